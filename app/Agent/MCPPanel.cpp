@@ -62,9 +62,16 @@ MCPPanel::MCPPanel(MCPConsent& consent, std::filesystem::path bridge, QWidget* p
           [this] { copy(MCPPanelState::kVSCode, MCPClientSnippets::vsCodeSnippet(bridge_)); });
   buttons->addWidget(claudeCode);
   buttons->addWidget(desktop);
-  buttons->addWidget(vsCode);
   buttons->addStretch(1);
-  column->addLayout(buttons);
+  // Three labels side by side are wider than the settings window.
+  auto* moreButtons = new QHBoxLayout;
+  moreButtons->addWidget(vsCode);
+  moreButtons->addStretch(1);
+  auto* buttonRows = new QVBoxLayout;
+  buttonRows->setSpacing(kButtonSpacing);
+  buttonRows->addLayout(buttons);
+  buttonRows->addLayout(moreButtons);
+  column->addLayout(buttonRows);
 
   rows_ = new QWidget;
   rowsLayout_ = new QVBoxLayout(rows_);
