@@ -33,8 +33,12 @@ bool isRead(MCPToolName name) {
          name == MCPToolName::listExportPresets || name == MCPToolName::renderFrame;
 }
 
-// The calls that hold the project turn for as long as a movie takes to write or a take lasts.
-bool isLongCall(MCPToolName name) { return name == MCPToolName::export_ || name == MCPToolName::recordFor; }
+// The calls that hold the project turn for as long as a movie takes to write, a take lasts or a
+// start's countdown runs.
+bool isLongCall(MCPToolName name) {
+  return name == MCPToolName::export_ || name == MCPToolName::recordFor ||
+         name == MCPToolName::startRecording;
+}
 
 ToolOutcome runBody(MCPToolName name, const ToolCall& call) {
   using enum MCPToolName;

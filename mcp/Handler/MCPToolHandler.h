@@ -35,8 +35,8 @@ class MCPToolHandler {
   // Runs one call to its end and gives its tool result; never fails. Safe to call from several
   // threads at once (one per connection): project tools run one at a time in arrival order, and
   // so do UI tools, while status answers at once and the reads (list_projects, get_project,
-  // list_export_presets, render_frame) answer during an export or a record_for. `client` is the name the
-  // client declared, `peer` who is on the socket.
+  // list_export_presets, render_frame) answer during an export, a record_for or a start's
+  // countdown. `client` is the name the client declared, `peer` who is on the socket.
   JSONValue call(const std::string& tool, const JSONValue& arguments, const std::string& client,
                  const PeerIdentity& peer, const Progress& progress, const Abandoned& abandoned = {});
 
@@ -73,7 +73,7 @@ class MCPToolHandler {
   // Takes the export flag; false when another export holds it.
   bool beginExport();
   void endExport();
-  // Whether an export or a take holds the project turn, which the reads then go past.
+  // Whether an export, a take or a start holds the project turn, which the reads then go past.
   bool longCallHoldsTurn();
   void setLongCallHoldsTurn(bool holds);
 

@@ -142,8 +142,8 @@ TEST_F(MCPToolHandlerTest, ASecondExportIsRefusedAtOnceUntilTheFirstHasFinished)
   EXPECT_EQ(failureOfCall("export", exportArgs).code, "invalid_arguments");
 }
 
-// An export and a take hold the project turn for as long as they last; an agent still looks at
-// its projects and frames meanwhile, while changes wait.
+// An export, a take and a start in its countdown hold the project turn for as long as they last;
+// an agent still looks at its projects and frames meanwhile, while changes wait.
 TEST_F(MCPToolHandlerTest, ReadsAndFramesGoPastARunningExportOrTakeWhileChangesWaitForIt) {
   const std::string id = backend->addProject("Demo", 10);
   const std::string project = "{\"project_id\": \"" + id + "\"}";
@@ -154,7 +154,9 @@ TEST_F(MCPToolHandlerTest, ReadsAndFramesGoPastARunningExportOrTakeWhileChangesW
   };
   for (const Long& holder :
        {Long{"export", project, "export"},
-        Long{"record_for", R"({"target": {"display": "display-1"}, "seconds": 1})", "startRecording"}}) {
+        Long{"record_for", R"({"target": {"display": "display-1"}, "seconds": 1})", "startRecording"},
+        Long{"start_recording", R"({"target": {"display": "display-1"}, "countdown": 3})",
+             "startRecording"}}) {
     SCOPED_TRACE(holder.tool);
     const auto log = backend->log();
     const int before = static_cast<int>(std::count(log.begin(), log.end(), holder.blocked));
