@@ -216,6 +216,9 @@ TEST(VexmaraMCPHostileTest, ACallThatGetsNoThreadFailsAndTheBridgeStaysUp) {
 // answered with an error at once (busy, or not started), and the bridge stays up. Before, a thread
 // that could not get its memory ended the bridge with std::bad_alloc.
 TEST(VexmaraMCPHostileTest, CallsWithoutRoomUnderAnAddressSpaceLimitFailAndTheBridgeStaysUp) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit in a limited address space";
+#endif
   if (!std::filesystem::exists("/usr/bin/prlimit")) GTEST_SKIP() << "prlimit is not installed";
   TempFolder data;
   HoldingApp app(socketIn(data.path()));

@@ -430,6 +430,9 @@ TEST_F(AgentRoad, ReadsAndFramesAnswerDuringATakeAndAnExportAndAmissCallsAreRefu
 // once (an error for those it had no room to start) and stays up, and one beside a vexmara that
 // ends as it starts answers at once with that program's own reason.
 TEST_F(AgentRoad, ABridgeOutOfRoomAnswersEveryCallAndALaunchThatEndsAtOnceSaysWhy) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit in a limited address space";
+#endif
   if (!fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "prlimit is not installed";
   allowTheClient();
   fs::create_directories(path("failing"));
