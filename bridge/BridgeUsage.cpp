@@ -17,9 +17,13 @@ std::string help(const std::filesystem::path& bridge) {
          "  " +
          MCPClientSnippets::claudeCodeSnippet(bridge) +
          "\n"
-         "or, with Claude Desktop, Cursor and other clients that read an mcpServers file, as\n"
+         "with Claude Desktop, Cursor and other clients that read an mcpServers file, as\n"
          "  " +
          MCPClientSnippets::desktopSnippet(bridge) +
+         "\n"
+         "or, with VS Code, in its mcp.json as\n"
+         "  " +
+         MCPClientSnippets::vsCodeSnippet(bridge) +
          "\n"
          "Vexmara asks once per client before that client may control it.\n"
          "\n"

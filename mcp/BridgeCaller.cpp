@@ -51,11 +51,20 @@ MCPToolCaller::ResultText BridgeCaller::callText(const std::string& tool, const 
   auto connection = UnixSocketClient::connect(socket_);
   if (!connection && isForeign(connection.error())) return unreachable(connection.error().message());
   if (!connection) {
-    // An application that cannot be started at all will not come up however long we wait.
-    if (launchApp_ && !launchApp_()) return unreachable(std::string(unreachableMessage));
+    // An application that cannot be started at all will not come up however long we wait; nor will
+    // one that has ended as it started.
+    std::unique_ptr<StartedApp> started;
+    if (launchApp_) {
+      auto launched = launchApp_();
+      if (!launched) return unreachable(std::string(unreachableMessage));
+      started = std::move(*launched);
+    }
     const auto deadline = std::chrono::steady_clock::now() + timeout_;
     while (!connection && std::chrono::steady_clock::now() < deadline) {
       if (!pause(retryInterval, cancelled)) return unreachable(std::string(closedMidCallMessage));
+      if (started) {
+        if (auto failure = started->failure()) return unreachable(std::move(*failure));
+      }
       connection = UnixSocketClient::connect(socket_);
       if (!connection && isForeign(connection.error())) return unreachable(connection.error().message());
     }

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,11 +15,22 @@
 
 namespace vx {
 
+// The application a call started, watched while the call waits for it to listen.
+class StartedApp {
+ public:
+  virtual ~StartedApp() = default;
+  // Why the program ended without coming up, once it has ("Vexmara ended as it started: <the last
+  // line it wrote to its standard error>"); nothing while it runs, and nothing when it ended having
+  // handed its launch to a copy already starting.
+  virtual std::optional<std::string> failure() = 0;
+};
+
 class BridgeCaller final : public MCPToolCaller {
  public:
-  // Asks the system to start the application; returns when the system has answered: false when
-  // the application cannot be started at all (the reason is the launcher's to report).
-  using LaunchApp = std::function<bool()>;
+  // Asks the system to start the application; returns when the system has answered: nothing when
+  // the application cannot be started at all (the reason is the launcher's to report), else the
+  // program started (null: not watched).
+  using LaunchApp = std::function<std::optional<std::unique_ptr<StartedApp>>()>;
 
   static constexpr std::chrono::milliseconds retryInterval{250};
   static constexpr std::string_view unreachableMessage =

@@ -26,4 +26,11 @@ std::string desktopSnippet(const std::filesystem::path& bridge) {
   return value.data().value_or(std::string());
 }
 
+std::string vsCodeSnippet(const std::filesystem::path& bridge) {
+  const JSONValue value = JSONValue::object(
+      {{"servers", JSONValue::object({{"vexmara", JSONValue::object({{"type", "stdio"},
+                                                                     {"command", bridge.string()}})}})}});
+  return value.data().value_or(std::string());
+}
+
 }  // namespace vx::MCPClientSnippets

@@ -12,7 +12,10 @@ namespace vx::MCPClientSnippets {
 std::string shellQuoted(std::string_view text);
 // "claude mcp add vexmara -- " and the quoted path.
 std::string claudeCodeSnippet(const std::filesystem::path& bridge);
-// {"mcpServers":{"vexmara":{"command":"<path>"}}}, written by the JSON writer.
+// {"mcpServers":{"vexmara":{"command":"<path>"}}}, written by the JSON writer: the file Claude
+// Desktop and Cursor read.
 std::string desktopSnippet(const std::filesystem::path& bridge);
+// {"servers":{"vexmara":{"command":"<path>","type":"stdio"}}}: VS Code's mcp.json.
+std::string vsCodeSnippet(const std::filesystem::path& bridge);
 
 }  // namespace vx::MCPClientSnippets

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -63,6 +64,19 @@ void sendMessage(const MCPSession::Send& send, const JSONValue& message) {
 // Sends the answer to a call with the result's text placed as it stands: the bytes the writer makes
 // for {"jsonrpc", "id", "result"} (keys sorted, no white space), without reading the result into a
 // tree or copying it.
+// "Couldn't start the tool call: Resource temporarily unavailable."
+std::string startFailedMessage(const std::exception& error) {
+  if (const auto* system = dynamic_cast<const std::system_error*>(&error))
+    return "Couldn't start the tool call: " + system->code().message() + ".";
+  return "Couldn't start the tool call: the bridge is out of memory. Try again with fewer calls at once.";
+}
+
+std::string callFailedMessage(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error))
+    return "The bridge ran out of memory during the call. Try again with fewer calls at once.";
+  return std::string("The call failed in the bridge: ") + error.what() + ".";
+}
+
 void sendResult(const MCPSession::Send& send, const JSONValue& id, std::string_view result) {
   // An id comes from a parsed request, so it always writes.
   const std::string idText = id.data().value_or("null");
@@ -158,7 +172,10 @@ std::optional<DeepRequest> deepRequest(std::string_view text) {
 }  // namespace
 
 MCPSession::MCPSession(std::string version, MCPToolCaller& caller, Send send)
-    : version_(std::move(version)), caller_(caller), send_(std::move(send)) {}
+    : version_(std::move(version)), caller_(caller), send_(std::move(send)) {
+  // The room for every call the cap lets run, taken while there is memory to spare.
+  calls_.reserve(maxCallsInFlight);
+}
 
 MCPSession::~MCPSession() = default;  // each RunningCall's jthread joins
 
@@ -281,22 +298,38 @@ void MCPSession::startCall(const JSONValue& id, const JSONValue& request) {
     };
   }
 
-  auto finished = std::make_shared<std::atomic<bool>>(false);
   try {
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    // Room first (there is, below the cap), so that once the thread runs nothing here can fail and
+    // answer the call twice.
+    calls_.reserve(calls_.size() + 1);
     std::jthread thread([this, id, tool, args = arguments ? *arguments : JSONValue(JSONValue::Object{}),
                          client = clientName(), progress = std::move(progress),
                          finished](std::stop_token cancelled) {
-      MCPToolCaller::ResultText result = caller_.callText(tool, args, client, progress, cancelled);
-      // A cancelled call gets no answer at all.
-      if (!cancelled.stop_requested()) sendResult(send_, id, result.json());
-      caller_.recycle(std::move(result));
+      try {
+        MCPToolCaller::ResultText result = caller_.callText(tool, args, client, progress, cancelled);
+        // A cancelled call gets no answer at all.
+        if (!cancelled.stop_requested()) sendResult(send_, id, result.json());
+        caller_.recycle(std::move(result));
+      } catch (const std::exception& error) {
+        // Out of memory midway: the call fails, the bridge goes on.
+        try {
+          if (!cancelled.stop_requested())
+            reply(id, ToolResult::failure(MCPToolError(MCPErrorCode::failed, callFailedMessage(error))));
+        } catch (const std::exception&) {
+          // Not even the answer could be made; the client's time limit ends the call.
+        }
+      }
       finished->store(true);
     });
     calls_.push_back(RunningCall{id, std::move(thread), std::move(finished)});
-  } catch (const std::system_error& error) {
-    // The system has no thread to spare (a process limit): this call fails, the session goes on.
-    reply(id, ToolResult::failure(MCPToolError(
-                  MCPErrorCode::failed, std::string("Couldn't start the tool call: ") + error.what() + ".")));
+  } catch (const std::exception& error) {
+    // The system has no thread or memory to spare (a process limit): this call fails, the session
+    // goes on.
+    try {
+      reply(id, ToolResult::failure(MCPToolError(MCPErrorCode::failed, startFailedMessage(error))));
+    } catch (const std::exception&) {
+    }
   }
 }
 

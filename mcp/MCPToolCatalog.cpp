@@ -288,7 +288,7 @@ std::vector<MCPTool> buildCatalog() {
               },
               {})),
       tool(uiKeys,
-           "Type text, or press shortcuts like \"cmd+1\", \"cmd+shift+f\", \"return\", \"esc\", \"tab\", "
+           "Type text, or press shortcuts like \"ctrl+1\", \"ctrl+shift+f\", \"return\", \"esc\", \"tab\", "
            "\"left\", "
            "in the frontmost app. Keys are recorded as keystroke overlays.",
            obj(
@@ -297,7 +297,7 @@ std::vector<MCPTool> buildCatalog() {
                    {"keys", JSONValue::object(
                                 {{"type", "array"},
                                  {"items", JSONValue::object({{"type", "string"}})},
-                                 {"description", "Shortcuts pressed in order, e.g. [\"cmd+,\", \"tab\"]."}})},
+                                 {"description", "Shortcuts pressed in order, e.g. [\"ctrl+,\", \"tab\"]."}})},
                    {"hold", num("Seconds to wait afterwards. Default 0.5.", 0, 60)},
                },
                {})),

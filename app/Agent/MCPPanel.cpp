@@ -50,16 +50,28 @@ MCPPanel::MCPPanel(MCPConsent& consent, std::filesystem::path bridge, QWidget* p
   buttons->setSpacing(kButtonSpacing);
   auto* claudeCode = new StyledButton(QString(), SecondaryButtonStyle{});
   auto* desktop = new StyledButton(QString(), SecondaryButtonStyle{});
+  auto* vsCode = new StyledButton(QString(), SecondaryButtonStyle{});
   claudeCode_ = claudeCode;
   desktop_ = desktop;
+  vsCode_ = vsCode;
   connect(claudeCode, &QAbstractButton::clicked, this,
           [this] { copy(MCPPanelState::kClaudeCode, MCPClientSnippets::claudeCodeSnippet(bridge_)); });
   connect(desktop, &QAbstractButton::clicked, this,
           [this] { copy(MCPPanelState::kDesktopClients, MCPClientSnippets::desktopSnippet(bridge_)); });
+  connect(vsCode, &QAbstractButton::clicked, this,
+          [this] { copy(MCPPanelState::kVSCode, MCPClientSnippets::vsCodeSnippet(bridge_)); });
   buttons->addWidget(claudeCode);
   buttons->addWidget(desktop);
   buttons->addStretch(1);
-  column->addLayout(buttons);
+  // Three labels side by side are wider than the settings window.
+  auto* moreButtons = new QHBoxLayout;
+  moreButtons->addWidget(vsCode);
+  moreButtons->addStretch(1);
+  auto* buttonRows = new QVBoxLayout;
+  buttonRows->setSpacing(kButtonSpacing);
+  buttonRows->addLayout(buttons);
+  buttonRows->addLayout(moreButtons);
+  column->addLayout(buttonRows);
 
   rows_ = new QWidget;
   rowsLayout_ = new QVBoxLayout(rows_);
@@ -95,8 +107,10 @@ void MCPPanel::relabel() {
   claudeCode_->setText(QString::fromStdString(MCPPanelState::copyLabel(MCPPanelState::kClaudeCode, copied_)));
   desktop_->setText(
       QString::fromStdString(MCPPanelState::copyLabel(MCPPanelState::kDesktopClients, copied_)));
+  vsCode_->setText(QString::fromStdString(MCPPanelState::copyLabel(MCPPanelState::kVSCode, copied_)));
   claudeCode_->updateGeometry();
   desktop_->updateGeometry();
+  vsCode_->updateGeometry();
 }
 
 std::vector<QAbstractButton*> MCPPanel::forgetButtons() const {

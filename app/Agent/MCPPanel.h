@@ -29,6 +29,7 @@ class MCPPanel : public QWidget {
   Toggle2* toggle() const { return toggle_; }
   QAbstractButton* claudeCodeButton() const { return claudeCode_; }
   QAbstractButton* desktopButton() const { return desktop_; }
+  QAbstractButton* vsCodeButton() const { return vsCode_; }
   // The client rows' Forget buttons, in row order.
   std::vector<QAbstractButton*> forgetButtons() const;
   const std::optional<std::string>& copied() const { return copied_; }
@@ -44,6 +45,7 @@ class MCPPanel : public QWidget {
   Toggle2* toggle_ = nullptr;
   QAbstractButton* claudeCode_ = nullptr;
   QAbstractButton* desktop_ = nullptr;
+  QAbstractButton* vsCode_ = nullptr;
   QWidget* rows_ = nullptr;
   QVBoxLayout* rowsLayout_ = nullptr;
   std::optional<std::string> copied_;

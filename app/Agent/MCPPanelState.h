@@ -17,6 +17,7 @@ inline constexpr const char* kDescription =
     "Claude Code, Claude Desktop, Cursor and other MCP clients can record, edit and export.";
 inline constexpr const char* kClaudeCode = "Claude Code";
 inline constexpr const char* kDesktopClients = "Claude Desktop / Cursor";
+inline constexpr const char* kVSCode = "VS Code";
 inline constexpr const char* kAllowed = "Allowed";
 inline constexpr const char* kNotAllowed = "Not allowed";
 inline constexpr const char* kForget = "Forget";

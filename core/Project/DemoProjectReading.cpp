@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "core/Project/DemoProject.h"
+#include "core/Project/DocumentLimits.h"
 
 namespace vx {
 
@@ -139,6 +140,8 @@ std::expected<DemoProject::Read, DecodingError> readParsed(std::expected<ParsedJ
     root.failValueNotFound(JSONCoding<DemoProject>::typeName);
   } else if (!root.isObject()) {
     root.failTypeMismatch(JSONCoding<DemoProject>::typeName);
+  } else if (auto excess = DocumentLimits::excess(root)) {
+    return std::unexpected(std::move(*excess));
   } else {
     result.project = DemoProject::decode(root, &result.report);
   }

@@ -44,8 +44,8 @@ struct SpawnSetup {
 
 }  // namespace
 
-std::expected<pid_t, DetachedSpawnError> start(const std::string& program,
-                                               std::span<const std::string> argv) {
+std::expected<pid_t, DetachedSpawnError> start(const std::string& program, std::span<const std::string> argv,
+                                               int standardError) {
   if (!program.starts_with('/'))
     return std::unexpected(DetachedSpawnError{DetachedSpawnError::Kind::relativePath, EINVAL});
 
@@ -62,7 +62,11 @@ std::expected<pid_t, DetachedSpawnError> start(const std::string& program,
                            POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&setup.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  if (standardError >= 0) {
+    posix_spawn_file_actions_adddup2(&setup.actions, standardError, STDERR_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&setup.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
   // A long-lived program holding our sockets, pipes or recording files would keep them from ending
   // and their folders from being removed.
   posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);

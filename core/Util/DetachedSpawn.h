@@ -34,8 +34,10 @@ namespace DetachedSpawn {
 // list (argv[0] included; `program` when empty) and this process's environment, in a session of its
 // own, with /dev/null as its standard streams, every other descriptor closed, every signal at its
 // default and none blocked. Returns the child's pid once it has been executed; collecting its exit
-// is the caller's.
-std::expected<pid_t, DetachedSpawnError> start(const std::string& program, std::span<const std::string> argv);
+// is the caller's. `standardError`, when not -1, is the program's standard error in place of
+// /dev/null (the caller's record of why a program that ends at once ended).
+std::expected<pid_t, DetachedSpawnError> start(const std::string& program, std::span<const std::string> argv,
+                                               int standardError = -1);
 
 }  // namespace DetachedSpawn
 }  // namespace vx

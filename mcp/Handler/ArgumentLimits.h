@@ -18,6 +18,11 @@ constexpr std::size_t kMostPatchBytes = std::size_t{4} << 20;
 constexpr std::size_t kMostArgumentBytes = std::size_t{1} << 20;
 // Each text among the arguments, and the project name a patch gives.
 constexpr std::size_t kMostTextCharacters = 4096;
+// Values in a patch, counted whole (a redaction track followed frame by frame for half an hour has
+// about 400,000): within its bytes a patch of a million empty items would take the application half
+// a minute to merge and read. The document's edited lists in it hold at most
+// DocumentLimits::kMostItems each, as a document does.
+constexpr std::size_t kMostPatchValues = 500000;
 
 // The first limit the arguments break: invalidPatch for the patch of edit_project, invalidArguments
 // for anything else; nothing when everything fits.

@@ -37,6 +37,14 @@ std::expected<void, MCPToolError> checkRange(std::string_view name, std::int64_t
   return {};
 }
 
+// A movie file takes ProRes in MOV only: the MP4 writer would start and then refuse the first frame.
+std::expected<void, MCPToolError> checkCodecFitsContainer(const ExportSettings& settings) {
+  if (settings.codec != VideoCodecChoice::proRes422 || settings.container != ExportContainer::mp4) return {};
+  return std::unexpected(
+      invalid("ProRes can go in a MOV container only, not MP4. Export with container mov, or with codec "
+              "h264 or hevc for an MP4."));
+}
+
 }  // namespace
 
 std::expected<Choice, MCPToolError> read(const JSONValue& arguments, const DemoProject& project) {
@@ -55,6 +63,7 @@ std::expected<Choice, MCPToolError> read(const JSONValue& arguments, const DemoP
   const bool custom =
       std::ranges::any_of(customKeys, [&](std::string_view key) { return arguments[key] != nullptr; });
   if (!custom) {
+    if (auto fits = checkCodecFitsContainer(settings); !fits) return std::unexpected(fits.error());
     const ExportPreset* preset = settings.presetID ? presetWithID(*settings.presetID) : nullptr;
     return Choice{settings, preset ? preset->name : sizeName(settings)};
   }
@@ -89,6 +98,7 @@ std::expected<Choice, MCPToolError> read(const JSONValue& arguments, const DemoP
     if (!choice) return std::unexpected(invalid("Unknown container."));
     settings.container = *choice;
   }
+  if (auto fits = checkCodecFitsContainer(settings); !fits) return std::unexpected(fits.error());
   settings.presetID.reset();
   return Choice{settings, sizeName(settings)};
 }

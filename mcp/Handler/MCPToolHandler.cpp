@@ -26,11 +26,18 @@ constexpr std::string_view kGaveUpMessage = "The call was cancelled while it wai
 
 bool isUITool(std::string_view tool) { return tool.starts_with("ui_"); }
 
-// The project tools that only read: they go past an export that holds the project turn, which
-// lasts as long as the movie takes to write.
+// The project tools that only read: they go past a long call that holds the project turn, so that
+// an agent can look at its work while a movie is written or a take records.
 bool isRead(MCPToolName name) {
   return name == MCPToolName::listProjects || name == MCPToolName::getProject ||
-         name == MCPToolName::listExportPresets;
+         name == MCPToolName::listExportPresets || name == MCPToolName::renderFrame;
+}
+
+// The calls that hold the project turn for as long as a movie takes to write, a take lasts or a
+// start's countdown runs.
+bool isLongCall(MCPToolName name) {
+  return name == MCPToolName::export_ || name == MCPToolName::recordFor ||
+         name == MCPToolName::startRecording;
 }
 
 ToolOutcome runBody(MCPToolName name, const ToolCall& call) {
@@ -159,28 +166,38 @@ std::expected<JSONValue, MCPToolError> MCPToolHandler::route(
 
   Turnstile& turn = ui ? uiTurn_ : projectTurn_;
   TurnHolder& holder = ui ? uiHolder_ : projectHolder_;
-  const bool entered = !(isRead(*name) && exportHoldsTurn());
-  // A caller that gave up while it waited has nobody to answer; its change is not made.
-  if (entered && !waitForTurn(turn, holder, progress, abandoned)) {
-    return std::unexpected(MCPToolError(MCPErrorCode::failed, std::string(kGaveUpMessage)));
+  const bool read = isRead(*name);
+  bool entered = false;
+  if (!(read && longCallHoldsTurn())) {
+    switch (waitForTurn(turn, holder, progress, abandoned, read)) {
+      case TurnWait::entered:
+        entered = true;
+        break;
+      case TurnWait::goesPast:
+        break;
+      case TurnWait::abandoned:
+        // A caller that gave up while it waited has nobody to answer; its change is not made.
+        return std::unexpected(MCPToolError(MCPErrorCode::failed, std::string(kGaveUpMessage)));
+    }
   }
   if (entered) holder.take(tool);
-  if (isExport) setExportHoldsTurn(true);
+  const bool isLong = entered && isLongCall(*name);
+  if (isLong) setLongCallHoldsTurn(true);
   // Released on every way out of the body, before the result is handed back.
   struct Release {
     MCPToolHandler& handler;
     Turnstile& turn;
     TurnHolder& holder;
     bool entered;
-    bool isExport;
+    bool isLong;
     ~Release() {
-      if (isExport) handler.setExportHoldsTurn(false);
+      if (isLong) handler.setLongCallHoldsTurn(false);
       if (entered) {
         holder.clear();
         turn.leave();
       }
     }
-  } const release{*this, turn, holder, entered, isExport};
+  } const release{*this, turn, holder, entered, isLong};
   // The holder's reports also tell the calls waiting behind it how far it has come.
   const Progress reporting = [&](double fraction, std::string_view message) {
     if (entered) holder.reported(message);
@@ -191,12 +208,22 @@ std::expected<JSONValue, MCPToolError> MCPToolHandler::route(
   return runBody(*name, call);
 }
 
-bool MCPToolHandler::waitForTurn(Turnstile& turn, const TurnHolder& holder, const Progress& progress,
-                                 const Abandoned& abandoned) {
+MCPToolHandler::TurnWait MCPToolHandler::waitForTurn(Turnstile& turn, const TurnHolder& holder,
+                                                     const Progress& progress, const Abandoned& abandoned,
+                                                     bool read) {
   const std::chrono::nanoseconds since = clock_.now();
   std::int64_t told = 0;
-  return turn.enter([&] {
-    if (abandoned && abandoned()) return false;
+  TurnWait outcome = TurnWait::entered;
+  const bool got = turn.enter([&] {
+    if (abandoned && abandoned()) {
+      outcome = TurnWait::abandoned;
+      return false;
+    }
+    // A read that queued behind a short call goes past the long one that took the turn after it.
+    if (read && longCallHoldsTurn()) {
+      outcome = TurnWait::goesPast;
+      return false;
+    }
     const auto waited = std::chrono::duration_cast<std::chrono::seconds>(clock_.now() - since).count();
     if (waited > told && progress) {
       told = waited;
@@ -204,6 +231,7 @@ bool MCPToolHandler::waitForTurn(Turnstile& turn, const TurnHolder& holder, cons
     }
     return true;
   });
+  return got ? TurnWait::entered : outcome;
 }
 
 void MCPToolHandler::TurnHolder::take(std::string_view tool) {
@@ -239,14 +267,14 @@ void MCPToolHandler::endExport() {
   exporting_ = false;
 }
 
-bool MCPToolHandler::exportHoldsTurn() {
+bool MCPToolHandler::longCallHoldsTurn() {
   std::lock_guard lock(exportMutex_);
-  return exportHoldsTurn_;
+  return longCallHoldsTurn_;
 }
 
-void MCPToolHandler::setExportHoldsTurn(bool holds) {
+void MCPToolHandler::setLongCallHoldsTurn(bool holds) {
   std::lock_guard lock(exportMutex_);
-  exportHoldsTurn_ = holds;
+  longCallHoldsTurn_ = holds;
 }
 
 }  // namespace vx

@@ -35,8 +35,8 @@ class MCPToolHandler {
   // Runs one call to its end and gives its tool result; never fails. Safe to call from several
   // threads at once (one per connection): project tools run one at a time in arrival order, and
   // so do UI tools, while status answers at once and the reads (list_projects, get_project,
-  // list_export_presets) answer during an export. `client` is the name the client declared,
-  // `peer` who is on the socket.
+  // list_export_presets, render_frame) answer during an export, a record_for or a start's
+  // countdown. `client` is the name the client declared, `peer` who is on the socket.
   JSONValue call(const std::string& tool, const JSONValue& arguments, const std::string& client,
                  const PeerIdentity& peer, const Progress& progress, const Abandoned& abandoned = {});
 
@@ -65,21 +65,23 @@ class MCPToolHandler {
     std::string message_;
   };
 
-  // Waits for the turn, telling the caller each whole second why; false when the caller went first.
-  bool waitForTurn(Turnstile& turn, const TurnHolder& holder, const Progress& progress,
-                   const Abandoned& abandoned);
+  enum class TurnWait { entered, goesPast, abandoned };
+  // Waits for the turn, telling the caller each whole second why; a `read` stops waiting (goesPast)
+  // once a long call holds the turn.
+  TurnWait waitForTurn(Turnstile& turn, const TurnHolder& holder, const Progress& progress,
+                       const Abandoned& abandoned, bool read);
   // Takes the export flag; false when another export holds it.
   bool beginExport();
   void endExport();
-  // Whether an export holds the project turn, which the reads then go past.
-  bool exportHoldsTurn();
-  void setExportHoldsTurn(bool holds);
+  // Whether an export, a take or a start holds the project turn, which the reads then go past.
+  bool longCallHoldsTurn();
+  void setLongCallHoldsTurn(bool holds);
 
   std::unique_ptr<MCPBackend> backend_;
   const Clock& clock_;
   std::mutex exportMutex_;
   bool exporting_ = false;
-  bool exportHoldsTurn_ = false;
+  bool longCallHoldsTurn_ = false;
   Turnstile projectTurn_;
   Turnstile uiTurn_;
   TurnHolder projectHolder_;

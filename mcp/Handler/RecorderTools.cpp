@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <exception>
+#include <string>
 
 #include "mcp/Handler/ProjectRefResult.h"
 #include "mcp/Handler/RecordRequestReading.h"
@@ -26,6 +28,11 @@ JSONValue state(std::string_view name) { return JSONValue::object({{"state", nam
 std::chrono::nanoseconds nanoseconds(double seconds) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
 }
+
+// Said after the reason when the application goes away while the take records: what was
+// recorded stays on disk, and the next start of Vexmara offers it.
+constexpr std::string_view kTakeOfferedForRecovery =
+    " The take so far is kept: Vexmara offers it for recovery the next time it opens.";
 
 bool isRunning(RecorderPhase phase) {
   return phase == RecorderPhase::recording || phase == RecorderPhase::paused;
@@ -82,28 +89,34 @@ ToolOutcome recordFor(const ToolCall& call) {
   auto recording = call.backend.startRecording(*request, call.client);
   if (!recording) return std::unexpected(std::move(recording.error()));
 
-  const std::chrono::nanoseconds deadline = call.clock.now() + nanoseconds(*seconds) + kRecordForGrace;
-  const auto wholeSeconds = static_cast<std::int64_t>(*seconds);
-  std::int64_t reported = 0;
   bool stoppedElsewhere = false;
-  while (true) {
-    if (!isRunning(call.backend.phase())) {
-      stoppedElsewhere = true;
-      break;
+  try {
+    const std::chrono::nanoseconds deadline = call.clock.now() + nanoseconds(*seconds) + kRecordForGrace;
+    const auto wholeSeconds = static_cast<std::int64_t>(*seconds);
+    std::int64_t reported = 0;
+    while (true) {
+      if (!isRunning(call.backend.phase())) {
+        stoppedElsewhere = true;
+        break;
+      }
+      if (call.clock.now() >= deadline) break;
+      // A caller that cancelled the call (or went) ends the take here: it is kept, as at its end, and
+      // the project tools waiting behind it, its own stop among them, get their turn.
+      if (call.abandoned && call.abandoned()) break;
+      const double recorded = call.backend.recordedSeconds();
+      if (recorded >= *seconds) break;
+      const auto whole = static_cast<std::int64_t>(recorded);
+      if (whole >= 1 && whole > reported) {
+        reported = whole;
+        if (call.progress)
+          call.progress(recorded / *seconds, fmt::format("Recording {} of {} s", whole, wholeSeconds));
+      }
+      call.clock.sleepUntil(call.clock.now() + kPollInterval, {});
     }
-    if (call.clock.now() >= deadline) break;
-    // A caller that cancelled the call (or went) ends the take here: it is kept, as at its end, and
-    // the project tools waiting behind it, its own stop among them, get their turn.
-    if (call.abandoned && call.abandoned()) break;
-    const double recorded = call.backend.recordedSeconds();
-    if (recorded >= *seconds) break;
-    const auto whole = static_cast<std::int64_t>(recorded);
-    if (whole >= 1 && whole > reported) {
-      reported = whole;
-      if (call.progress)
-        call.progress(recorded / *seconds, fmt::format("Recording {} of {} s", whole, wholeSeconds));
-    }
-    call.clock.sleepUntil(call.clock.now() + kPollInterval, {});
+  } catch (const std::exception& error) {
+    // The application quits under the take (its session ended, the person quit it).
+    return std::unexpected(
+        MCPToolError(MCPErrorCode::failed, std::string(error.what()) + std::string(kTakeOfferedForRecovery)));
   }
 
   // A recording the user stopped by hand has already become a project: that one is the answer. The

@@ -215,7 +215,7 @@ ToolOutcome keys(const ToolCall& call) {
     const auto combo = KeyCombo::parse(key);
     if (!combo) {
       return std::unexpected(invalid(
-          fmt::format("Can't read the shortcut \"{}\". Use e.g. cmd+shift+4, return, esc, left, f5.", key)));
+          fmt::format("Can't read the shortcut \"{}\". Use e.g. ctrl+shift+4, return, esc, left, f5.", key)));
     }
     combos.push_back(*combo);
   }

@@ -1,6 +1,7 @@
 #include "mcp/Project/ProjectFieldLimits.h"
 
 #include "core/Project/DemoProject.h"
+#include "core/Project/ProjectPackage.h"
 
 #include <fmt/format.h>
 
@@ -39,6 +40,17 @@ Found firstInList(std::string_view key, std::span<const T> list, Check check) {
   return std::nullopt;
 }
 
+// An asset is a file of the package's assets folder, named as such: a path is refused, where the
+// reader of the package would drop it for a made-up name and the export leave that sound out.
+Found assetName(const std::string& path, const std::string& name) {
+  if (ProjectPackage::confinedAssetName(name) == name) return std::nullopt;
+  return fmt::format("{} must be the name of a file in the project's assets folder, not a path.", path);
+}
+
+Found assetName(const std::string& path, const std::optional<std::string>& name) {
+  return name ? assetName(path, *name) : std::nullopt;
+}
+
 Found overlay(const std::string& path, const Overlay& overlay) {
   return below(path + ".duration", overlay.duration, Overlay::kMinimumDuration, " s");
 }
@@ -50,6 +62,7 @@ Found cue(const std::string& path, const CaptionCue& cue) {
 // Reading keeps a clip's stored numbers as they are; a clip without length or speed plays nothing
 // and breaks the mix's arithmetic.
 Found audioClip(const std::string& path, const AudioClip& clip) {
+  if (Found f = assetName(path + ".asset", clip.asset)) return f;
   if (Found f = notAbove(path + ".duration", clip.duration, 0, " s")) return f;
   return notAbove(path + ".speed", clip.speed, 0, "");
 }
@@ -72,6 +85,10 @@ std::optional<std::string> violation(const DemoProject& project, std::string_vie
     if (settings.bitrateOverride && *settings.bitrateOverride <= 0) {
       return std::string("export.bitrateOverride must be more than 0.");
     }
+    // The MP4 writer takes no ProRes: the export would start and then fail at its first frame.
+    if (settings.codec == VideoCodecChoice::proRes422 && settings.container == ExportContainer::mp4) {
+      return std::string("export.container must be mov for the codec proRes422; ProRes can go in a MOV only.");
+    }
     return std::nullopt;
   }
   if (key == "overlays") return firstInList(key, std::span<const Overlay>(project.overlays), overlay);
@@ -80,6 +97,18 @@ std::optional<std::string> violation(const DemoProject& project, std::string_vie
   }
   if (key == "audioTracks")
     return firstInList(key, std::span<const AudioTrack>(project.audioTracks), audioTrack);
+  if (key == "cameraAsset") return assetName("cameraAsset", project.cameraAsset);
+  if (key == "camera") return assetName("camera.lutAsset", project.camera.lutAsset);
+  if (key == "background") {
+    const auto* image = std::get_if<BackgroundStyle::Image>(&project.background.value);
+    return image ? assetName("background.image.assetName", image->assetName) : std::nullopt;
+  }
+  if (key == "voiceover" && project.voiceover) {
+    return firstInList("voiceover.segments", std::span<const VoiceoverSegment>(project.voiceover->segments),
+                       [](const std::string& path, const VoiceoverSegment& segment) {
+                         return assetName(path + ".audioAsset", segment.audioAsset);
+                       });
+  }
   // A scan would leave the rest out; an agent hears of it instead.
   if (key == "redactionSettings") return project.redactionSettings.customOverflow(key);
   return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <utility>
 
 #include "core/Project/ItemEdits.h"
@@ -47,6 +48,54 @@ void restoreUntouched(DemoProject& patched, const DemoProject& original, const J
   patched.metadata = original.metadata;
   if (!patch.contains("cameraFaces")) patched.cameraFaces = original.cameraFaces;
   if (!patch.contains("transcript")) patched.transcript = original.transcript;
+}
+
+// The reader names the types of its own code ("Dictionary", "Int"); an agent knows JSON's kinds.
+std::string_view kindWanted(std::string_view type) {
+  if (type == "Dictionary") return "an object";
+  if (type == "Array") return "a list";
+  if (type == "Double") return "a number";
+  if (type == "Int") return "a whole number";
+  if (type == "Bool") return "true or false";
+  if (type == "String") return "a string";
+  return type;
+}
+
+std::string_view kindFound(std::string_view found) {
+  if (found == "a dictionary") return "an object";
+  if (found == "an array") return "a list";
+  if (found == "bool") return "true or false";
+  return found;
+}
+
+// "cursor must be an object, not a number." from the reader's "Expected to decode Dictionary but
+// found a number instead."; nothing for any other wording.
+std::optional<std::string> kindSentence(const std::string& path, std::string_view description) {
+  constexpr std::string_view decodeOpening = "Expected to decode ";
+  constexpr std::string_view valueOpening = "Expected ";
+  constexpr std::string_view middle = " but found ";
+  constexpr std::string_view valueMiddle = " value but found ";
+  constexpr std::string_view ending = " instead.";
+  if (path.empty() || !description.ends_with(ending)) return std::nullopt;
+  description.remove_suffix(ending.size());
+  std::string_view type;
+  std::string_view found;
+  if (description.starts_with(decodeOpening)) {
+    description.remove_prefix(decodeOpening.size());
+    const auto split = description.find(middle);
+    if (split == std::string_view::npos) return std::nullopt;
+    type = description.substr(0, split);
+    found = description.substr(split + middle.size());
+  } else if (description.starts_with(valueOpening)) {
+    description.remove_prefix(valueOpening.size());
+    const auto split = description.find(valueMiddle);
+    if (split == std::string_view::npos) return std::nullopt;
+    type = description.substr(0, split);
+    found = description.substr(split + valueMiddle.size());
+  } else {
+    return std::nullopt;
+  }
+  return path + " must be " + std::string(kindWanted(type)) + ", not " + std::string(kindFound(found)) + ".";
 }
 
 }  // namespace
@@ -101,6 +150,12 @@ JSONValue merge(const JSONValue& target, const JSONValue& patch) {
   return JSONValue(std::move(result));
 }
 
-std::string describe(const DecodingError& error) { return error.describe(); }
+std::string describe(const DecodingError& error) {
+  if (error.kind == DecodingError::Kind::typeMismatch || error.kind == DecodingError::Kind::valueNotFound) {
+    if (auto sentence = kindSentence(codingPathText(error.codingPath), error.debugDescription))
+      return std::move(*sentence);
+  }
+  return error.describe();
+}
 
 }  // namespace vx::ProjectPatch

@@ -36,7 +36,8 @@ std::expected<Result, MCPToolError> apply(const JSONValue& patch, const DemoProj
 // RFC 7386: objects merge key by key, null removes a key, anything else replaces the value whole.
 JSONValue merge(const JSONValue& target, const JSONValue& patch);
 
-// One line for the agent: "zoomEvents.2.scale: <what was wrong>", or "<path>.<key>: missing".
+// One line for the agent: "zoomEvents.2.scale must be a number, not a string.", "zoomEvents.2.scale:
+// <what was wrong>", or "<path>.<key>: missing".
 std::string describe(const DecodingError& error);
 
 }  // namespace vx::ProjectPatch

@@ -64,8 +64,17 @@ TEST(BridgeUsage, HelpVersionAndAStrayArgument) {
   EXPECT_EQ(help.out, BridgeUsage::help(bridge));
   EXPECT_NE(help.out.find("Model Context Protocol"), std::string::npos);
   EXPECT_NE(help.out.find("claude mcp add vexmara -- '" + bridge + "'"), std::string::npos) << help.out;
-  EXPECT_NE(help.out.find("{\"mcpServers\":{\"vexmara\":{\"command\":\"" + bridge + "\"}}}"),
-            std::string::npos);
+  // Each snippet on the line after the clients it is for.
+  for (const auto& [clients, snippet] :
+       {std::pair{"Claude Code", "claude mcp add vexmara -- '" + bridge + "'"},
+        std::pair{"Cursor", "{\"mcpServers\":{\"vexmara\":{\"command\":\"" + bridge + "\"}}}"},
+        std::pair{"VS Code",
+                  "{\"servers\":{\"vexmara\":{\"command\":\"" + bridge + "\",\"type\":\"stdio\"}}}"}}) {
+    const auto at = help.out.find("\n  " + snippet + "\n");
+    ASSERT_NE(at, std::string::npos) << snippet << "\n" << help.out;
+    const auto lineStart = help.out.rfind('\n', at - 1);
+    EXPECT_NE(help.out.substr(lineStart, at - lineStart).find(clients), std::string::npos) << clients;
+  }
   EXPECT_EQ(help.err, "");
 
   const ProgramRun version = runBridge({"--version"}, folder.path());

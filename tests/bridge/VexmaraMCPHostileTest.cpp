@@ -212,6 +212,47 @@ TEST(VexmaraMCPHostileTest, ACallThatGetsNoThreadFailsAndTheBridgeStaysUp) {
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 }
 
+// Under a limit on its address space the bridge runs the calls it has room for; every other one is
+// answered with an error at once (busy, or not started), and the bridge stays up. Before, a thread
+// that could not get its memory ended the bridge with std::bad_alloc.
+TEST(VexmaraMCPHostileTest, CallsWithoutRoomUnderAnAddressSpaceLimitFailAndTheBridgeStaysUp) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit in a limited address space";
+#endif
+  if (!std::filesystem::exists("/usr/bin/prlimit")) GTEST_SKIP() << "prlimit is not installed";
+  TempFolder data;
+  HoldingApp app(socketIn(data.path()));
+  BridgeProcess bridge(bridgePath, data.path(), {"/usr/bin/prlimit", "--as=1073741824", "--"});
+  constexpr int calls = 200;
+  std::string lines;
+  for (int i = 0; i < calls; ++i) lines += callLine(std::to_string(i));
+  bridge.write(lines + pingLine);
+  int refused = 0;
+  bool ponged = false;
+  while (!ponged) {
+    const auto line = bridge.readLine(60s);
+    ASSERT_TRUE(line) << "the bridge went silent after " << refused << " refusals";
+    if (*line == pongLine) {
+      ponged = true;
+      continue;
+    }
+    const JSONValue reply = parsed(line);
+    ASSERT_NE(reply["result"], nullptr) << *line;
+    const JSONValue* failed = (*reply["result"])["isError"];
+    EXPECT_TRUE(failed && failed->asBool() == true) << *line;
+    ++refused;
+  }
+  // The calls held in the application are the ones that started; all others have their answer.
+  EXPECT_GE(refused, calls - static_cast<int>(MCPSession::maxCallsInFlight));
+  bridge.write(pingLine);
+  EXPECT_EQ(bridge.readLine(20s), pongLine);
+  bridge.closeInput();
+  const auto status = bridge.waitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_FALSE(WIFSIGNALED(*status)) << "signal " << WTERMSIG(*status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+}
+
 TEST(VexmaraMCPHostileTest, ACancelledCallHangsUpOnTheApplicationAndGetsNoAnswer) {
   TempFolder data;
   HoldingApp app(socketIn(data.path()));

@@ -211,10 +211,11 @@ TEST(VexmaraMCPTest, StartsTheApplicationBesideItDetachedAndConnectsOnceItListen
   for (int i = 0; i < 500 && linkOf(proc + "/exe").find("sleep") == std::string::npos; ++i) {
     std::this_thread::sleep_for(10ms);
   }
-  // Standard streams on /dev/null, and nothing of the bridge's pipes or sockets inherited.
+  // Standard input and output on /dev/null, standard error the bridge's record of why it might end
+  // at once, and nothing of the bridge's pipes or sockets inherited.
   EXPECT_EQ(linkOf(proc + "/fd/0"), "/dev/null");
   EXPECT_EQ(linkOf(proc + "/fd/1"), "/dev/null");
-  EXPECT_EQ(linkOf(proc + "/fd/2"), "/dev/null");
+  EXPECT_TRUE(linkOf(proc + "/fd/2").starts_with("/memfd:vexmara-launch-errors")) << linkOf(proc + "/fd/2");
   for (const auto& entry : std::filesystem::directory_iterator(proc + "/fd")) {
     const std::string target = linkOf(entry.path());
     EXPECT_FALSE(target.starts_with("socket:") || target.starts_with("pipe:"))
@@ -238,6 +239,35 @@ TEST(VexmaraMCPTest, StartsTheApplicationBesideItDetachedAndConnectsOnceItListen
   bridge.closeInput();
   EXPECT_TRUE(exitedCleanly(bridge.waitForExit()));
   EXPECT_EQ(bridge.errors(), "");
+}
+
+// An application that ends as it starts is not waited for: its own last word is the answer, and
+// the next call launches it again.
+TEST(VexmaraMCPTest, AnApplicationThatEndsAtOnceIsNotWaitedForAndItsReasonIsTheAnswer) {
+  TempFolder folder;
+  const std::string bridgeCopy = copyOfBridge(folder);
+  {
+    std::ofstream script(folder / "bin/vexmara");
+    script << "#!/bin/sh\n"
+              "echo 'qt.qpa.xcb: could not connect to display :99' >&2\n"
+              "printf 'Vexmara needs a display to start.\\n\\n' >&2\n"
+              "exit 1\n";
+  }
+  ::chmod((folder / "bin/vexmara").c_str(), 0755);
+  BridgeProcess bridge(bridgeCopy, folder / "data");
+  for (int call = 0; call < 2; ++call) {
+    const auto asked = std::chrono::steady_clock::now();
+    bridge.write(callLine);
+    EXPECT_EQ(bridge.readLine(15s),
+              R"({"id":2,"jsonrpc":"2.0","result":{"content":[{"text":"app_unreachable: Vexmara ended as it )"
+              R"(started: Vexmara needs a display to start.","type":"text"}],"isError":true,)"
+              R"("structuredContent":{"code":"app_unreachable","message":"Vexmara ended as it started: )"
+              R"(Vexmara needs a display to start."}}})");
+    // Well inside the 20 s the bridge waits for an application that is still starting.
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 10s);
+  }
+  bridge.closeInput();
+  EXPECT_TRUE(exitedCleanly(bridge.waitForExit()));
 }
 
 TEST(VexmaraMCPTest, ReportsTheApplicationUnreachableWhenNoneIsBesideIt) {

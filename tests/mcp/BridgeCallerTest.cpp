@@ -34,6 +34,10 @@ struct Recorded {
   std::vector<std::pair<double, std::string>> progress;
 };
 
+// A launch the system took, not watched; one it refused.
+std::optional<std::unique_ptr<StartedApp>> started() { return std::unique_ptr<StartedApp>(); }
+std::optional<std::unique_ptr<StartedApp>> noStart() { return std::nullopt; }
+
 Recorded callOnce(BridgeCaller& caller) {
   Recorded recorded;
   recorded.result = caller.call("get_project", JSONValue::object({{"path", "a/b"}}), "Cursor",
@@ -58,7 +62,7 @@ TEST(BridgeCallerTest, WithTheAppListeningSendsOneRequestAndRelaysProgressThenTh
       socket,
       [&] {
         ++launches;
-        return true;
+        return started();
       },
       1s);
 
@@ -110,7 +114,7 @@ TEST(BridgeCallerTest, RepliesEndTheCallAsTheyShould) {
     TempFolder folder;
     ScriptedApp app(folder / "mcp.sock", c.replies);
     BridgeCaller caller(
-        folder / "mcp.sock", [] { return true; }, 1s);
+        folder / "mcp.sock", [] { return started(); }, 1s);
     EXPECT_EQ(callOnce(caller).result, c.expected) << c.name;
   }
 }
@@ -121,7 +125,7 @@ TEST(BridgeCallerTest, ARecycledResultCarriesTheNextCallsReplies) {
   TempFolder folder;
   const std::string socket = folder / "mcp.sock";
   BridgeCaller caller(
-      socket, [] { return true; }, 1s);
+      socket, [] { return started(); }, 1s);
   const auto callText = [&](std::vector<std::string> replies) {
     ScriptedApp app(socket, std::move(replies));
     return caller.callText("render_frame", JSONValue::object({}), "Cursor", [](double, std::string_view) {},
@@ -146,7 +150,7 @@ TEST(BridgeCallerTest, AReplyThatIsNotJSONFailsWithTheReadersMessage) {
   TempFolder folder;
   ScriptedApp app(folder / "mcp.sock", {"not json\n"});
   BridgeCaller caller(
-      folder / "mcp.sock", [] { return true; }, 1s);
+      folder / "mcp.sock", [] { return started(); }, 1s);
   const JSONValue result = callOnce(caller).result;
   const auto error = BridgeReply::fromLine("not json");
   ASSERT_FALSE(error.has_value());
@@ -168,7 +172,7 @@ TEST(BridgeCallerTest, LaunchesOnceAndGoesOnWhenTheAppStartsListening) {
           std::this_thread::sleep_for(600ms);
           app.emplace(socket, std::vector<std::string>{"{\"id\":1,\"result\":{\"up\":true}}\n"});
         });
-        return true;
+        return started();
       },
       10s);
   EXPECT_EQ(callOnce(caller).result, JSONValue::object({{"up", true}}));
@@ -184,7 +188,7 @@ TEST(BridgeCallerTest, GivesUpWhenTheAppNeverListens) {
         folder / "mcp.sock",
         [&] {
           ++launches;
-          return true;
+          return started();
         },
         timeout);
     EXPECT_EQ(callOnce(caller).result, unreachable(BridgeCaller::unreachableMessage)) << timeout.count();
@@ -195,7 +199,7 @@ TEST(BridgeCallerTest, GivesUpWhenTheAppNeverListens) {
 TEST(BridgeCallerTest, ASocketPathTooLongForTheAddressIsUnreachable) {
   const std::string socket = "/tmp/" + std::string(120, 'x');
   BridgeCaller caller(
-      socket, [] { return true; }, 0.3s);
+      socket, [] { return started(); }, 0.3s);
   EXPECT_EQ(callOnce(caller).result, unreachable(BridgeCaller::unreachableMessage));
 }
 
@@ -206,7 +210,7 @@ TEST(BridgeCallerTest, AnApplicationThatCannotBeStartedFailsAtOnce) {
       folder / "mcp.sock",
       [&] {
         ++launches;
-        return false;
+        return noStart();
       },
       60s);
   const auto began = std::chrono::steady_clock::now();
@@ -216,6 +220,44 @@ TEST(BridgeCallerTest, AnApplicationThatCannotBeStartedFailsAtOnce) {
   EXPECT_LT(std::chrono::steady_clock::now() - began, 30s);
 }
 
+// A started application that ends as it started is not waited for: its reason is the answer. One
+// that ended having handed its launch to a copy already starting is waited for as before.
+TEST(BridgeCallerTest, AnApplicationThatEndsAsItStartsIsNotWaitedFor) {
+  struct Ended : StartedApp {
+    std::optional<std::string> reason;
+    int* looks;
+    std::optional<std::string> failure() override {
+      ++*looks;
+      return reason;
+    }
+  };
+  for (const std::optional<std::string> reason :
+       {std::optional<std::string>("Vexmara ended as it started: cannot open display :9"),
+        std::optional<std::string>()}) {
+    TempFolder folder;
+    int looks = 0;
+    BridgeCaller caller(
+        folder / "mcp.sock",
+        [&]() -> std::optional<std::unique_ptr<StartedApp>> {
+          auto app = std::make_unique<Ended>();
+          app->reason = reason;
+          app->looks = &looks;
+          return std::unique_ptr<StartedApp>(std::move(app));
+        },
+        reason ? 60s : 1s);
+    const auto began = std::chrono::steady_clock::now();
+    const Recorded recorded = callOnce(caller);
+    if (reason) {
+      EXPECT_EQ(recorded.result, unreachable(*reason));
+      EXPECT_EQ(looks, 1);
+      EXPECT_LT(std::chrono::steady_clock::now() - began, 30s);
+    } else {
+      EXPECT_EQ(recorded.result, unreachable(BridgeCaller::unreachableMessage));
+      EXPECT_GT(looks, 1);
+    }
+  }
+}
+
 TEST(BridgeCallerTest, CancellingWhileWaitingForTheAppEndsTheCall) {
   TempFolder folder;
   std::stop_source cancel;
@@ -223,7 +265,7 @@ TEST(BridgeCallerTest, CancellingWhileWaitingForTheAppEndsTheCall) {
       folder / "mcp.sock",
       [&] {
         cancel.request_stop();
-        return true;
+        return started();
       },
       60s);
   const JSONValue result = caller.call(

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 
 #include "app/Agent/ConsentNames.h"
 #include "app/Agent/MCPConsent.h"
+#include "capture/RecoveryStore.h"
 #include "mcp/BridgeReply.h"
 #include "mcp/BridgeRequest.h"
 #include "mcp/Socket/PeerIdentity.h"
@@ -229,6 +231,37 @@ TEST_F(AgentQuit, SigtermWhileAStartWaitsInItsCountdown) {
     return status && text(*status, {"structuredContent", "recorder"}) == "countdown";
   })) << "the recorder never counted down";
   quitWhileWaiting(waiting);
+}
+
+// SIGTERM while record_for records: the call says the take is kept for recovery, and it is: the
+// next start finds it among the unfinished recordings.
+TEST_F(AgentQuit, SigtermDuringARecordForSaysTheTakeIsOfferedForRecovery) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  const std::string display = firstDisplay();
+  ASSERT_FALSE(display.empty());
+  BridgeLine taking(socket());
+  ASSERT_TRUE(taking.connected());
+  ASSERT_TRUE(taking.send("record_for", R"({"target": {"display": ")" + display +
+                                            R"("}, "seconds": 60, "countdown": 0, "microphone": false, )"
+                                            R"("system_audio": false})"));
+  // A few seconds recorded, so that segments of it are on disk.
+  ASSERT_TRUE(waitFor([&] {
+    const auto reply = taking.reply(100ms);
+    const BridgeReply::Progress* progress = reply ? reply->asProgress() : nullptr;
+    constexpr std::string_view opening = "Recording ";
+    return progress && progress->message.starts_with(opening) &&
+           std::atoi(progress->message.c_str() + opening.size()) >= 2;
+  })) << "the take never reported two seconds";
+  ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+  const std::optional<JSONValue> answer = taking.result();
+  ASSERT_TRUE(answer) << "the take got no answer";
+  EXPECT_EQ(text(*answer, {"structuredContent", "message"}),
+            "Vexmara is quitting. The take so far is kept: Vexmara offers it for recovery the next time it "
+            "opens.")
+      << written(*answer);
+  ASSERT_TRUE(app.waitForFinished(static_cast<int>(std::chrono::milliseconds(kPatience).count())));
+  EXPECT_FALSE(RecoveryStore::findRecoverable(path("data/Vexmara/Recordings")).empty())
+      << "the take the answer promised is not offered for recovery";
 }
 
 TEST_F(AgentQuit, SigtermWhileAnExportRuns) {

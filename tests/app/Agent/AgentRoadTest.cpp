@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -363,6 +364,104 @@ TEST_F(AgentRoad, ACancelledTakeEndsThereAndIsKept) {
   EXPECT_EQ(got["recorder"], "idle");
   ASSERT_EQ(got["listed"].size(), 1u) << got.dump();
   EXPECT_TRUE(fs::exists(got["listed"][0]["path"].get<std::string>())) << got.dump();
+}
+
+// A second agent looks at its work while the first one's take records and its export runs, each
+// look answered in a moment and before the long call ends; calls that are wrong are told so at once
+// and in words that say what to send, a patch of a million empty zooms among them, while the first
+// agent's status answers beside it.
+TEST_F(AgentRoad, ReadsAndFramesAnswerDuringATakeAndAnExportAndAmissCallsAreRefusedAtOnce) {
+  allowTheClient();
+  const auto reported = runClient("agent-while-busy.mjs", path("busy.json"), {}, 15min);
+  if (!reported) return;
+  const nlohmann::json& got = *reported;
+  // The times really taken, for whoever reads the log.
+  for (const char* during : {"duringTake", "duringExport"}) {
+    std::cout << during << ":";
+    for (const auto& read : got[during]) std::cout << " " << read["name"] << " " << read["seconds"] << " s";
+    std::cout << "\n";
+  }
+  std::cout << "hostile patch answered in " << got["hostile"]["seconds"] << " s, status beside it in "
+            << got["statusBesideHostile"] << " s\n";
+
+  EXPECT_FALSE(got["take"]["isError"].get<bool>()) << got.dump();
+  EXPECT_FALSE(got["exported"]["isError"].get<bool>()) << got.dump();
+  for (const char* during : {"duringTake", "duringExport"}) {
+    ASSERT_EQ(got[during].size(), 4u) << during;
+    for (const auto& read : got[during]) {
+      EXPECT_FALSE(read["isError"].get<bool>()) << during << " " << read.dump();
+      // Each answered while the long call still ran; the moment it took is a second here, bounded
+      // generously for a busy machine whose CPU renders the export.
+      EXPECT_TRUE(read["beforeItEnded"].get<bool>()) << during << " " << read.dump();
+      EXPECT_LT(read["seconds"].get<double>(), 5.0) << during << " " << read.dump();
+    }
+  }
+
+  EXPECT_GT(got["hostileBytes"].get<int>(), 2'000'000);
+  EXPECT_TRUE(got["hostile"]["isError"].get<bool>());
+  EXPECT_EQ(got["hostile"]["text"],
+            "invalid_patch: zoomEvents holds 1000000 items, more than the 10000 a project can hold.");
+  EXPECT_LT(got["hostile"]["seconds"].get<double>(), 10.0);
+  EXPECT_LT(got["statusBesideHostile"].get<double>(), 5.0);
+
+  const std::map<std::string, std::string> refusals = {
+      {"proResInMP4",
+       "invalid_arguments: ProRes can go in a MOV container only, not MP4. Export with container mov, or "
+       "with "
+       "codec h264 or hevc for an MP4."},
+      {"wrongKind", "invalid_patch: cursor must be an object, not a number."},
+      {"assetPath",
+       "invalid_patch: cameraAsset must be the name of a file in the project's assets folder, not a path."},
+  };
+  for (const auto& [name, text] : refusals) {
+    EXPECT_TRUE(got[name]["isError"].get<bool>()) << name;
+    EXPECT_EQ(got[name]["text"], text) << name;
+    EXPECT_LT(got[name]["seconds"].get<double>(), 5.0) << name;
+  }
+  EXPECT_NE(got["after"].value("cameraAsset", ""), "../../etc/shadow");
+
+  const std::string keys =
+      got["uiKeys"]["description"].get<std::string>() + got["uiKeys"]["keys"].get<std::string>();
+  EXPECT_NE(keys.find("\"ctrl+1\""), std::string::npos) << keys;
+  EXPECT_EQ(keys.find("cmd"), std::string::npos) << keys;
+}
+
+// The bridge at its limits: one under an address-space limit of 1 GiB answers each of 200 calls at
+// once (an error for those it had no room to start) and stays up, and one beside a vexmara that
+// ends as it starts answers at once with that program's own reason.
+TEST_F(AgentRoad, ABridgeOutOfRoomAnswersEveryCallAndALaunchThatEndsAtOnceSaysWhy) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit in a limited address space";
+#endif
+  if (!fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "prlimit is not installed";
+  allowTheClient();
+  fs::create_directories(path("failing"));
+  fs::copy_file(VEXMARA_BRIDGE_PATH, path("failing/vexmara-mcp"));
+  {
+    std::ofstream script(path("failing/vexmara"));
+    script << "#!/bin/sh\necho \"vexmara: cannot open the display \\\"$DISPLAY\\\"\" >&2\nexit 1\n";
+  }
+  fs::permissions(path("failing/vexmara"), fs::perms::owner_all);
+  const auto reported = runClient("agent-bridge-limits.mjs", path("limits.json"),
+                                  {QString::fromStdString(path("failing/vexmara-mcp").string())}, 15min);
+  if (!reported) return;
+  const nlohmann::json& got = *reported;
+  ASSERT_EQ(got["calls"].size(), 200u);
+  int refused = 0;
+  for (const auto& call : got["calls"]) {
+    EXPECT_FALSE(call.contains("unanswered")) << call.dump();
+    if (call.value("isError", false)) ++refused;
+  }
+  std::cout << refused << " of 200 calls refused under the address-space limit\n";
+  EXPECT_FALSE(got["take"]["isError"].get<bool>());
+  EXPECT_FALSE(got["afterwards"]["isError"].get<bool>());
+
+  EXPECT_TRUE(got["failing"]["isError"].get<bool>());
+  EXPECT_EQ(got["failing"]["text"],
+            "app_unreachable: Vexmara ended as it started: vexmara: cannot open the display \"" +
+                std::string(server.display()) + "\"");
+  // Well inside the 20 s the bridge gives an application that is still starting.
+  EXPECT_LT(got["failing"]["seconds"].get<double>(), 10.0);
 }
 
 // An agent cancels its long export while its own edit waits behind it: the edit says what it waits

@@ -76,15 +76,19 @@ TEST(MCPPanelState, TheShellSnippetGivesClaudeThePathUnchanged) {
   }
 }
 
-TEST(MCPPanelState, TheJSONSnippetParsesBackToThePath) {
+TEST(MCPPanelState, TheJSONSnippetsParseBackToThePath) {
   for (const std::string& path : awkwardPaths) {
-    const std::string text = MCPClientSnippets::desktopSnippet(path);
-    EXPECT_EQ(text.find_first_of(" \n\t") == std::string::npos || path.find(' ') != std::string::npos, true);
-    const auto parsed = JSONValue::parse(text);
-    ASSERT_TRUE(parsed) << text;
-    const JSONValue* command = (*(*(*parsed)["mcpServers"])["vexmara"])["command"];
-    ASSERT_TRUE(command && command->asString());
-    EXPECT_EQ(*command->asString(), path);
+    SCOPED_TRACE(path);
+    for (const auto& [text, key] : {std::pair{MCPClientSnippets::desktopSnippet(path), "mcpServers"},
+                                    std::pair{MCPClientSnippets::vsCodeSnippet(path), "servers"}}) {
+      EXPECT_EQ(text.find_first_of(" \n\t") == std::string::npos || path.find(' ') != std::string::npos,
+                true);
+      const auto parsed = JSONValue::parse(text);
+      ASSERT_TRUE(parsed) << text;
+      const JSONValue* command = (*(*(*parsed)[key])["vexmara"])["command"];
+      ASSERT_TRUE(command && command->asString());
+      EXPECT_EQ(*command->asString(), path);
+    }
   }
   EXPECT_EQ(MCPClientSnippets::desktopSnippet("/usr/bin/vexmara-mcp"),
             "{\"mcpServers\":{\"vexmara\":{\"command\":\"/usr/bin/vexmara-mcp\"}}}");
@@ -128,6 +132,11 @@ TEST_F(AgentPanel, CopiesTellsWhichAndForgetsClients) {
   EXPECT_EQ(empty.desktopButton()->text(), "Copied");
   EXPECT_EQ(QGuiApplication::clipboard()->text(),
             "{\"mcpServers\":{\"vexmara\":{\"command\":\"/usr/local/bin/vexmara-mcp\"}}}");
+  QTest::mouseClick(empty.vsCodeButton(), Qt::LeftButton);
+  EXPECT_EQ(empty.desktopButton()->text(), "Copy for Claude Desktop / Cursor");
+  EXPECT_EQ(empty.vsCodeButton()->text(), "Copied");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(),
+            "{\"servers\":{\"vexmara\":{\"command\":\"/usr/local/bin/vexmara-mcp\",\"type\":\"stdio\"}}}");
 
   store->ask("Claude Code", "/usr/bin/node", [](bool) {});
   prompter.pending.back()(false);

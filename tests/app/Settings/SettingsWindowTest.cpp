@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,6 +109,15 @@ TEST_F(Settings, ThreeTabsAndSaveWaitsForTenCharacters) {
   ASSERT_NE(agents, nullptr);
   ASSERT_NE(agents->panel()->heading(), nullptr);
   EXPECT_EQ(agents->panel()->heading()->textLabel()->text(), QStringLiteral("MCP"));
+  // Each copy button shows its whole label within the window.
+  window.resize(SettingsWindow::kSize);
+  QApplication::processEvents();
+  for (QAbstractButton* copy :
+       {agents->claudeCodeButton(), agents->desktopButton(), agents->vsCodeButton()}) {
+    EXPECT_GE(copy->width(), copy->sizeHint().width()) << copy->text().toStdString();
+    EXPECT_LE(copy->mapTo(&window, QPoint(copy->width(), 0)).x(), window.width())
+        << copy->text().toStdString();
+  }
   testing::writeShot(window, SettingsWindow::kSize, "settings-mcp");
 }
 

@@ -1,8 +1,11 @@
 // Drives the bridge given as the first argument with the official MCP client over standard
 // input and output: the handshake, the tool list and one tool call relayed to a stand-in
-// application listening on the bridge's socket. Exits 77 (skipped) when the SDK is not installed,
-// unless CI is set.
+// application listening on the bridge's socket; then the registrations the bridge's help gives for
+// VS Code (a "servers" file) and for Claude Desktop and Cursor (an "mcpServers" file), each under
+// the line naming its clients, each started as its client would start it. Exits 77 (skipped) when
+// the SDK is not installed, unless CI is set.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import net from "node:net";
 import os from "node:os";
@@ -62,6 +65,22 @@ try {
   assert.deepEqual(progress, [{ progress: 0.5, total: 1, message: "Rendering" }]);
   assert.deepEqual(requests, [{ id: 1, client: "vexmara-sdk-test", tool: "list_sources", arguments: {} }]);
   console.log(`MCP SDK client: ${tools.length} tools listed, list_sources relayed with progress`);
+
+  const help = execFileSync(bridge, ["--help"], { encoding: "utf8" }).split("\n");
+  for (const [key, clients] of [["servers", "VS Code"], ["mcpServers", "Cursor"]]) {
+    const at = help.findIndex((line) => line.trim().startsWith(`{"${key}":`));
+    assert.ok(at > 0, `no ${key} registration in the help`);
+    assert.ok(help[at - 1].includes(clients), `${help[at - 1]} does not name ${clients}`);
+    const server = JSON.parse(help[at].trim())[key].vexmara;
+    if (key === "servers") assert.equal(server.type, "stdio");
+    const registered = new Client({ name: "vexmara-sdk-test", version: "1.0.0" });
+    await registered.connect(
+      new StdioClientTransport({ command: server.command, args: server.args ?? [], env: { ...process.env, XDG_DATA_HOME: dataHome }, stderr: "inherit" }),
+    );
+    assert.equal((await registered.listTools()).tools.length, tools.length);
+    await registered.close();
+  }
+  console.log("MCP SDK client: the VS Code and the Cursor registrations start the bridge");
 } finally {
   await client.close();
   app.close();

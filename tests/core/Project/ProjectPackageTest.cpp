@@ -6,18 +6,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
 #include <limits>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "core/Project/DemoProject.h"
+#include "core/Project/DemoProjectFixture.h"
 #include "core/Project/PackageLock.h"
 #include "core/Project/ProjectPackage.h"
 #include "core/Util/AtomicFile.h"
@@ -106,6 +109,44 @@ TEST_F(ProjectPackageTest, FirstSaveMakesTheFoldersAndWritesCompactSortedJSON) {
   auto backup = package.loadBackup();
   ASSERT_TRUE(backup);
   EXPECT_FALSE(*backup) << "a package saved once has no earlier save";
+}
+
+// A document with an edited list far beyond what a project holds (a million zooms in 6 MB) is
+// refused as it is read, naming the list, before any of it is decoded; one item fewer than the
+// limit still reads. Lists the limit leaves alone are not counted.
+TEST_F(ProjectPackageTest, ADocumentWithAbsurdItemCountsIsRefusedNamingTheList) {
+  const DemoProject project = testing::fullDocument();
+  ASSERT_TRUE(package.save(project));
+  const std::string saved = *ProjectPackage::encode(project);
+  struct Case {
+    std::string path;  // of the list, dotted
+    std::size_t count;
+    bool refused;
+  };
+  for (const Case& c : {Case{"zoomEvents", 1'000'000, true}, Case{"overlays", 10'001, true},
+                        Case{"captions.cues", 10'001, true}, Case{"audioTracks.0.clips", 20'000, true},
+                        Case{"zoomEvents", 10'000, false}}) {
+    SCOPED_TRACE(c.path + " " + std::to_string(c.count));
+    nlohmann::json document = nlohmann::json::parse(saved);
+    nlohmann::json* list = &document;
+    std::istringstream steps(c.path);
+    for (std::string step; std::getline(steps, step, '.');)
+      list = std::isdigit(static_cast<unsigned char>(step[0])) ? &(*list)[std::stoul(step)] : &(*list)[step];
+    // Copies of the list's first element, or empty objects where it has none to copy.
+    const nlohmann::json element = list->empty() ? nlohmann::json::object() : list->front();
+    *list = nlohmann::json::array();
+    for (std::size_t i = 0; i < c.count; ++i) list->push_back(c.refused ? nlohmann::json::object() : element);
+    ASSERT_TRUE(AtomicFile::write(package.projectFileURL(), document.dump()));
+    const auto loaded = package.load();
+    if (!c.refused) {
+      EXPECT_TRUE(loaded) << loaded.error().message();
+      continue;
+    }
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().message(),
+              "The project file isn't in the correct format: project.json: " + c.path + ": holds " +
+                  std::to_string(c.count) + " items, more than the 10000 a project can hold.");
+  }
 }
 
 TEST_F(ProjectPackageTest, SaveStampsTheTimeOfTheSave) {
@@ -318,12 +359,9 @@ TEST_F(ProjectPackageTest, AReadAheadTakesOnlyADocumentTheLoadWouldLeaveAsItIs) 
   const std::string madeUpIdentity =
       R"({"name":"Old","createdAt":"2025-01-31T09:41:07Z","modifiedAt":"2025-01-31T09:41:07Z","cameraOffset":0})";
   const std::pair<std::optional<std::string>, bool> cases[] = {
-      {saved, true},
-      {documentWithTypedText(), false},
-      {madeUpIdentity, false},
-      {R"({"mode":"hologram"})", false},
-      {"{not json", false},
-      {std::nullopt, false},
+      {saved, true},           {documentWithTypedText(), false},
+      {madeUpIdentity, false}, {R"({"mode":"hologram"})", false},
+      {"{not json", false},    {std::nullopt, false},
   };
   for (const auto& [stored, taken] : cases) {
     fs::remove_all(package.url);
@@ -349,7 +387,8 @@ TEST_F(ProjectPackageTest, DocumentsLargerThan256MBAreRefusedUnread) {
   const auto loaded = package.load();
   ASSERT_FALSE(loaded);
   EXPECT_EQ(loaded.error().kind(), Kind::readFailed);
-  EXPECT_EQ(loaded.error().message(), "Couldn't read the project: project.json: the file is larger than 256 MB.");
+  EXPECT_EQ(loaded.error().message(),
+            "Couldn't read the project: project.json: the file is larger than 256 MB.");
   const auto backup = package.loadBackup();
   ASSERT_FALSE(backup);
   EXPECT_EQ(backup.error().message(),
@@ -362,12 +401,14 @@ TEST_F(ProjectPackageTest, ClipTimesBeyondADayFailTheLoadBeforeAnythingIsSizedFr
     nlohmann::json document = nlohmann::json::parse(*ProjectPackage::encode(sampleProject()));
     document["timeline"]["clips"] = nlohmann::json::array({nlohmann::json::parse(
         R"({"asset":"recording.mov","id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","isMuted":false,)"
-        R"("sourceStart":0,"speed":1,"start":0,"transitionIn":0,"duration":)" + std::string(duration) + "}")});
+        R"("sourceStart":0,"speed":1,"start":0,"transitionIn":0,"duration":)" +
+        std::string(duration) + "}")});
     writeFile(package.projectFileURL(), document.dump());
     const auto loaded = package.load();
     ASSERT_FALSE(loaded) << duration;
     EXPECT_EQ(loaded.error().kind(), Kind::decodingFailed);
-    EXPECT_NE(loaded.error().detail().find("timeline.clips.0.duration"), std::string::npos) << loaded.error().detail();
+    EXPECT_NE(loaded.error().detail().find("timeline.clips.0.duration"), std::string::npos)
+        << loaded.error().detail();
   }
 }
 
@@ -562,7 +603,8 @@ TEST_F(ProjectPackageTest, OpeningRemovesWhatKilledSavesLeftUnlessAWriteRuns) {
   {
     const PackageLock saving = PackageLock::shared(package.url);
     ASSERT_TRUE(package.load());
-    for (const auto& path : leftovers) EXPECT_TRUE(fs::exists(path)) << path << " is held by the running write";
+    for (const auto& path : leftovers)
+      EXPECT_TRUE(fs::exists(path)) << path << " is held by the running write";
   }
   ASSERT_TRUE(package.load());
   for (const auto& path : leftovers) EXPECT_FALSE(fs::exists(path)) << path;
@@ -576,7 +618,8 @@ class FakeArchiver : public PackageArchiver {
   std::optional<std::string> failure;
   mutable std::vector<fs::path> folders;
 
-  std::expected<void, std::string> writeArchive(const fs::path& folder, int fd, const LeaveOut&) const override {
+  std::expected<void, std::string> writeArchive(const fs::path& folder, int fd,
+                                                const LeaveOut&) const override {
     folders.push_back(folder);
     if (failure) return std::unexpected(*failure);
     if (::write(fd, "ZIP", 3) != 3) return std::unexpected(std::string("short write"));
@@ -656,12 +699,17 @@ TEST_F(ProjectPackageTest, AnImportUnderAFreeNameNeverReplacesAnotherPicture) {
   writeFile(otherBeach, "waves");
   writeFile(thirdBeach, "shells");
 
-  EXPECT_EQ(package.importAssetUnderFreeName(beach, "background-beach.jpg").value_or(""), "background-beach.jpg");
+  EXPECT_EQ(package.importAssetUnderFreeName(beach, "background-beach.jpg").value_or(""),
+            "background-beach.jpg");
   // The same bytes again reuse the name; other bytes take the next free number.
-  EXPECT_EQ(package.importAssetUnderFreeName(beach, "background-beach.jpg").value_or(""), "background-beach.jpg");
-  EXPECT_EQ(package.importAssetUnderFreeName(otherBeach, "background-beach.jpg").value_or(""), "background-beach-2.jpg");
-  EXPECT_EQ(package.importAssetUnderFreeName(thirdBeach, "background-beach.jpg").value_or(""), "background-beach-3.jpg");
-  EXPECT_EQ(package.importAssetUnderFreeName(otherBeach, "background-beach.jpg").value_or(""), "background-beach-2.jpg");
+  EXPECT_EQ(package.importAssetUnderFreeName(beach, "background-beach.jpg").value_or(""),
+            "background-beach.jpg");
+  EXPECT_EQ(package.importAssetUnderFreeName(otherBeach, "background-beach.jpg").value_or(""),
+            "background-beach-2.jpg");
+  EXPECT_EQ(package.importAssetUnderFreeName(thirdBeach, "background-beach.jpg").value_or(""),
+            "background-beach-3.jpg");
+  EXPECT_EQ(package.importAssetUnderFreeName(otherBeach, "background-beach.jpg").value_or(""),
+            "background-beach-2.jpg");
   EXPECT_EQ(readFile(package.assetURL("background-beach.jpg")), "sand");
   EXPECT_EQ(readFile(package.assetURL("background-beach-2.jpg")), "waves");
   EXPECT_EQ(readFile(package.assetURL("background-beach-3.jpg")), "shells");
@@ -671,7 +719,8 @@ TEST_F(ProjectPackageTest, AnImportUnderAFreeNameNeverReplacesAnotherPicture) {
   writeFile(scratch.path() / "five" / "notes", "b");
   ASSERT_TRUE(package.importAssetUnderFreeName(scratch.path() / "four" / "notes", "notes"));
   fs::create_symlink(beach, package.assetsURL() / "notes-2");
-  EXPECT_EQ(package.importAssetUnderFreeName(scratch.path() / "five" / "notes", "notes").value_or(""), "notes-3");
+  EXPECT_EQ(package.importAssetUnderFreeName(scratch.path() / "five" / "notes", "notes").value_or(""),
+            "notes-3");
 
   // Nothing staged is left behind, and a failure names the file.
   for (const auto& entry : fs::directory_iterator(package.assetsURL()))

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/Util/UUID.h"
 
@@ -23,8 +24,8 @@ JSONValue keyframePatch(std::size_t count) {
                                              {"start", 0},
                                              {"end", 12.5},
                                              {"keyframes", JSONValue(std::move(keyframes))}});
-  return JSONValue::object({{"project_id", "P"},
-                            {"patch", JSONValue::object({{"redactions", JSONValue::array({track})}})}});
+  return JSONValue::object(
+      {{"project_id", "P"}, {"patch", JSONValue::object({{"redactions", JSONValue::array({track})}})}});
 }
 
 // Numbers count the digits they are written with, so keyframe patches of several megabytes pass;
@@ -42,8 +43,51 @@ TEST(ArgumentLimits, APatchTakesWhatItsTextTakes) {
     const auto refused = ArgumentLimits::violation("edit_project", arguments);
     EXPECT_EQ(!refused, c.accepted) << bytes;
     if (refused) {
-      EXPECT_EQ(*refused, MCPToolError(MCPErrorCode::invalidPatch,
-                                       "The patch is larger than 4 MB. Send the changes in smaller patches."));
+      EXPECT_EQ(*refused,
+                MCPToolError(MCPErrorCode::invalidPatch,
+                             "The patch is larger than 4 MB. Send the changes in smaller patches."));
+    }
+  }
+}
+
+JSONValue emptyItems(std::size_t count) {
+  return JSONValue(JSONValue::Array(count, JSONValue(JSONValue::Object{})));
+}
+
+JSONValue patchCall(JSONValue patch) {
+  return JSONValue::object({{"project_id", "P"}, {"patch", std::move(patch)}});
+}
+
+// A patch of many small items is refused by its counts before anything of it is merged or read:
+// its bytes alone let a million empty zooms through.
+TEST(ArgumentLimits, APatchIsBoundedInItemsAsADocumentIs) {
+  struct Case {
+    JSONValue patch;
+    std::string refusal;  // empty: accepted
+  };
+  const std::vector<Case> table = {
+      {JSONValue::object({{"zoomEvents", emptyItems(1'000'000)}}),
+       "zoomEvents holds 1000000 items, more than the 10000 a project can hold."},
+      {JSONValue::object({{"overlays", emptyItems(10'001)}}),
+       "overlays holds 10001 items, more than the 10000 a project can hold."},
+      {JSONValue::object({{"zoomEvents", emptyItems(10'000)}}), ""},
+      {JSONValue::object({{"captions", JSONValue::object({{"cues", emptyItems(10'001)}})}}),
+       "captions.cues holds 10001 items, more than the 10000 a project can hold."},
+      {JSONValue::object(
+           {{"audioTracks", JSONValue::array({JSONValue(JSONValue::Object{}),
+                                              JSONValue::object({{"clips", emptyItems(20'000)}})})}}),
+       "audioTracks.1.clips holds 20000 items, more than the 10000 a project can hold."},
+      // Lists the document does not bound still count towards the patch's values.
+      {JSONValue::object({{"cursor", JSONValue::object({{"junk", emptyItems(600'000)}})}}),
+       "The patch holds more than 500000 values. Send the changes in smaller patches."},
+  };
+  for (const Case& c : table) {
+    const auto refused = ArgumentLimits::violation("edit_project", patchCall(c.patch));
+    if (c.refusal.empty()) {
+      EXPECT_FALSE(refused) << refused->message;
+    } else {
+      ASSERT_TRUE(refused) << c.refusal;
+      EXPECT_EQ(*refused, MCPToolError(MCPErrorCode::invalidPatch, c.refusal));
     }
   }
 }

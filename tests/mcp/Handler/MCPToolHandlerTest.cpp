@@ -142,35 +142,64 @@ TEST_F(MCPToolHandlerTest, ASecondExportIsRefusedAtOnceUntilTheFirstHasFinished)
   EXPECT_EQ(failureOfCall("export", exportArgs).code, "invalid_arguments");
 }
 
-TEST_F(MCPToolHandlerTest, ReadsGoPastARunningExportWhileChangesWaitForIt) {
+// An export, a take and a start in its countdown hold the project turn for as long as they last;
+// an agent still looks at its projects and frames meanwhile, while changes wait.
+TEST_F(MCPToolHandlerTest, ReadsAndFramesGoPastARunningExportOrTakeWhileChangesWaitForIt) {
   const std::string id = backend->addProject("Demo", 10);
   const std::string project = "{\"project_id\": \"" + id + "\"}";
-  backend->block("export");
-  auto exporting = callAsync("export", project);
-  backend->waitForStart("export");
-  for (const auto& [tool, arguments] : std::vector<std::pair<std::string, std::string>>{
-           {"list_projects", "{}"}, {"get_project", project}, {"list_export_presets", "{}"}}) {
-    EXPECT_EQ(failureOfCall(tool, arguments), Failure{}) << tool;
+  struct Long {
+    std::string tool;
+    std::string arguments;
+    std::string blocked;
+  };
+  for (const Long& holder :
+       {Long{"export", project, "export"},
+        Long{"record_for", R"({"target": {"display": "display-1"}, "seconds": 1})", "startRecording"},
+        Long{"start_recording", R"({"target": {"display": "display-1"}, "countdown": 3})",
+             "startRecording"}}) {
+    SCOPED_TRACE(holder.tool);
+    const auto log = backend->log();
+    const int before = static_cast<int>(std::count(log.begin(), log.end(), holder.blocked));
+    backend->block(holder.blocked);
+    auto running = callAsync(holder.tool, holder.arguments);
+    backend->waitForStart(holder.blocked, before + 1);
+    for (const auto& [tool, arguments] : std::vector<std::pair<std::string, std::string>>{
+             {"list_projects", "{}"},
+             {"get_project", project},
+             {"list_export_presets", "{}"},
+             {"render_frame", "{\"project_id\": \"" + id + "\", \"time\": 1}"}}) {
+      EXPECT_EQ(failureOfCall(tool, arguments), Failure{}) << tool;
+    }
+    auto edit =
+        callAsync("edit_project", "{\"project_id\": \"" + id + "\", \"patch\": {\"name\": \"Later\"}}");
+    waitForQueued(1);
+    EXPECT_EQ(edit.wait_for(20ms), std::future_status::timeout);
+    backend->release(holder.blocked);
+    EXPECT_EQ(failureOf(running.get()), Failure{});
+    EXPECT_EQ(failureOf(edit.get()), Failure{});
   }
-  auto edit = callAsync("edit_project", "{\"project_id\": \"" + id + "\", \"patch\": {\"name\": \"Later\"}}");
-  waitForQueued(1);
-  EXPECT_EQ(edit.wait_for(20ms), std::future_status::timeout);
-  backend->release("export");
-  EXPECT_EQ(failureOf(exporting.get()), Failure{});
-  EXPECT_EQ(failureOf(edit.get()), Failure{});
-  // Once the export is over, reads take their turn again.
-  // The export opened the project as well: wait for this call's own open.
-  const auto log = backend->log();
-  const int opensBefore = static_cast<int>(std::count(log.begin(), log.end(), "open"));
+}
+
+// A read that queued behind a short call goes past the export that took the turn after that call,
+// rather than waiting for the whole movie; with no long call ahead, reads take their turn.
+TEST_F(MCPToolHandlerTest, AReadQueuedBehindAShortCallGoesPastTheExportThatFollowsIt) {
+  const std::string id = backend->addProject("Demo", 10);
+  const std::string project = "{\"project_id\": \"" + id + "\"}";
   backend->block("open");
   auto opening = callAsync("open_project", project);
-  backend->waitForStart("open", opensBefore + 1);
-  auto read = callAsync("list_projects");
+  backend->waitForStart("open");
+  backend->block("export");
+  auto exporting = callAsync("export", project);
   waitForQueued(1);
+  auto read = callAsync("list_projects");
+  waitForQueued(2);
   EXPECT_EQ(read.wait_for(20ms), std::future_status::timeout);
   backend->release("open");
   opening.get();
+  backend->waitForStart("export");
   EXPECT_EQ(failureOf(read.get()), Failure{});
+  backend->release("export");
+  EXPECT_EQ(failureOf(exporting.get()), Failure{});
 }
 
 // A call held behind a long one tells its caller each whole second what it waits for, and leaves

@@ -136,5 +136,26 @@ TEST_F(RecorderToolsTest, ListProjectsClampsItsLimit) {
   EXPECT_EQ(*ref["duration"], JSONValue(1));
 }
 
+// The application quits while the take records: what was recorded stays for the next start's
+// recovery, and the agent hears so beside the reason.
+TEST_F(RecorderToolsTest, ATakeTheApplicationQuitsUnderSaysItIsOfferedForRecovery) {
+  struct Quitting : FakeBackend {
+    using FakeBackend::FakeBackend;
+    RecorderPhase phase() const override {
+      if (FakeBackend::phase() == RecorderPhase::recording) throw std::runtime_error("Vexmara is quitting.");
+      return FakeBackend::phase();
+    }
+  };
+  auto owned = std::make_unique<Quitting>(clock);
+  MCPToolHandler own(std::move(owned), clock);
+  const JSONValue result =
+      own.call("record_for", args(recordFor("5", R"(, "countdown": 0)")), "Agent", peer, nullptr);
+  EXPECT_EQ(
+      failureOf(result),
+      (Failure{"failed",
+               "Vexmara is quitting. The take so far is kept: Vexmara offers it for recovery the next time "
+               "it opens."}));
+}
+
 }  // namespace
 }  // namespace vx::testing

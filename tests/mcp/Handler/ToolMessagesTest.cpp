@@ -107,6 +107,9 @@ const std::vector<FailureCase>& failureTable() {
        {"not_found", "No preset \"nope\". See list_export_presets."}},
       {"export", R"({"project_id": "$ID", "codec": "H264"})", invalid("Unknown codec.")},
       {"export", R"({"project_id": "$ID", "container": "avi"})", invalid("Unknown container.")},
+      {"export", R"({"project_id": "$ID", "codec": "proRes422", "container": "mp4"})",
+       invalid("ProRes can go in a MOV container only, not MP4. Export with container mov, or with codec "
+               "h264 or hevc for an MP4.")},
       {"export", R"({"project_id": "$ID", "width": 10, "height": 100})", invalid("width must be 64–7680.")},
       {"export", R"({"project_id": "$ID", "width": 1920, "height": 9000})",
        invalid("height must be 64–7680.")},
@@ -148,7 +151,7 @@ const std::vector<FailureCase>& failureTable() {
       {"ui_keys", R"({})", invalid("Give text to type and/or keys to press.")},
       {"ui_keys", R"({"keys": [5], "text": ""})", invalid("Give text to type and/or keys to press.")},
       {"ui_keys", R"({"text": "hi", "keys": ["cmd+s", "cmd+"]})",
-       invalid("Can't read the shortcut \"cmd+\". Use e.g. cmd+shift+4, return, esc, left, f5.")},
+       invalid("Can't read the shortcut \"cmd+\". Use e.g. ctrl+shift+4, return, esc, left, f5.")},
   };
   return cases;
 }

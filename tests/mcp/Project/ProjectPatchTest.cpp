@@ -99,9 +99,12 @@ TEST(ProjectPatchApply, RefusesWithTheKeyOrThePathInTheMessage) {
       {R"({"createdAt": null})", R"("createdAt" can't be changed.)"},
       {R"({"foo": 1, "name": "x"})", R"("foo" is not a project field. Check get_project for the names.)"},
       {R"({"duration": 3})", R"("duration" is not a project field. Check get_project for the names.)"},
-      {R"({"name": 5})", "name: Expected to decode String but found a number instead."},
-      {R"({"canvas": {"width": "wide"}})",
-       "canvas.width: Expected to decode Int but found a string instead."},
+      {R"({"name": 5})", "name must be a string, not a number."},
+      {R"({"canvas": {"width": "wide"}})", "canvas.width must be a whole number, not a string."},
+      {R"({"cursor": 5})", "cursor must be an object, not a number."},
+      {R"({"overlays": {"a": 1}})", "overlays must be a list, not an object."},
+      {R"({"cursor": {"isVisible": "no"}})", "cursor.isVisible must be true or false, not a string."},
+      {R"({"canvas": [1]})", "canvas must be an object, not a list."},
   };
   const DemoProject project = testing::fullDocument();
   for (const Refusal& row : table) {
@@ -121,13 +124,13 @@ JSONValue listWith(const DemoProject& project, std::string_view key, std::size_t
   return JSONValue::object({{key, JSONValue(std::move(list))}});
 }
 
-// The document's audio tracks with one field of the first track's first clip replaced.
+// The document's audio tracks with one field of the first track's first clip replaced (null: left out).
 JSONValue audioClipWith(const DemoProject& project, std::string_view field, JSONValue value) {
   const JSONValue document = *ProjectJSON::encode(project);
   JSONValue::Array tracks = *document["audioTracks"]->asArray();
   JSONValue::Array clips = *tracks[0]["clips"]->asArray();
-  clips[0] = field == "asset" ? ProjectJSON::without(clips[0], {"asset"})
-                              : ProjectJSON::with(clips[0], field, value);
+  clips[0] =
+      value.isNull() ? ProjectJSON::without(clips[0], {field}) : ProjectJSON::with(clips[0], field, value);
   tracks[0] = ProjectJSON::with(tracks[0], "clips", JSONValue(std::move(clips)));
   return JSONValue::object({{"audioTracks", JSONValue(std::move(tracks))}});
 }
@@ -137,8 +140,7 @@ TEST(ProjectPatchApply, DecodingErrorsNameTheirPathInLists) {
   project.zoomEvents = {project.zoomEvents[0], project.zoomEvents[0], project.zoomEvents[0]};
   auto result = ProjectPatch::apply(listWith(project, "zoomEvents", 2, "scale", "big"), project, kNow);
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().message,
-            "zoomEvents.2.scale: Expected to decode Double but found a string instead.");
+  EXPECT_EQ(result.error().message, "zoomEvents.2.scale must be a number, not a string.");
 
   const JSONValue document = *ProjectJSON::encode(project);
   JSONValue::Array tracks = *document["audioTracks"]->asArray();
@@ -157,6 +159,16 @@ TEST(ProjectPatchApply, DecodingErrorsNameTheirPathInLists) {
   EXPECT_EQ(result.error().message, "captions.cues.0: missing id, start, duration and words");
 }
 
+// A patch that makes the document's background the image `name`: its present kind removed.
+JSONValue backgroundImage(const DemoProject& project, std::string_view name) {
+  const JSONValue document = *ProjectJSON::encode(project);
+  JSONValue::Object background;
+  for (const auto& [kind, value] : *document["background"]->asObject())
+    background.insert_or_assign(kind, nullptr);
+  background.insert_or_assign("image", JSONValue::object({{"assetName", name}, {"blur", 0}}));
+  return JSONValue::object({{"background", JSONValue(std::move(background))}});
+}
+
 TEST(ProjectPatchApply, RefusesValuesOutsideTheirRangesWithTheirPath) {
   const DemoProject project = testing::fullDocument();
   const std::vector<std::pair<JSONValue, std::string>> table = {
@@ -167,10 +179,25 @@ TEST(ProjectPatchApply, RefusesValuesOutsideTheirRangesWithTheirPath) {
       {parsed(R"({"export": {"size": {"width": -2, "height": 1080}}})"),
        "export.size.width must be 64–7680."},
       {parsed(R"({"export": {"bitrateOverride": 0}})"), "export.bitrateOverride must be more than 0."},
+      {parsed(R"({"export": {"codec": "proRes422", "container": "mp4"}})"),
+       "export.container must be mov for the codec proRes422; ProRes can go in a MOV only."},
       {listWith(project, "overlays", 0, "duration", 0.05), "overlays.0.duration must be at least 0.1 s."},
       {listWith(project, "overlays", 0, "duration", -1), "overlays.0.duration must be at least 0.1 s."},
       {audioClipWith(project, "duration", 0), "audioTracks.0.clips.0.duration must be more than 0 s."},
       {audioClipWith(project, "speed", -1), "audioTracks.0.clips.0.speed must be more than 0."},
+      // Asset names are names of files in the package's assets folder.
+      {audioClipWith(project, "asset", "../../etc/shadow"),
+       "audioTracks.0.clips.0.asset must be the name of a file in the project's assets folder, not a path."},
+      {audioClipWith(project, "asset", "/etc/passwd"),
+       "audioTracks.0.clips.0.asset must be the name of a file in the project's assets folder, not a path."},
+      {audioClipWith(project, "asset", ".."),
+       "audioTracks.0.clips.0.asset must be the name of a file in the project's assets folder, not a path."},
+      {parsed(R"({"cameraAsset": "sub/camera.mov"})"),
+       "cameraAsset must be the name of a file in the project's assets folder, not a path."},
+      {parsed(R"({"camera": {"lutAsset": "../look.cube"}})"),
+       "camera.lutAsset must be the name of a file in the project's assets folder, not a path."},
+      {backgroundImage(project, "../../../wallpaper.png"),
+       "background.image.assetName must be the name of a file in the project's assets folder, not a path."},
   };
   testing::inEachLocale([&] {
     for (const auto& [patch, message] : table) {
