@@ -59,6 +59,28 @@ double closeness(const NormalizedRect& a, const NormalizedRect& b) {
   return 1 / (1 + 10 * centreDistance(a, b));
 }
 
+// The room beside two readings of one place joined into `both`: the nearer limit of each side.
+SideRoom unitedRoom(const RedactionSighting& a, const RedactionSighting& b, const NormalizedRect& both) {
+  const auto side = [](std::optional<double> limitA, std::optional<double> limitB, auto nearer, double edge,
+                       double sign) -> std::optional<double> {
+    std::optional<double> limit = limitA;
+    if (limitB) limit = limit ? nearer(*limit, *limitB) : *limitB;
+    if (!limit) return std::nullopt;
+    return std::max(0.0, sign * (edge - *limit));
+  };
+  const auto leftLimit = [](const RedactionSighting& s) {
+    return s.room.left ? std::optional(s.rect.x - *s.room.left) : std::nullopt;
+  };
+  const auto rightLimit = [](const RedactionSighting& s) {
+    return s.room.right ? std::optional(RedactionRectMath::maxX(s.rect) + *s.room.right) : std::nullopt;
+  };
+  return {side(
+              leftLimit(a), leftLimit(b), [](double p, double q) { return std::max(p, q); }, both.x, 1),
+          side(
+              rightLimit(a), rightLimit(b), [](double p, double q) { return std::min(p, q); },
+              RedactionRectMath::maxX(both), -1)};
+}
+
 struct Candidate {
   double score;
   std::size_t building;
@@ -71,6 +93,7 @@ NormalizedRect moved(const NormalizedRect& r, const RedactionTracker::Shift& by)
 
 void take(RedactionTracker::Building& b, const RedactionSighting& s, double t) {
   b.keyframes.push_back({t, s.rect});
+  b.rooms.push_back(s.room);
   const auto it =
       std::find_if(b.hashes.begin(), b.hashes.end(), [&](const auto& h) { return h.first == s.textHash; });
   if (it == b.hashes.end()) {
@@ -90,7 +113,7 @@ void take(RedactionTracker::Building& b, const RedactionSighting& s, double t) {
 }
 
 RedactionTracker::Building opened(const RedactionSighting& s, double t) {
-  RedactionTracker::Building b{s.kind, s.label, {{s.textHash, 1}}, {{t, s.rect}}, 0, s.appeared};
+  RedactionTracker::Building b{s.kind, s.label, {{s.textHash, 1}}, {{t, s.rect}}, {s.room}, 0, s.appeared};
   for (const std::string& h : s.alsoRead)
     if (!b.holds(h)) b.hashes.emplace_back(h, 0);
   return b;
@@ -204,8 +227,11 @@ std::vector<RedactionSighting> RedactionTracker::readOnce(std::vector<RedactionS
       absorb(s, *same);
       *same = std::move(s);
     } else {
-      if (!RedactionRectMath::contains(s.rect, same->rect, kReadingSlack))
-        same->rect = RedactionRectMath::united(same->rect, s.rect);
+      if (!RedactionRectMath::contains(s.rect, same->rect, kReadingSlack)) {
+        const NormalizedRect both = RedactionRectMath::united(same->rect, s.rect);
+        same->room = unitedRoom(*same, s, both);
+        same->rect = both;
+      }
       absorb(*same, s);
     }
   }
@@ -328,8 +354,10 @@ std::vector<RedactionTrack> RedactionTracker::tracks(std::span<const RedactionSi
     // its track closes.
     for (std::size_t bi = 0; bi < open.size(); ++bi) {
       if (buildingTaken[bi]) continue;
-      if (const auto moved = neighbourMove(open, buildingTaken, bi))
+      if (const auto moved = neighbourMove(open, buildingTaken, bi)) {
         open[bi].keyframes.push_back({t, *moved});
+        open[bi].rooms.push_back(open[bi].rooms.back());
+      }
     }
 
     std::vector<Building> stillOpen;
@@ -355,8 +383,11 @@ std::vector<RedactionTrack> RedactionTracker::tracks(std::span<const RedactionSi
     const double defaultStart = before == scanTimes.begin() ? 0 : *std::prev(before);
     // A text that the scan saw appear between two examinations is covered from its first frame,
     // even where the examination before its first sighting read it wrong.
-    const double start =
-        std::max(0.0, std::min(extendForTyping(defaultStart, first), b.appeared.value_or(defaultStart)));
+    // Typing before that was of other text (a command typed at the prompt before the key): the
+    // typing reaches back no further than just before the text appeared.
+    double typed = extendForTyping(defaultStart, first);
+    if (b.appeared) typed = std::max(typed, std::min(*b.appeared - kTypingLead, defaultStart));
+    const double start = std::max(0.0, std::min(typed, b.appeared.value_or(defaultStart)));
     const auto after = std::upper_bound(scanTimes.begin(), scanTimes.end(), last + kTimeSlack);
     const double next = after == scanTimes.end() ? duration : *after;
     const double end = std::max({last, next, start});
@@ -364,10 +395,19 @@ std::vector<RedactionTrack> RedactionTracker::tracks(std::span<const RedactionSi
     const auto mostSeen = std::max_element(b.hashes.begin(), b.hashes.end(),
                                            [](const auto& x, const auto& y) { return x.second < y.second; });
     // Room around each sighting by its own text's height, before the stretches where the text
-    // moved join two places (whose height is not the text's).
-    for (RedactionKeyframe& k : b.keyframes) {
-      const double dy = k.rect.height * margin;
-      k.rect = RedactionRectMath::inset(k.rect, dy / aspect, dy);
+    // moved join two places (whose height is not the text's); across, never over the characters
+    // beside it on its line.
+    for (std::size_t i = 0; i < b.keyframes.size(); ++i) {
+      NormalizedRect& r = b.keyframes[i].rect;
+      const double dy = r.height * margin;
+      const double dx = dy / aspect;
+      const SideRoom& room = b.rooms[i];
+      const double left = std::max(0.0, std::min(dx, room.left.value_or(dx)));
+      const double right = std::max(0.0, std::min(dx, room.right.value_or(dx)));
+      const double x = std::max(0.0, r.x - left);
+      const double y = std::max(0.0, r.y - dy);
+      r = {x, y, std::max(0.0, std::min(1.0, r.x + r.width + right) - x),
+           std::max(0.0, std::min(1.0, r.y + r.height + dy) - y)};
     }
     std::vector<RedactionKeyframe> keyframes = simplify(coverPath(b.keyframes));
     result.emplace_back(UUID::random(), b.kind, std::move(b.label), mostSeen->first, asset, start, end,

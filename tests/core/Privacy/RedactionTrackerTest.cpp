@@ -81,6 +81,47 @@ TEST(RedactionTracker, ACoverStartsWhereItsTextAppeared) {
   }
 }
 
+// Typing that led up to a text moves its cover's start back, but not over the typing of other text
+// before it appeared (a command typed at the prompt before the key).
+TEST(RedactionTracker, TypingReachesBackNoFurtherThanTheTextsAppearance) {
+  std::vector<double> typing;
+  for (double t = 6.5; t <= 12.1; t += 0.4) typing.push_back(t);
+  const RedactionTracker scans({11, 12.5, 13}, typing, 1, 20);
+  const struct {
+    std::optional<double> appeared;
+    double start;
+  } cases[] = {{std::nullopt, 6.25}, {10.5, 10.25}, {6.6, 6.35}};
+  for (const auto& c : cases) {
+    RedactionSighting first = seen(12.5, kBox);
+    first.appeared = c.appeared;
+    const auto made = scans.tracks(std::vector{first, seen(13, kBox)}, std::nullopt, RedactionStyle::mask);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_NEAR(made[0].start, c.start, 1e-9) << c.appeared.value_or(-1);
+  }
+}
+
+// The margin around a text stops at the characters beside it on its line; above and below, and on
+// a side with nothing beside it, it is the whole margin.
+TEST(RedactionTracker, TheMarginStopsAtTheCharactersBesideTheText) {
+  const RedactionTracker scans({1}, {}, 2, 10);
+  const double margin = kBox.height * RedactionTracker::kMargin;  // 0.02 high, 0.01 across
+  const struct {
+    SideRoom room;
+    double left, right;
+  } cases[] = {{{}, 0.01, 0.01}, {{0.0, std::nullopt}, 0, 0.01}, {{0.004, 0.5}, 0.004, 0.01}};
+  for (const auto& c : cases) {
+    RedactionSighting s = seen(1, kBox);
+    s.room = c.room;
+    const auto made = scans.tracks(std::vector{s}, std::nullopt, RedactionStyle::mask);
+    ASSERT_EQ(made.size(), 1u);
+    const NormalizedRect& r = made[0].keyframes.front().rect;
+    EXPECT_NEAR(r.x, kBox.x - c.left, 1e-12);
+    EXPECT_NEAR(r.x + r.width, kBox.x + kBox.width + c.right, 1e-12);
+    EXPECT_NEAR(r.y, kBox.y - margin, 1e-12);
+    EXPECT_NEAR(r.height, kBox.height + 2 * margin, 1e-12);
+  }
+}
+
 TEST(RedactionTracker, OneMissIsForgivenTwoCloseTheTrack) {
   const RedactionTracker scans({1, 2, 3, 4}, {}, 1, 10);
   const std::vector<RedactionSighting> gapOfOne = {seen(2, kBox), seen(4, kBox)};
