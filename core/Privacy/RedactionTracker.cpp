@@ -81,6 +81,37 @@ SideRoom unitedRoom(const RedactionSighting& a, const RedactionSighting& b, cons
               RedactionRectMath::maxX(both), -1)};
 }
 
+// Two readings of one key differ by a misread character or two: their labels (the key's first and
+// last characters) differ in at most this many characters.
+constexpr std::size_t kMisreadCharacters = 1;
+// ... and their boxes by at most this share in width and height.
+constexpr double kMisreadSizeShare = 0.15;
+// Labels show this many of a key's characters at least; the rest are hidden.
+constexpr std::size_t kShownCharacters = 3;
+constexpr std::string_view kHiddenCharacter = "\u2022";
+
+// Whether a sighting of a text no track holds reads like the key `b` follows, misread: of a kind
+// that shows its first and last characters, a label as long differing in a character at most, a
+// box of about its size and near it (a page scrolling faster than the boxes overlap).
+bool readsLikeMisread(const RedactionTracker::Building& b, const RedactionSighting& s) {
+  if (!isKeyLike(s.kind) || !isKeyLike(b.kind)) return false;
+  const auto mine = Graphemes::clusters(b.label);
+  const auto theirs = Graphemes::clusters(s.label);
+  if (mine.size() != theirs.size()) return false;
+  // A label that shows none of the text (a secret's bullets) tells nothing of it.
+  std::size_t shown = 0;
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < mine.size(); ++i) {
+    shown += mine[i] != kHiddenCharacter ? 1 : 0;
+    differing += mine[i] != theirs[i] ? 1 : 0;
+  }
+  if (shown < kShownCharacters || differing > kMisreadCharacters) return false;
+  const NormalizedRect& last = b.keyframes.back().rect;
+  const auto near = [](double a, double c) { return std::abs(a - c) <= kMisreadSizeShare * std::max(a, c); };
+  return near(last.width, s.rect.width) && near(last.height, s.rect.height) &&
+         centreDistance(last, s.rect) < kNeighbourReach;
+}
+
 struct Candidate {
   double score;
   std::size_t building;
@@ -334,6 +365,9 @@ std::vector<RedactionTrack> RedactionTracker::tracks(std::span<const RedactionSi
           candidates.push_back({inPlace ? 2 + best : 1 + closeness(last, s.rect), bi, si});
         } else if (!known && best > kNewTextOverlap) {
           candidates.push_back({best, bi, si});
+        } else if (!known && readsLikeMisread(b, s)) {
+          // Below every other pairing: only a track nothing else continues takes it.
+          candidates.push_back({kNewTextOverlap * closeness(last, s.rect), bi, si});
         }
       }
     }

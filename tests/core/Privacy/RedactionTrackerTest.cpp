@@ -122,6 +122,38 @@ TEST(RedactionTracker, TheMarginStopsAtTheCharactersBesideTheText) {
   }
 }
 
+// A key on a page scrolling faster than its boxes overlap, misread on one frame in a character of
+// its label: one item. A secret's label shows nothing of it, and a key of another label or size is
+// another item (beside the key's own track, whose one miss is forgiven).
+TEST(RedactionTracker, AKeyMisreadWhileItScrollsIsOneItem) {
+  const RedactionTracker scans({1, 2, 3}, {}, 1, 4);
+  const auto key = [](double t, double y, std::string hash, std::string label, double width = 0.2,
+                      SensitiveKind kind = SensitiveKind::apiKey) {
+    return seen(t, {0.2, y, width, 0.04}, std::move(hash), kind, std::move(label));
+  };
+  const struct {
+    const char* what;
+    RedactionSighting misread;
+    std::size_t tracks;
+  } cases[] = {
+      {"a character of the label misread", key(2, 0.4, "k2", "AKIA\u2026MPIE"), 1},
+      {"misread where the label does not show", key(2, 0.4, "k2", "AKIA\u2026MPLE"), 1},
+      {"two characters differ", key(2, 0.4, "k2", "AKIA\u2026MZIE"), 2},
+      {"another size", key(2, 0.4, "k2", "AKIA\u2026MPIE", 0.3), 2},
+      {"far away", key(2, 0.1, "k2", "AKIA\u2026MPIE"), 2},
+  };
+  for (const auto& c : cases) {
+    const std::vector<RedactionSighting> sightings{key(1, 0.5, "k1", "AKIA\u2026MPLE"), c.misread,
+                                                   key(3, 0.3, "k1", "AKIA\u2026MPLE")};
+    EXPECT_EQ(scans.tracks(sightings, std::nullopt, RedactionStyle::mask).size(), c.tracks) << c.what;
+  }
+  const std::string bullets = "\u2022\u2022\u2022";
+  const std::vector<RedactionSighting> secrets{key(1, 0.5, "s1", bullets, 0.2, SensitiveKind::secret),
+                                               key(2, 0.4, "s2", bullets, 0.2, SensitiveKind::secret),
+                                               key(3, 0.3, "s1", bullets, 0.2, SensitiveKind::secret)};
+  EXPECT_EQ(scans.tracks(secrets, std::nullopt, RedactionStyle::mask).size(), 2u);
+}
+
 TEST(RedactionTracker, OneMissIsForgivenTwoCloseTheTrack) {
   const RedactionTracker scans({1, 2, 3, 4}, {}, 1, 10);
   const std::vector<RedactionSighting> gapOfOne = {seen(2, kBox), seen(4, kBox)};
