@@ -2,9 +2,9 @@
 // ordinary text (one page scrolling beside a pane that stands still, one token printed late between
 // two of the scan's samples) recorded through the recording road,
 // scanned by the model's job with its defaults and exported to an MP4 by the export job. Every
-// exported frame is compared with the recording: each secret shown is under a cover, every ordinary
-// text reads as it was recorded. The covers themselves are checked at every frame time: switching
-// one off uncovers one item at most, and they are as tall as their text.
+// exported frame is compared with the recording: each secret shown is under a cover of the ground's
+// colour, every ordinary text reads as it was recorded. The covers themselves are checked at every frame
+// time: switching one off uncovers one item at most, and they are as tall as their text.
 //
 // Small and short throughout (640 by 400, six seconds at ten frames a second), so that recording,
 // scan and export stay quick on two cores with the GPU renderer on llvmpipe.
@@ -47,6 +47,8 @@ constexpr int kEdge = 80;
 // An ordinary text reads as recorded: its pixels differ from the recording's by at most this much
 // on average (two rounds of compression).
 constexpr double kSameText = 12;
+// A cover takes the ground around it: its pixels lie this close to the ground on average (luma).
+constexpr double kGroundLevels = 6;
 // Room left for a cover's margin beside its text, in pixels.
 constexpr double kClearance = 8;
 // Times of the scene around the page's scroll, with room for the recording's start.
@@ -90,6 +92,20 @@ struct Luma {
       if (y + 1 < height) most = std::max(most, std::abs(at(x, y + 1) - at(x, y)));
     });
     return most;
+  }
+  double mean(const RectF& box) const {
+    double sum = 0;
+    int n = 0;
+    each(box, 0, [&](int x, int y) { sum += at(x, y), ++n; });
+    return n ? sum / n : 0;
+  }
+  // The ground under a line of text: the median of its box, most of which the text leaves bare.
+  int ground(const RectF& box) const {
+    std::vector<int> seen;
+    each(box, 0, [&](int x, int y) { seen.push_back(at(x, y)); });
+    if (seen.empty()) return 0;
+    std::nth_element(seen.begin(), seen.begin() + seen.size() / 2, seen.end());
+    return seen[seen.size() / 2];
   }
   double meanDifference(const Luma& other, const RectF& box) const {
     double sum = 0;
@@ -319,6 +335,7 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   ASSERT_GT(frames, kFps * 4);
   std::map<std::string, std::vector<std::string>> shownSecrets;
   std::map<std::string, std::vector<int>> hiddenTexts;
+  std::map<std::string, std::vector<int>> greyCovers;
   int checked = 0;
   // The frames that show the late token's first characters and those of the scroll, and how many
   // of them the token and the pane beside the page were checked in: every one.
@@ -348,6 +365,8 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
         ++checked;
         if (text.whole > 0 && at < text.whole) ++tokenPartChecked;
         if (text.name.starts_with("pane") && scrolling(at)) ++checkedInScroll[text.name];
+        if (std::abs(out.mean(*box) - original->second.ground(*box)) > kGroundLevels)
+          greyCovers[text.name].push_back(k);
         if (out.sharpest(*box) > kSmooth)
           shownSecrets[text.name].push_back(
               fmt::format("frame {} (tick {}, box {}, covers {})", k, *tick, pixels(normalized(*box)),
@@ -374,6 +393,9 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   for (const auto& [name, at] : shownSecrets)
     ADD_FAILURE() << name << " shows in " << at.size() << " exported frames:\n  "
                   << fmt::format("{}", fmt::join(at, "\n  ")) << describe(project.redactions);
+  for (const auto& [name, at] : greyCovers)
+    ADD_FAILURE() << name << "'s cover stands out from the ground around it in " << at.size()
+                  << " exported frames from frame " << at.front() << describe(project.redactions);
   for (const auto& [name, at] : hiddenTexts)
     ADD_FAILURE() << "\"" << name << "\" is hidden in " << at.size() << " exported frames from frame "
                   << at.front() << describe(project.redactions);
