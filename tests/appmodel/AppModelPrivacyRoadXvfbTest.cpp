@@ -25,6 +25,8 @@
 #include "core/Privacy/ProjectRedactions.h"
 #include "core/Privacy/RedactionRectMath.h"
 #include "core/Privacy/RedactionTracker.h"
+#include "core/Privacy/UTF16Text.h"
+#include "platform/vision/TextRecognizer.h"
 #include "render/Privacy/RedactionScanner.h"
 #include "render/Source/VideoFrameSource.h"
 // The scene's text is drawn through Pango, whose fontconfig keeps its configuration until exit.
@@ -49,6 +51,8 @@ constexpr int kEdge = 80;
 constexpr double kSameText = 12;
 // A cover takes the ground around it: its pixels lie this close to the ground on average (luma).
 constexpr double kGroundLevels = 6;
+// A cover may take in this much of the characters the recogniser boxes beside its secret (pixels).
+constexpr double kBiteAllowed = 1;
 // Room left for a cover's margin beside its text, in pixels.
 constexpr double kClearance = 8;
 // Times of the scene around the page's scroll, with room for the recording's start.
@@ -292,6 +296,60 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
     EXPECT_LE(shown.size(), 1u) << "switching off " << project.redactions[i].label << " uncovers "
                                 << shown.size() << " items" << describe(project.redactions);
   }
+  // At rest, before and after the scroll, no cover takes in more than a pixel of the characters
+  // the recogniser boxes just before and after a secret on its line (a name and its "=").
+  {
+    auto recognizer = makeTextRecognizer();
+    ASSERT_TRUE(recognizer);
+    int sides = 0;
+    for (const double at : {2.0, 5.5}) {
+      const auto sample = std::find_if(tickAtSource.begin(), tickAtSource.end(), [&](const auto& e) {
+        return e.second * PrivacyRoadScene::kTick >= at;
+      });
+      ASSERT_NE(sample, tickAtSource.end());
+      auto frame = (*recorded)->frame(sample->first);
+      ASSERT_TRUE(frame && *frame);
+      const auto lines = (*recognizer)->recognize(**frame, {});
+      ASSERT_TRUE(lines);
+      const auto covers = ProjectRedactions::activeRedactions(project, sample->first, asset);
+      for (const auto& text : scene.texts()) {
+        if (!text.isSecret() || !scene.box(text, sample->second * PrivacyRoadScene::kTick)) continue;
+        for (const RecognizedLine& line : *lines) {
+          const std::u16string read = UTF16Text::fromUTF8(line.text);
+          const auto from = read.find(UTF16Text::fromUTF8(text.secret.substr(0, 6)));
+          if (from == std::u16string::npos) continue;
+          const auto bare = [&](std::size_t i) { return read[i] == u' ' || read[i] == u'\t'; };
+          std::vector<RectF> beside;
+          for (std::size_t i = from; i-- > 0;)
+            if (!bare(i)) {
+              if (auto b = line.boxOf(i, 1)) beside.push_back(*b);
+              break;
+            }
+          for (std::size_t i = from + text.secret.size(); i < read.size(); ++i)
+            if (!bare(i)) {
+              if (auto b = line.boxOf(i, 1)) beside.push_back(*b);
+              break;
+            }
+          for (const RectF& character : beside) {
+            ++sides;
+            for (const auto& c : covers) {
+              const RectF cover{c.rect.x * PrivacyRoadScene::kWidth, c.rect.y * PrivacyRoadScene::kHeight,
+                                c.rect.width * PrivacyRoadScene::kWidth,
+                                c.rect.height * PrivacyRoadScene::kHeight};
+              const double across = std::min(cover.maxX(), character.maxX()) - std::max(cover.x, character.x);
+              const double down = std::min(cover.maxY(), character.maxY()) - std::max(cover.y, character.y);
+              EXPECT_FALSE(across > kBiteAllowed && down > kBiteAllowed)
+                  << c.track->label << "'s cover " << pixels(c.rect) << " takes in the character at "
+                  << character.x << "," << character.y << " beside " << text.name << " on \"" << line.text
+                  << "\" at " << sample->first;
+            }
+          }
+        }
+      }
+    }
+    EXPECT_GE(sides, 6) << "characters beside the secrets read";
+  }
+
   DemoProject withoutKey = project;
   for (RedactionTrack& track : withoutKey.redactions)
     if (track.label.starts_with("AKIA")) track.isEnabled = false;
