@@ -2,8 +2,8 @@
 // shows a made-up .env file (a Stripe key, a GitHub token, a database password), the model records
 // it with nothing moving for 2, 4 and 8 seconds, scans it with its defaults and exports it. Every
 // exported frame has each value under a cover, no cover reaches over the characters the
-// recogniser boxed before its value by more than a pixel, and a cover on the terminal's white ground
-// is as light as the ground.
+// recogniser boxed before its value by more than a pixel, a cover on the terminal's white ground
+// is as light as the ground, and each item is named by its value and covered from the start.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,6 +21,7 @@
 
 #include "XvfbRecordingSession.h"
 #include "core/Privacy/ProjectRedactions.h"
+#include "core/Privacy/SensitiveText.h"
 #include "core/Privacy/UTF16Text.h"
 #include "platform/vision/TextRecognizer.h"
 #include "render/Source/VideoFrameSource.h"
@@ -255,6 +256,7 @@ TEST_P(AppModelStillPrivacyXvfbTest, EverySecretStaysCoveredWithoutBitingItsName
 
   // Covers at every 50 ms of source time: each value under one, none over the character before it.
   std::map<std::string, std::string> bare, biting;
+  const std::vector<Secret> secrets = AppModelStillPrivacyTests::secrets();
   // The timeline plays the recording from its start, as long as the recording's video lasts.
   const double played = std::min((*recorded)->duration(), project.timeline.duration());
   for (double t = 0; t < played; t += 0.05) {
@@ -266,7 +268,16 @@ TEST_P(AppModelStillPrivacyXvfbTest, EverySecretStaysCoveredWithoutBitingItsName
       });
       if (holds == covers.end()) {
         bare.try_emplace(name, fmt::format("{:.2f}", t));
-      } else if (holds->rect.x * w < box.before.maxX() - kBiteAllowed) {
+        continue;
+      }
+      // The list names the item by its value and from when it is first covered: the take's start.
+      if (t == 0) {
+        const auto secret =
+            std::find_if(secrets.begin(), secrets.end(), [&](const Secret& x) { return x.name == name; });
+        EXPECT_EQ(holds->track->label, SensitiveText::label(secret->value, holds->track->kind)) << name;
+        EXPECT_LE(holds->track->start, 0.05) << name;
+      }
+      if (holds->rect.x * w < box.before.maxX() - kBiteAllowed) {
         biting.try_emplace(name, fmt::format("at {:.2f} from x {:.1f}, the \"=\" ending at {:.1f}", t,
                                              holds->rect.x * w, box.before.maxX()));
       }
