@@ -20,6 +20,7 @@
 #include <map>
 #include <set>
 
+#include "PrivacyRoadPictures.h"
 #include "PrivacyRoadScene.h"
 #include "XvfbRecordingSession.h"
 #include "core/Privacy/ProjectRedactions.h"
@@ -37,6 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::Luma;
 using testing::PrivacyRoadScene;
 
 constexpr int kFps = 10;
@@ -61,66 +63,6 @@ constexpr double kAfterScroll = 5.0;
 
 // Whether the page is scrolling in the picture drawn for `at`.
 bool scrolling(double at) { return PrivacyRoadScene::scroll(at) > 0 && PrivacyRoadScene::scroll(at) < 40; }
-
-// A grey picture of a frame: one luma byte per pixel.
-struct Luma {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> values;
-
-  explicit Luma(const PixelBuffer& p)
-      : width(p.width), height(p.height), values(std::size_t(p.width) * p.height) {
-    for (int y = 0; y < height; ++y) {
-      const std::uint8_t* row = p.bytes.data() + static_cast<std::size_t>(y) * p.bytesPerRow;
-      for (int x = 0; x < width; ++x)
-        values[std::size_t(y) * width + x] = static_cast<std::uint8_t>(
-            0.0722 * row[4 * x] + 0.7152 * row[4 * x + 1] + 0.2126 * row[4 * x + 2]);
-    }
-  }
-  int at(int x, int y) const { return values[std::size_t(y) * width + x]; }
-
-  // The whole pixels inside `box`, less `inset` on each side.
-  template <typename F>
-  void each(const RectF& box, int inset, F&& f) const {
-    const int x0 = std::max(0, static_cast<int>(std::ceil(box.x)) + inset);
-    const int y0 = std::max(0, static_cast<int>(std::ceil(box.y)) + inset);
-    const int x1 = std::min(width, static_cast<int>(std::floor(box.maxX())) - inset);
-    const int y1 = std::min(height, static_cast<int>(std::floor(box.maxY())) - inset);
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) f(x, y);
-  }
-  // The largest difference between two neighbouring pixels inside the box.
-  int sharpest(const RectF& box) const {
-    int most = 0;
-    each(box, 0, [&](int x, int y) {
-      if (x + 1 < width) most = std::max(most, std::abs(at(x + 1, y) - at(x, y)));
-      if (y + 1 < height) most = std::max(most, std::abs(at(x, y + 1) - at(x, y)));
-    });
-    return most;
-  }
-  double mean(const RectF& box) const {
-    double sum = 0;
-    int n = 0;
-    each(box, 0, [&](int x, int y) { sum += at(x, y), ++n; });
-    return n ? sum / n : 0;
-  }
-  // The ground under a line of text: the median of its box, most of which the text leaves bare.
-  int ground(const RectF& box) const {
-    std::vector<int> seen;
-    each(box, 0, [&](int x, int y) { seen.push_back(at(x, y)); });
-    if (seen.empty()) return 0;
-    std::nth_element(seen.begin(), seen.begin() + seen.size() / 2, seen.end());
-    return seen[seen.size() / 2];
-  }
-  double meanDifference(const Luma& other, const RectF& box) const {
-    double sum = 0;
-    int n = 0;
-    each(box, 0, [&](int x, int y) {
-      sum += std::abs(at(x, y) - other.at(x, y));
-      ++n;
-    });
-    return n ? sum / n : 0;
-  }
-};
 
 NormalizedRect normalized(const RectF& r) {
   return {r.x / PrivacyRoadScene::kWidth, r.y / PrivacyRoadScene::kHeight, r.width / PrivacyRoadScene::kWidth,
@@ -235,13 +177,7 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
 
   // The picture plain, so that a frame of the export is the recording's frame pixel for pixel.
-  m.edit("Plain picture", [](DemoProject& p) {
-    p.screen = ScreenStyle::flat();
-    p.cursor.isVisible = false;
-    p.zoomEvents.clear();
-    p.intro.reset();
-    p.outro.reset();
-  });
+  testing::showPicturePlain(m);
   const DemoProject project = m.project->value();
   const std::string asset = project.timeline.clips.front().asset;
   const fs::path recording = m.package->value().assetURL(asset);
@@ -373,17 +309,9 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   }
 
   // The export job with the real exporter, at the recording's size.
-  ExportSettings settings = project.export_;
-  settings.size = project.sourceSize;
-  settings.fps = kFps;
-  settings.container = ExportContainer::mp4;
-  settings.codec = VideoCodecChoice::h264;
-  settings.includesAudio = false;
-  settings.includeWatermark = false;
-  settings.bitrateOverride = 6'000'000;
   const fs::path movie = session.home.root() / "privacy.mp4";
   bool exported = false;
-  m.export_(settings, movie, [&] { exported = true; });
+  m.export_(testing::recordingSizedExport(project, kFps), movie, [&] { exported = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 1200s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
 

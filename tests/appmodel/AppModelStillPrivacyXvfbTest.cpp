@@ -19,6 +19,7 @@
 #include <map>
 #include <thread>
 
+#include "PrivacyRoadPictures.h"
 #include "XvfbRecordingSession.h"
 #include "core/Privacy/ProjectRedactions.h"
 #include "core/Privacy/SensitiveText.h"
@@ -33,6 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::Luma;
 
 constexpr int kFps = 10;
 // A covered box shows no edges: neighbouring pixels differ by at most this much in luma.
@@ -114,44 +116,6 @@ std::optional<RectF> terminalWindow(xcb_connection_t* c) {
   return out;
 }
 
-struct Luma {
-  int width = 0, height = 0;
-  std::vector<int> values;
-  explicit Luma(const PixelBuffer& p)
-      : width(p.width), height(p.height), values(std::size_t(p.width) * p.height) {
-    for (int y = 0; y < height; ++y) {
-      const std::uint8_t* row = p.bytes.data() + static_cast<std::size_t>(y) * p.bytesPerRow;
-      for (int x = 0; x < width; ++x)
-        values[std::size_t(y) * width + x] =
-            static_cast<int>(0.0722 * row[4 * x] + 0.7152 * row[4 * x + 1] + 0.2126 * row[4 * x + 2]);
-    }
-  }
-  int at(int x, int y) const { return values[std::size_t(y) * width + x]; }
-  template <typename F>
-  void each(const RectF& box, F&& f) const {
-    const int x0 = std::max(0, static_cast<int>(std::floor(box.x)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(box.y)));
-    const int x1 = std::min(width, static_cast<int>(std::ceil(box.maxX())));
-    const int y1 = std::min(height, static_cast<int>(std::ceil(box.maxY())));
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) f(x, y);
-  }
-  int sharpest(const RectF& box) const {
-    int most = 0;
-    each(box, [&](int x, int y) {
-      if (x + 1 < width) most = std::max(most, std::abs(at(x + 1, y) - at(x, y)));
-      if (y + 1 < height) most = std::max(most, std::abs(at(x, y + 1) - at(x, y)));
-    });
-    return most;
-  }
-  double mean(const RectF& box) const {
-    double sum = 0;
-    int n = 0;
-    each(box, [&](int x, int y) { sum += at(x, y), ++n; });
-    return n ? sum / n : 0;
-  }
-};
-
 // Where the recogniser reads each value on the uncovered frame: the value's characters, and the
 // character just before it ("=").
 struct ValueBoxes {
@@ -231,13 +195,7 @@ TEST_P(AppModelStillPrivacyXvfbTest, EverySecretStaysCoveredWithoutBitingItsName
   m.scanForSensitiveInfo();
   ASSERT_TRUE(session.finishScan(600s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
-  m.edit("Plain picture", [](DemoProject& p) {
-    p.screen = ScreenStyle::flat();
-    p.cursor.isVisible = false;
-    p.zoomEvents.clear();
-    p.intro.reset();
-    p.outro.reset();
-  });
+  testing::showPicturePlain(m);
   const DemoProject project = m.project->value();
   const std::string asset = project.timeline.clips.front().asset;
   std::string tracks;
@@ -286,17 +244,9 @@ TEST_P(AppModelStillPrivacyXvfbTest, EverySecretStaysCoveredWithoutBitingItsName
   for (const auto& [name, at] : bare) ADD_FAILURE() << name << " has no cover from " << at << tracks;
   for (const auto& [name, at] : biting) ADD_FAILURE() << name << "'s cover reaches over its \"=\" " << at;
 
-  ExportSettings settings = project.export_;
-  settings.size = project.sourceSize;
-  settings.fps = kFps;
-  settings.container = ExportContainer::mp4;
-  settings.codec = VideoCodecChoice::h264;
-  settings.includesAudio = false;
-  settings.includeWatermark = false;
-  settings.bitrateOverride = 6'000'000;
   const fs::path movie = session.home.root() / "still.mp4";
   bool exported = false;
-  m.export_(settings, movie, [&] { exported = true; });
+  m.export_(testing::recordingSizedExport(project, kFps), movie, [&] { exported = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 1200s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
 
@@ -313,7 +263,7 @@ TEST_P(AppModelStillPrivacyXvfbTest, EverySecretStaysCoveredWithoutBitingItsName
     for (const auto& [name, box] : boxes) {
       if (uncovered.sharpest(box.value) <= kSmooth) continue;
       if (picture.sharpest(box.value) > kSmooth) shown[name].push_back(k);
-      // The ground just above the line, in the uncovered frame, against the cover.
+      // The recogniser's box is the characters' own, mostly ink: their ground is the row above.
       const RectF ground{box.value.x, std::max(0.0, box.value.y - 3), box.value.width, 2};
       if (std::abs(picture.mean(box.value) - uncovered.mean(ground)) > kGroundLevels) grey[name].push_back(k);
     }
