@@ -304,7 +304,7 @@ void CanvasOverlay::paintPiece(QPainter& painter, const OverlayPiece& value, con
         painter.setFont(font);
         const QString label = QString::fromStdString(value.label);
         const QFontMetricsF metrics(font);
-        const QRectF chip(box.left(), box.top() - OverlayRegionOutline::kLabelRise,
+        const QRectF chip(box.left(), box.top() - value.labelRise,
                           metrics.horizontalAdvance(label) + 10, metrics.height() + 4);
         painter.setOpacity(hovering ? OverlayRegionOutline::kLabelOpacityHovered : OverlayRegionOutline::kLabelOpacity);
         QPainterPath capsule;

@@ -187,6 +187,7 @@ CanvasOverlayLayout layout(const CanvasOverlayInput& input) {
     outline.id = region.id;
     outline.geometry = project(region.rect, scale, composer, state);
     outline.label = region.label;
+    outline.labelRise = kRegionLabelRise;
     pieces.push_back(outline);
   }
   for (const RedactionOnScreen& redaction : redactionsOnScreen(document, input.selection, input.tool, input.time)) {

@@ -63,6 +63,9 @@ struct CanvasOverlayInput {
   double boxHeight = 0;
 };
 
+// A region's label chip sits this far above its outline (points).
+inline constexpr double kRegionLabelRise = 18;
+
 struct OverlayPiece {
   enum class Kind { rectEditor, outline, deleteBadge, moveHandle, loupeRing };
   // What a change of the piece writes.
@@ -77,6 +80,9 @@ struct OverlayPiece {
   RectF geometry;
   OverlayTint tint = OverlayTint::none;
   std::string label;
+  // How far the label's chip sits above the outline's top edge, in points: a region's over its
+  // corner, a found item's on its cover (the text around a small cover lies close above it).
+  double labelRise = 0;
   bool keepsAspect = false;
   bool operator==(const OverlayPiece&) const = default;
 };

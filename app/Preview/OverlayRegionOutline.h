@@ -21,7 +21,6 @@ class OverlayRegionOutline final : public CanvasPiece {
   static constexpr double kFillOpacityHovered = 0.08;
   static constexpr double kLabelOpacity = 0.7;
   static constexpr double kLabelOpacityHovered = 1;
-  static constexpr double kLabelRise = 18;
   static constexpr const char* kHelp = "Click to select · drag to move";
 
   explicit OverlayRegionOutline(RectF rect) : CanvasPiece(kDragDistance), rect_(rect) {}

@@ -14,6 +14,14 @@
 
 namespace vx {
 
+// How far a cover may reach beside its text before it takes in the characters next to it on the
+// line (fractions of the frame's width); none where nothing stands on that side.
+struct SideRoom {
+  std::optional<double> left;
+  std::optional<double> right;
+  bool operator==(const SideRoom&) const = default;
+};
+
 struct RedactionSighting {
   double t = 0;  // source seconds of the frame
   NormalizedRect rect;
@@ -26,6 +34,7 @@ struct RedactionSighting {
   // For a text new on screen: the earliest source time from which the picture under its box
   // already showed it (or the part of it drawn first), where the scan looked back for it.
   std::optional<double> appeared;
+  SideRoom room;
 
   bool operator==(const RedactionSighting&) const = default;
 };
@@ -43,6 +52,8 @@ struct std::hash<vx::RedactionSighting> {
     combine(seed, ofText(s.label));
     for (const std::string& h : s.alsoRead) combine(seed, ofText(h));
     if (s.appeared) combine(seed, ofDouble(*s.appeared));
+    if (s.room.left) combine(seed, ofDouble(*s.room.left));
+    if (s.room.right) combine(seed, ofDouble(*s.room.right));
     return seed;
   }
 };

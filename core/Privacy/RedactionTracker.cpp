@@ -59,6 +59,59 @@ double closeness(const NormalizedRect& a, const NormalizedRect& b) {
   return 1 / (1 + 10 * centreDistance(a, b));
 }
 
+// The room beside two readings of one place joined into `both`: the nearer limit of each side.
+SideRoom unitedRoom(const RedactionSighting& a, const RedactionSighting& b, const NormalizedRect& both) {
+  const auto side = [](std::optional<double> limitA, std::optional<double> limitB, auto nearer, double edge,
+                       double sign) -> std::optional<double> {
+    std::optional<double> limit = limitA;
+    if (limitB) limit = limit ? nearer(*limit, *limitB) : *limitB;
+    if (!limit) return std::nullopt;
+    return std::max(0.0, sign * (edge - *limit));
+  };
+  const auto leftLimit = [](const RedactionSighting& s) {
+    return s.room.left ? std::optional(s.rect.x - *s.room.left) : std::nullopt;
+  };
+  const auto rightLimit = [](const RedactionSighting& s) {
+    return s.room.right ? std::optional(RedactionRectMath::maxX(s.rect) + *s.room.right) : std::nullopt;
+  };
+  return {side(
+              leftLimit(a), leftLimit(b), [](double p, double q) { return std::max(p, q); }, both.x, 1),
+          side(
+              rightLimit(a), rightLimit(b), [](double p, double q) { return std::min(p, q); },
+              RedactionRectMath::maxX(both), -1)};
+}
+
+// Two readings of one key differ by a misread character or two: their labels (the key's first and
+// last characters) differ in at most this many characters.
+constexpr std::size_t kMisreadCharacters = 1;
+// ... and their boxes by at most this share in width and height.
+constexpr double kMisreadSizeShare = 0.15;
+// Labels show this many of a key's characters at least; the rest are hidden.
+constexpr std::size_t kShownCharacters = 3;
+constexpr std::string_view kHiddenCharacter = "\u2022";
+
+// Whether a sighting of a text no track holds reads like the key `b` follows, misread: of a kind
+// that shows its first and last characters, a label as long differing in a character at most, a
+// box of about its size and near it (a page scrolling faster than the boxes overlap).
+bool readsLikeMisread(const RedactionTracker::Building& b, const RedactionSighting& s) {
+  if (!isKeyLike(s.kind) || !isKeyLike(b.kind)) return false;
+  const auto mine = Graphemes::clusters(b.label);
+  const auto theirs = Graphemes::clusters(s.label);
+  if (mine.size() != theirs.size()) return false;
+  // A label that shows none of the text (a secret's bullets) tells nothing of it.
+  std::size_t shown = 0;
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < mine.size(); ++i) {
+    shown += mine[i] != kHiddenCharacter ? 1 : 0;
+    differing += mine[i] != theirs[i] ? 1 : 0;
+  }
+  if (shown < kShownCharacters || differing > kMisreadCharacters) return false;
+  const NormalizedRect& last = b.keyframes.back().rect;
+  const auto near = [](double a, double c) { return std::abs(a - c) <= kMisreadSizeShare * std::max(a, c); };
+  return near(last.width, s.rect.width) && near(last.height, s.rect.height) &&
+         centreDistance(last, s.rect) < kNeighbourReach;
+}
+
 struct Candidate {
   double score;
   std::size_t building;
@@ -71,6 +124,7 @@ NormalizedRect moved(const NormalizedRect& r, const RedactionTracker::Shift& by)
 
 void take(RedactionTracker::Building& b, const RedactionSighting& s, double t) {
   b.keyframes.push_back({t, s.rect});
+  b.rooms.push_back(s.room);
   const auto it =
       std::find_if(b.hashes.begin(), b.hashes.end(), [&](const auto& h) { return h.first == s.textHash; });
   if (it == b.hashes.end()) {
@@ -90,7 +144,7 @@ void take(RedactionTracker::Building& b, const RedactionSighting& s, double t) {
 }
 
 RedactionTracker::Building opened(const RedactionSighting& s, double t) {
-  RedactionTracker::Building b{s.kind, s.label, {{s.textHash, 1}}, {{t, s.rect}}, 0, s.appeared};
+  RedactionTracker::Building b{s.kind, s.label, {{s.textHash, 1}}, {{t, s.rect}}, {s.room}, 0, s.appeared};
   for (const std::string& h : s.alsoRead)
     if (!b.holds(h)) b.hashes.emplace_back(h, 0);
   return b;
@@ -204,8 +258,11 @@ std::vector<RedactionSighting> RedactionTracker::readOnce(std::vector<RedactionS
       absorb(s, *same);
       *same = std::move(s);
     } else {
-      if (!RedactionRectMath::contains(s.rect, same->rect, kReadingSlack))
-        same->rect = RedactionRectMath::united(same->rect, s.rect);
+      if (!RedactionRectMath::contains(s.rect, same->rect, kReadingSlack)) {
+        const NormalizedRect both = RedactionRectMath::united(same->rect, s.rect);
+        same->room = unitedRoom(*same, s, both);
+        same->rect = both;
+      }
       absorb(*same, s);
     }
   }
@@ -308,6 +365,9 @@ std::vector<RedactionTrack> RedactionTracker::tracks(std::span<const RedactionSi
           candidates.push_back({inPlace ? 2 + best : 1 + closeness(last, s.rect), bi, si});
         } else if (!known && best > kNewTextOverlap) {
           candidates.push_back({best, bi, si});
+        } else if (!known && readsLikeMisread(b, s)) {
+          // Below every other pairing: only a track nothing else continues takes it.
+          candidates.push_back({kNewTextOverlap * closeness(last, s.rect), bi, si});
         }
       }
     }
@@ -328,8 +388,10 @@ std::vector<RedactionTrack> RedactionTracker::tracks(std::span<const RedactionSi
     // its track closes.
     for (std::size_t bi = 0; bi < open.size(); ++bi) {
       if (buildingTaken[bi]) continue;
-      if (const auto moved = neighbourMove(open, buildingTaken, bi))
+      if (const auto moved = neighbourMove(open, buildingTaken, bi)) {
         open[bi].keyframes.push_back({t, *moved});
+        open[bi].rooms.push_back(open[bi].rooms.back());
+      }
     }
 
     std::vector<Building> stillOpen;
@@ -355,8 +417,11 @@ std::vector<RedactionTrack> RedactionTracker::tracks(std::span<const RedactionSi
     const double defaultStart = before == scanTimes.begin() ? 0 : *std::prev(before);
     // A text that the scan saw appear between two examinations is covered from its first frame,
     // even where the examination before its first sighting read it wrong.
-    const double start =
-        std::max(0.0, std::min(extendForTyping(defaultStart, first), b.appeared.value_or(defaultStart)));
+    // Typing before that was of other text (a command typed at the prompt before the key): the
+    // typing reaches back no further than just before the text appeared.
+    double typed = extendForTyping(defaultStart, first);
+    if (b.appeared) typed = std::max(typed, std::min(*b.appeared - kTypingLead, defaultStart));
+    const double start = std::max(0.0, std::min(typed, b.appeared.value_or(defaultStart)));
     const auto after = std::upper_bound(scanTimes.begin(), scanTimes.end(), last + kTimeSlack);
     const double next = after == scanTimes.end() ? duration : *after;
     const double end = std::max({last, next, start});
@@ -364,10 +429,19 @@ std::vector<RedactionTrack> RedactionTracker::tracks(std::span<const RedactionSi
     const auto mostSeen = std::max_element(b.hashes.begin(), b.hashes.end(),
                                            [](const auto& x, const auto& y) { return x.second < y.second; });
     // Room around each sighting by its own text's height, before the stretches where the text
-    // moved join two places (whose height is not the text's).
-    for (RedactionKeyframe& k : b.keyframes) {
-      const double dy = k.rect.height * margin;
-      k.rect = RedactionRectMath::inset(k.rect, dy / aspect, dy);
+    // moved join two places (whose height is not the text's); across, never over the characters
+    // beside it on its line.
+    for (std::size_t i = 0; i < b.keyframes.size(); ++i) {
+      NormalizedRect& r = b.keyframes[i].rect;
+      const double dy = r.height * margin;
+      const double dx = dy / aspect;
+      const SideRoom& room = b.rooms[i];
+      const double left = std::max(0.0, std::min(dx, room.left.value_or(dx)));
+      const double right = std::max(0.0, std::min(dx, room.right.value_or(dx)));
+      const double x = std::max(0.0, r.x - left);
+      const double y = std::max(0.0, r.y - dy);
+      r = {x, y, std::max(0.0, std::min(1.0, r.x + r.width + right) - x),
+           std::max(0.0, std::min(1.0, r.y + r.height + dy) - y)};
     }
     std::vector<RedactionKeyframe> keyframes = simplify(coverPath(b.keyframes));
     result.emplace_back(UUID::random(), b.kind, std::move(b.label), mostSeen->first, asset, start, end,

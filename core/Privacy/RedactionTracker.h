@@ -46,6 +46,7 @@ struct RedactionTracker {
     // Each text hash matched to the building with how many sightings carried it, first seen first.
     std::vector<std::pair<std::string, int>> hashes;
     std::vector<RedactionKeyframe> keyframes;  // one per matched examined time
+    std::vector<SideRoom> rooms;               // beside the text of each keyframe
     int misses = 0;                            // examined times in a row without a match
     std::optional<double> appeared;            // the earliest appearance its sightings tell of
 

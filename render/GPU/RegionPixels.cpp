@@ -155,16 +155,42 @@ std::array<float, 4> groundAround(const PixelBuffer& picture, int tx, int ty) {
   return ground;
 }
 
+// Colours this close in every channel are one ground.
+constexpr float kSameGround = 0.1f;
+bool sameGround(const std::array<float, 4>& a, const std::array<float, 4>& b) {
+  for (int k = 0; k < 4; ++k)
+    if (std::abs(a[k] - b[k]) > kSameGround) return false;
+  return true;
+}
+
 // The mask: the picture's colours around the rectangle, read at eight points on its border, blended
-// inside it by the inverse square of the distance to each, with the kernel's dither.
+// inside it by the inverse square of the distance to each, with the kernel's dither. Eight more
+// points between them vote with those on the colour of the ground, which a point that landed on
+// something else (the text beside the cover) takes instead of its own.
 void mask(const RegionUniforms& u, const Run& columns, const Run& rows, PixelBuffer& picture) {
   const int w = picture.width, h = picture.height;
   const float padX = 3.0f / static_cast<float>(w), padY = 3.0f / static_cast<float>(h);
   const float loX = u.origin.x - padX, loY = u.origin.y - padY;
   const float hiX = u.origin.x + u.size.x + padX, hiY = u.origin.y + u.size.y + padY;
   const float midX = u.origin.x + u.size.x * 0.5f, midY = u.origin.y + u.size.y * 0.5f;
-  const std::array<std::array<float, 2>, 8> points{
-      {{loX, loY}, {midX, loY}, {hiX, loY}, {hiX, midY}, {hiX, hiY}, {midX, hiY}, {loX, hiY}, {loX, midY}}};
+  const float q1X = loX + (hiX - loX) * 0.25f, q1Y = loY + (hiY - loY) * 0.25f;
+  const float q3X = loX + (hiX - loX) * 0.75f, q3Y = loY + (hiY - loY) * 0.75f;
+  const std::array<std::array<float, 2>, 16> points{{{loX, loY},
+                                                     {midX, loY},
+                                                     {hiX, loY},
+                                                     {hiX, midY},
+                                                     {hiX, hiY},
+                                                     {midX, hiY},
+                                                     {loX, hiY},
+                                                     {loX, midY},
+                                                     {q1X, loY},
+                                                     {q3X, loY},
+                                                     {hiX, q1Y},
+                                                     {hiX, q3Y},
+                                                     {q3X, hiY},
+                                                     {q1X, hiY},
+                                                     {loX, q3Y},
+                                                     {loX, q1Y}}};
   static constexpr std::array<std::array<float, 2>, 8> kLocals{{{0.0f, 0.0f},
                                                                 {0.5f, 0.0f},
                                                                 {1.0f, 0.0f},
@@ -173,12 +199,22 @@ void mask(const RegionUniforms& u, const Run& columns, const Run& rows, PixelBuf
                                                                 {0.5f, 1.0f},
                                                                 {0.0f, 1.0f},
                                                                 {0.0f, 0.5f}}};
-  std::array<std::array<float, 4>, 8> grounds{};
+  std::array<std::array<float, 4>, 16> around{};
   for (std::size_t i = 0; i < points.size(); ++i) {
     const int tx = static_cast<int>(std::clamp(points[i][0], 0.0f, 1.0f) * static_cast<float>(w - 1));
     const int ty = static_cast<int>(std::clamp(points[i][1], 0.0f, 1.0f) * static_cast<float>(h - 1));
-    grounds[i] = groundAround(picture, tx, ty);
+    around[i] = groundAround(picture, tx, ty);
   }
+  std::size_t best = 0;
+  int bestVotes = 0;
+  for (std::size_t i = 0; i < around.size(); ++i) {
+    int votes = 0;
+    for (std::size_t j = 0; j < around.size(); ++j) votes += sameGround(around[i], around[j]) ? 1 : 0;
+    if (votes > bestVotes) best = i, bestVotes = votes;
+  }
+  std::array<std::array<float, 4>, 8> grounds{};
+  for (std::size_t i = 0; i < grounds.size(); ++i)
+    grounds[i] = sameGround(around[i], around[best]) ? around[i] : around[best];
   const float sizeX = std::max(u.size.x, 0.00001f), sizeY = std::max(u.size.y, 0.00001f);
   for (int y = rows.first; y < rows.end; ++y) {
     const float localY = (centre(y, h) - u.origin.y) / sizeY;

@@ -73,6 +73,28 @@ char digitLookAlike(char c) {
 bool isHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 bool isRunCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '|'; }
 
+// The edges of the characters beside a range on its line: the right edge of the nearest one
+// before it and the left edge of the nearest one after it that are not whitespace (pixels).
+struct Neighbours {
+  std::optional<double> before;
+  std::optional<double> after;
+};
+
+Neighbours neighbours(UTF16Range range, const RecognizedLine& line, std::u16string_view text) {
+  Neighbours out;
+  for (std::size_t i = range.location; i-- > 0;) {
+    if (isWhitespace(text[i])) continue;
+    if (const auto box = line.boxOf(i, 1)) out.before = box->maxX();
+    break;
+  }
+  for (std::size_t i = range.end(); i < text.size(); ++i) {
+    if (isWhitespace(text[i])) continue;
+    if (const auto box = line.boxOf(i, 1)) out.after = box->x;
+    break;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string foldMisreadDigests(std::string_view text) {
@@ -118,13 +140,28 @@ std::optional<RectF> matchBox(UTF16Range range, const RecognizedLine& line) {
     const double firstCharacter =
         firstBox->width / static_cast<double>(std::max<std::size_t>(1, first.length));
     const double lastCharacter = lastBox->width / static_cast<double>(std::max<std::size_t>(1, last.length));
-    const double left = std::clamp(startUnit->x - firstCharacter, firstBox->x, firstBox->maxX());
-    const double right = std::clamp(endUnit->maxX() + lastCharacter, lastBox->x, lastBox->maxX());
+    double left = std::clamp(startUnit->x - firstCharacter, firstBox->x, firstBox->maxX());
+    double right = std::clamp(endUnit->maxX() + lastCharacter, lastBox->x, lastBox->maxX());
+    // The widening takes in nothing of the characters beside the match (a name and its "=").
+    const Neighbours beside = neighbours(range, line, text);
+    if (beside.before) left = std::min(std::max(left, *beside.before), startUnit->x);
+    if (beside.after) right = std::max(std::min(right, *beside.after), endUnit->maxX());
     const double top = std::min(firstBox->y, lastBox->y);
     const double bottom = std::max(firstBox->maxY(), lastBox->maxY());
     return RectF{left, top, std::max(0.0, right - left), bottom - top};
   }
   return line.boxOf(range.location, range.length);
+}
+
+SideRoom matchRoom(UTF16Range range, const RectF& box, const RecognizedLine& line, double frameWidth) {
+  const std::u16string text = UTF16Text::fromUTF8(line.text);
+  if (frameWidth <= 0 || range.location > text.size() || text.size() - range.location < range.length)
+    return {};
+  const Neighbours beside = neighbours(range, line, text);
+  SideRoom room;
+  if (beside.before) room.left = std::max(0.0, box.x - *beside.before) / frameWidth;
+  if (beside.after) room.right = std::max(0.0, *beside.after - box.maxX()) / frameWidth;
+  return room;
 }
 
 std::vector<RedactionSighting> sightings(std::span<const RecognizedLine> lines, SizeF frameSize, double t,
@@ -133,14 +170,16 @@ std::vector<RedactionSighting> sightings(std::span<const RecognizedLine> lines, 
   if (frameSize.width <= 0 || frameSize.height <= 0) return out;
   for (const RecognizedLine& line : lines) {
     for (const SensitiveMatch& match : reading.classifier.matches(foldMisreadDigests(line.text))) {
-      const RectF box = matchBox(match.range, line).value_or(line.box);
+      const std::optional<RectF> cut = matchBox(match.range, line);
+      const RectF box = cut.value_or(line.box);
       out.push_back({t,
                      normalized(box, frameSize),
                      match.kind,
                      SensitiveText::hash(match.value, reading.fingerprintKey),
                      SensitiveText::label(match.value, match.kind),
                      {},
-                     std::nullopt});
+                     std::nullopt,
+                     cut ? matchRoom(match.range, box, line, frameSize.width) : SideRoom{}});
     }
   }
 

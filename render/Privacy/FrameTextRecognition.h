@@ -70,8 +70,13 @@ std::vector<RedactionSighting> sightings(std::span<const RecognizedLine> lines, 
                                          const FrameReading& reading);
 
 // The box of a match in its line (pixels): the characters of the range, widened by one average
-// character of their word on each side but never beyond the word; the range's own box when the
-// words have none; none when the range is empty or reaches past the text.
+// character of their word on each side but never beyond the word nor over the characters beside
+// the range; the range's own box when the words have none; none when the range is empty or
+// reaches past the text.
 std::optional<RectF> matchBox(UTF16Range range, const RecognizedLine& line);
+
+// The room beside a match's `box` (pixels) before the nearest characters on its line that are not
+// whitespace, as fractions of the frame's `frameWidth`; none on a side with no such character.
+SideRoom matchRoom(UTF16Range range, const RectF& box, const RecognizedLine& line, double frameWidth);
 
 }  // namespace vx::RedactionScanner

@@ -199,8 +199,21 @@ std::expected<Result, RedactionScanError> scanChunk(const TimeRange& chunk, Fram
       }
       out.examinations.push_back({t, rows});
       const std::vector<RedactionSighting> read = here;
+      // The recogniser does not read a line the same way on every frame (the encoder's noise
+      // alone can lose it): a finding in the band not read again whose own pixels stand as they
+      // were is still on screen, and keeps its cover.
+      std::optional<Motion::LumaPlane> before, after;
+      const auto standsUnread = [&](const RedactionSighting& s) {
+        if (!previousFrame) return false;
+        const bool readAgain = std::any_of(read.begin(), read.end(), [&](const RedactionSighting& r) {
+          return r.textHash == s.textHash || RedactionRectMath::intersectionOverUnion(r.rect, s.rect) > 0;
+        });
+        if (readAgain) return false;
+        if (!before) before.emplace(*previousFrame), after.emplace(*frame);
+        return Motion::ownPixelsStill(*before, *after, s.rect);
+      };
       for (const RedactionSighting& s : previous) {
-        if (top(s) > rows.upper || bottom(s) < rows.lower) {
+        if (top(s) > rows.upper || bottom(s) < rows.lower || standsUnread(s)) {
           RedactionSighting carried = s;
           carried.t = t;
           here.push_back(std::move(carried));

@@ -136,7 +136,8 @@ RedactionFixture::RedactionFixture() {
   ordinary = {
       {"Workspace settings", {60, 48}, 30, false},
       {"API key", {60, 130}, 18, false},
-      {"Members", {60, 260}, 20, false},
+      // Above its rows, where they end after their scroll, so that no row slides over it.
+      {"Members", {60, 176}, 20, false},
       {"Password", {60, 760}, 18, false},
       {"Version 14.2.1 (23C71)", {60, 560}, 16, false},
       {"commit " + joined({"3f9a4c7e2b8d", "4f6a8c2e9b3d", "7f3a8c2e6b4d", "7f9a"}), {60, 600}, 15, true},

@@ -52,7 +52,32 @@ double difference(const LumaPlane& before, const LumaPlane& after, const Area& a
 // Shifts in pixels, each way, that a still text's own pixels match far worse than none.
 constexpr int kOffShifts[] = {2, 4};
 
+// The pixels of a box, whole, clamped to the frame.
+Area ownArea(const NormalizedRect& box, int w, int h) {
+  return {std::clamp(static_cast<int>(std::floor(box.x * w)), 0, w),
+          std::clamp(static_cast<int>(std::floor(box.y * h)), 0, h),
+          std::clamp(static_cast<int>(std::ceil((box.x + box.width) * w)), 0, w),
+          std::clamp(static_cast<int>(std::ceil((box.y + box.height) * h)), 0, h)};
+}
+
 }  // namespace
+
+bool ownPixelsStill(const LumaPlane& a, const LumaPlane& b, const NormalizedRect& box) {
+  if (a.width() == 0 || a.width() != b.width() || a.height() != b.height()) return false;
+  const Area own = ownArea(box, a.width(), a.height());
+  if (own.x1 <= own.x0 || own.y1 <= own.y0) return false;
+  const double ownStill = difference(a, b, own, 0, 0, 1);
+  if (ownStill <= kStillDifference) return true;
+  // Motion in a window beside the text (a page scrolling next to a terminal) may fill much of its
+  // neighbourhood: the text stood still when its own pixels, changed a little by the encoder's
+  // noise, match where they were far better than a few pixels off.
+  double off = std::numeric_limits<double>::infinity();
+  for (const int d : kOffShifts) {
+    off = std::min({off, difference(a, b, own, d, 0, 1), difference(a, b, own, -d, 0, 1),
+                    difference(a, b, own, 0, d, 1), difference(a, b, own, 0, -d, 1)});
+  }
+  return ownStill <= kOwnStillShare * off;
+}
 
 std::optional<PictureShift> shiftAround(const LumaPlane& a, const LumaPlane& b, const NormalizedRect& box) {
   if (a.width() == 0 || a.width() != b.width() || a.height() != b.height()) return std::nullopt;
@@ -67,24 +92,7 @@ std::optional<PictureShift> shiftAround(const LumaPlane& a, const LumaPlane& b, 
   if (area.x1 - area.x0 < 4 || area.y1 - area.y0 < 4) return std::nullopt;
 
   // A text whose own box did not change stood still, whatever moved around it.
-  const Area own{std::clamp(static_cast<int>(std::floor(box.x * w)), 0, w),
-                 std::clamp(static_cast<int>(std::floor(box.y * h)), 0, h),
-                 std::clamp(static_cast<int>(std::ceil((box.x + box.width) * w)), 0, w),
-                 std::clamp(static_cast<int>(std::ceil((box.y + box.height) * h)), 0, h)};
-  const bool hasOwn = own.x1 > own.x0 && own.y1 > own.y0;
-  const double ownStill = hasOwn ? difference(a, b, own, 0, 0, 1) : std::numeric_limits<double>::infinity();
-  if (ownStill <= kStillDifference) return PictureShift{};
-  // Motion in a window beside the text (a page scrolling next to a terminal) may fill much of its
-  // neighbourhood: the text stood still when its own pixels, changed a little by the encoder's
-  // noise, match where they were far better than a few pixels off.
-  if (hasOwn) {
-    double off = std::numeric_limits<double>::infinity();
-    for (const int d : kOffShifts) {
-      off = std::min({off, difference(a, b, own, d, 0, 1), difference(a, b, own, -d, 0, 1),
-                      difference(a, b, own, 0, d, 1), difference(a, b, own, 0, -d, 1)});
-    }
-    if (ownStill <= kOwnStillShare * off) return PictureShift{};
-  }
+  if (ownPixelsStill(a, b, box)) return PictureShift{};
   const double still = difference(a, b, area, 0, 0, 1);
   if (still <= kStillDifference) return PictureShift{};
 

@@ -51,6 +51,11 @@ inline constexpr double kStillDifference = 2.0;
 // a few pixels off stood still: what moved was beside it.
 inline constexpr double kOwnStillShare = 0.3;
 
+// Whether the text in `box` stood as it was from `before` to `after`: its own pixels changed by
+// the encoder's noise at most, matching where they were far better than a few pixels off. A text
+// that left, changed or moved does not.
+bool ownPixelsStill(const LumaPlane& before, const LumaPlane& after, const NormalizedRect& box);
+
 // How the picture around `box` moved from `before` to `after` (frames of one size): none when
 // the move cannot be told (the neighbourhood changed beyond any shift of it), a zero shift when the
 // box itself or all of its neighbourhood stood still, or when the box's own pixels show that what

@@ -2,9 +2,9 @@
 // ordinary text (one page scrolling beside a pane that stands still, one token printed late between
 // two of the scan's samples) recorded through the recording road,
 // scanned by the model's job with its defaults and exported to an MP4 by the export job. Every
-// exported frame is compared with the recording: each secret shown is under a cover, every ordinary
-// text reads as it was recorded. The covers themselves are checked at every frame time: switching
-// one off uncovers one item at most, and they are as tall as their text.
+// exported frame is compared with the recording: each secret shown is under a cover of the ground's
+// colour, every ordinary text reads as it was recorded. The covers themselves are checked at every frame
+// time: switching one off uncovers one item at most, and they are as tall as their text.
 //
 // Small and short throughout (640 by 400, six seconds at ten frames a second), so that recording,
 // scan and export stay quick on two cores with the GPU renderer on llvmpipe.
@@ -20,11 +20,14 @@
 #include <map>
 #include <set>
 
+#include "PrivacyRoadPictures.h"
 #include "PrivacyRoadScene.h"
 #include "XvfbRecordingSession.h"
 #include "core/Privacy/ProjectRedactions.h"
 #include "core/Privacy/RedactionRectMath.h"
 #include "core/Privacy/RedactionTracker.h"
+#include "core/Privacy/UTF16Text.h"
+#include "platform/vision/TextRecognizer.h"
 #include "render/Privacy/RedactionScanner.h"
 #include "render/Source/VideoFrameSource.h"
 // The scene's text is drawn through Pango, whose fontconfig keeps its configuration until exit.
@@ -35,6 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::Luma;
 using testing::PrivacyRoadScene;
 
 constexpr int kFps = 10;
@@ -47,6 +51,10 @@ constexpr int kEdge = 80;
 // An ordinary text reads as recorded: its pixels differ from the recording's by at most this much
 // on average (two rounds of compression).
 constexpr double kSameText = 12;
+// A cover takes the ground around it: its pixels lie this close to the ground on average (luma).
+constexpr double kGroundLevels = 6;
+// A cover may take in this much of the characters the recogniser boxes beside its secret (pixels).
+constexpr double kBiteAllowed = 1;
 // Room left for a cover's margin beside its text, in pixels.
 constexpr double kClearance = 8;
 // Times of the scene around the page's scroll, with room for the recording's start.
@@ -55,52 +63,6 @@ constexpr double kAfterScroll = 5.0;
 
 // Whether the page is scrolling in the picture drawn for `at`.
 bool scrolling(double at) { return PrivacyRoadScene::scroll(at) > 0 && PrivacyRoadScene::scroll(at) < 40; }
-
-// A grey picture of a frame: one luma byte per pixel.
-struct Luma {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> values;
-
-  explicit Luma(const PixelBuffer& p)
-      : width(p.width), height(p.height), values(std::size_t(p.width) * p.height) {
-    for (int y = 0; y < height; ++y) {
-      const std::uint8_t* row = p.bytes.data() + static_cast<std::size_t>(y) * p.bytesPerRow;
-      for (int x = 0; x < width; ++x)
-        values[std::size_t(y) * width + x] = static_cast<std::uint8_t>(
-            0.0722 * row[4 * x] + 0.7152 * row[4 * x + 1] + 0.2126 * row[4 * x + 2]);
-    }
-  }
-  int at(int x, int y) const { return values[std::size_t(y) * width + x]; }
-
-  // The whole pixels inside `box`, less `inset` on each side.
-  template <typename F>
-  void each(const RectF& box, int inset, F&& f) const {
-    const int x0 = std::max(0, static_cast<int>(std::ceil(box.x)) + inset);
-    const int y0 = std::max(0, static_cast<int>(std::ceil(box.y)) + inset);
-    const int x1 = std::min(width, static_cast<int>(std::floor(box.maxX())) - inset);
-    const int y1 = std::min(height, static_cast<int>(std::floor(box.maxY())) - inset);
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) f(x, y);
-  }
-  // The largest difference between two neighbouring pixels inside the box.
-  int sharpest(const RectF& box) const {
-    int most = 0;
-    each(box, 0, [&](int x, int y) {
-      if (x + 1 < width) most = std::max(most, std::abs(at(x + 1, y) - at(x, y)));
-      if (y + 1 < height) most = std::max(most, std::abs(at(x, y + 1) - at(x, y)));
-    });
-    return most;
-  }
-  double meanDifference(const Luma& other, const RectF& box) const {
-    double sum = 0;
-    int n = 0;
-    each(box, 0, [&](int x, int y) {
-      sum += std::abs(at(x, y) - other.at(x, y));
-      ++n;
-    });
-    return n ? sum / n : 0;
-  }
-};
 
 NormalizedRect normalized(const RectF& r) {
   return {r.x / PrivacyRoadScene::kWidth, r.y / PrivacyRoadScene::kHeight, r.width / PrivacyRoadScene::kWidth,
@@ -215,13 +177,7 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
 
   // The picture plain, so that a frame of the export is the recording's frame pixel for pixel.
-  m.edit("Plain picture", [](DemoProject& p) {
-    p.screen = ScreenStyle::flat();
-    p.cursor.isVisible = false;
-    p.zoomEvents.clear();
-    p.intro.reset();
-    p.outro.reset();
-  });
+  testing::showPicturePlain(m);
   const DemoProject project = m.project->value();
   const std::string asset = project.timeline.clips.front().asset;
   const fs::path recording = m.package->value().assetURL(asset);
@@ -276,6 +232,60 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
     EXPECT_LE(shown.size(), 1u) << "switching off " << project.redactions[i].label << " uncovers "
                                 << shown.size() << " items" << describe(project.redactions);
   }
+  // At rest, before and after the scroll, no cover takes in more than a pixel of the characters
+  // the recogniser boxes just before and after a secret on its line (a name and its "=").
+  {
+    auto recognizer = makeTextRecognizer();
+    ASSERT_TRUE(recognizer);
+    int sides = 0;
+    for (const double at : {2.0, 5.5}) {
+      const auto sample = std::find_if(tickAtSource.begin(), tickAtSource.end(), [&](const auto& e) {
+        return e.second * PrivacyRoadScene::kTick >= at;
+      });
+      ASSERT_NE(sample, tickAtSource.end());
+      auto frame = (*recorded)->frame(sample->first);
+      ASSERT_TRUE(frame && *frame);
+      const auto lines = (*recognizer)->recognize(**frame, {});
+      ASSERT_TRUE(lines);
+      const auto covers = ProjectRedactions::activeRedactions(project, sample->first, asset);
+      for (const auto& text : scene.texts()) {
+        if (!text.isSecret() || !scene.box(text, sample->second * PrivacyRoadScene::kTick)) continue;
+        for (const RecognizedLine& line : *lines) {
+          const std::u16string read = UTF16Text::fromUTF8(line.text);
+          const auto from = read.find(UTF16Text::fromUTF8(text.secret.substr(0, 6)));
+          if (from == std::u16string::npos) continue;
+          const auto bare = [&](std::size_t i) { return read[i] == u' ' || read[i] == u'\t'; };
+          std::vector<RectF> beside;
+          for (std::size_t i = from; i-- > 0;)
+            if (!bare(i)) {
+              if (auto b = line.boxOf(i, 1)) beside.push_back(*b);
+              break;
+            }
+          for (std::size_t i = from + text.secret.size(); i < read.size(); ++i)
+            if (!bare(i)) {
+              if (auto b = line.boxOf(i, 1)) beside.push_back(*b);
+              break;
+            }
+          for (const RectF& character : beside) {
+            ++sides;
+            for (const auto& c : covers) {
+              const RectF cover{c.rect.x * PrivacyRoadScene::kWidth, c.rect.y * PrivacyRoadScene::kHeight,
+                                c.rect.width * PrivacyRoadScene::kWidth,
+                                c.rect.height * PrivacyRoadScene::kHeight};
+              const double across = std::min(cover.maxX(), character.maxX()) - std::max(cover.x, character.x);
+              const double down = std::min(cover.maxY(), character.maxY()) - std::max(cover.y, character.y);
+              EXPECT_FALSE(across > kBiteAllowed && down > kBiteAllowed)
+                  << c.track->label << "'s cover " << pixels(c.rect) << " takes in the character at "
+                  << character.x << "," << character.y << " beside " << text.name << " on \"" << line.text
+                  << "\" at " << sample->first;
+            }
+          }
+        }
+      }
+    }
+    EXPECT_GE(sides, 6) << "characters beside the secrets read";
+  }
+
   DemoProject withoutKey = project;
   for (RedactionTrack& track : withoutKey.redactions)
     if (track.label.starts_with("AKIA")) track.isEnabled = false;
@@ -299,17 +309,9 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   }
 
   // The export job with the real exporter, at the recording's size.
-  ExportSettings settings = project.export_;
-  settings.size = project.sourceSize;
-  settings.fps = kFps;
-  settings.container = ExportContainer::mp4;
-  settings.codec = VideoCodecChoice::h264;
-  settings.includesAudio = false;
-  settings.includeWatermark = false;
-  settings.bitrateOverride = 6'000'000;
   const fs::path movie = session.home.root() / "privacy.mp4";
   bool exported = false;
-  m.export_(settings, movie, [&] { exported = true; });
+  m.export_(testing::recordingSizedExport(project, kFps), movie, [&] { exported = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 1200s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
 
@@ -319,6 +321,7 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   ASSERT_GT(frames, kFps * 4);
   std::map<std::string, std::vector<std::string>> shownSecrets;
   std::map<std::string, std::vector<int>> hiddenTexts;
+  std::map<std::string, std::vector<int>> greyCovers;
   int checked = 0;
   // The frames that show the late token's first characters and those of the scroll, and how many
   // of them the token and the pane beside the page were checked in: every one.
@@ -348,6 +351,8 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
         ++checked;
         if (text.whole > 0 && at < text.whole) ++tokenPartChecked;
         if (text.name.starts_with("pane") && scrolling(at)) ++checkedInScroll[text.name];
+        if (std::abs(out.mean(*box) - original->second.ground(*box)) > kGroundLevels)
+          greyCovers[text.name].push_back(k);
         if (out.sharpest(*box) > kSmooth)
           shownSecrets[text.name].push_back(
               fmt::format("frame {} (tick {}, box {}, covers {})", k, *tick, pixels(normalized(*box)),
@@ -374,6 +379,9 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   for (const auto& [name, at] : shownSecrets)
     ADD_FAILURE() << name << " shows in " << at.size() << " exported frames:\n  "
                   << fmt::format("{}", fmt::join(at, "\n  ")) << describe(project.redactions);
+  for (const auto& [name, at] : greyCovers)
+    ADD_FAILURE() << name << "'s cover stands out from the ground around it in " << at.size()
+                  << " exported frames from frame " << at.front() << describe(project.redactions);
   for (const auto& [name, at] : hiddenTexts)
     ADD_FAILURE() << "\"" << name << "\" is hidden in " << at.size() << " exported frames from frame "
                   << at.front() << describe(project.redactions);

@@ -47,23 +47,44 @@ vec4 groundAround(ivec2 t, ivec2 wh) {
   return p[2];
 }
 
+// Colours this close in every channel are one ground.
+const float kSameGround = 0.1;
+bool sameGround(vec4 a, vec4 b) { return all(lessThanEqual(abs(a - b), vec4(kSameGround))); }
+
 vec4 maskColour(vec2 uv, ivec2 gid, ivec2 wh) {
   vec2 local = (uv - u.origin) / max(u.size, vec2(0.00001));
   vec2 pad = 3.0 / vec2(wh);
   vec2 lo = u.origin - pad;
   vec2 hi = u.origin + u.size + pad;
   vec2 mid = u.origin + u.size * 0.5;
-  vec2 points[8] = vec2[8](vec2(lo.x, lo.y), vec2(mid.x, lo.y), vec2(hi.x, lo.y), vec2(hi.x, mid.y), vec2(hi.x, hi.y),
-                           vec2(mid.x, hi.y), vec2(lo.x, hi.y), vec2(lo.x, mid.y));
+  vec2 q1 = lo + (hi - lo) * 0.25;
+  vec2 q3 = lo + (hi - lo) * 0.75;
+  // The eight points the surface runs through, then eight more between them that only vote on
+  // what the ground is.
+  vec2 points[16] = vec2[16](vec2(lo.x, lo.y), vec2(mid.x, lo.y), vec2(hi.x, lo.y), vec2(hi.x, mid.y),
+                             vec2(hi.x, hi.y), vec2(mid.x, hi.y), vec2(lo.x, hi.y), vec2(lo.x, mid.y),
+                             vec2(q1.x, lo.y), vec2(q3.x, lo.y), vec2(hi.x, q1.y), vec2(hi.x, q3.y),
+                             vec2(q3.x, hi.y), vec2(q1.x, hi.y), vec2(lo.x, q3.y), vec2(lo.x, q1.y));
   vec2 locals[8] = vec2[8](vec2(0.0, 0.0), vec2(0.5, 0.0), vec2(1.0, 0.0), vec2(1.0, 0.5), vec2(1.0, 1.0), vec2(0.5, 1.0),
                            vec2(0.0, 1.0), vec2(0.0, 0.5));
+  vec4 around[16];
+  for (int i = 0; i < 16; ++i) around[i] = groundAround(ivec2(saturate(points[i]) * vec2(wh - 1)), wh);
+  // The ground is the colour most of the border shares; a point that landed on something else (the
+  // text beside the cover, the line above it) takes the ground's colour instead.
+  int best = 0;
+  int bestVotes = 0;
+  for (int i = 0; i < 16; ++i) {
+    int votes = 0;
+    for (int j = 0; j < 16; ++j) votes += sameGround(around[i], around[j]) ? 1 : 0;
+    if (votes > bestVotes) { best = i; bestVotes = votes; }
+  }
+  vec4 ground = around[best];
   vec4 sum = vec4(0.0);
   float total = 0.0;
   for (int i = 0; i < 8; ++i) {
-    ivec2 t = ivec2(saturate(points[i]) * vec2(wh - 1));
     vec2 e = local - locals[i];
     float w = 1.0 / max(dot(e, e), 0.001);
-    sum += groundAround(t, wh) * w;
+    sum += (sameGround(around[i], ground) ? around[i] : ground) * w;
     total += w;
   }
   vec4 c = sum / total;

@@ -164,8 +164,18 @@ TEST(CanvasOverlayRules, PiecesKeepTheirItemsKeyAndATinyBoxShowsNothing) {
   ASSERT_EQ(outline.pieces.size(), 1u);
   EXPECT_EQ(outline.pieces[0].kind, OverlayPiece::Kind::outline);
   EXPECT_EQ(outline.pieces[0].label, "Mask");
+  EXPECT_EQ(outline.pieces[0].labelRise, kRegionLabelRise) << "a region's label sits above its corner";
   EXPECT_NEAR(outline.pieces[0].geometry.x, 240, 1e-6);
   EXPECT_NEAR(outline.pieces[0].geometry.width, 480, 1e-6);
+
+  // A found item's label sits on its cover: above a small cover it would lie over other text.
+  f.project.redactions = {trackOf({0.1, 0.1, 0.2, 0.05}, 0, 10)};
+  const auto found = CanvasOverlayRules::layout(f.with(EditorTool::privacy, 1));
+  ASSERT_EQ(found.pieces.size(), 2u);
+  EXPECT_EQ(found.pieces[1].target, OverlayPiece::Target::redaction);
+  EXPECT_EQ(found.pieces[1].label, "API key");
+  EXPECT_EQ(found.pieces[1].labelRise, 0);
+  f.project.redactions.clear();
 
   auto selected = CanvasOverlayRules::layout(f.with(EditorTool::privacy, 1, EditorSelection::overlay(mask.id)));
   ASSERT_EQ(selected.pieces.size(), 2u);

@@ -234,34 +234,49 @@ TEST_F(PreviewScreenshots, TheCropEditorCoversTheWholeSource) {
 }
 
 TEST_F(PreviewScreenshots, ThePrivacyToolShowsOutlinesASelectedRegionAndItsBadge) {
+  // As a person would have it after a scan and two regions of their own: a cover on each secret
+  // shown at 6 s, the members' rows blurred (the selected region) and the commit id masked.
+  constexpr double kAt = 6.0;
   UUID selected, other;
+  std::size_t covers = 0;
   openSample(true, [&](DemoProject& p) {
     Overlay blur;
     blur.id = selected = UUID::random();
-    blur.kind = OverlayKind::blur({0.56, 0.12, 0.3, 0.12}, 12);
+    blur.kind = OverlayKind::blur({40.0 / 1440, 200.0 / 900, 560.0 / 1440, 90.0 / 900}, 12);
     blur.start = 0;
     blur.duration = 10;
     Overlay mask;
     mask.id = other = UUID::random();
-    mask.kind = OverlayKind::mask({0.08, 0.62, 0.26, 0.14});
+    mask.kind = OverlayKind::mask({50.0 / 1440, 592.0 / 900, 560.0 / 1440, 32.0 / 900});
     mask.start = 0;
     mask.duration = 10;
     p.overlays = {blur, mask};
-    const auto& item = sample.items.front();
-    if (const auto rect = sample.normalizedSecretRect(item, 6.0)) {
+    for (const RedactionFixture::Item& item : sample.items) {
+      if (item.name.find("email") != std::string::npos) continue;  // under the blur
+      const auto rect = sample.normalizedSecretRect(item, kAt);
+      if (!rect) continue;
       RedactionTrack track;
       track.id = UUID::random();
-      track.kind = SensitiveKind::apiKey;
+      track.kind =
+          item.name.find("password") != std::string::npos ? SensitiveKind::secret : SensitiveKind::apiKey;
+      track.label = item.name;
       track.start = 0;
       track.end = 10;
-      track.keyframes = {RedactionKeyframe{0, *rect}};
-      p.redactions = {track};
+      // The room the scan leaves around a text: 40 % of its height above and below, two pixels
+      // beside it, short of the characters before it.
+      const double room = rect->height * 0.4;
+      const double beside = 2.0 / 1440;
+      track.keyframes = {RedactionKeyframe{
+          0, {rect->x - beside, rect->y - room, rect->width + 2 * beside, rect->height + 2 * room}}};
+      p.redactions.push_back(track);
     }
+    covers = p.redactions.size();
   });
+  EXPECT_EQ(covers, 4u) << "the form's key, the typed password and the terminal's key and password";
   model->selection.set(EditorSelection::overlay(selected));
   tool = EditorTool::privacy;
   makePane();
-  controller->seek(6.0);
+  controller->seek(kAt);
   drawUntilSettled();
   const auto& pieces = pane->overlay()->currentLayout().pieces;
   int outlines = 0, editors = 0, badges = 0;
@@ -270,7 +285,7 @@ TEST_F(PreviewScreenshots, ThePrivacyToolShowsOutlinesASelectedRegionAndItsBadge
     editors += p.kind == OverlayPiece::Kind::rectEditor;
     badges += p.kind == OverlayPiece::Kind::deleteBadge;
   }
-  EXPECT_EQ(outlines, 2);  // the mask and the redaction
+  EXPECT_EQ(outlines, static_cast<int>(covers) + 1);  // the mask and the covers
   EXPECT_EQ(editors, 1);
   EXPECT_EQ(badges, 1);
   EXPECT_EQ(pane->overlay()->pieceValue("region:" + other.uuidString())->label, "Mask");

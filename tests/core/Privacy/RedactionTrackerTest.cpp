@@ -81,6 +81,79 @@ TEST(RedactionTracker, ACoverStartsWhereItsTextAppeared) {
   }
 }
 
+// Typing that led up to a text moves its cover's start back, but not over the typing of other text
+// before it appeared (a command typed at the prompt before the key).
+TEST(RedactionTracker, TypingReachesBackNoFurtherThanTheTextsAppearance) {
+  std::vector<double> typing;
+  for (double t = 6.5; t <= 12.1; t += 0.4) typing.push_back(t);
+  const RedactionTracker scans({11, 12.5, 13}, typing, 1, 20);
+  const struct {
+    std::optional<double> appeared;
+    double start;
+  } cases[] = {{std::nullopt, 6.25}, {10.5, 10.25}, {6.6, 6.35}};
+  for (const auto& c : cases) {
+    RedactionSighting first = seen(12.5, kBox);
+    first.appeared = c.appeared;
+    const auto made = scans.tracks(std::vector{first, seen(13, kBox)}, std::nullopt, RedactionStyle::mask);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_NEAR(made[0].start, c.start, 1e-9) << c.appeared.value_or(-1);
+  }
+}
+
+// The margin around a text stops at the characters beside it on its line; above and below, and on
+// a side with nothing beside it, it is the whole margin.
+TEST(RedactionTracker, TheMarginStopsAtTheCharactersBesideTheText) {
+  const RedactionTracker scans({1}, {}, 2, 10);
+  const double margin = kBox.height * RedactionTracker::kMargin;  // 0.02 high, 0.01 across
+  const struct {
+    SideRoom room;
+    double left, right;
+  } cases[] = {{{}, 0.01, 0.01}, {{0.0, std::nullopt}, 0, 0.01}, {{0.004, 0.5}, 0.004, 0.01}};
+  for (const auto& c : cases) {
+    RedactionSighting s = seen(1, kBox);
+    s.room = c.room;
+    const auto made = scans.tracks(std::vector{s}, std::nullopt, RedactionStyle::mask);
+    ASSERT_EQ(made.size(), 1u);
+    const NormalizedRect& r = made[0].keyframes.front().rect;
+    EXPECT_NEAR(r.x, kBox.x - c.left, 1e-12);
+    EXPECT_NEAR(r.x + r.width, kBox.x + kBox.width + c.right, 1e-12);
+    EXPECT_NEAR(r.y, kBox.y - margin, 1e-12);
+    EXPECT_NEAR(r.height, kBox.height + 2 * margin, 1e-12);
+  }
+}
+
+// A key on a page scrolling faster than its boxes overlap, misread on one frame in a character of
+// its label: one item. A secret's label shows nothing of it, and a key of another label or size is
+// another item (beside the key's own track, whose one miss is forgiven).
+TEST(RedactionTracker, AKeyMisreadWhileItScrollsIsOneItem) {
+  const RedactionTracker scans({1, 2, 3}, {}, 1, 4);
+  const auto key = [](double t, double y, std::string hash, std::string label, double width = 0.2,
+                      SensitiveKind kind = SensitiveKind::apiKey) {
+    return seen(t, {0.2, y, width, 0.04}, std::move(hash), kind, std::move(label));
+  };
+  const struct {
+    const char* what;
+    RedactionSighting misread;
+    std::size_t tracks;
+  } cases[] = {
+      {"a character of the label misread", key(2, 0.4, "k2", "AKIA\u2026MPIE"), 1},
+      {"misread where the label does not show", key(2, 0.4, "k2", "AKIA\u2026MPLE"), 1},
+      {"two characters differ", key(2, 0.4, "k2", "AKIA\u2026MZIE"), 2},
+      {"another size", key(2, 0.4, "k2", "AKIA\u2026MPIE", 0.3), 2},
+      {"far away", key(2, 0.1, "k2", "AKIA\u2026MPIE"), 2},
+  };
+  for (const auto& c : cases) {
+    const std::vector<RedactionSighting> sightings{key(1, 0.5, "k1", "AKIA\u2026MPLE"), c.misread,
+                                                   key(3, 0.3, "k1", "AKIA\u2026MPLE")};
+    EXPECT_EQ(scans.tracks(sightings, std::nullopt, RedactionStyle::mask).size(), c.tracks) << c.what;
+  }
+  const std::string bullets = "\u2022\u2022\u2022";
+  const std::vector<RedactionSighting> secrets{key(1, 0.5, "s1", bullets, 0.2, SensitiveKind::secret),
+                                               key(2, 0.4, "s2", bullets, 0.2, SensitiveKind::secret),
+                                               key(3, 0.3, "s1", bullets, 0.2, SensitiveKind::secret)};
+  EXPECT_EQ(scans.tracks(secrets, std::nullopt, RedactionStyle::mask).size(), 2u);
+}
+
 TEST(RedactionTracker, OneMissIsForgivenTwoCloseTheTrack) {
   const RedactionTracker scans({1, 2, 3, 4}, {}, 1, 10);
   const std::vector<RedactionSighting> gapOfOne = {seen(2, kBox), seen(4, kBox)};

@@ -104,6 +104,40 @@ TEST_F(RegionPixelsTest, DrawsWhatTheRegionKernelDrawsWithinACode) {
   }
 }
 
+// A cover on a white page takes the page's white: a window's dark frame line just above it and
+// the strokes of the text line below, where some of its border points land, leave no grey in it.
+TEST_F(RegionPixelsTest, AMaskTakesTheGroundMostOfItsBorderShares) {
+  constexpr int kW = 160, kH = 60;
+  constexpr std::uint8_t kPage = 245;
+  PixelBuffer page = PixelBuffer::make(kW, kH);
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const bool frame = y == 0;
+      const bool stroke = y >= 21 && y < 33 && x % 6 < 2;
+      std::uint8_t* px = page.bytes.data() + (static_cast<std::size_t>(y) * kW + x) * 4;
+      px[0] = px[1] = px[2] = frame || stroke ? 20 : kPage;
+      px[3] = 255;
+    }
+  }
+  const RegionEffect cover{
+      RegionEffect::Mode::mask, {30.0 / kW, 2.0 / kH, 100.0 / kW, 17.0 / kH}, 0, {}, true};
+  PixelBuffer drawn = page;
+  RegionPixels::Scratch scratch;
+  const PixelArea area = RegionPixels::draw(cover, drawn, scratch);
+  const auto expected = onGPU(cover, page);
+  ASSERT_EQ(expected.size(), drawn.bytes.size());
+  int farthest = 0;
+  for (int y = 2; y < 19; ++y) {
+    for (int x = 30; x < 130; ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * kW + x) * 4;
+      farthest = std::max(farthest, std::abs(drawn.bytes[i + 1] - kPage));
+      ASSERT_LE(std::abs(drawn.bytes[i + 1] - expected[i + 1]), 1) << "at " << x << "," << y;
+    }
+  }
+  EXPECT_LE(farthest, 2) << "the cover differs from the page";
+  EXPECT_FALSE(area.isEmpty());
+}
+
 TEST_F(RegionPixelsTest, LeavesASpotlightAndAVeryWideBlurToTheGPUAndAnInvalidPictureAlone) {
   EXPECT_FALSE(
       RegionPixels::draws({RegionEffect::Mode::highlight, {0.1, 0.1, 0.5, 0.5}, 0, {0, 0, 0, 0.55f}}));

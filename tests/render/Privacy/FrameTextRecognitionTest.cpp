@@ -34,10 +34,10 @@ TEST(FrameTextRecognition, MatchBoxesAreCutOutOfTheirWords) {
     std::optional<RectF> box;
   };
   const Case cases[] = {
-      {{7, 6}, RectF{60, 5, 80, 20}},    // inside a word: one character more on each side
-      {{4, 3}, RectF{40, 5, 40, 20}},    // at the word's start: never beyond it
+      {{7, 6}, RectF{70, 5, 60, 20}},    // inside a word: nothing of the characters beside it
+      {{4, 3}, RectF{40, 5, 30, 20}},    // at the word's start: never beyond it
       {{0, 16}, RectF{0, 5, 160, 20}},   // across words
-      {{13, 3}, RectF{120, 5, 40, 20}},  // at the word's end
+      {{13, 3}, RectF{130, 5, 30, 20}},  // at the word's end
       {{15, 10}, std::nullopt},          // beyond the text
       {{3, 0}, std::nullopt},
   };
@@ -45,6 +45,32 @@ TEST(FrameTextRecognition, MatchBoxesAreCutOutOfTheirWords) {
     EXPECT_EQ(matchBox(c.range, line), c.box) << c.range.location << "+" << c.range.length;
   const RecognizedLine unboxed{"sk-abc123xyz", {0, 0, 120, 20}, {}};
   EXPECT_FALSE(matchBox({3, 6}, unboxed).has_value());
+}
+
+// A value written straight after its name ("NAME=value", one word to the recogniser) is cut at
+// the "=": the widening by a character takes in nothing of the name, and the room beside the box
+// up to the characters around it goes with the sighting, so that its cover's margin stops there.
+TEST(FrameTextRecognition, AValueAfterItsNameTakesNothingOfTheName) {
+  RecognizedLine line = boxedLine("API_KEY=sk-abc123xyz9 x", 0, 5);
+  line.unitBoxes[7].width = 6;  // the "=" ends 4 pixels before the value's first character
+  const UTF16Range value{8, 13};
+  EXPECT_EQ(matchBox(value, line), (RectF{76, 5, 134, 20})) << "from the \"=\" to the space after the value";
+  const SideRoom room = matchRoom(value, RectF{76, 5, 134, 20}, line, 1000);
+  ASSERT_TRUE(room.left && room.right);
+  EXPECT_NEAR(*room.left, 0.0, 1e-12);
+  EXPECT_NEAR(*room.right, 0.01, 1e-12) << "the space up to the \"x\"";
+  EXPECT_EQ(matchRoom({0, 3}, RectF{0, 5, 40, 20}, line, 1000).left, std::nullopt)
+      << "nothing stands before the line's first word";
+
+  const SensitiveTextClassifier classifier{RedactionSettings{}};
+  const FrameReading reading{classifier, kReadingKey};
+  const auto found =
+      sightings(std::vector{boxedLine("OPENAI_API_KEY=sk-proj-Xq3vLm9TzR2bW8kNp4Hs7JdY", 0, 5)}, {1000, 500},
+                1, reading);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NEAR(found[0].rect.x, 0.15, 1e-9) << "the key starts after the 15 characters of its name";
+  EXPECT_EQ(found[0].room.left, std::optional(0.0));
+  EXPECT_EQ(found[0].room.right, std::nullopt);
 }
 
 TEST(FrameTextRecognition, SightingsCarryTheMatchBoxKindFingerprintAndLabel) {

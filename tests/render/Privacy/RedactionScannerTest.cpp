@@ -252,6 +252,29 @@ TEST(RedactionScanner, TextThatAppearsUnseenBetweenRecognitionsIsCoveredBackToTh
     EXPECT_EQ(ProjectRedactions::activeRedactions(p, t, "screen.mov").size(), 1u) << "uncovered at " << t;
 }
 
+// A still screen with a clock beside the secret: the clock's change makes a recognition of their
+// rows at 0.5 s, which no longer reads the secret (the recogniser lost it in the encoder's noise).
+// Its pixels stand as they were, so it is still there and stays covered to the end, as does a
+// text that did go (the clock's old time) not.
+TEST(RedactionScanner, ATextStillOnScreenKeepsItsCoverWhenARecognitionMissesIt) {
+  const RectF secretRow{20, 100, 200, 10};
+  const RectF clock{250, 100, 50, 10};
+  ScriptedScreen screen{320, 180, {{"DATABASE_PASSWORD=Tr0ub4dor&3xkcd", secretRow}}};
+  screen.lines[0].readings = 1;
+  screen.lines.push_back({"12:00", clock, 0, 0.5});
+  screen.lines.push_back({"12:01", clock, 0.5, 1e9, 60});
+  DemoProject p = scriptProject({scriptClip("screen.mov", 0, 0, 4)}, 4);
+  auto log = std::make_shared<ScriptLog>();
+  const auto scanned = scan(p, ProjectPackage{"/p.recproj"}, testing::testKey(), {}, {}, {},
+                            testing::scriptedEnvironment(screen, log, 4));
+  ASSERT_TRUE(scanned.has_value()) << scanned.error().message();
+  EXPECT_EQ(examinedTimesOf(scanned->result), (std::vector<double>{0, 0.5}));
+  ASSERT_EQ(scanned->tracks.size(), 1u);
+  EXPECT_EQ(scanned->tracks[0].kind, SensitiveKind::secret);
+  EXPECT_EQ(scanned->tracks[0].start, 0);
+  EXPECT_EQ(scanned->tracks[0].end, 4);
+}
+
 TEST(RedactionScanner, EachClipIsScannedInItsOwnRecording) {
   const ScriptedScreen first{320, 180, {{kScriptEmail, kScriptTopLine}}};
   const ScriptedScreen second{320, 180, {{kScriptOtherEmail, kScriptLowLine}}};

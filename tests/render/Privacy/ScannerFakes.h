@@ -24,6 +24,9 @@ struct ScriptedLine {
   double from = 0;
   double to = 1e9;
   std::uint8_t grey = 40;  // page is 255
+  // How many recognitions read the line while it shows (the encoder's noise may lose a line the
+  // recogniser read before); none: every one.
+  std::optional<int> readings;
 };
 
 struct ScriptedScreen {
@@ -86,10 +89,13 @@ class ScriptedRecognizer final : public TextRecognizer {
       log_->requests.emplace_back(request.top, request.bottom);
     }
     std::vector<RecognizedLine> out;
-    for (const ScriptedLine& line : screen_.lines) {
+    reads_.resize(screen_.lines.size());
+    for (std::size_t li = 0; li < screen_.lines.size(); ++li) {
+      const ScriptedLine& line = screen_.lines[li];
       if (line.box.y < request.top || line.box.maxY() > request.bottom) continue;
       const int x = static_cast<int>(line.box.x) + 1, y = static_cast<int>(line.box.y) + 1;
       if (picture.bytes[static_cast<std::size_t>(y) * picture.bytesPerRow + x * 4] != line.grey) continue;
+      if (line.readings && reads_[li]++ >= *line.readings) continue;
       RecognizedLine read{line.text, line.box, {}};
       const double unit = line.box.width / static_cast<double>(line.text.size());
       for (std::size_t i = 0; i < line.text.size(); ++i)
@@ -103,6 +109,7 @@ class ScriptedRecognizer final : public TextRecognizer {
  private:
   const ScriptedScreen& screen_;
   std::shared_ptr<ScriptLog> log_;
+  std::vector<int> reads_;  // recognitions that read each line
 };
 
 inline RedactionScanner::Environment scriptedEnvironment(const ScriptedScreen& screen,
