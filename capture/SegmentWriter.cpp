@@ -44,6 +44,7 @@ VideoSettings SegmentWriter::videoSettings(Size2 size, std::int64_t fps, bool he
   settings.compression.maxKeyFrameInterval = std::max<std::int64_t>(fps, 1);
   settings.compression.profileLevel = hevc ? VideoProfile::hevcMain : VideoProfile::h264High;
   settings.expectedFrameRate = std::max<std::int64_t>(fps, 0);
+  settings.realTime = true;
   return settings;
 }
 
@@ -351,6 +352,10 @@ void SegmentWriter::closeSegment(std::shared_ptr<MovieWriter> writer, Segment en
         std::lock_guard guard(self->lock_);
         // A full disk may first show as the file closes, with its last fragment and its index.
         if (const auto error = writer->error()) self->noteDiskFault(*error);
+        // Frames the writer left out unencoded were never written.
+        const std::int64_t late = writer->lateVideoFrames();
+        self->framesWritten_ -= late;
+        self->writerRejectedFrames_ += late;
         if (status == MovieWriter::Status::completed) {
           self->segments_.push_back(entry);
           std::stable_sort(self->segments_.begin(), self->segments_.end(),

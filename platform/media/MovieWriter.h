@@ -80,6 +80,9 @@ class MovieWriter {
   // Once writing has started: the planar layout a video sample may come in so that the encoder
   // takes it without converting it; none when only BGRA pictures are taken.
   virtual std::optional<PlanarPicture::Format> planarVideoFormat() const { return std::nullopt; }
+  // Frames taken but left out unencoded for having waited too long for a busy encoder (a movie
+  // written in fragments only, which records as things happen).
+  virtual std::int64_t lateVideoFrames() const { return 0; }
   // Once writing has started: the video input's encoder.
   virtual std::optional<VideoEncoderChoice> videoEncoder() const { return std::nullopt; }
 
