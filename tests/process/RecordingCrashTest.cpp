@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <stop_token>
 #include <thread>
+#include <vector>
 
 #include "appmodel/RecordingRecovery.h"
 #include "capture/RecoveryStore.h"
@@ -280,6 +282,28 @@ TEST_F(RecordingCrash, KilledInItsSecondSecond) { killAndRecover(1.5); }
 TEST_F(RecordingCrash, KilledInItsFirstSegment) { killAndRecover(7); }
 TEST_F(RecordingCrash, KilledAsItsFirstSegmentEnds) { killAndRecover(29); }
 TEST_F(RecordingCrash, KilledInItsSecondSegment) { killAndRecover(44); }
+
+// With one busy loop per core beside the recording the encoder falls behind; a frame that would wait
+// long for it is left out rather than held, so a kill still loses no more than on an idle machine.
+TEST_F(RecordingCrash, KilledWithEveryCoreBusy) {
+  const auto started = record(300);
+  ASSERT_TRUE(started) << "the recording did not start";
+  {
+    std::vector<std::jthread> busy;
+    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
+      busy.emplace_back([](const std::stop_token& stop) {
+        volatile std::uint64_t spins = 0;
+        while (!stop.stop_requested()) spins = spins + 1;
+      });
+    }
+    std::this_thread::sleep_until(*started + 10s);
+    const double given = std::chrono::duration<double>(Clock::now() - *started).count();
+    killApp();
+    busy.clear();
+    relaunch();
+    expectRecovered(given);
+  }
+}
 
 TEST_F(RecordingCrash, TheXServerLostMidRecording) {
   const auto started = record(300);
