@@ -6,6 +6,7 @@
 #include "platform/media/FileFailureReason.h"
 #include "platform/media/MovieAsset.h"
 #include "platform/media/MovieComposition.h"
+#include "platform/media/MovieWriter.h"
 
 namespace vx {
 
@@ -47,7 +48,10 @@ std::expected<MovieComposition, CaptureError> compose(const std::vector<std::fil
     }
     const double d = lengthOf(*info);
     if (d <= kShortestSegment) continue;
-    composition.insertions.push_back({segment, cursor, d, info->videoTracks > 0, info->audioTracks > 0});
+    // A sound track that holds only the silence its writer began it with (no system audio came)
+    // adds no sound.
+    const bool sound = info->audioTracks > 0 && info->audioDuration > kRecordingSilentTrackSeconds;
+    composition.insertions.push_back({segment, cursor, d, info->videoTracks > 0, sound});
     cursor += d;
   }
   duration = cursor;

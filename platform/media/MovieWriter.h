@@ -102,6 +102,12 @@ std::expected<std::unique_ptr<MovieWriter>, MediaError> makeMovieWriter(const st
 // A QuickTime movie written in fragments of kRecordingFragmentSeconds: what a recording writes, so
 // that an interruption loses only the last moments (the open fragment and what the encoder holds).
 inline constexpr double kRecordingFragmentSeconds = 0.5;
+// The silence a recording's movie begins its sound track with when its first picture is written
+// before any sound came, so that the picture reaches the disk at once.
+inline constexpr double kRecordingLeadingSilenceSeconds = 0.064;
+// A recording's sound track no longer than this holds that silence and the encoder's last frame,
+// and no sound.
+inline constexpr double kRecordingSilentTrackSeconds = 0.1;
 std::expected<std::unique_ptr<MovieWriter>, MediaError> makeRecordingMovieWriter(
     const std::filesystem::path& path);
 // The same with the container and its layout chosen. An MPEG-4 file takes no ProRes: such a

@@ -33,10 +33,6 @@ constexpr int kMaxQueuedAudio = 64;
 // this long for the encoder is left out: an encoder that falls behind (a busy machine) then skips
 // pictures rather than holding seconds of them that an interruption would lose.
 constexpr std::chrono::milliseconds kMostVideoWait{1000};
-// Silence that begins the sound track of a fragmented movie whose first fragment is due before any
-// sound came: three AAC frames, which give the muxer its first packets. Sound that comes later
-// follows it in its own place, the gap between them silent.
-constexpr std::int64_t kLeadingSilenceFrames = 3 * 1024;
 
 using Status = MovieWriter::Status;
 
@@ -373,7 +369,10 @@ class Core : public std::enable_shared_from_this<Core> {
   // disk as soon as its first picture is encoded. A sound track still empty then begins with silence.
   std::expected<void, MediaError> writeFirstFragment() {
     if (audio_ && !audio_->hasStarted()) {
-      if (auto silent = audio_->appendSilence(0, kLeadingSilenceFrames, audioSink()); !silent) return silent;
+      // Three AAC frames at 48 kHz, which give the muxer its first packets. Sound that comes later
+      // follows in its own place, the gap before it silent.
+      const auto frames = std::llround(kRecordingLeadingSilenceSeconds * audio_->sampleRate());
+      if (auto silent = audio_->appendSilence(0, frames, audioSink()); !silent) return silent;
     }
     // Once for the index, once for the fragment.
     for (int i = 0; i < 2; ++i) {

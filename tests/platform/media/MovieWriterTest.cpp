@@ -216,6 +216,26 @@ TEST_F(MovieWriterTest, ARecordingsFirstPictureReachesTheFileBeforeItsSoundComes
   EXPECT_NEAR(info->audioStart, 0, 0.03) << "the sound track begins with the silence before the sound";
 }
 
+// Without any sound its sound track is only that leading silence, which tells it apart.
+TEST_F(MovieWriterTest, ARecordingsMovieWithoutSoundHasOnlyItsLeadingSilence) {
+  const fs::path file = folder_ / "segment.mov";
+  auto writer = makeRecordingMovieWriter(file);
+  ASSERT_TRUE(writer);
+  ASSERT_TRUE((*writer)->addVideoInput(smallVideo()));
+  ASSERT_TRUE((*writer)->addAudioInput({}));
+  ASSERT_TRUE((*writer)->startWriting());
+  (*writer)->startSession(hostTime(0));
+  for (int i = 0; i < 30; ++i) {
+    waitUntilReady(**writer, false);
+    (*writer)->appendVideo(frameAt(greyFrame(kWidth, kHeight, 80), i / 30.0, 1 / 30.0));
+  }
+  ASSERT_EQ(finish(**writer, 1.0), MovieWriter::Status::completed);
+  const auto info = loadMovieInfo(file);
+  ASSERT_TRUE(info);
+  EXPECT_NEAR(info->videoDuration, 1, 0.05);
+  EXPECT_LE(info->audioDuration, kRecordingSilentTrackSeconds);
+}
+
 TEST_F(MovieWriterTest, FinishingCompletesTheFileAfterTheWriterIsReleased) {
   const fs::path file = folder_ / "clip.mov";
   auto writer = started(file, VideoCodec::h264, false);
