@@ -6,7 +6,6 @@
 #include "platform/media/FileFailureReason.h"
 #include "platform/media/MovieAsset.h"
 #include "platform/media/MovieComposition.h"
-#include "platform/media/MovieWriter.h"
 
 namespace vx {
 
@@ -50,7 +49,7 @@ std::expected<MovieComposition, CaptureError> compose(const std::vector<std::fil
     if (d <= kShortestSegment) continue;
     // A sound track that holds only the silence its writer began it with (no system audio came)
     // adds no sound.
-    const bool sound = info->audioTracks > 0 && info->audioDuration > kRecordingSilentTrackSeconds;
+    const bool sound = info->audioTracks > 0 && info->audioDuration > SegmentWriter::kSilentTrackSeconds;
     composition.insertions.push_back({segment, cursor, d, info->videoTracks > 0, sound});
     cursor += d;
   }

@@ -263,6 +263,7 @@ std::optional<AudioSample> audioFrom(const AudioSample& audio, MediaTime start) 
 void SegmentWriter::append(const AudioSample& audio) {
   std::lock_guard guard(lock_);
   if (!audio.audio || !audio.presentationTime.isValid()) return;
+  lastAudioArrival_ = environment_.clock->seconds();
   if (!sessionStartPTS_) {
     preroll_.push_back(audio);
     while (preroll_.size() > 1 &&
@@ -311,8 +312,23 @@ std::expected<void, CaptureError> SegmentWriter::startSegment(MediaTime at) {
   audioInput_ = segment->audio;
   segmentStartPTS_ = at;
   started_ = true;
+  const bool soundFlows =
+      lastAudioArrival_ && environment_.clock->seconds() - *lastAudioArrival_ < kLateAudioSeconds;
+  if (audioInput_ && !soundFlows) beginWithSilence(at);
   prepare(segmentIndex_ + 1);
   return {};
+}
+
+void SegmentWriter::beginWithSilence(MediaTime at) {
+  const AudioSettings format = audioSettings();
+  const auto frames = static_cast<std::size_t>(std::llround(kLeadingSilenceSeconds * format.sampleRate));
+  auto silence = std::make_shared<AudioBuffer>();
+  silence->sampleRate = format.sampleRate;
+  silence->channels = format.channels;
+  silence->samples.assign(frames * static_cast<std::size_t>(format.channels), 0.f);
+  if (writer_->isReadyForAudio())
+    (void)writer_->appendAudio(
+        AudioSample{silence, at, MediaTime::make(static_cast<std::int64_t>(frames), format.sampleRate)});
 }
 
 void SegmentWriter::finishSegment(MediaTime end) {

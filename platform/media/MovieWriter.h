@@ -36,8 +36,9 @@ struct MovieFileOptions {
   // the file is still arriving. Costs one more pass over the file when it is finished.
   bool optimizeForNetworkUse = false;
   // Above 0: the movie is written as fragments of about this many seconds (a new one at each video
-  // key frame too), each handed to the file system as it is made, so that a file cut off at any
-  // byte (the program killed) stays readable up to its last whole fragment. 0: one index at the end.
+  // key frame too), each put on the disk as it is made, so that a file cut off at any byte (the
+  // program killed, the disk failed) stays readable up to its last whole fragment; the first goes
+  // out as soon as every track has its first sample. 0: one index at the end.
   double fragmentSeconds = 0;
   bool operator==(const MovieFileOptions&) const = default;
 };
@@ -102,12 +103,6 @@ std::expected<std::unique_ptr<MovieWriter>, MediaError> makeMovieWriter(const st
 // A QuickTime movie written in fragments of kRecordingFragmentSeconds: what a recording writes, so
 // that an interruption loses only the last moments (the open fragment and what the encoder holds).
 inline constexpr double kRecordingFragmentSeconds = 0.5;
-// The silence a recording's movie begins its sound track with when its first picture is written
-// before any sound came, so that the picture reaches the disk at once.
-inline constexpr double kRecordingLeadingSilenceSeconds = 0.064;
-// A recording's sound track no longer than this holds that silence and the encoder's last frame,
-// and no sound.
-inline constexpr double kRecordingSilentTrackSeconds = 0.1;
 std::expected<std::unique_ptr<MovieWriter>, MediaError> makeRecordingMovieWriter(
     const std::filesystem::path& path);
 // The same with the container and its layout chosen. An MPEG-4 file takes no ProRes: such a

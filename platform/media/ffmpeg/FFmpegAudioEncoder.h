@@ -25,8 +25,6 @@ class FFmpegAudioEncoder {
 
   // `buffer` (any rate and channel count), its first frame at sample `at` of the output rate.
   std::expected<void, MediaError> append(const AudioBuffer& buffer, std::int64_t at, const PacketSink& sink);
-  // Whether a sample or silence has been placed yet.
-  bool hasStarted() const { return fifoStart_.has_value(); }
   // `frames` of silence after what was given so far (from sample `at` when nothing was).
   std::expected<void, MediaError> appendSilence(std::int64_t at, std::int64_t frames, const PacketSink& sink);
   // Encodes what is left and drains the encoder.

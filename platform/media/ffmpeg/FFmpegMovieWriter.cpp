@@ -352,35 +352,23 @@ class Core : public std::enable_shared_from_this<Core> {
     if (!file_) return writeMoviePacket(*output_, packet);
     // Straight to the muxer: a fragment's tracks need no interleaving, and system audio, which the
     // sound server delivers a moment after the frames it goes with, would hold the pictures back.
-    const bool video = videoStream_ && packet.stream_index == videoStream_->index;
+    (videoStream_ && packet.stream_index == videoStream_->index ? videoWritten_ : audioWritten_) = true;
     const int rc = av_write_frame(output_.get(), &packet);
     av_packet_unref(&packet);
     if (rc < 0) return std::unexpected(writeError(MediaError::Kind::writeFailed, rc));
-    if (video && !firstFragmentWritten_) {
+    // The muxer would hold the index and the first fragment until a fragment's length has passed;
+    // a recording's first moments go to the disk as soon as every track can be described.
+    if (!firstFragmentWritten_ && (videoWritten_ || !video_) && (audioWritten_ || !audio_)) {
       firstFragmentWritten_ = true;
-      if (auto first = writeFirstFragment(); !first) return first;
+      // Once for the index, once for the fragment.
+      for (int i = 0; i < 2; ++i) {
+        if (const int flushed = av_write_frame(output_.get(), nullptr); flushed < 0) {
+          return std::unexpected(writeError(MediaError::Kind::writeFailed, flushed));
+        }
+      }
     }
     // A fragment the muxer has closed goes to the disk before anything counts it as kept.
     return file_->sync();
-  }
-
-  // The muxer writes the movie's index and its first fragment only once every track has a sample,
-  // which system audio may not have for a second or more; a recording's first moments are on the
-  // disk as soon as its first picture is encoded. A sound track still empty then begins with silence.
-  std::expected<void, MediaError> writeFirstFragment() {
-    if (audio_ && !audio_->hasStarted()) {
-      // Three AAC frames at 48 kHz, which give the muxer its first packets. Sound that comes later
-      // follows in its own place, the gap before it silent.
-      const auto frames = std::llround(kRecordingLeadingSilenceSeconds * audio_->sampleRate());
-      if (auto silent = audio_->appendSilence(0, frames, audioSink()); !silent) return silent;
-    }
-    // Once for the index, once for the fragment.
-    for (int i = 0; i < 2; ++i) {
-      if (const int rc = av_write_frame(output_.get(), nullptr); rc < 0) {
-        return std::unexpected(writeError(MediaError::Kind::writeFailed, rc));
-      }
-    }
-    return {};
   }
 
   std::expected<void, MediaError> writeLast(PacketPtr& held, AVStream* stream, AVRational from,
@@ -440,6 +428,8 @@ class Core : public std::enable_shared_from_this<Core> {
 
   // Made by startWriting(), then used only on the writer's thread; the file outlives the muxer.
   std::unique_ptr<SyncedFileOutput> file_;
+  bool videoWritten_ = false;
+  bool audioWritten_ = false;
   bool firstFragmentWritten_ = false;
   OutputPtr output_;
   std::unique_ptr<FFmpegVideoEncoder> video_;

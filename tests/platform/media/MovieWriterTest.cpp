@@ -175,10 +175,9 @@ TEST_F(MovieWriterTest, AudioThatBeginsLateKeepsItsOffsetAndAHoleBecomesSilence)
   EXPECT_GT(*testing::peakLevel(file, 0.85, 0.95), 0.3);
 }
 
-// A recording's movie is on the disk from its first picture on: it waits neither for more frames to
-// fill a fragment nor for system audio, which the sound server may deliver a second later. Sound
-// that comes later still sits at its own time.
-TEST_F(MovieWriterTest, ARecordingsFirstPictureReachesTheFileBeforeItsSoundComes) {
+// A recording's movie is on the disk from the moment each track has its first sample: it does not
+// wait for more frames to fill a fragment. Sound that comes later still sits at its own time.
+TEST_F(MovieWriterTest, ARecordingsFirstMomentsReachTheFileAtOnce) {
   const fs::path file = folder_ / "segment.mov";
   auto writer = makeRecordingMovieWriter(file);
   ASSERT_TRUE(writer);
@@ -188,9 +187,10 @@ TEST_F(MovieWriterTest, ARecordingsFirstPictureReachesTheFileBeforeItsSoundComes
   ASSERT_TRUE((*writer)->addAudioInput({}));
   ASSERT_TRUE((*writer)->startWriting());
   (*writer)->startSession(hostTime(0));
-  // The second picture gives the first its length.
+  // The second picture gives the first its length; a tenth of a second of silence starts the sound.
   ASSERT_TRUE((*writer)->appendVideo(frameAt(greyFrame(kWidth, kHeight, 200), 0, 1 / 30.0)));
   ASSERT_TRUE((*writer)->appendVideo(frameAt(greyFrame(kWidth, kHeight, 80), 1 / 30.0, 1 / 30.0)));
+  ASSERT_TRUE((*writer)->appendAudio(audioAt(tone(0.1, 440, 0.f), 0)));
   // Generous: the point is that the picture comes at all while the movie is still open.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   std::optional<testing::ProbedMovie> early;
@@ -209,31 +209,11 @@ TEST_F(MovieWriterTest, ARecordingsFirstPictureReachesTheFileBeforeItsSoundComes
   waitUntilReady(**writer, true);
   (*writer)->appendAudio(audioAt(tone(0.3), 0.5));  // 0.5 … 0.8
   ASSERT_EQ(finish(**writer, 1.0), MovieWriter::Status::completed);
-  EXPECT_LT(*testing::peakLevel(file, 0.1, 0.45), 0.05);
+  EXPECT_LT(*testing::peakLevel(file, 0.15, 0.45), 0.05);
   EXPECT_GT(*testing::peakLevel(file, 0.55, 0.75), 0.3);
   const auto info = loadMovieInfo(file);
   ASSERT_TRUE(info);
-  EXPECT_NEAR(info->audioStart, 0, 0.03) << "the sound track begins with the silence before the sound";
-}
-
-// Without any sound its sound track is only that leading silence, which tells it apart.
-TEST_F(MovieWriterTest, ARecordingsMovieWithoutSoundHasOnlyItsLeadingSilence) {
-  const fs::path file = folder_ / "segment.mov";
-  auto writer = makeRecordingMovieWriter(file);
-  ASSERT_TRUE(writer);
-  ASSERT_TRUE((*writer)->addVideoInput(smallVideo()));
-  ASSERT_TRUE((*writer)->addAudioInput({}));
-  ASSERT_TRUE((*writer)->startWriting());
-  (*writer)->startSession(hostTime(0));
-  for (int i = 0; i < 30; ++i) {
-    waitUntilReady(**writer, false);
-    (*writer)->appendVideo(frameAt(greyFrame(kWidth, kHeight, 80), i / 30.0, 1 / 30.0));
-  }
-  ASSERT_EQ(finish(**writer, 1.0), MovieWriter::Status::completed);
-  const auto info = loadMovieInfo(file);
-  ASSERT_TRUE(info);
-  EXPECT_NEAR(info->videoDuration, 1, 0.05);
-  EXPECT_LE(info->audioDuration, kRecordingSilentTrackSeconds);
+  EXPECT_NEAR(info->audioStart, 0, 0.03);
 }
 
 TEST_F(MovieWriterTest, FinishingCompletesTheFileAfterTheWriterIsReleased) {
