@@ -45,7 +45,8 @@ struct InputClose {
 struct OutputFree {
   void operator()(AVFormatContext* c) const {
     // A context of custom I/O does not own its I/O.
-    if (c->pb && !(c->flags & AVFMT_FLAG_CUSTOM_IO) && !(c->oformat->flags & AVFMT_NOFILE)) avio_closep(&c->pb);
+    if (c->pb && !(c->flags & AVFMT_FLAG_CUSTOM_IO) && !(c->oformat->flags & AVFMT_NOFILE))
+      avio_closep(&c->pb);
     avformat_free_context(c);
   }
 };

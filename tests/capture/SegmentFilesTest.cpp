@@ -1,10 +1,10 @@
 // Segment files written with the real encoders, joined, and read back with ffprobe.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
-#include <chrono>
 
 #include "capture/SegmentWriter.h"
 #include "platform/dispatch/ManualClock.h"
