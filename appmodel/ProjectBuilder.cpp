@@ -1,5 +1,8 @@
 #include "appmodel/ProjectBuilder.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "appmodel/NewRecordingDocument.h"
 #include "appmodel/PackagePlacement.h"
 #include "core/Director/SilenceDetection.h"
@@ -82,15 +85,18 @@ std::expected<void, ProjectPackageError> addMicrophone(const ProjectPackage& pac
   return {};
 }
 
-// The system audio is recorded into the screen movie itself, on the video's clock: its clip plays the
-// movie's sound track from the start, the way a microphone that started with the video is placed.
+// The system audio is recorded into the screen movie itself, on the video's clock, where its sound
+// track begins with its first sample (the sound server's stream may start after the first frame):
+// its clip is placed there, as the microphone is by its own first sample.
 void addSystemAudio(const ProjectPackage& package, const std::string& screenAsset,
                     const CaptureResult& result, DemoProject& project) {
   const auto info = loadMovieInfo(package.assetURL(screenAsset));
   if (!info || info->audioTracks == 0) return;
-  const double duration = info->duration > 0 ? info->duration : result.duration;
+  const double start =
+      std::isfinite(info->audioStart) ? std::clamp(info->audioStart, 0.0, result.duration) : 0;
+  const double duration = info->audioDuration > 0 ? info->audioDuration : result.duration - start;
   AudioTrack track(UUID::random(), AudioRole::system,
-                   {AudioClip::placed(screenAsset, duration, 0, result.duration)});
+                   {AudioClip::placed(screenAsset, duration, start, result.duration)});
   project.upsertAudioTrack(std::move(track));
 }
 

@@ -47,7 +47,10 @@ std::expected<MovieComposition, CaptureError> compose(const std::vector<std::fil
     }
     const double d = lengthOf(*info);
     if (d <= kShortestSegment) continue;
-    composition.insertions.push_back({segment, cursor, d, info->videoTracks > 0, info->audioTracks > 0});
+    // A sound track that holds only the silence its writer began it with (no system audio came)
+    // adds no sound.
+    const bool sound = info->audioTracks > 0 && info->audioDuration > SegmentWriter::kSilentTrackSeconds;
+    composition.insertions.push_back({segment, cursor, d, info->videoTracks > 0, sound});
     cursor += d;
   }
   duration = cursor;

@@ -44,6 +44,7 @@ VideoSettings SegmentWriter::videoSettings(Size2 size, std::int64_t fps, bool he
   settings.compression.maxKeyFrameInterval = std::max<std::int64_t>(fps, 1);
   settings.compression.profileLevel = hevc ? VideoProfile::hevcMain : VideoProfile::h264High;
   settings.expectedFrameRate = std::max<std::int64_t>(fps, 0);
+  settings.realTime = true;
   return settings;
 }
 
@@ -262,6 +263,7 @@ std::optional<AudioSample> audioFrom(const AudioSample& audio, MediaTime start) 
 void SegmentWriter::append(const AudioSample& audio) {
   std::lock_guard guard(lock_);
   if (!audio.audio || !audio.presentationTime.isValid()) return;
+  lastAudioArrival_ = environment_.clock->seconds();
   if (!sessionStartPTS_) {
     preroll_.push_back(audio);
     while (preroll_.size() > 1 &&
@@ -310,8 +312,23 @@ std::expected<void, CaptureError> SegmentWriter::startSegment(MediaTime at) {
   audioInput_ = segment->audio;
   segmentStartPTS_ = at;
   started_ = true;
+  const bool soundFlows =
+      lastAudioArrival_ && environment_.clock->seconds() - *lastAudioArrival_ < kLateAudioSeconds;
+  if (audioInput_ && !soundFlows) beginWithSilence(at);
   prepare(segmentIndex_ + 1);
   return {};
+}
+
+void SegmentWriter::beginWithSilence(MediaTime at) {
+  const AudioSettings format = audioSettings();
+  const auto frames = static_cast<std::size_t>(std::llround(kLeadingSilenceSeconds * format.sampleRate));
+  auto silence = std::make_shared<AudioBuffer>();
+  silence->sampleRate = format.sampleRate;
+  silence->channels = format.channels;
+  silence->samples.assign(frames * static_cast<std::size_t>(format.channels), 0.f);
+  if (writer_->isReadyForAudio())
+    (void)writer_->appendAudio(
+        AudioSample{silence, at, MediaTime::make(static_cast<std::int64_t>(frames), format.sampleRate)});
 }
 
 void SegmentWriter::finishSegment(MediaTime end) {
@@ -351,6 +368,10 @@ void SegmentWriter::closeSegment(std::shared_ptr<MovieWriter> writer, Segment en
         std::lock_guard guard(self->lock_);
         // A full disk may first show as the file closes, with its last fragment and its index.
         if (const auto error = writer->error()) self->noteDiskFault(*error);
+        // Frames the writer left out unencoded were never written.
+        const std::int64_t late = writer->lateVideoFrames();
+        self->framesWritten_ -= late;
+        self->writerRejectedFrames_ += late;
         if (status == MovieWriter::Status::completed) {
           self->segments_.push_back(entry);
           std::stable_sort(self->segments_.begin(), self->segments_.end(),

@@ -98,6 +98,14 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   static constexpr double kLateAudioSeconds = 1;
   // How much system audio is held while no frame has come.
   static constexpr double kPrerollSeconds = 2;
+  // The silence a segment's sound track begins with when no system audio has come for
+  // kLateAudioSeconds as its first frame is written (none yet, or the sound server gone): the file
+  // can then describe its tracks and go to the disk at once instead of waiting for sound that may
+  // come late or never. Sound that comes later sits at its own time, the gap before it silent.
+  static constexpr double kLeadingSilenceSeconds = 0.064;
+  // A segment's sound track no longer than this holds that silence and the encoder's last frame,
+  // and no sound: a join leaves it out.
+  static constexpr double kSilentTrackSeconds = 0.1;
 
   // Creates `directory` with any missing parents, writes the manifest (no segments, not complete)
   // and opens segment 0's file and encoder. Fails when the folder or the manifest cannot be written.
@@ -190,6 +198,7 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   // earlier than `notBefore`.
   std::optional<MediaTime> timelineTime(MediaTime pts, MediaTime notBefore) const;
   std::expected<void, CaptureError> startSegment(MediaTime at);
+  void beginWithSilence(MediaTime at);
   void appendAudioLocked(const AudioSample& audio);
   // Ends the open segment at `end`. One with system audio first waits for the sound that belongs
   // before `end`, which the sound server delivers later than the frames.
@@ -227,6 +236,8 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   // goes with, so measuring it against the last frame would drop nearly all of it.
   MediaTime lastAudioPTS_ = MediaTime::make(0, kTimeScale);
   std::optional<double> firstSampleHostTime_;
+  // Host clock time at which system audio last came.
+  std::optional<double> lastAudioArrival_;
   // System audio that came before the first frame, oldest first.
   std::deque<AudioSample> preroll_;
   double pausedAccumulated_ = 0;

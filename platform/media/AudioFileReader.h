@@ -47,7 +47,9 @@ class AudioFileReader {
   virtual int sampleRate() const = 0;
   virtual int channels() const = 0;
 
-  // Goes to `seconds` into the track: the next block starts at that frame of the delivered rate.
+  // Goes to `seconds` into the track, counted from its first sample as reading from the start counts
+  // (a track that begins late in its movie too): the next block starts at that frame of the
+  // delivered rate.
   virtual std::expected<void, MediaError> seek(double seconds) = 0;
   // Replaces `planar` with up to `frames` frames (one vector per delivered channel); 0 frames at the
   // end of the track.

@@ -28,6 +28,9 @@ struct VideoSettings {
   // The frame rate the samples are expected at (their times decide), for the encoder's rate
   // control; 0 when unknown.
   std::int64_t expectedFrameRate = 0;
+  // The frames come as they happen (a recording): the encoder holds none back to look ahead, so
+  // that each reaches the file at once, whatever the frame rate a busy machine leaves.
+  bool realTime = false;
 
   bool operator==(const VideoSettings&) const = default;
 };

@@ -44,7 +44,9 @@ struct InputClose {
 // An output from avformat_alloc_output_context2, with its file closed if it was opened.
 struct OutputFree {
   void operator()(AVFormatContext* c) const {
-    if (c->pb && !(c->oformat->flags & AVFMT_NOFILE)) avio_closep(&c->pb);
+    // A context of custom I/O does not own its I/O.
+    if (c->pb && !(c->flags & AVFMT_FLAG_CUSTOM_IO) && !(c->oformat->flags & AVFMT_NOFILE))
+      avio_closep(&c->pb);
     avformat_free_context(c);
   }
 };

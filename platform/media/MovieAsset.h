@@ -16,6 +16,11 @@ struct MovieInfo {
   double videoDuration = 0;
   int videoTracks = 0;
   int audioTracks = 0;
+  // Where the first audio track's first sample sits on the movie's clock, and how long the track
+  // plays from there, seconds; 0 without one. System audio that began after the first frame starts
+  // late in its movie.
+  double audioStart = 0;
+  double audioDuration = 0;
 
   bool operator==(const MovieInfo&) const = default;
 };

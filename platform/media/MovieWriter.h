@@ -36,8 +36,9 @@ struct MovieFileOptions {
   // the file is still arriving. Costs one more pass over the file when it is finished.
   bool optimizeForNetworkUse = false;
   // Above 0: the movie is written as fragments of about this many seconds (a new one at each video
-  // key frame too), each handed to the file system as it is made, so that a file cut off at any
-  // byte (the program killed) stays readable up to its last whole fragment. 0: one index at the end.
+  // key frame too), each put on the disk as it is made, so that a file cut off at any byte (the
+  // program killed, the disk failed) stays readable up to its last whole fragment; the first goes
+  // out as soon as every track has its first sample. 0: one index at the end.
   double fragmentSeconds = 0;
   bool operator==(const MovieFileOptions&) const = default;
 };
@@ -80,6 +81,9 @@ class MovieWriter {
   // Once writing has started: the planar layout a video sample may come in so that the encoder
   // takes it without converting it; none when only BGRA pictures are taken.
   virtual std::optional<PlanarPicture::Format> planarVideoFormat() const { return std::nullopt; }
+  // Frames taken but left out unencoded for having waited too long for a busy encoder (a movie
+  // written in fragments only, which records as things happen).
+  virtual std::int64_t lateVideoFrames() const { return 0; }
   // Once writing has started: the video input's encoder.
   virtual std::optional<VideoEncoderChoice> videoEncoder() const { return std::nullopt; }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "AppModelFixtures.h"
+#include "render/Audio/AudioMixReader.h"
+#include "render/Audio/AudioMixer.h"
 
 namespace vx {
 namespace {
@@ -19,6 +21,13 @@ class ProjectBuilderTest : public ::testing::Test {
     testing::makeScreenMovie(*media / "camera.mov", 2.5, 320, 240);
     testing::makeMicrophoneFile(*media / "microphone.m4a", 3, false);
     testing::makeMicrophoneFile(*media / "silence.m4a", 3, true);
+    // System audio as a recording's movie holds it when the sound server's stream began after the
+    // first frame: its track starts 0.4 s in, with a beep at 1.5 s on the movie's clock.
+    EXPECT_TRUE(
+        testing::ffmpeg("-f lavfi -i testsrc=size=320x180:rate=30 -itsoffset 0.4 -f lavfi -i "
+                        "\"aevalsrc='if(between(t,1.1,1.2),0.5*sin(2*PI*1000*t),0)':s=48000:d=2.6\" "
+                        "-map 0:v -map 1:a -t 3 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac " +
+                        testing::quoted(*media / "late-sound.mov")));
   }
   static void TearDownTestSuite() {
     fs::remove_all(*media);
@@ -140,6 +149,45 @@ TEST_F(ProjectBuilderTest, AScreenMovieWithSoundGetsASystemAudioTrack) {
   auto silent = ProjectBuilder::build(request(std::nullopt, false));
   ASSERT_TRUE(silent) << silent.error().message();
   EXPECT_FALSE(silent->project.audioTrack(AudioRole::system));
+}
+
+// System audio that began after the first frame is placed where its first sample is, so that a beep
+// plays with the picture it went with, in the export (rendered from the start) as in the preview
+// (rendered from wherever the playhead is).
+TEST_F(ProjectBuilderTest, SystemAudioThatBeganLatePlaysAtItsOwnTime) {
+  ProjectBuildRequest r = request(std::nullopt, false);
+  r.result.videoURL = *media / "late-sound.mov";
+  auto built = ProjectBuilder::build(r);
+  ASSERT_TRUE(built) << built.error().message();
+  const AudioTrack* system = built->project.audioTrack(AudioRole::system);
+  ASSERT_TRUE(system && system->clips.size() == 1);
+  EXPECT_NEAR(system->clips[0].start, 0.4, 0.03);
+  EXPECT_DOUBLE_EQ(system->clips[0].sourceStart, 0);
+  EXPECT_NEAR(system->clips[0].duration, 2.6, 0.05);
+
+  const auto beepAt = built->project.timeline.timelineTime(1.5);
+  ASSERT_TRUE(beepAt);
+  auto mix = AudioMixer(built->project, built->package).build();
+  ASSERT_TRUE(mix) << mix.error().message();
+  for (const double from : {0.0, 1.0}) {
+    AudioMixReader reader(*mix, std::nullopt, nullptr, from);
+    std::optional<double> onset;
+    while (!onset) {
+      const std::int64_t at = reader.position();
+      auto block = reader.next(4800);
+      ASSERT_TRUE(block) << block.error().message();
+      if (block->samples.empty()) break;
+      for (std::size_t i = 0; i < block->samples.size(); ++i) {
+        if (std::abs(block->samples[i]) > 0.1f) {
+          onset = static_cast<double>(at + static_cast<std::int64_t>(i / AudioMixReader::channels)) /
+                  AudioMixReader::sampleRate;
+          break;
+        }
+      }
+    }
+    ASSERT_TRUE(onset) << "no beep in the mix rendered from " << from;
+    EXPECT_NEAR(*onset, *beepAt, 0.02) << "rendered from " << from;
+  }
 }
 
 TEST_F(ProjectBuilderTest, FilesNamedButMissingAreSkippedAndAMissingScreenMovieFails) {

@@ -1,11 +1,14 @@
 // Segment files written with the real encoders, joined, and read back with ffprobe.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "capture/SegmentWriter.h"
 #include "platform/dispatch/ManualClock.h"
+#include "platform/media/MovieAsset.h"
 #include "support/FakeMovieWriter.h"
 #include "support/LeakSuppressions.h"
 #include "support/MovieProbe.h"
@@ -87,7 +90,8 @@ TEST_F(SegmentFilesTest, AudioOfOnlyTheMiddleSegmentSitsAtItsOffsetInTheJoinedMo
   frames(*writer, 0, 1.5, 0.5, 1.0);
   const auto files = writer->finish();
   ASSERT_EQ(files.size(), 3u);
-  EXPECT_FALSE(testing::probeMovie(files[0])->audio());
+  // The first began before any sound came: only silence, which the join leaves out.
+  EXPECT_LE(loadMovieInfo(files[0])->audioDuration, SegmentWriter::kSilentTrackSeconds);
   EXPECT_TRUE(testing::probeMovie(files[1])->audio());
   EXPECT_FALSE(testing::probeMovie(files[2])->audio());
 
@@ -99,6 +103,39 @@ TEST_F(SegmentFilesTest, AudioOfOnlyTheMiddleSegmentSitsAtItsOffsetInTheJoinedMo
   EXPECT_NEAR(movie->audio()->start, 0.5, 0.03);
   EXPECT_NEAR(movie->audio()->start + movie->audio()->duration, 1.0, 0.03);
   EXPECT_GT(*testing::peakLevel(joined, 0.6, 0.9), 0.3);
+}
+
+// With the recording's own writer: a segment whose system audio has not come is on the disk with its
+// first pictures, and a recording in which none ever came joins into a movie without sound.
+TEST_F(SegmentFilesTest, ASegmentWithoutSoundYetIsOnTheDiskWithItsFirstPictures) {
+  auto made = SegmentWriter::create(folder_, UUID::random(), 64, 48, 30, true, 30,
+                                    SegmentWriter::Environment{makeRecordingMovieWriter, &clock_, false});
+  ASSERT_TRUE(made);
+  SegmentWriter& writer = **made;
+  ASSERT_TRUE(writer.append(testing::frameAt(testing::greyFrame(64, 48, 200, 0), 0, 1 / 30.0)));
+  ASSERT_TRUE(writer.append(testing::frameAt(testing::greyFrame(64, 48, 80, 1), 1 / 30.0, 1 / 30.0)));
+  const fs::path first = folder_ / SegmentWriter::segmentFileName(0);
+  // Generous: the point is that the pictures come at all while the segment is still open.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::optional<testing::ProbedMovie> early;
+  while (std::chrono::steady_clock::now() < deadline) {
+    early = testing::probeMovie(first);
+    if (early && early->video() && early->video()->packets > 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(early && early->video()) << "nothing of the first pictures reached the disk";
+
+  for (int i = 2; i < 30; ++i) {
+    while (!writer.isReadyForVideo()) std::this_thread::yield();
+    ASSERT_TRUE(writer.append(testing::frameAt(testing::greyFrame(64, 48, 80, i), i / 30.0, 1 / 30.0)));
+  }
+  const auto files = writer.finish();
+  ASSERT_EQ(files.size(), 1u);
+  const fs::path joined = folder_ / "recording.mov";
+  ASSERT_TRUE(SegmentWriter::join(files, joined));
+  const auto movie = testing::probeMovie(joined);
+  ASSERT_TRUE(movie && movie->video());
+  EXPECT_FALSE(movie->audio()) << "the joined movie has a sound track without sound";
 }
 
 TEST_F(SegmentFilesTest, APauseLeavesNoGapInTheJoinedMovie) {

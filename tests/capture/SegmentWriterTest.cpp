@@ -143,7 +143,9 @@ TEST_F(SegmentWriterTest, APauseIsCutOutOfTheTimeline) {
   ASSERT_EQ(times.size(), 1800u);  // 30 s of recorded time, not 20
   EXPECT_NEAR(times[301], 5 + 1 / 60.0, 1e-9);
   EXPECT_EQ(writer->framesWritten(), 301 + 26 * 60);
-  EXPECT_TRUE(fakes_.log->movie("segment-000.mov")->audio.empty());
+  // Only the silence it began with, since no sound had come: the sound during the pause is dropped.
+  EXPECT_EQ(fakes_.log->movie("segment-000.mov")->audio, (std::vector<MediaTime>{MediaTime::make(0, 600)}));
+  EXPECT_EQ(fakes_.log->movie("segment-000.mov")->audioFrames, (std::vector<std::size_t>{3072}));
   EXPECT_NEAR(manifest().segments.at(1).start, 30, 1e-9);
 }
 
@@ -199,11 +201,13 @@ TEST_F(SegmentWriterTest, SystemAudioThatArrivesAfterARolloverStillGoesIntoTheSe
   EXPECT_EQ(manifest().segments.size(), 2u);
   writer->finish();
 
+  // After the silence it began with, since no sound had come before its first frame.
   EXPECT_EQ(fakes_.log->movie("segment-000.mov")->audio,
-            (std::vector<MediaTime>{MediaTime::make(1170, 600)}));
+            (std::vector<MediaTime>{MediaTime::make(0, 600), MediaTime::make(1170, 600)}));
   EXPECT_EQ(fakes_.log->movie("segment-000.mov")->end, MediaTime::make(1200, 600));
+  // The sound server had delivered nothing yet when segment 1 opened: it too begins with silence.
   EXPECT_EQ(fakes_.log->movie("segment-001.mov")->audio,
-            (std::vector<MediaTime>{MediaTime::make(1212, 600)}));
+            (std::vector<MediaTime>{MediaTime::make(1200, 600), MediaTime::make(1212, 600)}));
   EXPECT_EQ(fakes_.log->movie("segment-001.mov")->end, MediaTime::make(2400, 600));
   const auto final = manifest();
   ASSERT_EQ(final.segments.size(), 3u);

@@ -3,6 +3,7 @@
 // the last couple of seconds comes back, picture and microphone, and nothing of the killed run is
 // left behind once the recording is recovered.
 
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <poll.h>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -20,6 +22,7 @@
 #include <memory>
 #include <stop_token>
 #include <thread>
+#include <vector>
 
 #include "appmodel/RecordingRecovery.h"
 #include "capture/RecoveryStore.h"
@@ -139,6 +142,55 @@ class SelfDrawnWindow {
   xcb_gcontext_t gc_ = 0;
   std::atomic<std::uint32_t> colour_;
   std::atomic<int> repaints_ = 0;
+  std::jthread painter_;
+};
+
+// A window that shows new noise some 30 times a second: a picture no encoder makes small or quick.
+class NoiseWindow {
+ public:
+  NoiseWindow(const std::string& display, xcb_rectangle_t place) : connection_(xcb_connect(display.c_str(), nullptr)) {
+    xcb_connection_t* c = connection_;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    depth_ = screen->root_depth;
+    window_ = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, screen->root, place.x, place.y, place.width, place.height,
+                      0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    gc_ = xcb_generate_id(c);
+    xcb_create_gc(c, gc_, window_, 0, nullptr);
+    xcb_map_window(c, window_);
+    xcb_flush(c);
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+      std::vector<std::uint8_t> noise(std::size_t{place.width} * place.height * 4);
+      for (std::uint8_t& byte : noise) byte = static_cast<std::uint8_t>((seed = seed * 1664525 + 1013904223) >> 24);
+      pictures_.push_back(std::move(noise));
+    }
+    painter_ = std::jthread([this, place](const std::stop_token& stop) {
+      // In bands, each within the server's request size.
+      constexpr int kBand = 32;
+      for (std::size_t frame = 0; !stop.stop_requested(); ++frame) {
+        const std::vector<std::uint8_t>& noise = pictures_[frame % pictures_.size()];
+        for (int y = 0; y < place.height; y += kBand) {
+          const int rows = std::min<int>(kBand, place.height - y);
+          xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, place.width, rows, 0, y, 0, depth_,
+                        place.width * rows * 4, noise.data() + std::size_t(y) * place.width * 4);
+        }
+        free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        std::this_thread::sleep_for(33ms);
+      }
+    });
+  }
+  ~NoiseWindow() {
+    painter_.request_stop();
+    painter_.join();
+    xcb_disconnect(connection_);
+  }
+
+ private:
+  xcb_connection_t* connection_;
+  xcb_window_t window_ = 0;
+  xcb_gcontext_t gc_ = 0;
+  std::uint8_t depth_ = 24;
+  std::vector<std::vector<std::uint8_t>> pictures_;
   std::jthread painter_;
 };
 
@@ -280,6 +332,33 @@ TEST_F(RecordingCrash, KilledInItsSecondSecond) { killAndRecover(1.5); }
 TEST_F(RecordingCrash, KilledInItsFirstSegment) { killAndRecover(7); }
 TEST_F(RecordingCrash, KilledAsItsFirstSegmentEnds) { killAndRecover(29); }
 TEST_F(RecordingCrash, KilledInItsSecondSegment) { killAndRecover(44); }
+
+// With one busy loop per core beside the recording the encoder falls behind; a frame that would wait
+// long for it is left out rather than held, so a kill still loses no more than on an idle machine.
+TEST_F(RecordingCrash, KilledWithEveryCoreBusy) {
+  NoiseWindow noise(server->display(), {100, 100, 800, 600});
+  const auto started = record(300);
+  ASSERT_TRUE(started) << "the recording did not start";
+  {
+    // One for each core the test may run on (two on a small CI machine), as the application may.
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    const int cores = ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 1;
+    std::vector<std::jthread> busy;
+    for (int i = 0; i < std::max(1, cores); ++i) {
+      busy.emplace_back([](const std::stop_token& stop) {
+        volatile std::uint64_t spins = 0;
+        while (!stop.stop_requested()) spins = spins + 1;
+      });
+    }
+    std::this_thread::sleep_until(*started + 10s);
+    const double given = std::chrono::duration<double>(Clock::now() - *started).count();
+    killApp();
+    busy.clear();
+    relaunch();
+    expectRecovered(given);
+  }
+}
 
 TEST_F(RecordingCrash, TheXServerLostMidRecording) {
   const auto started = record(300);

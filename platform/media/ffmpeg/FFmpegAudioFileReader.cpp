@@ -149,8 +149,8 @@ class FFmpegAudioFileReader final : public AudioFileReader {
 
   std::expected<void, MediaError> seek(double seconds) override {
     if (!(seconds > 0)) seconds = 0;
-    const std::int64_t target =
-        av_rescale_q(static_cast<std::int64_t>(seconds * AV_TIME_BASE), AV_TIME_BASE_Q, stream_->time_base);
+    const std::int64_t target = origin_ + av_rescale_q(static_cast<std::int64_t>(seconds * AV_TIME_BASE),
+                                                       AV_TIME_BASE_Q, stream_->time_base);
     if (const int rc = av_seek_frame(input_.get(), stream_->index, target, AVSEEK_FLAG_BACKWARD); rc < 0) {
       return std::unexpected(
           ffmpeg::error(MediaError::Kind::readFailed, fmt::format("seeking in {} failed", name_), rc));
@@ -216,6 +216,10 @@ class FFmpegAudioFileReader final : public AudioFileReader {
       return reader->fail(MediaError::Kind::readFailed, "the audio format of {} is unreadable", rc);
     }
     reader->decoder_->pkt_timebase = reader->stream_->time_base;
+    // Priming samples before zero are dropped by the decoder; a track that begins late (system audio
+    // in a recording's movie) is read from its own first sample, as reading from the start does.
+    if (reader->stream_->start_time != AV_NOPTS_VALUE && reader->stream_->start_time > 0)
+      reader->origin_ = reader->stream_->start_time;
     if (const int rc = avcodec_open2(reader->decoder_.get(), codec, nullptr); rc < 0) {
       return reader->fail(MediaError::Kind::readFailed, "{} did not decode", rc);
     }
@@ -296,8 +300,9 @@ class FFmpegAudioFileReader final : public AudioFileReader {
     }
     // Where the first converted sample sits on the delivered clock, for a seek's exact start.
     const std::int64_t pts = frame.best_effort_timestamp;
-    position_ = pts == AV_NOPTS_VALUE ? 0
-                                      : std::llround(static_cast<double>(pts) * av_q2d(stream_->time_base) * rate_);
+    position_ = pts == AV_NOPTS_VALUE
+                    ? 0
+                    : std::llround(static_cast<double>(pts - origin_) * av_q2d(stream_->time_base) * rate_);
     return {};
   }
 
@@ -350,6 +355,8 @@ class FFmpegAudioFileReader final : public AudioFileReader {
   PlanarAudio pending_;
   std::int64_t pendingStart_ = 0;
   PlanarAudio scratch_;
+  // The track's first sample, in its ticks: seeks count from it.
+  std::int64_t origin_ = 0;
   // Delivered-clock frame of the next converted sample, and the first one a seek wants.
   std::int64_t position_ = 0;
   std::optional<std::int64_t> skipTo_;

@@ -27,6 +27,7 @@ std::expected<MovieInfo, MediaError> ffmpeg::readMovieInfo(const std::filesystem
   auto input = ffmpeg::openInput(path.string());
   if (!input) return std::unexpected(input.error());
   MovieInfo info;
+  bool firstAudio = true;
   for (unsigned i = 0; i < (*input)->nb_streams; ++i) {
     AVStream* stream = (*input)->streams[i];
     const AVMediaType type = stream->codecpar->codec_type;
@@ -49,7 +50,12 @@ std::expected<MovieInfo, MediaError> ffmpeg::readMovieInfo(const std::filesystem
           static_cast<double>(ticks * stream->time_base.num) / static_cast<double>(stream->time_base.den);
       info.duration = std::max(info.duration, end);
       if (type == AVMEDIA_TYPE_VIDEO) info.videoDuration = std::max(info.videoDuration, end);
+      if (type == AVMEDIA_TYPE_AUDIO && firstAudio) {
+        info.audioStart = static_cast<double>(start * stream->time_base.num) / stream->time_base.den;
+        info.audioDuration = std::max(end - info.audioStart, 0.0);
+      }
     }
+    if (type == AVMEDIA_TYPE_AUDIO) firstAudio = false;
   }
   if (info.duration == 0 && (*input)->duration != AV_NOPTS_VALUE && (*input)->duration > 0) {
     info.duration = static_cast<double>((*input)->duration) / AV_TIME_BASE;

@@ -18,6 +18,7 @@
 #include "platform/media/ffmpeg/FFmpegAudioEncoder.h"
 #include "platform/media/ffmpeg/FFmpegSupport.h"
 #include "platform/media/ffmpeg/FFmpegVideoEncoder.h"
+#include "platform/media/ffmpeg/SyncedFileOutput.h"
 
 namespace vx::ffmpeg {
 
@@ -27,6 +28,11 @@ namespace {
 // for an encoder that falls behind for a moment, without letting memory grow without end.
 constexpr int kMaxQueuedVideo = 8;
 constexpr int kMaxQueuedAudio = 64;
+
+// A movie written in fragments is one that records as things happen. Such a frame that has waited
+// this long for the encoder is left out: an encoder that falls behind (a busy machine) then skips
+// pictures rather than holding seconds of them that an interruption would lose.
+constexpr std::chrono::milliseconds kMostVideoWait{1000};
 
 using Status = MovieWriter::Status;
 
@@ -121,6 +127,8 @@ class Core : public std::enable_shared_from_this<Core> {
     return video_->choice();
   }
 
+  std::int64_t lateVideoFrames() const { return lateVideo_; }
+
   bool waitUntilReadyForAudio(std::chrono::milliseconds timeout) const {
     std::unique_lock lock(mutex_);
     return readyChanged_.wait_for(lock, timeout, [&] {
@@ -137,8 +145,14 @@ class Core : public std::enable_shared_from_this<Core> {
     const std::int64_t pts = ticksBetween(*session_, sample.presentationTime, FFmpegVideoEncoder::kTimeScale);
     if (pts < 0) return false;
     ++queuedVideo_;
-    queue_.async([self = shared_from_this(), image = sample.image, planar = sample.planar, pts] {
-      self->encodeVideo(image, planar, pts);
+    queue_.async([self = shared_from_this(), image = sample.image, planar = sample.planar, pts,
+                  queuedAt = std::chrono::steady_clock::now()] {
+      if (self->options_.fragmentSeconds > 0 &&
+          std::chrono::steady_clock::now() - queuedAt > kMostVideoWait) {
+        ++self->lateVideo_;
+      } else {
+        self->encodeVideo(image, planar, pts);
+      }
       self->taken(self->queuedVideo_);
     });
     return true;
@@ -230,7 +244,18 @@ class Core : public std::enable_shared_from_this<Core> {
       audioStream_ = addStream(audio_->context());
       if (!audioStream_) return std::unexpected(MediaError(MediaError::Kind::writeFailed, "no audio track"));
     }
-    if (const int rc = avio_open(&output_->pb, path_.c_str(), AVIO_FLAG_WRITE); rc < 0) {
+    if (options_.fragmentSeconds > 0) {
+      // Our own descriptor, so that each fragment is put on the disk as it is written.
+      auto file = SyncedFileOutput::create(path_);
+      if (!file) {
+        return std::unexpected(MediaError(
+            file.error().kind(),
+            fmt::format("{} was not created ({})", path_.filename().string(), file.error().message())));
+      }
+      file_ = std::move(*file);
+      output_->pb = file_->io();
+      output_->flags |= AVFMT_FLAG_CUSTOM_IO;
+    } else if (const int rc = avio_open(&output_->pb, path_.c_str(), AVIO_FLAG_WRITE); rc < 0) {
       return std::unexpected(error(MediaError::Kind::fileFailed,
                                    fmt::format("{} was not created", path_.filename().string()), rc));
     }
@@ -323,7 +348,28 @@ class Core : public std::enable_shared_from_this<Core> {
     return {};
   }
 
-  std::expected<void, MediaError> write(AVPacket& packet) { return writeMoviePacket(*output_, packet); }
+  std::expected<void, MediaError> write(AVPacket& packet) {
+    if (!file_) return writeMoviePacket(*output_, packet);
+    // Straight to the muxer: a fragment's tracks need no interleaving, and system audio, which the
+    // sound server delivers a moment after the frames it goes with, would hold the pictures back.
+    (videoStream_ && packet.stream_index == videoStream_->index ? videoWritten_ : audioWritten_) = true;
+    const int rc = av_write_frame(output_.get(), &packet);
+    av_packet_unref(&packet);
+    if (rc < 0) return std::unexpected(writeError(MediaError::Kind::writeFailed, rc));
+    // The muxer would hold the index and the first fragment until a fragment's length has passed;
+    // a recording's first moments go to the disk as soon as every track can be described.
+    if (!firstFragmentWritten_ && (videoWritten_ || !video_) && (audioWritten_ || !audio_)) {
+      firstFragmentWritten_ = true;
+      // Once for the index, once for the fragment.
+      for (int i = 0; i < 2; ++i) {
+        if (const int flushed = av_write_frame(output_.get(), nullptr); flushed < 0) {
+          return std::unexpected(writeError(MediaError::Kind::writeFailed, flushed));
+        }
+      }
+    }
+    // A fragment the muxer has closed goes to the disk before anything counts it as kept.
+    return file_->sync();
+  }
 
   std::expected<void, MediaError> writeLast(PacketPtr& held, AVStream* stream, AVRational from,
                                             std::int64_t end) {
@@ -350,7 +396,11 @@ class Core : public std::enable_shared_from_this<Core> {
           if (auto last = writeLast(heldAudio_, audioStream_, audio_->context().time_base, audioEnd); !last)
             return last;
         }
-        return finishMovie(*output_);
+        if (!file_) return finishMovie(*output_);
+        if (const int rc = av_write_trailer(output_.get()); rc < 0) {
+          return std::unexpected(writeError(MediaError::Kind::writeFailed, rc));
+        }
+        return file_->close();
       }();
       if (!done) fail(done.error());
     }
@@ -373,7 +423,14 @@ class Core : public std::enable_shared_from_this<Core> {
   std::atomic<int> queuedVideo_{0};
   std::atomic<int> queuedAudio_{0};
 
-  // Made by startWriting(), then used only on the writer's thread.
+  // Frames left out for having waited too long for the encoder.
+  std::atomic<std::int64_t> lateVideo_{0};
+
+  // Made by startWriting(), then used only on the writer's thread; the file outlives the muxer.
+  std::unique_ptr<SyncedFileOutput> file_;
+  bool videoWritten_ = false;
+  bool audioWritten_ = false;
+  bool firstFragmentWritten_ = false;
   OutputPtr output_;
   std::unique_ptr<FFmpegVideoEncoder> video_;
   std::unique_ptr<FFmpegAudioEncoder> audio_;
@@ -420,6 +477,7 @@ class FFmpegMovieWriter final : public MovieWriter {
   }
   std::optional<PlanarPicture::Format> planarVideoFormat() const override { return core_->planarVideoFormat(); }
   std::optional<VideoEncoderChoice> videoEncoder() const override { return core_->videoEncoder(); }
+  std::int64_t lateVideoFrames() const override { return core_->lateVideoFrames(); }
   void finishWriting(MediaTime end, std::function<void(Status)> done) override {
     core_->finishWriting(end, std::move(done));
   }

@@ -134,9 +134,11 @@ std::expected<OpenedCandidate, MediaError> openCandidate(const Candidate& candid
   if (candidate.name == "libx264") {
     av_dict_set(&options, "preset", kX264Preset, 0);
     av_dict_set(&options, "profile", "high", 0);
+    if (s.realTime) av_dict_set(&options, "tune", "zerolatency", 0);
   } else if (candidate.name == "libx265") {
     av_dict_set(&options, "preset", kX265Preset, 0);
     av_dict_set(&options, "profile", "main", 0);
+    if (s.realTime) av_dict_set(&options, "tune", "zerolatency", 0);
     av_dict_set(&options, "x265-params",
                 s.compression.allowFrameReordering ? "log-level=error" : "log-level=error:bframes=0", 0);
   } else if (proRes) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <thread>
@@ -166,8 +167,53 @@ TEST_F(MovieWriterTest, AudioThatBeginsLateKeepsItsOffsetAndAHoleBecomesSilence)
   ASSERT_TRUE(audio);
   EXPECT_NEAR(audio->start, 0.4, 0.03);
   EXPECT_NEAR(audio->start + audio->duration, 1.0, 0.03);
+  const auto info = loadMovieInfo(file);
+  ASSERT_TRUE(info);
+  EXPECT_NEAR(info->audioStart, 0.4, 0.03);
+  EXPECT_NEAR(info->audioDuration, 0.6, 0.03);
   EXPECT_LT(*testing::peakLevel(file, 0.64, 0.76), 0.05);
   EXPECT_GT(*testing::peakLevel(file, 0.85, 0.95), 0.3);
+}
+
+// A recording's movie is on the disk from the moment each track has its first sample: it does not
+// wait for more frames to fill a fragment. Sound that comes later still sits at its own time.
+TEST_F(MovieWriterTest, ARecordingsFirstMomentsReachTheFileAtOnce) {
+  const fs::path file = folder_ / "segment.mov";
+  auto writer = makeRecordingMovieWriter(file);
+  ASSERT_TRUE(writer);
+  VideoSettings video = smallVideo();
+  video.realTime = true;
+  ASSERT_TRUE((*writer)->addVideoInput(video));
+  ASSERT_TRUE((*writer)->addAudioInput({}));
+  ASSERT_TRUE((*writer)->startWriting());
+  (*writer)->startSession(hostTime(0));
+  // The second picture gives the first its length; a tenth of a second of silence starts the sound.
+  ASSERT_TRUE((*writer)->appendVideo(frameAt(greyFrame(kWidth, kHeight, 200), 0, 1 / 30.0)));
+  ASSERT_TRUE((*writer)->appendVideo(frameAt(greyFrame(kWidth, kHeight, 80), 1 / 30.0, 1 / 30.0)));
+  ASSERT_TRUE((*writer)->appendAudio(audioAt(tone(0.1, 440, 0.f), 0)));
+  // Generous: the point is that the picture comes at all while the movie is still open.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::optional<testing::ProbedMovie> early;
+  while (std::chrono::steady_clock::now() < deadline) {
+    early = testing::probeMovie(file);
+    if (early && early->video() && early->video()->packets > 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(early && early->video()) << "nothing of the first picture reached the file";
+  EXPECT_EQ(early->video()->packets, 1);
+
+  for (int i = 2; i < 30; ++i) {
+    waitUntilReady(**writer, false);
+    (*writer)->appendVideo(frameAt(greyFrame(kWidth, kHeight, 80), i / 30.0, 1 / 30.0));
+  }
+  waitUntilReady(**writer, true);
+  (*writer)->appendAudio(audioAt(tone(0.3), 0.5));  // 0.5 … 0.8
+  ASSERT_EQ(finish(**writer, 1.0), MovieWriter::Status::completed);
+  EXPECT_LT(*testing::peakLevel(file, 0.15, 0.45), 0.05);
+  EXPECT_GT(*testing::peakLevel(file, 0.55, 0.75), 0.3);
+  const auto info = loadMovieInfo(file);
+  ASSERT_TRUE(info);
+  EXPECT_NEAR(info->audioStart, 0, 0.03);
 }
 
 TEST_F(MovieWriterTest, FinishingCompletesTheFileAfterTheWriterIsReleased) {
