@@ -210,11 +210,15 @@ TEST_F(EditorShots, TheExportSheetsStates) {
   scrollToEnd(*sheet);
   shoot(*sheet, "export-sheet-gif");
   model->isExporting.set(true);
+  model->exportSettings.set(sheet->state().settings(&model->project->value()));
+  model->exportTask.set(ModelTask::make());
   model->exportProgress.set(ExportProgress{42, 100, "Encoding GIF"});
   settleEvents();
+  EXPECT_TRUE(sheet->stopButton()->isVisible());
   EXPECT_EQ(sheet->statusLabel()->text(), QString::fromUtf8("Encoding GIF \u2014 42%"));
   shoot(*sheet, "export-sheet-running");
   model->exportProgress.set(std::nullopt);
+  model->exportTask.set(nullptr);
   model->isExporting.set(false);
   const std::filesystem::path exported = root / "Privacy sample 404p.gif";
   std::ofstream(exported) << "GIF89a";
@@ -222,6 +226,7 @@ TEST_F(EditorShots, TheExportSheetsStates) {
   settleEvents();
   EXPECT_TRUE(sheet->exportedRow()->isVisible());
   EXPECT_FALSE(sheet->exportedMissingRow()->isVisible());
+  EXPECT_EQ(sheet->cancelButton()->text(), "Done");
   shoot(*sheet, "export-sheet-exported");
 
   // Deleted since, the file is no longer offered: shown as missing when the sheet comes back.
