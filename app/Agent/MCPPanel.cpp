@@ -1,5 +1,8 @@
 #include "app/Agent/MCPPanel.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QClipboard>
 #include <QFrame>
 #include <QGuiApplication>
@@ -95,8 +98,18 @@ void MCPPanel::relabel() {
   claudeCode_->setText(QString::fromStdString(MCPPanelState::copyLabel(MCPPanelState::kClaudeCode, copied_)));
   desktop_->setText(
       QString::fromStdString(MCPPanelState::copyLabel(MCPPanelState::kDesktopClients, copied_)));
-  claudeCode_->updateGeometry();
-  desktop_->updateGeometry();
+  // Each button keeps the width of its longer label, so "Copied" neither shrinks it nor moves the
+  // button beside it.
+  for (auto [button, title] : {std::pair{claudeCode_, MCPPanelState::kClaudeCode},
+                               std::pair{desktop_, MCPPanelState::kDesktopClients}}) {
+    const QString current = button->text();
+    button->setText(QString::fromStdString(MCPPanelState::copyLabel(title, std::nullopt)));
+    const int wide = button->sizeHint().width();
+    button->setText(QString::fromStdString(MCPPanelState::copyLabel(title, std::string(title))));
+    button->setMinimumWidth(std::max(wide, button->sizeHint().width()));
+    button->setText(current);
+    button->updateGeometry();
+  }
 }
 
 std::vector<QAbstractButton*> MCPPanel::forgetButtons() const {

@@ -110,7 +110,7 @@ HomeView::HomeView(AppModel& model, QWidget* parent) : QWidget(parent), model_(m
   section->addWidget(sectionLabel());
   empty_ = new EmptyStateView(qtText(HomeState::kEmptySymbol), qtText(HomeState::kEmptyTitle),
                               qtText(HomeState::kEmptyMessage), qtText(HomeState::kEmptyAction),
-                              [this] { startRecording(); });
+                              [this] { startRecording(); }, nullptr, Theme::recording);
   empty_->setFixedHeight(kEmptyHeight);
   section->addWidget(empty_);
   grid_ = new ProjectGrid;
