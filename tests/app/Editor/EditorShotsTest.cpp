@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -95,6 +97,18 @@ TEST_F(EditorShots, TheEditorAtTwoSizesWithItsRailAndToolbar) {
   ASSERT_TRUE(editor->toolbar()->undoButton()->isEnabled());
   ASSERT_FALSE(editor->toolbar()->redoButton()->isEnabled());
   shoot(*editor->toolbar()->undoButton()->parentWidget(), "editor-toolbar-history");
+  // Enabled, Undo reads as white as the bar's other enabled controls; Redo stays dim.
+  const auto brightest = [](QWidget& button) {
+    QImage picture(button.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Theme::surface);
+    button.render(&picture);
+    int most = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) most = std::max(most, qGray(picture.pixel(x, y)));
+    return most;
+  };
+  EXPECT_GT(brightest(*editor->toolbar()->undoButton()), 200);
+  EXPECT_LT(brightest(*editor->toolbar()->redoButton()), 110);
   window->resize(1000, 700);
   settleEvents();
   EXPECT_EQ(editor->rail()->width(), 72);
