@@ -28,7 +28,8 @@ QString symbolOf(Alert::Style style) {
 
 class AlertSymbol : public QWidget {
  public:
-  AlertSymbol(QString name, QColor tint, QWidget* parent) : QWidget(parent), name_(std::move(name)), tint_(tint) {
+  AlertSymbol(QString name, QColor tint, QWidget* parent)
+      : QWidget(parent), name_(std::move(name)), tint_(tint) {
     setFixedSize(AlertBox::kIconSide, AlertBox::kIconSide);
   }
 

@@ -2,8 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QPointer>
 #include <QDialog>
+#include <QPointer>
 #include <QWindow>
 #include <memory>
 
@@ -78,13 +78,17 @@ void MessageBoxAlerter::show(const Alert& alert, QWidget* window, std::function<
         // with it to the application.
         QPointer<QWidget> owner = window;
         QDialog* last = sheets.back();
-        QObject::connect(last, &QDialog::finished, qApp,
-                         [this, alert, owner, done = std::move(done)]() mutable {
-                           QMetaObject::invokeMethod(
-                               qApp, [this, alert, owner, done = std::move(done)]() mutable {
-                                 show(alert, owner, std::move(done));
-                               }, Qt::QueuedConnection);
-                         }, Qt::SingleShotConnection);
+        QObject::connect(
+            last, &QDialog::finished, qApp,
+            [this, alert, owner, done = std::move(done)]() mutable {
+              QMetaObject::invokeMethod(
+                  qApp,
+                  [this, alert, owner, done = std::move(done)]() mutable {
+                    show(alert, owner, std::move(done));
+                  },
+                  Qt::QueuedConnection);
+            },
+            Qt::SingleShotConnection);
         return;
       }
       case SheetStack::Placement::over:

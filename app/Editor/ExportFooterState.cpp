@@ -6,16 +6,17 @@
 #include <cmath>
 
 #include "app/Editor/ExportSheetState.h"
-#include "render/Export/ExportError.h"
 #include "core/Privacy/ProjectRedactions.h"
 #include "core/Project/DemoProject.h"
+#include "render/Export/ExportError.h"
 
 namespace vx {
 
 namespace {
 
 double progressFraction(const ExportProgress& p) {
-  double f = p.totalFrames < 1 ? 0 : static_cast<double>(p.framesWritten) / static_cast<double>(p.totalFrames);
+  double f =
+      p.totalFrames < 1 ? 0 : static_cast<double>(p.framesWritten) / static_cast<double>(p.totalFrames);
   // A report past its total (or before its start) still draws a bar inside its frame.
   if (!(f >= 0)) f = 0;
   return std::min(f, 1.0);
@@ -73,7 +74,8 @@ std::optional<ExportBadge> ExportBadge::of(bool isExporting, const std::optional
   }
   b.fraction = progressFraction(*progress);
   b.text = fmt::format("{}%", wholePercent(b.fraction));
-  b.tip = fmt::format("{}{} \u2014 {}%. Click to show the export.", name, progress->stage, wholePercent(b.fraction));
+  b.tip = fmt::format("{}{} \u2014 {}%. Click to show the export.", name, progress->stage,
+                      wholePercent(b.fraction));
   return b;
 }
 

@@ -28,7 +28,8 @@ std::optional<std::string> presetName(const std::optional<ExportSettings>& setti
 
 }  // namespace
 
-ExportProgressItem::ExportProgressItem(AppModel& model, QWidget* parent) : QAbstractButton(parent), model_(model) {
+ExportProgressItem::ExportProgressItem(AppModel& model, QWidget* parent)
+    : QAbstractButton(parent), model_(model) {
   setObjectName(QStringLiteral("exportProgressItem"));
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);
@@ -41,7 +42,8 @@ ExportProgressItem::ExportProgressItem(AppModel& model, QWidget* parent) : QAbst
 }
 
 void ExportProgressItem::follow() {
-  const auto badge = ExportBadge::of(*model_.isExporting, *model_.exportProgress, presetName(*model_.exportSettings));
+  const auto badge =
+      ExportBadge::of(*model_.isExporting, *model_.exportProgress, presetName(*model_.exportSettings));
   setVisible(badge.has_value());
   if (!badge) return;
   fraction_ = badge->fraction;
@@ -62,7 +64,8 @@ void ExportProgressItem::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF bounds(rect());
-  painter.fillPath(ContinuousCorners::path(bounds, kRadius), underMouse() ? Theme::surfaceHover : Theme::surfaceRaised);
+  painter.fillPath(ContinuousCorners::path(bounds, kRadius),
+                   underMouse() ? Theme::surfaceHover : Theme::surfaceRaised);
   paintInnerBorder(painter, bounds, kRadius, 1, Theme::stroke);
 
   const QRectF ring(kPadding + kRingWidth / 2, (height() - kRing) / 2.0 + kRingWidth / 2, kRing - kRingWidth,

@@ -120,8 +120,8 @@ std::vector<std::string> findings(const fs::path& root) {
         for (const Place& place : macPlaces()) {
           if (neverShown(relative, place.name)) continue;
           if (std::regex_search(literal, place.pattern))
-            found.push_back(relative.generic_string() + ":" + std::to_string(line) + ": " + place.name + " in \"" +
-                            literal + "\"");
+            found.push_back(relative.generic_string() + ":" + std::to_string(line) + ": " + place.name +
+                            " in \"" + literal + "\"");
         }
       }
     }
