@@ -211,6 +211,11 @@ class AppModel {
   Observable<std::optional<ExportProgress>, ObserveRule::always> exportProgress;
   Observable<std::optional<std::filesystem::path>> exportedURL;
   Observable<bool> isExporting{false};
+  // The settings of the export under way, else of the one that wrote `exportedURL`.
+  Observable<std::optional<ExportSettings>> exportSettings;
+  Observable<TaskHandle> exportTask;
+  // The last export was stopped with `cancelExport`; cleared when another starts.
+  Observable<bool> exportCancelled{false};
   Observable<std::optional<std::string>> elevenLabsKey;
   Observable<std::vector<ElevenVoice>> voices;
   Observable<std::optional<VoiceoverStudio::Progress>, ObserveRule::always> voiceoverProgress;
@@ -410,6 +415,8 @@ class AppModel {
   // A second export while one runs is refused. `done` runs when the export has ended.
   void export_(const ExportSettings& settings, const std::filesystem::path& destination,
                Completion done = {});
+  // Stops the export under way: its unfinished file is removed and nothing reaches `destination`.
+  void cancelExport();
 
   // Replaces `voices` by the account's voices; on a failure, by the built-in ones.
   void loadVoices(Completion done = {});

@@ -15,6 +15,10 @@ void AppModel::export_(const ExportSettings& settings, const std::filesystem::pa
   }
   isExporting.set(true);
   exportedURL.set(std::nullopt);
+  exportCancelled.set(false);
+  exportSettings.set(settings);
+  const TaskHandle task = ModelTask::make();
+  exportTask.set(task);
   // The exporter gets the settings in a copy; the open project keeps its own.
   DemoProject copy = *project.get();
   copy.export_ = settings;
@@ -22,7 +26,7 @@ void AppModel::export_(const ExportSettings& settings, const std::filesystem::pa
   auto relay = ProgressRelay<ExportProgress>::make(
       mainHandoff(), [this](const ExportProgress& progress) { exportProgress.set(progress); });
   launchJob(
-      *jobs_, mainHandoff(), ModelTask::make(),
+      *jobs_, mainHandoff(), task,
       [write = jobServices_.exportMovie, copy = std::move(copy), package = *package.get(), destination,
        progress = relay->handler()](std::stop_token stop) {
         // The job's thread is its own and ends with it; lowered before the exporter starts its render,
@@ -34,13 +38,23 @@ void AppModel::export_(const ExportSettings& settings, const std::filesystem::pa
         relay->close();
         if (written) {
           exportedURL.set(*written);
-        } else if (!written.error().isCancelled()) {
-          errorMessage.set(written.error().message());
+        } else {
+          exportSettings.set(std::nullopt);
+          if (written.error().isCancelled()) {
+            exportCancelled.set(true);
+          } else {
+            errorMessage.set(written.error().message());
+          }
         }
         exportProgress.set(std::nullopt);
+        exportTask.set(nullptr);
         isExporting.set(false);
         if (done) done();
       });
+}
+
+void AppModel::cancelExport() {
+  if (const TaskHandle& task = exportTask.get()) task->cancel();
 }
 
 }  // namespace vx

@@ -161,6 +161,13 @@ void AppModel::openProject(const fs::path& url, Completion done) {
         // The playhead first: the editor starts the project where the playhead is as it arrives.
         playhead.set(placeWithin(place.playhead, duration));
         projectOpens.set(*projectOpens + 1);
+        // What the last export wrote, or that it was stopped, belongs to the project it was made
+        // from; an export still running keeps its own until it ends.
+        if (!isExporting.get() && (!package.get() || package.get()->url != opened.url)) {
+          exportedURL.set(std::nullopt);
+          exportSettings.set(std::nullopt);
+          exportCancelled.set(false);
+        }
         package.set(opened);
         project.set(std::move(*loaded));
         // A selection names items of the project it was made in.

@@ -10,14 +10,21 @@ bool granted(const std::map<Permission, PermissionStatus>& permissions, Permissi
 }  // namespace
 
 std::optional<MCPToolError> check(const std::map<Permission, PermissionStatus>& permissions,
-                                  const CaptureState& state, const RecordRequest& request) {
+                                  const CaptureState& state, const RecordRequest& request,
+                                  const std::set<Permission>& missing) {
   if (!granted(permissions, Permission::screenRecording))
     return MCPToolError(MCPErrorCode::permissionMissing, kScreenPermission);
   if (state != CaptureState::idle()) return MCPToolError(MCPErrorCode::busy, kBusy);
-  if (request.microphone.value_or(false) && !granted(permissions, Permission::microphone))
-    return MCPToolError(MCPErrorCode::permissionMissing, kMicrophonePermission);
-  if (request.camera.value_or(false) && !granted(permissions, Permission::camera))
-    return MCPToolError(MCPErrorCode::permissionMissing, kCameraPermission);
+  if (request.microphone.value_or(false)) {
+    if (missing.contains(Permission::microphone)) return MCPToolError(MCPErrorCode::notFound, kNoMicrophone);
+    if (!granted(permissions, Permission::microphone))
+      return MCPToolError(MCPErrorCode::permissionMissing, kMicrophonePermission);
+  }
+  if (request.camera.value_or(false)) {
+    if (missing.contains(Permission::camera)) return MCPToolError(MCPErrorCode::notFound, kNoCamera);
+    if (!granted(permissions, Permission::camera))
+      return MCPToolError(MCPErrorCode::permissionMissing, kCameraPermission);
+  }
   return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "appmodel/RecordSettings.h"
@@ -15,22 +16,24 @@
 namespace vx::AgentStart {
 
 inline constexpr const char* kScreenPermission =
-    "Vexmara needs Screen Recording permission: Settings → Privacy & Security → Screen & System Audio "
-    "Recording.";
+    "Vexmara needs Screen Recording permission: Settings → Privacy → Screen Sharing.";
 inline constexpr const char* kBusy = "A recording is already in progress.";
 inline constexpr const char* kMicrophonePermission =
-    "Vexmara needs Microphone permission: Settings → Privacy & Security → Microphone. Or record with "
-    "microphone: false.";
+    "Vexmara needs Microphone permission: Settings → Sound → Input. Or record with microphone: false.";
 inline constexpr const char* kCameraPermission =
-    "Vexmara needs Camera permission: Settings → Privacy & Security → Camera. Or record with camera: false.";
+    "Vexmara needs Camera permission: Settings → Camera. Or record with camera: false.";
+// Asked for a device the computer does not have, which no permission would give.
+inline constexpr const char* kNoMicrophone = "No microphone found. Connect one, or record with microphone: false.";
+inline constexpr const char* kNoCamera = "No camera found. Connect one, or record with camera: false.";
 inline constexpr const char* kDidNotStart = "Recording didn't start.";
 // Seconds the start waits beyond the countdown.
 inline constexpr double kStartGrace = 15;
 
 // The first check that fails, in order: screen permission, an idle recorder, the microphone and
-// the camera permissions when asked for.
+// the camera when asked for (a device of `missing` is not found, else its permission is missing).
 std::optional<MCPToolError> check(const std::map<Permission, PermissionStatus>& permissions,
-                                  const CaptureState& state, const RecordRequest& request);
+                                  const CaptureState& state, const RecordRequest& request,
+                                  const std::set<Permission>& missing = {});
 
 // The record settings with the request's device and countdown choices.
 RecordSettings applied(RecordSettings settings, const RecordRequest& request);

@@ -134,7 +134,7 @@ MCPBackend::Result<std::string> AppMCPBackend::startRecording(const RecordReques
   const AgentErrorHold::Scope holdsErrors(env_.errors, queue_);
   if (auto refused = MainThreadCall::run(queue_, [&] {
         model_.refreshPermissions();
-        return AgentStart::check(*model_.permissionStatus, *model_.captureState, request);
+        return AgentStart::check(*model_.permissionStatus, *model_.captureState, request, *model_.missingDevices);
       }))
     return std::unexpected(*refused);
   MainThreadCall::await<bool>(queue_,
@@ -149,7 +149,7 @@ MCPBackend::Result<std::string> AppMCPBackend::startRecording(const RecordReques
   };
   const Begun begun = MainThreadCall::run(queue_, [&]() -> Begun {
     // Checked again: the recorder may have left idle while the sources loaded.
-    if (auto refused = AgentStart::check(*model_.permissionStatus, *model_.captureState, request))
+    if (auto refused = AgentStart::check(*model_.permissionStatus, *model_.captureState, request, *model_.missingDevices))
       return {*refused, 0};
     AgentTargets::Desktop desktop{
         .sources = *model_.sources,

@@ -4,8 +4,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QTextBoundaryFinder>
 
 #include "app/DesignSystem/Alert.h"
 #include "app/DesignSystem/Alerter.h"
@@ -32,11 +31,36 @@ QString ConsentAlert::headline(const ConsentQuestion& question, const QFont& fon
   const QFontMetrics metrics(font);
   const QString whole = message(question);
   if (metrics.horizontalAdvance(whole) <= kLineWidth) return whole;
-  // The question goes on a line of its own, under the name; a name wider than a line loses its
-  // middle, where two similar names differ least.
-  const QString name =
-      metrics.elidedText(QString::fromStdString(question.client), Qt::ElideMiddle, kLineWidth);
-  return name + QLatin1Char('\n') + QString::fromUtf8(kQuestion);
+  // The question goes on a line of its own, under the name. Who asks for control must be read whole:
+  // a name wider than a line goes on over the next ones, broken between words where it has spaces
+  // and between characters where a word alone is too wide.
+  const QString client = QString::fromStdString(question.client);
+  QStringList lines;
+  QString line;
+  QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, client);
+  qsizetype from = 0;
+  while (from < client.size()) {
+    qsizetype to = graphemes.toNextBoundary();
+    if (to < 0) to = client.size();
+    const QString piece = client.mid(from, to - from);
+    from = to;
+    if (!line.isEmpty() && metrics.horizontalAdvance(line + piece) > kLineWidth) {
+      // Back to the last space on the line, when there is one, so that words stay whole.
+      const qsizetype space = line.lastIndexOf(QLatin1Char(' '));
+      if (space > 0 && piece != QStringLiteral(" ")) {
+        lines << line.left(space);
+        line = line.mid(space + 1);
+      } else {
+        lines << line.trimmed();
+        line.clear();
+      }
+    }
+    if (line.isEmpty() && piece == QStringLiteral(" ")) continue;
+    line += piece;
+  }
+  if (!line.isEmpty()) lines << line;
+  lines << QString::fromUtf8(kQuestion);
+  return lines.join(QLatin1Char('\n'));
 }
 
 QString ConsentAlert::informative(const ConsentQuestion& question) {
@@ -53,18 +77,15 @@ void ConsentAlert::ask(const ConsentQuestion& question, std::function<void(bool 
   alert.buttons = {QString::fromUtf8(kAllow), QString::fromUtf8(kDontAllow)};
   alert.defaultButton = kRefuseAnswer;
   alert.escapeButton = kRefuseAnswer;
-  QMessageBox* box = MessageBoxAlerter::makeBox(alert, nullptr);
-  if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-    box->setText(headline(question, label->font()));
-    box->setAccessibleName(alert.title);
-  }
+  AlertBox* box = MessageBoxAlerter::makeBox(alert, nullptr);
+  box->setText(headline(question, box->titleLabel()->font()));
+  box->setAccessibleName(alert.title);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowTitle(QStringLiteral("Vexmara"));
   box->setWindowModality(Qt::ApplicationModal);
   box->setWindowFlag(Qt::WindowStaysOnTopHint);
-  QObject::connect(box, &QMessageBox::finished, box, [box, answered = std::move(answered)](int) {
-    QAbstractButton* clicked = box->clickedButton();
-    answered(clicked && clicked->property("alertAnswer").toInt() == kAllowAnswer);
+  QObject::connect(box, &QDialog::finished, box, [box, answered = std::move(answered)](int) {
+    answered(box->clickedButton() && box->answer() == kAllowAnswer);
   });
   box_ = box;
   // In front of whatever application is active, as a question about control of the screen must be.

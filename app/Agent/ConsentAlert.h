@@ -7,7 +7,7 @@
 
 #include "app/Agent/ConsentPrompter.h"
 
-#include <QMessageBox>
+#include "app/DesignSystem/AlertBox.h"
 
 namespace vx {
 
@@ -23,17 +23,17 @@ class ConsentAlert final : public ConsentPrompter {
   void ask(const ConsentQuestion& question, std::function<void(bool allowed)> answered) override;
 
   // The alert on screen, or null (tests and screenshots).
-  QMessageBox* box() const { return box_; }
+  AlertBox* box() const { return box_; }
 
   // The question in one line.
   static QString message(const ConsentQuestion& question);
-  // The question as the alert's headline in `font`: on one line where it fits, else the name (cut
-  // in its middle where it is wider than a line) over the question, so that the question always reads.
+  // The question as the alert's headline in `font`: on one line where it fits, else the whole name
+  // (broken over as many lines as it needs, never cut) over the question, so that both always read.
   static QString headline(const ConsentQuestion& question, const QFont& font);
   static QString informative(const ConsentQuestion& question);
 
  private:
-  QPointer<QMessageBox> box_;
+  QPointer<AlertBox> box_;
 };
 
 }  // namespace vx

@@ -1,5 +1,8 @@
 #include "app/Agent/MCPPanel.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QClipboard>
 #include <QFrame>
 #include <QGuiApplication>
@@ -108,9 +111,19 @@ void MCPPanel::relabel() {
   desktop_->setText(
       QString::fromStdString(MCPPanelState::copyLabel(MCPPanelState::kDesktopClients, copied_)));
   vsCode_->setText(QString::fromStdString(MCPPanelState::copyLabel(MCPPanelState::kVSCode, copied_)));
-  claudeCode_->updateGeometry();
-  desktop_->updateGeometry();
-  vsCode_->updateGeometry();
+  // Each button keeps the width of its longer label, so "Copied" neither shrinks it nor moves the
+  // button beside it.
+  for (auto [button, title] : {std::pair{claudeCode_, MCPPanelState::kClaudeCode},
+                               std::pair{desktop_, MCPPanelState::kDesktopClients},
+                               std::pair{vsCode_, MCPPanelState::kVSCode}}) {
+    const QString current = button->text();
+    button->setText(QString::fromStdString(MCPPanelState::copyLabel(title, std::nullopt)));
+    const int wide = button->sizeHint().width();
+    button->setText(QString::fromStdString(MCPPanelState::copyLabel(title, std::string(title))));
+    button->setMinimumWidth(std::max(wide, button->sizeHint().width()));
+    button->setText(current);
+    button->updateGeometry();
+  }
 }
 
 std::vector<QAbstractButton*> MCPPanel::forgetButtons() const {

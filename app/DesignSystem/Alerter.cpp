@@ -2,13 +2,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QLabel>
-#include <QMessageBox>
+#include <QDialog>
 #include <QPointer>
-#include <QPushButton>
 #include <QWindow>
 #include <memory>
 
+#include "app/DesignSystem/SheetStack.h"
 #include "app/DesignSystem/Surface.h"
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
@@ -16,13 +15,6 @@
 namespace vx {
 
 namespace {
-constexpr const char* kAnswerProperty = "alertAnswer";
-constexpr int kIconSide = 40;
-// The texts wrap at a readable width rather than at the buttons' width.
-constexpr int kTextWidth = 360;
-// Room on each side of a button's title, and its height.
-constexpr int kButtonPadding = 16;
-constexpr int kButtonHeight = 28;
 // Keeps the keyboard with the box while it is up: it asks for it when it is first exposed, and again
 // whenever another of our windows takes it (without a window manager, as the sheet under an alert
 // lost the keyboard, Qt passed it on to the window under the sheet).
@@ -59,67 +51,56 @@ QString MessageBoxAlerter::symbolFor(Alert::Style style) {
                                         : QStringLiteral("info.circle.fill");
 }
 
-QMessageBox* MessageBoxAlerter::makeBox(const Alert& alert, QWidget* parent) {
-  auto* box = new QMessageBox(parent);
-  box->setIcon(alert.style == Alert::Style::warning ? QMessageBox::Warning : QMessageBox::Information);
-  // The interface's own symbols in place of the desktop theme's icons.
-  const QColor tint = alert.style == Alert::Style::warning ? Theme::warning : Theme::accent;
-  box->setIconPixmap(
-      Symbols::icon(symbolFor(alert.style), kIconSide, tint).pixmap(QSize(kIconSide, kIconSide), 2.0));
-  box->setTextFormat(Qt::PlainText);
-  box->setText(alert.title);
-  box->setInformativeText(alert.message);
-  // The informative label does not follow the text format everywhere; names and errors stay plain.
-  for (QLabel* label : box->findChildren<QLabel*>()) {
-    label->setTextFormat(Qt::PlainText);
-    if (label->objectName() == QStringLiteral("qt_msgbox_label"))
-      label->setFont(Theme::Typography::headline());
-    if (label->objectName() == QStringLiteral("qt_msgbox_label") ||
-        label->objectName() == QStringLiteral("qt_msgbox_informativelabel")) {
-      label->setMinimumWidth(kTextWidth);
-    }
-  }
-  box->setWindowTitle(QStringLiteral("Vexmara"));
-  for (int i = 0; i < static_cast<int>(alert.buttons.size()); ++i) {
-    const QMessageBox::ButtonRole role =
-        i == alert.destructiveButton
-            ? QMessageBox::DestructiveRole
-            : (i == alert.defaultButton ? QMessageBox::AcceptRole : QMessageBox::ActionRole);
-    QPushButton* button = box->addButton(alert.buttons[static_cast<std::size_t>(i)], role);
-    // The text as given: a "&" is a character, not a shortcut mark.
-    button->setText(QString(alert.buttons[static_cast<std::size_t>(i)]).replace('&', QStringLiteral("&&")));
-    button->setProperty(kAnswerProperty, i);
-    button->setMinimumSize(button->fontMetrics().horizontalAdvance(button->text()) + 2 * kButtonPadding,
-                           kButtonHeight);
-    if (i == alert.defaultButton) box->setDefaultButton(button);
-    if (i == alert.escapeAnswer()) box->setEscapeButton(button);
-  }
+AlertBox* MessageBoxAlerter::makeBox(const Alert& alert, QWidget* parent) {
+  auto* box = new AlertBox(alert, parent, Qt::Dialog);
+  new Outline(box, Theme::strokeStrong);
   return box;
 }
 
-QMessageBox* MessageBoxAlerter::makeSheet(const Alert& alert, QWidget* window) {
-  QMessageBox* box = makeBox(alert, window);
-  box->setWindowModality(Qt::WindowModal);
+AlertBox* MessageBoxAlerter::makeSheet(const Alert& alert, QWidget* window) {
   // An alert about a window is one of its sheets, with no frame of its own: a window manager's frame
-  // would give it a minimise button that hides it while it still blocks the window. After the
-  // modality, which turns a message box into a framed dialog again.
-  box->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-  // Without a frame it would melt into a sheet or a panel of the same surface under it.
-  QPalette raised = box->palette();
-  raised.setColor(QPalette::Window, Theme::surfaceRaised);
-  box->setPalette(raised);
+  // would give it a minimise button that hides it while it still blocks the window.
+  auto* box = new AlertBox(alert, window, Qt::Dialog | Qt::FramelessWindowHint);
+  box->setWindowModality(Qt::WindowModal);
   new Outline(box, Theme::strokeStrong);
   return box;
 }
 
 void MessageBoxAlerter::show(const Alert& alert, QWidget* window, std::function<void(int)> done) {
-  QMessageBox* box = window ? makeSheet(alert, window) : makeBox(alert, nullptr);
+  const std::vector<QDialog*> sheets = SheetStack::openSheets(window);
+  if (!sheets.empty()) {
+    switch (SheetStack::placementOf(alert)) {
+      case SheetStack::Placement::replacing:
+        for (QDialog* sheet : sheets) sheet->reject();
+        break;
+      case SheetStack::Placement::afterSheet: {
+        // Asked again once the last sheet has gone; a window closed meanwhile takes the notice
+        // with it to the application.
+        QPointer<QWidget> owner = window;
+        QDialog* last = sheets.back();
+        QObject::connect(
+            last, &QDialog::finished, qApp,
+            [this, alert, owner, done = std::move(done)]() mutable {
+              QMetaObject::invokeMethod(
+                  qApp,
+                  [this, alert, owner, done = std::move(done)]() mutable {
+                    show(alert, owner, std::move(done));
+                  },
+                  Qt::QueuedConnection);
+            },
+            Qt::SingleShotConnection);
+        return;
+      }
+      case SheetStack::Placement::over:
+        break;
+    }
+  }
+  AlertBox* box = window ? makeSheet(alert, window) : makeBox(alert, nullptr);
   box->setAttribute(Qt::WA_DeleteOnClose);
   if (!window) box->setWindowModality(Qt::ApplicationModal);
-  const int escape = alert.escapeAnswer();
   auto answered = std::make_shared<bool>(false);
-  QObject::connect(box, &QMessageBox::finished, box,
-                   [box, escape, answered, owner = QPointer<QWidget>(window), done = std::move(done)](int) {
+  QObject::connect(box, &QDialog::finished, box,
+                   [box, answered, owner = QPointer<QWidget>(window), done = std::move(done)](int) {
                      if (std::exchange(*answered, true)) return;
                      // Without a window manager the keyboard falls to the root window as the box goes, and
                      // the window's shortcuts stop until it is clicked; a window manager does the same by
@@ -132,9 +113,7 @@ void MessageBoxAlerter::show(const Alert& alert, QWidget* window, std::function<
                          modal->parentWidget()->window() == back)
                        back = modal;
                      if (back && back->isVisible()) back->activateWindow();
-                     QAbstractButton* clicked = box->clickedButton();
-                     const QVariant answer = clicked ? clicked->property(kAnswerProperty) : QVariant();
-                     done(answer.isValid() ? answer.toInt() : escape);
+                     done(box->answer());
                    });
   box->open();
   // Without a window manager an alert over a sheet came up without the keyboard, which stayed with

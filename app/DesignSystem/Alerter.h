@@ -1,11 +1,11 @@
 #pragma once
-// Where the shell's alerts are shown: message boxes for people, a script in tests.
+// Where the shell's alerts are shown: the design system's alert boxes for people, a script in tests.
 
 #include <functional>
 
 #include "app/DesignSystem/Alert.h"
+#include "app/DesignSystem/AlertBox.h"
 
-class QMessageBox;
 class QWidget;
 
 namespace vx {
@@ -18,17 +18,17 @@ class Alerter {
   virtual void show(const Alert& alert, QWidget* window, std::function<void(int)> done) = 0;
 };
 
-// Alerts as warning or information message boxes.
+// Alerts as the design system's alert boxes.
 class MessageBoxAlerter final : public Alerter {
  public:
   void show(const Alert& alert, QWidget* window, std::function<void(int)> done) override;
 
-  // The message box of `alert`, not yet shown; its buttons carry their index in the property
+  // The box of `alert`, not yet shown; its buttons carry their index in the property
   // "alertAnswer". Every text is plain text.
-  static QMessageBox* makeBox(const Alert& alert, QWidget* parent);
+  static AlertBox* makeBox(const Alert& alert, QWidget* parent);
   // The box of `alert` as a sheet of `window`: modal to it, without a frame of its own, raised
   // from what lies under it by its fill and its edge.
-  static QMessageBox* makeSheet(const Alert& alert, QWidget* window);
+  static AlertBox* makeSheet(const Alert& alert, QWidget* window);
   // The name of the symbol an alert of `style` shows.
   static QString symbolFor(Alert::Style style);
 };

@@ -45,7 +45,7 @@ class SymbolDisc : public QWidget {
 
 EmptyStateView::EmptyStateView(const QString& icon, const QString& title, const QString& message,
                                std::optional<QString> actionTitle, std::function<void()> action,
-                               QWidget* parent)
+                               QWidget* parent, QColor actionTint)
     : QWidget(parent) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
@@ -77,7 +77,7 @@ EmptyStateView::EmptyStateView(const QString& icon, const QString& title, const 
 
   if (actionTitle && action) {
     outer->addSpacing(16);
-    button_ = new StyledButton(*actionTitle, PrimaryButtonStyle{Theme::accent, false, 28}, this);
+    button_ = new StyledButton(*actionTitle, PrimaryButtonStyle{actionTint, false, 28}, this);
     connect(button_, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
     outer->addWidget(button_, 0, Qt::AlignHCenter);
   }

@@ -3,6 +3,8 @@
 // title, a message and an optional primary action.
 
 #include <QWidget>
+
+#include "app/DesignSystem/Theme.h"
 #include <functional>
 #include <optional>
 
@@ -14,10 +16,11 @@ class StyledButton;
 
 class EmptyStateView : public QWidget {
  public:
-  // The button exists only when both `actionTitle` and `action` are given.
+  // The button exists only when both `actionTitle` and `action` are given. `actionTint` matches it
+  // to another control of the same action (a recording's start is red everywhere).
   EmptyStateView(const QString& icon, const QString& title, const QString& message,
                  std::optional<QString> actionTitle = std::nullopt, std::function<void()> action = {},
-                 QWidget* parent = nullptr);
+                 QWidget* parent = nullptr, QColor actionTint = Theme::accent);
 
   static constexpr int kPadding = 24;
   static constexpr int kCircle = 56;

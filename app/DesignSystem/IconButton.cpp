@@ -26,7 +26,7 @@ IconButton::IconButton(const QString& icon, const QString& help, bool isActive, 
 QColor IconButton::symbolColor(const IconButtonState& state) {
   if (!state.enabled) return Theme::textDisabled;
   if (state.isActive) return Theme::accent;
-  if (state.hovering) return Theme::text;
+  if (state.hovering || state.prominent) return Theme::text;
   return Theme::textSecondary;
 }
 
@@ -39,6 +39,12 @@ QColor IconButton::fill(const IconButtonState& state) {
 void IconButton::setActive(bool isActive) {
   if (isActive_ == isActive) return;
   isActive_ = isActive;
+  update();
+}
+
+void IconButton::setProminent(bool prominent) {
+  if (prominent_ == prominent) return;
+  prominent_ = prominent;
   update();
 }
 
@@ -67,7 +73,7 @@ void IconButton::hideEvent(QHideEvent* event) {
 
 void IconButton::paintEvent(QPaintEvent*) {
   const double h = hovering_.progress();
-  const IconButtonState base{isEnabled(), false, isActive_};
+  const IconButtonState base{isEnabled(), false, isActive_, prominent_};
   IconButtonState over = base;
   over.hovering = true;
   QPainter painter(this);

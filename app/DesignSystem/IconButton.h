@@ -12,6 +12,9 @@ struct IconButtonState {
   bool enabled = true;
   bool hovering = false;
   bool isActive = false;
+  // Rests in the text colour rather than the secondary one: for a bar whose other controls read
+  // white, where the secondary grey reads as disabled.
+  bool prominent = false;
 };
 
 class IconButton : public QAbstractButton {
@@ -27,10 +30,11 @@ class IconButton : public QAbstractButton {
   static QColor fill(const IconButtonState& state);
 
   void setActive(bool isActive);
+  void setProminent(bool prominent);
   void setIcon(const QString& icon);
   bool isActive() const { return isActive_; }
   const QString& icon() const { return icon_; }
-  IconButtonState state() const { return {isEnabled(), hovering_.isOn(), isActive_}; }
+  IconButtonState state() const { return {isEnabled(), hovering_.isOn(), isActive_, prominent_}; }
 
   QSize sizeHint() const override;
 
@@ -43,6 +47,7 @@ class IconButton : public QAbstractButton {
  private:
   QString icon_;
   bool isActive_;
+  bool prominent_ = false;
   double size_;
   AnimatedFlag hovering_;
 };

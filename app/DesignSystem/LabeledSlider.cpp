@@ -1,5 +1,7 @@
 #include "app/DesignSystem/LabeledSlider.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -40,7 +42,13 @@ LabeledSlider::LabeledSlider(const QString& label, Binding<double> value, double
 void LabeledSlider::sync() {
   const double v = value_.get ? value_.get() : slider_->minimum();
   slider_->setValue(v);
-  readout_->setText(format_ ? format_(v) : QString());
+  const QString text = format_ ? format_(v) : QString();
+  // Figures keep the monospaced digits, so a value does not jitter as it changes; a word ("Off")
+  // takes the interface's own face, where a monospaced O reads as a zero.
+  const bool figures = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+  const QFont& face = figures || text.isEmpty() ? Theme::Typography::mono() : Theme::Typography::caption();
+  if (readout_->font() != face) readout_->setFont(face);
+  readout_->setText(text);
 }
 
 }  // namespace vx

@@ -151,8 +151,8 @@ std::vector<EditorCommand> table(const CommandTableInputs& in) {
                            model.transcribe();
                          }));
   rows.push_back(command("tx.fillers", "Remove filler words", "Transcript", "mouth", "um uh",
-                         p && !TranscriptEditing::fillerRanges(*p).empty(), edit([](DemoProject& d) {
-                           const auto ranges = TranscriptEditing::fillerRanges(d);
+                         p && !TranscriptEditing::fillerWordRanges(*p).empty(), edit([](DemoProject& d) {
+                           const auto ranges = TranscriptEditing::fillerWordRanges(d);
                            TranscriptEditing::removeRanges(d, ranges);
                          })));
   rows.push_back(command("tx.pauses", "Tighten pauses", "Transcript", "pause", "silence gaps",

@@ -10,6 +10,7 @@
 #include "app/DesignSystem/Surface.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/Editor/EditorChromeState.h"
+#include "app/Editor/ExportProgressItem.h"
 #include "app/Editor/ProjectTitleField.h"
 #include "app/Editor/SaveIndicator.h"
 #include "appmodel/AppModel.h"
@@ -65,6 +66,10 @@ EditorToolbar::EditorToolbar(AppModel& model, Actions actions, QWidget* parent)
   row->addSpacing(kMinimumGap - kSpacing);
   row->addStretch(1);
 
+  exportItem_ = new ExportProgressItem(model_, this);
+  connect(exportItem_, &QAbstractButton::clicked, this, [this] { if (actions_.exportSheet) actions_.exportSheet(); });
+  row->addWidget(exportItem_);
+
   history_ = new HistoryGroup(this);
   auto* historyRow = new QHBoxLayout(history_);
   historyRow->setContentsMargins(1, 1, 1, 1);
@@ -73,6 +78,8 @@ EditorToolbar::EditorToolbar(AppModel& model, Actions actions, QWidget* parent)
   undo_->setObjectName(QStringLiteral("undoButton"));
   redo_ = new IconButton(QStringLiteral("arrow.uturn.forward"), tip(EditorChrome::kRedoTip), false, kIconSide, history_);
   redo_->setObjectName(QStringLiteral("redoButton"));
+  undo_->setProminent(true);
+  redo_->setProminent(true);
   connect(undo_, &QAbstractButton::clicked, this, [this] { model_.undo(); });
   connect(redo_, &QAbstractButton::clicked, this, [this] { model_.redo(); });
   historyRow->addWidget(undo_);
@@ -119,6 +126,7 @@ EditorToolbar::EditorToolbar(AppModel& model, Actions actions, QWidget* parent)
   row->addWidget(compactRow_);
   compactRow_->hide();
 
+  subscriptions_.push_back(model_.isExporting.subscribe([this](bool) { chooseRow(); }));
   subscriptions_.push_back(model_.isDirty.subscribe([this](bool) { syncModel(); }));
   subscriptions_.push_back(model_.isUnsaved.subscribe([this](bool) { syncModel(); }));
   subscriptions_.push_back(model_.undoStack.subscribe([this](const auto&) { syncModel(); }));
@@ -165,6 +173,7 @@ void EditorToolbar::chooseRow() {
   int used = 2 * kPadding + back_->sizeHint().width() + kSpacing + title_->sizeHint().width() + kSpacing +
              save_->sizeHint().width() + kMinimumGap + history_->sizeHint().width() + kSpacing;
   if (inspector_->isVisibleTo(this)) used += inspector_->sizeHint().width() + kSpacing;
+  if (exportItem_->isVisibleTo(this)) used += exportItem_->sizeHint().width() + kSpacing;
   const bool compact = labelled_->sizeHint().width() > width() - used;
   if (compact == compact_ && labelled_->isHidden() == compact) return;
   compact_ = compact;

@@ -12,6 +12,7 @@
 namespace vx {
 
 class AppModel;
+class ExportProgressItem;
 class IconButton;
 class ProjectTitleField;
 class SaveIndicator;
@@ -43,6 +44,7 @@ class EditorToolbar : public QWidget {
   ProjectTitleField* titleField() const { return title_; }
   SaveIndicator* saveIndicator() const { return save_; }
   IconButton* undoButton() const { return undo_; }
+  ExportProgressItem* exportProgressItem() const { return exportItem_; }
   IconButton* redoButton() const { return redo_; }
   // The action buttons of the row on screen: new recording, voiceover, export.
   std::vector<StyledButton*> actionButtons() const;
@@ -63,6 +65,7 @@ class EditorToolbar : public QWidget {
   ProjectTitleField* title_;
   SaveIndicator* save_;
   QWidget* history_;
+  ExportProgressItem* exportItem_;
   IconButton* undo_;
   IconButton* redo_;
   QWidget* labelled_;

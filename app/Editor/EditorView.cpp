@@ -1,6 +1,7 @@
 #include "app/Editor/EditorView.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>

@@ -1,5 +1,6 @@
 #include "app/Editor/ExportSheet.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <utility>
 
 #include "app/DesignSystem/ChipRow.h"
+#include "app/DesignSystem/ScrollBarLook.h"
 #include "app/DesignSystem/GhostButtonStyle.h"
 #include "app/DesignSystem/InspectorRow.h"
 #include "app/DesignSystem/KeyboardHandBack.h"
@@ -32,6 +34,7 @@
 #include "app/Model/SheetWindow.h"
 #include "app/Model/WorkAreaKeeper.h"
 #include "appmodel/AppModel.h"
+#include "render/Export/ExportError.h"
 
 namespace vx {
 
@@ -44,6 +47,19 @@ constexpr int kFieldWidth = 64;
 constexpr double kNoteRadius = 10;
 
 namespace T = ExportSheetTexts;
+
+constexpr double kFixedChoiceOpacity = 0.45;
+
+void dim(QWidget* widget, bool dimmed) {
+  if (!dimmed) {
+    widget->setGraphicsEffect(nullptr);
+    return;
+  }
+  if (widget->graphicsEffect()) return;
+  auto* fade = new QGraphicsOpacityEffect(widget);
+  fade->setOpacity(kFixedChoiceOpacity);
+  widget->setGraphicsEffect(fade);
+}
 
 class Divider : public QWidget {
  public:
@@ -123,7 +139,7 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
   setWindowTitle(qtText(T::kTitle));
   setWindowModality(Qt::WindowModal);
   setFixedSize(kWidth, kHeight);
-  state_ = std::make_shared<ExportSheetState>(ExportSheetState::opening(project()));
+  state_ = std::make_shared<ExportSheetState>(ExportSheetState::opening(project(), *model_.exportSettings));
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -146,6 +162,7 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ScrollBarLook::apply(scroll);
   scroll->viewport()->setAutoFillBackground(false);
   auto* content = new QWidget(scroll);
   content->setAutoFillBackground(false);
@@ -185,6 +202,12 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
   noteRow->addWidget(scan_);
   scanBar_ = new ThinBar(kScanBarWidth, note_);
   noteRow->addWidget(scanBar_);
+  scanStop_ = new StyledButton(qtText(T::kStopScan), GhostButtonStyle{}, note_);
+  scanStop_->setObjectName(QStringLiteral("stopScanButton"));
+  connect(scanStop_, &QAbstractButton::clicked, this, [this] {
+    if (const auto& task = model_.redactionTask.get()) task->cancel();
+  });
+  noteRow->addWidget(scanStop_);
   column_->addWidget(note_);
   column_->addStretch(1);
   scroll->setWidget(content);
@@ -203,6 +226,10 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
   status_ = plainLabel(QString(), Theme::monoFont(10, QFont::Normal), Theme::textSecondary, progress_);
   status_->setObjectName(QStringLiteral("exportStatus"));
   progressRow->addWidget(status_);
+  stop_ = new StyledButton(qtText(T::kStopExport), SecondaryButtonStyle{}, progress_);
+  stop_->setObjectName(QStringLiteral("stopExportButton"));
+  connect(stop_, &QAbstractButton::clicked, this, [this] { model_.cancelExport(); });
+  progressRow->addWidget(stop_);
   footer->addWidget(progress_);
 
   // A footer row that opens with a sign and a short text.
@@ -231,6 +258,10 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
                        Theme::warning, T::kExportedMissing)
                  .first;
   footer->addWidget(missing_);
+  cancelled_ = signedRow(QStringLiteral("exportCancelledRow"), QStringLiteral("info.circle.fill"),
+                         Theme::textTertiary, ExportError::cancelled().message())
+                   .first;
+  footer->addWidget(cancelled_);
   connect(reveal_, &QAbstractButton::clicked, this, [this] {
     if (!exportedFilePresent()) return refreshFooter();
     auto reveal = desktop_.reveal;
@@ -261,7 +292,11 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
   subscriptions_.push_back(model_.exportProgress.subscribe(footerChanged));
   subscriptions_.push_back(model_.exportedURL.subscribe(footerChanged));
   subscriptions_.push_back(model_.isExporting.subscribe(footerChanged));
+  subscriptions_.push_back(model_.exportTask.subscribe(footerChanged));
+  subscriptions_.push_back(model_.exportCancelled.subscribe(footerChanged));
+  subscriptions_.push_back(model_.exportSettings.subscribe(footerChanged));
   subscriptions_.push_back(model_.redactionProgress.subscribe([this](const auto&) { refreshNote(); }));
+  subscriptions_.push_back(model_.redactionTask.subscribe([this](const auto&) { refreshNote(); }));
   subscriptions_.push_back(model_.project.subscribe([this](const auto&) {
     refreshNote();
     refreshFooter();
@@ -408,7 +443,7 @@ void ExportSheet::rebuildOptions() {
     setTabOrder(previous, w);
     previous = w;
   }
-  for (QWidget* w : std::initializer_list<QWidget*>{scan_, reveal_, copy_, cancel_, export_}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{scan_, scanStop_, stop_, reveal_, copy_, cancel_, export_}) {
     setTabOrder(previous, w);
     previous = w;
   }
@@ -427,25 +462,48 @@ void ExportSheet::refreshNote() {
   noteText_->setText(qtText(note->message));
   scan_->setVisible(!note->scanProgress);
   scanBar_->setVisible(note->scanProgress.has_value());
+  scanStop_->setVisible(note->scanProgress.has_value() && model_.redactionTask.get() != nullptr);
   if (note->scanProgress) static_cast<ThinBar*>(scanBar_)->setValue(*note->scanProgress);
 }
 
 void ExportSheet::refreshFooter() {
-  const ExportFooterState f = ExportFooterState::of({.hasProject = project() != nullptr,
-                                                     .isExporting = *model_.isExporting,
-                                                     .progress = *model_.exportProgress,
-                                                     .exportedURL = *model_.exportedURL,
-                                                     .exportedFileExists = exportedFilePresent(),
-                                                     .copied = state_->copied});
-  progress_->setVisible(f.status == ExportFooterState::Status::progress);
+  const std::optional<ExportSettings>& exported = *model_.exportSettings;
+  const ExportFooterState f =
+      ExportFooterState::of({.hasProject = project() != nullptr,
+                             .isExporting = *model_.isExporting,
+                             .canStop = model_.exportTask.get() != nullptr,
+                             .progress = *model_.exportProgress,
+                             .exportedURL = *model_.exportedURL,
+                             .exportedFileExists = exportedFilePresent(),
+                             .exportedPresetID = exported ? exported->presetID : std::nullopt,
+                             .chosenPresetID = state_->presetID,
+                             .cancelled = *model_.exportCancelled,
+                             .copied = state_->copied});
+  using Status = ExportFooterState::Status;
+  // The bar and Stop show from the export's start, before its first report.
+  progress_->setVisible(f.status == Status::progress || f.stopVisible);
+  progressBar_->setVisible(f.status == Status::progress);
   static_cast<ThinBar*>(progressBar_)->setValue(f.fraction);
   status_->setText(qtText(f.progressText));
-  exported_->setVisible(f.status == ExportFooterState::Status::exported);
-  missing_->setVisible(f.status == ExportFooterState::Status::missing);
+  stop_->setVisible(f.stopVisible);
+  exported_->setVisible(f.status == Status::exported);
+  missing_->setVisible(f.status == Status::missing);
+  cancelled_->setVisible(f.status == Status::cancelled);
   copy_->setText(qtText(f.copyTitle));
   copy_->updateGeometry();
+  cancel_->setText(qtText(f.closeTitle));
+  cancel_->updateGeometry();
   export_->setText(qtText(f.exportTitle));
   export_->updateGeometry();
+  // Fixed while the export runs: the running export's card stays clear, the rest fade.
+  for (PresetCard* card : cards_) {
+    card->setEnabled(f.choicesEnabled);
+    dim(card, !f.choicesEnabled && card->preset().id != state_->presetID);
+  }
+  if (options_) {
+    options_->setEnabled(f.choicesEnabled);
+    dim(options_, !f.choicesEnabled);
+  }
   // Qt would hand the keyboard of a button it disables to the next one, the close button: a second
   // Return after the one that started the export would close the sheet. The sheet keeps it, where
   // Return does nothing while the export runs and Escape still closes.

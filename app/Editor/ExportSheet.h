@@ -2,7 +2,8 @@
 // The export sheet: presets, quality and size, frame rate, watermark and audio, the estimate,
 // the sensitive-information note, and the footer that runs the export and shows its progress and
 // result. The choices live in ExportSheetState; the footer mirrors the model's export state, so
-// closing the sheet never stops an export and a sheet opened again shows where it is.
+// closing the sheet never stops an export and a sheet opened again shows where it is. "Stop Export"
+// is the one way to end an export early.
 
 #include <QDialog>
 #include <filesystem>
@@ -59,6 +60,9 @@ class ExportSheet : public QDialog {
   StyledButton* copyButton() const { return copy_; }
   StyledButton* revealButton() const { return reveal_; }
   StyledButton* cancelButton() const { return cancel_; }
+  StyledButton* stopButton() const { return stop_; }
+  StyledButton* stopScanButton() const { return scanStop_; }
+  QWidget* cancelledRow() const { return cancelled_; }
 
   // The export button's action.
   void startExport();
@@ -88,11 +92,14 @@ class ExportSheet : public QDialog {
   QLabel* noteText_;
   StyledButton* scan_;
   QWidget* scanBar_;
+  StyledButton* scanStop_;
   QWidget* progress_;
   QWidget* progressBar_;
   QLabel* status_;
   QWidget* exported_;
   QWidget* missing_;
+  QWidget* cancelled_;
+  StyledButton* stop_;
   StyledButton* reveal_;
   StyledButton* copy_;
   StyledButton* cancel_;

@@ -53,6 +53,15 @@ ExportSheetState ExportSheetState::opening(const DemoProject* project) {
   return s;
 }
 
+ExportSheetState ExportSheetState::opening(const DemoProject* project, const std::optional<ExportSettings>& last) {
+  ExportSheetState s = opening(project);
+  if (!last || !last->presetID) return s;
+  s.presetID = *last->presetID;
+  s.includesAudio = last->includesAudio;
+  s.includeWatermark = last->includeWatermark;
+  return s;
+}
+
 const ExportPreset& ExportSheetState::preset() const {
   for (const ExportPreset& p : ExportPreset::all())
     if (p.id == presetID) return p;

@@ -52,6 +52,9 @@ struct ExportSheetState {
   // A sheet as it opens over `project` (null: none open): the defaults with the project's stored
   // preset, audio and watermark choices.
   static ExportSheetState opening(const DemoProject* project);
+  // The same over an export under way or just finished (`last`, when there is one): its preset,
+  // audio and watermark, so the sheet shows what runs rather than what the project stored.
+  static ExportSheetState opening(const DemoProject* project, const std::optional<ExportSettings>& last);
 
   // The chosen preset; YouTube 1080p when the id names none.
   const ExportPreset& preset() const;
@@ -97,6 +100,8 @@ inline constexpr std::string_view kShowInFiles = "Show in Files";
 inline constexpr std::string_view kCopy = "Copy";
 inline constexpr std::string_view kCopyHelp = "Copy the exported file, to paste into a chat or an email";
 inline constexpr std::string_view kCancel = "Cancel";
+inline constexpr std::string_view kStopExport = "Stop Export";
+inline constexpr std::string_view kStopScan = "Stop";
 inline constexpr std::string_view kExport = "Export";
 inline constexpr std::string_view kSize = "Size";
 inline constexpr std::string_view kFrameRate = "Frame rate";

@@ -11,7 +11,17 @@ namespace {
 std::optional<std::filesystem::path> runSaveDialog(QWidget* parent, const QString& title, const QString& name,
                                                    const QString& filter, const QString& suffix,
                                                    const std::optional<std::filesystem::path>& folder) {
-  QFileDialog dialog(parent, title);
+  // Asked from a sheet, the dialog takes the sheet's place on its window for as long as it is up:
+  // one sheet at a time, and without a window manager nothing would tell the two apart.
+  auto* sheet = qobject_cast<QDialog*>(parent);
+  QWidget* owner = parent;
+  if (sheet && sheet->parentWidget() && sheet->windowModality() == Qt::WindowModal) {
+    owner = sheet->parentWidget()->window();
+    sheet->hide();
+  } else {
+    sheet = nullptr;
+  }
+  QFileDialog dialog(owner, title);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilter(filter);
@@ -19,6 +29,7 @@ std::optional<std::filesystem::path> runSaveDialog(QWidget* parent, const QStrin
   if (folder) dialog.setDirectory(QString::fromStdString(folder->string()));
   dialog.selectFile(name);
   const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  if (sheet) sheet->show();
   // Without a window manager the keyboard falls to the root window as the dialog goes, while Qt
   // still counts the window it was asked from (the export sheet) as active: given back, that
   // window's Escape and Return work again.

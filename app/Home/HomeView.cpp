@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/DesignSystem/EmptyStateView.h"
+#include "app/DesignSystem/ScrollBarLook.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/QtText.h"
 #include "app/DesignSystem/StyledButton.h"
@@ -62,6 +63,7 @@ HomeView::HomeView(AppModel& model, QWidget* parent) : QWidget(parent), model_(m
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  ScrollBarLook::apply(scroll_);
   outer->addWidget(scroll_);
 
   auto* page = new QWidget;
@@ -108,7 +110,7 @@ HomeView::HomeView(AppModel& model, QWidget* parent) : QWidget(parent), model_(m
   section->addWidget(sectionLabel());
   empty_ = new EmptyStateView(qtText(HomeState::kEmptySymbol), qtText(HomeState::kEmptyTitle),
                               qtText(HomeState::kEmptyMessage), qtText(HomeState::kEmptyAction),
-                              [this] { startRecording(); });
+                              [this] { startRecording(); }, nullptr, Theme::recording);
   empty_->setFixedHeight(kEmptyHeight);
   section->addWidget(empty_);
   grid_ = new ProjectGrid;

@@ -228,7 +228,7 @@ void TranscriptInspector::sync() {
     rebuildParagraphs();
   }
   if (project) {
-    const auto fillerRow = S::fillerRow(TranscriptEditing::fillerRanges(*project).size());
+    const auto fillerRow = S::fillerRow(TranscriptEditing::fillerWordRanges(*project).size());
     fillerDetail_->setText(qtText(fillerRow.detail));
     fillerApply_->setEnabled(fillerRow.enabled);
     const auto pauses = TranscriptEditing::longPauses(*project, TranscriptEditing::kLongPause);

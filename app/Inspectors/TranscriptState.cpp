@@ -153,7 +153,7 @@ std::string progressText(double fraction) { return fmt::format("{:.0f}%", fracti
 
 void removeFillers(AppModel& model) {
   model.edit("Remove Filler Words", [](DemoProject& p) {
-    const auto ranges = TranscriptEditing::fillerRanges(p);
+    const auto ranges = TranscriptEditing::fillerWordRanges(p);
     TranscriptEditing::removeRanges(p, ranges);
   });
 }

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <memory>
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 #include <thread>
 
+#include "app/DesignSystem/Alerter.h"
+#include "app/DesignSystem/ScrollBarLook.h"
 #include "app/DesignSystem/FieldMenu.h"
 #include "app/DesignSystem/GhostButtonStyle.h"
 #include "app/DesignSystem/IconButton.h"
@@ -45,13 +47,7 @@ constexpr int kVoiceTextWidth = 300 - 2 * 16 - 2 * 12 - 10;
 
 QScrollArea* voiceoverScroll(QWidget* content) {
   auto* scroll = new QScrollArea;
-  scroll->verticalScrollBar()->setStyleSheet(
-      QStringLiteral(
-          "QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }"
-          "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 24px; margin: 2px; }"
-          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
-          .arg(Theme::stroke.name(QColor::HexArgb)));
+  ScrollBarLook::apply(scroll);
   scroll->setWidget(content);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -97,15 +93,16 @@ VoiceoverPanel::VoiceoverPanel(AppModel& model, VoiceoverServices services, QWid
   setPalette(colours);
   setAutoFillBackground(true);
   askReplace_ = [](QWidget* parent) {
-    QMessageBox box(QMessageBox::Question, QString(), qtText(S::kReplaceQuestion), QMessageBox::NoButton,
-                    parent);
-    QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    Alert question;
+    question.title = qtText(S::kReplaceQuestion);
+    question.buttons = {QStringLiteral("Cancel"), QStringLiteral("Replace")};
     // Return keeps the lines; only a deliberate Replace throws them away.
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == static_cast<QAbstractButton*>(replace);
+    question.defaultButton = 0;
+    question.escapeButton = 0;
+    question.destructiveButton = 1;
+    std::unique_ptr<AlertBox> box(MessageBoxAlerter::makeSheet(question, parent));
+    box->exec();
+    return box->clickedButton() && box->answer() == 1;
   };
 
   auto* stack = new QVBoxLayout(this);

@@ -9,6 +9,7 @@
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
+#include "app/Recorder/BarCrossfade.h"
 #include "app/Recorder/BarTitles.h"
 
 namespace vx {
@@ -88,8 +89,8 @@ void BarItem::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF area = QRectF(rect()).adjusted(kSideInset, 0, -kSideInset, 0);
   painter.fillPath(ContinuousCorners::path(area, kRadius), background(state_, hovering_));
-  if (outgoing_) paintLook(painter, *outgoing_, 1 - blend_);
-  paintLook(painter, state_, blend_);
+  if (outgoing_) paintLook(painter, *outgoing_, BarCrossfade::shown(1 - blend_, true));
+  paintLook(painter, state_, outgoing_ ? BarCrossfade::shown(blend_, false) : blend_);
 }
 
 void BarItem::paintLook(QPainter& painter, const BarItemState& look, double opacity) const {

@@ -44,6 +44,9 @@ FloatingPanel::FloatingPanel(int level, bool ignoresMouse)
       ignoresMouse_(ignoresMouse),
       x11_(std::make_unique<X11>()) {
   setAttribute(Qt::WA_ShowWithoutActivating);
+  // A panel is never the active window (it takes no keyboard), and Qt shows tips only in the
+  // active window unless told otherwise.
+  setAttribute(Qt::WA_AlwaysShowToolTips);
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_NoSystemBackground);
   setAttribute(Qt::WA_DeleteOnClose, false);

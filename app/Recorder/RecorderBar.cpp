@@ -15,6 +15,7 @@
 #include "app/DesignSystem/ContinuousCorners.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/Theme.h"
+#include "app/Recorder/BarCrossfade.h"
 #include "app/Recorder/BarDivider.h"
 #include "app/Recorder/BarIconButton.h"
 #include "app/Recorder/BarItem.h"
@@ -430,12 +431,13 @@ void RecorderBar::presentMotion() {
     widget->setGeometry(static_cast<int>(std::lround(centre + frame.x)),
                         kInsetY + static_cast<int>(std::lround((kStripHeight - height) / 2)), width, height);
     auto* fade = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
-    if (frame.opacity < 1) {
+    const double opacity = BarCrossfade::shown(frame.opacity, frame.going);
+    if (opacity < 1) {
       if (!fade) {
         fade = new QGraphicsOpacityEffect(widget);
         widget->setGraphicsEffect(fade);
       }
-      fade->setOpacity(frame.opacity);
+      fade->setOpacity(opacity);
       fade->setEnabled(true);
     } else if (fade) {
       fade->setEnabled(false);

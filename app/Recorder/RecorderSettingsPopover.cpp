@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/DesignSystem/Choice.h"
+#include "app/DesignSystem/ScrollBarLook.h"
 #include "app/DesignSystem/FieldMenu.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/SegmentedChoice.h"
@@ -93,6 +94,7 @@ RecorderSettingsPopover::RecorderSettingsPopover(AppModel& model, RecorderContro
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ScrollBarLook::apply(scroll_);
   scroll_->viewport()->setAutoFillBackground(false);
   content_ = new QWidget(scroll_);
   content_->setAutoFillBackground(false);

@@ -102,7 +102,8 @@ void StartCard::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF card(QPointF(0, 0), l.size);
-  painter.fillPath(ContinuousCorners::path(card, kRadius), Theme::rgb(0.09, 0.09, 0.09, 0.95));
+  // Opaque: the picked window's own lines showed through a card that let a twentieth of it by.
+  painter.fillPath(ContinuousCorners::path(card, kRadius), Theme::rgb(0.09, 0.09, 0.09));
   painter.setPen(QPen(Theme::rgb(1, 1, 1, 0.12), 1));
   painter.drawPath(ContinuousCorners::borderPath(card, kRadius, 1));
 

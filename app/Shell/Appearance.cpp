@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStyleFactory>
+#include <QToolTip>
 
 #include "app/DesignSystem/Theme.h"
 
@@ -40,6 +41,10 @@ void apply(QApplication& application) {
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) application.setStyle(fusion);
   application.setPalette(palette());
   application.setFont(Theme::Typography::body());
+  // Tips keep a palette of their own, taken from the platform's theme and not the application's:
+  // without this they are light boxes on the dark interface.
+  QToolTip::setPalette(palette());
+  QToolTip::setFont(Theme::Typography::body());
 }
 
 }  // namespace vx::Appearance

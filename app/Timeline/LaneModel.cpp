@@ -1,5 +1,7 @@
 #include "app/Timeline/LaneModel.h"
 
+#include "app/Model/ZoomScaleText.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -225,6 +227,7 @@ struct Builder {
                movableBlock(z.id, z.start, z.duration, g.duration, spans, kZoomMinDuration, std::nullopt),
                z.style == ZoomStyle::loupe ? LaneTint::loupe : LaneTint::zoom, TimelineLabels::zoomLabel(z),
                selection == EditorSelection::zoom(z.id));
+      row.items.back().shortLabel = ZoomScaleText::of(z.scale);
     }
   }
 

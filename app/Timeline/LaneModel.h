@@ -82,6 +82,9 @@ struct LaneItem {
   LaneTint tint = LaneTint::video;
   double opacity = 1;  // of the whole item (a muted clip, a muted track)
   std::optional<std::string> label;
+  // What the label shortens to where the whole does not fit ("2×" for "Follow 2×"), so that narrow
+  // blocks side by side still tell one another apart.
+  std::optional<std::string> shortLabel;
   // Help over the item; a silence mark's is made when asked for (LaneModels::helpText).
   std::string tooltip;
   bool isSelected = false;

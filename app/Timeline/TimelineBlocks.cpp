@@ -219,10 +219,16 @@ void Block::paint(QPainter& painter, const QRectF& full, const QRectF& visible,
     // Laid out against the whole block, never the painted part: a strip repainted under the
     // playhead must draw the same letters as the rest of the label around it.
     const QRectF text = full.adjusted(padding, 0, -padding, 0);
-    const QString shownText = metrics.elidedText(*label, Qt::ElideRight, text.width());
+    const QString shownText = fittedLabel(metrics, text.width());
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText);
   }
   painter.restore();
+}
+
+QString Block::fittedLabel(const QFontMetricsF& metrics, double width) const {
+  if (!label) return {};
+  const QString& whole = shortLabel && metrics.horizontalAdvance(*label) > width ? *shortLabel : *label;
+  return metrics.elidedText(whole, Qt::ElideRight, width);
 }
 
 QRect PlayheadLine::strip(double x, int height) {

@@ -12,6 +12,8 @@
 
 class QPainter;
 
+class QFontMetricsF;
+
 namespace vx {
 
 class ShapePictures;
@@ -41,12 +43,17 @@ struct Block {
   QColor color;
   std::optional<QString> label;
   bool isSelected = false;
+  // Drawn in place of `label` where that does not fit whole; elided in its turn.
+  std::optional<QString> shortLabel;
   // Room kept at both ends before the label (the grips of a block's ends).
   double labelInset = 0;
   // Where this block stands for a run of overlapping blocks: how many of their fills and of their
   // borders lie on one another on average, so that its fill is as deep as they were.
   double depth = 1;
   double borderDepth = 0;
+
+  // The label as it fits `width` in `metrics`: whole, else the short label, elided where needed.
+  QString fittedLabel(const QFontMetricsF& metrics, double width) const;
 
   // Draws the block at `rect`; of a block much longer than `visible` (the area being painted) only
   // the part near it is drawn, with the label still at the block's start. The shape goes through

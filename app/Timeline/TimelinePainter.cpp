@@ -236,6 +236,7 @@ void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const Time
               item.isSelected};
   // The label keeps clear of the grips while they show, and of a clip's trim handles.
   block.labelInset = std::max(item.labelInset, handles ? MovableBlock::kHandleWidth : 0.0);
+  if (item.shortLabel) block.shortLabel = QString::fromStdString(*item.shortLabel);
   block.depth = depth;
   block.borderDepth = borderDepth;
   block.paint(p, rect, visible, &pictures);

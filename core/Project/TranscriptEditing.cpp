@@ -314,6 +314,18 @@ std::vector<TimeRange> fillerRanges(const DemoProject& project) {
   return ranges;
 }
 
+std::vector<TimeRange> fillerWordRanges(const DemoProject& project) {
+  std::vector<TimeRange> ranges;
+  if (!project.transcript) return ranges;
+  for (const TimelineWord& w : timelineWords(project)) {
+    if (w.word.isFiller()) ranges.push_back(w.range);
+  }
+  std::stable_sort(ranges.begin(), ranges.end(), [](const TimeRange& a, const TimeRange& b) {
+    return a.start < b.start || (!std::isnan(a.start) && std::isnan(b.start));
+  });
+  return ranges;
+}
+
 void removeFillers(DemoProject& project) { removeRanges(project, fillerRanges(project)); }
 
 std::vector<TimeRange> longPauses(const DemoProject& project, double threshold) {

@@ -56,6 +56,10 @@ std::vector<CaptionCue> captionCuesFromTranscript(const DemoProject& project, st
 
 // The timeline ranges of the filler words and of the sounds that were not words, by start.
 std::vector<TimeRange> fillerRanges(const DemoProject& project);
+// Only the words the transcript holds as fillers, by start: what the editor offers to remove. A
+// sound the recogniser could not read is as often a mumbled word inside speech as an "um", so
+// cutting it would cut speech.
+std::vector<TimeRange> fillerWordRanges(const DemoProject& project);
 void removeFillers(DemoProject& project);
 
 // The gaps between neighbouring placed words longer than `threshold`, in word order.

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Util/Counted.h"
 #include "mcp/Handler/ProjectRefResult.h"
 #include "mcp/Handler/ProjectReply.h"
 #include "mcp/Handler/ToolArguments.h"
@@ -64,7 +65,7 @@ ToolOutcome listProjects(const ToolCall& call) {
   for (const ProjectRef& ref : refs) projects.push_back(ProjectRefResult::json(ref));
   const std::size_t count = projects.size();
   return ToolResult::ok(JSONValue::object({{"projects", JSONValue(std::move(projects))}}),
-                        fmt::format("{} projects", count));
+                        counted(static_cast<std::int64_t>(count), "project", "projects"));
 }
 
 ToolOutcome openProject(const ToolCall& call) {

@@ -5,6 +5,7 @@
 
 #include "AppModelFixtures.h"
 #include "JobFakes.h"
+#include "core/Project/ExportPreset.h"
 #include "voice/Service/ElevenLabsClient.h"
 
 namespace vx {
@@ -372,6 +373,38 @@ TEST_F(AppModelExport, AFailureLeavesNoURLAndTheExportersText) {
   EXPECT_FALSE(m.exportedURL.get());
   EXPECT_FALSE(m.exportProgress.get());
   EXPECT_FALSE(m.isExporting.get());
+}
+
+// A stop is no failure: nothing is written or said but that the export was cancelled, and what it
+// ran with is gone with it. What an export left belongs to its project: another one opens clean.
+TEST_F(AppModelExport, AStoppedExportSaysSoAndAnotherProjectOpensWithoutTheLastExport) {
+  AppModel& m = makeJobModel(exporter());
+  openDocument(smallProject("Stopped"));
+  ExportSettings settings(ExportPreset::proRes(), false);
+  bool done = false;
+  m.export_(settings, root / "stopped.mov", [&] { done = true; });
+  ASSERT_TRUE(m.exportTask.get());
+  EXPECT_EQ(m.exportSettings.get(), settings);
+  ASSERT_TRUE(gate.waitEntered());
+  m.cancelExport();
+  ASSERT_TRUE(until([&] { return done; }));
+  EXPECT_TRUE(m.exportCancelled.get());
+  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.exportedURL.get());
+  EXPECT_FALSE(m.exportSettings.get());
+  EXPECT_FALSE(m.exportTask.get());
+  EXPECT_FALSE(m.isExporting.get());
+
+  gate.open();
+  done = false;
+  m.export_(settings, root / "written.mov", [&] { done = true; });
+  EXPECT_FALSE(m.exportCancelled.get()) << "a new export starts clean";
+  ASSERT_TRUE(until([&] { return done; }));
+  EXPECT_EQ(m.exportedURL.get(), root / "written.mov");
+  EXPECT_EQ(m.exportSettings.get(), settings) << "the settings that wrote the file stay with it";
+  openDocument(smallProject("Another"));
+  EXPECT_FALSE(m.exportedURL.get());
+  EXPECT_FALSE(m.exportSettings.get());
 }
 
 // --- Voices and voiceover ---

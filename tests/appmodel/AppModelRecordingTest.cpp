@@ -100,8 +100,8 @@ TEST_F(AppModelRecordingTest, AStopBuildsASavedProjectAndBringsTheEditorForward)
   EXPECT_FALSE(m.recordingStartedBy.get());
   EXPECT_EQ(
       m.errorMessage.get(),
-      "The camera recorded nothing in this take. Check it is connected and allowed in Settings → Privacy & "
-      "Security, then record again.");
+      "The camera recorded nothing in this take. Check it is connected and allowed in Settings, then record "
+      "again.");
   EXPECT_FALSE(fs::exists(working));
 
   // The project is open, unsaved, in the staging folder, and reads back from disk as it is held.

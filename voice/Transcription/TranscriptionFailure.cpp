@@ -13,8 +13,7 @@ std::string TranscriptionFailure::message() const {
     case Kind::recognizer:
       return "Transcription failed: " + detail_;
     case Kind::notAuthorized:
-      return "Vexmara isn't allowed to use speech recognition. Turn it on in Settings → Privacy & Security → "
-             "Speech Recognition.";
+      return "Vexmara isn't allowed to use speech recognition. Check that the speech model's files can be read.";
     case Kind::noAudio:
       return "This recording has no microphone audio to transcribe.";
     case Kind::file:

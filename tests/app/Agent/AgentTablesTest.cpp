@@ -143,6 +143,7 @@ TEST(AgentStart, ChecksInOrderAndTheFirstFailureWins) {
     CaptureState state;
     RecordRequest request;
     std::optional<std::string> message;
+    std::set<Permission> missing = {};
   };
   const std::vector<Case> cases = {
       {"nothing granted, busy", {}, CaptureState::recording(), withDevices, AgentStart::kScreenPermission},
@@ -161,6 +162,19 @@ TEST(AgentStart, ChecksInOrderAndTheFirstFailureWins) {
        CaptureState::idle(),
        withDevices,
        AgentStart::kCameraPermission},
+      // What is true: no permission would give a device the computer does not have.
+      {"camera asked, none found",
+       {{P::screenRecording, S::granted}, {P::microphone, S::granted}, {P::camera, S::denied}},
+       CaptureState::idle(),
+       withDevices,
+       AgentStart::kNoCamera,
+       {P::camera}},
+      {"microphone asked, none found",
+       {{P::screenRecording, S::granted}},
+       CaptureState::idle(),
+       withDevices,
+       AgentStart::kNoMicrophone,
+       {P::microphone}},
       {"microphone false needs no permission",
        {{P::screenRecording, S::granted}, {P::microphone, S::denied}},
        CaptureState::idle(),
@@ -169,7 +183,7 @@ TEST(AgentStart, ChecksInOrderAndTheFirstFailureWins) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto refused = AgentStart::check(c.permissions, c.state, c.request);
+    const auto refused = AgentStart::check(c.permissions, c.state, c.request, c.missing);
     ASSERT_EQ(refused.has_value(), c.message.has_value());
     if (refused) {
       EXPECT_EQ(refused->message, *c.message);

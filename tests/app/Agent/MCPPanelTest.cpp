@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
-#include <QMessageBox>
+#include "app/DesignSystem/AlertBox.h"
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -167,12 +167,12 @@ TEST(ConsentAlert, DontAllowIsTheDefaultAndEscapeRefuses) {
   ConsentAlert alert;
   std::optional<bool> answer;
   alert.ask({"Claude Code", "/usr/bin/<b>node</b>"}, [&](bool allowed) { answer = allowed; });
-  QMessageBox* box = alert.box();
+  AlertBox* box = alert.box();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->text(), "Claude Code wants to control Vexmara");
   EXPECT_EQ(box->defaultButton()->text(), "Don't Allow");
   EXPECT_EQ(box->escapeButton()->text(), "Don't Allow");
-  EXPECT_EQ(box->textFormat(), Qt::PlainText);
+  EXPECT_EQ(box->titleLabel()->textFormat(), Qt::PlainText);
   EXPECT_TRUE(box->informativeText().startsWith("Started by /usr/bin/<b>node</b>."));
   box->setPalette(Appearance::palette());
   box->setFont(Theme::Typography::body());
@@ -194,16 +194,20 @@ TEST(ConsentAlert, TheWholeQuestionReadsAtEveryNameLength) {
     ConsentAlert alert;
     std::optional<bool> answer;
     alert.ask({name, "/usr/bin/node"}, [&](bool allowed) { answer = allowed; });
-    QMessageBox* box = alert.box();
+    AlertBox* box = alert.box();
     ASSERT_NE(box, nullptr);
     box->setPalette(Appearance::palette());
     box->adjustSize();
     QCoreApplication::processEvents();
-    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QLabel* label = box->titleLabel();
     ASSERT_NE(label, nullptr);
     const QStringList lines = label->text().split('\n');
     EXPECT_TRUE(label->text().endsWith("wants to control Vexmara")) << label->text().toStdString();
     EXPECT_TRUE(lines.front().startsWith(QString::fromStdString(name.substr(0, 1))));
+    // Who asks is read whole, however long the name: broken over lines, never cut.
+    if (lines.size() > 1) {
+      EXPECT_EQ(lines.mid(0, lines.size() - 1).join(QString()).toStdString(), name);
+    }
     const QFontMetrics metrics(label->font());
     for (const QString& line : lines)
       EXPECT_LE(metrics.horizontalAdvance(line), label->contentsRect().width()) << line.toStdString();

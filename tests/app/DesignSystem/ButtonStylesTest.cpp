@@ -113,6 +113,9 @@ TEST(IconButton, ColoursPerState) {
       {{true, false, true}, Theme::accent, Theme::accentSoft},
       {{false, true, false}, Theme::textDisabled, Qt::transparent},
       {{false, false, true}, Theme::textDisabled, Theme::accentSoft},
+      // A bar whose enabled controls read white: enabled rests white, disabled stays dim.
+      {{true, false, false, true}, Theme::text, Qt::transparent},
+      {{false, false, false, true}, Theme::textDisabled, Qt::transparent},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(IconButton::symbolColor(row.state), row.symbol);

@@ -7,6 +7,7 @@
 
 #include "app/DesignSystem/ElidedLabel.h"
 #include "app/DesignSystem/InspectorRow.h"
+#include "app/DesignSystem/Theme.h"
 
 namespace vx {
 namespace {
@@ -67,6 +68,22 @@ TEST_F(SliderFixture, ADragIsOneGestureAroundEveryValueChange) {
   EXPECT_GE(written.size(), 4u);
   EXPECT_NEAR(*value, 0.6, 0.01);
   EXPECT_EQ(row->readout()->text(), QStringLiteral("%1%").arg(static_cast<int>(*value * 100)));
+}
+
+// A word in the readout ("Off") is set in the interface's face, where a monospaced O reads as 0;
+// figures keep the monospaced digits.
+TEST(LabeledSliderReadout, WordsTakeTheInterfaceFaceAndFiguresTheMonospacedOne) {
+  auto value = std::make_shared<double>(0);
+  LabeledSlider row(QStringLiteral("Motion blur"),
+                    Binding<double>{[value] { return *value; }, [value](const double& x) { *value = x; }}, 0.0, 1.0,
+                    [](double v) { return v < 0.01 ? QStringLiteral("Off") : QStringLiteral("%1%").arg(int(v * 100)); },
+                    ContinuousEditing{});
+  EXPECT_EQ(row.readout()->text(), "Off");
+  EXPECT_NE(row.readout()->font(), Theme::Typography::mono());
+  *value = 0.5;
+  row.sync();
+  EXPECT_EQ(row.readout()->text(), "50%");
+  EXPECT_EQ(row.readout()->font(), Theme::Typography::mono());
 }
 
 TEST_F(SliderFixture, AClickOnTheGrooveIsBracketedToo) {

@@ -173,6 +173,71 @@ TEST_F(EditorRoad, ExportsTheCutAsProResMOVThroughTheSheet) {
   EXPECT_NEAR(movie->duration, 2, 0.15);
 }
 
+// The whole ten seconds as ProRes at 60 frames a second: long enough to be stopped from the sheet,
+// and again, once the sheet is closed, from the toolbar's item that brings it back.
+TEST_F(EditorRoad, AnExportStoppedFromTheSheetOrItsToolbarItemLeavesNothingAtItsDestination) {
+  openSample();
+  showEditor({1440, 880}, true);
+  const fs::path folder = root / "Exports";
+  fs::create_directories(folder);
+  const auto folderIsEmpty = [&] { return fs::directory_iterator(folder) == fs::directory_iterator(); };
+  QWidget* item = editor->findChild<QWidget*>(QStringLiteral("exportProgressItem"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_FALSE(item->isVisible()) << "no export runs";
+
+  editor->openExport();
+  settleEvents();
+  ExportSheet* sheet = editor->exportSheet();
+  ASSERT_NE(sheet, nullptr);
+  for (PresetCard* card : sheet->cards())
+    if (card->preset().id == ExportPreset::proRes().id) QTest::mouseClick(card, Qt::LeftButton);
+  settleEvents();
+  sheet->mutableState().setFrameRate(60);
+  sheet->refresh();
+  exportTo = folder / "stopped.mov";
+  QTest::mouseClick(sheet->exportButton(), Qt::LeftButton);
+  ASSERT_TRUE(settleUntil([&] { return model->exportProgress->has_value() || !*model->isExporting; }));
+  ASSERT_TRUE(*model->isExporting) << "the export ended before it could be stopped";
+  EXPECT_TRUE(sheet->stopButton()->isVisible());
+  EXPECT_EQ(sheet->cancelButton()->text(), "Close") << "closing leaves the export running";
+  EXPECT_FALSE(sheet->cards().front()->isEnabled()) << "the presets are fixed while it runs";
+  QTest::mouseClick(sheet->stopButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitForExport());
+  EXPECT_FALSE(model->exportedURL->has_value());
+  EXPECT_FALSE(model->errorMessage->has_value()) << "a stop is no failure";
+  EXPECT_TRUE(sheet->cancelledRow()->isVisible());
+  EXPECT_FALSE(sheet->exportedRow()->isVisible());
+  EXPECT_FALSE(sheet->stopButton()->isVisible());
+  EXPECT_TRUE(sheet->exportButton()->isEnabled());
+  EXPECT_TRUE(folderIsEmpty()) << "neither the file nor its unfinished copy is left";
+
+  // Started again and the sheet closed: the toolbar shows the export and brings the sheet back,
+  // with the preset that runs.
+  exportTo = folder / "stopped again.mov";
+  QTest::mouseClick(sheet->exportButton(), Qt::LeftButton);
+  ASSERT_TRUE(*model->isExporting);
+  EXPECT_FALSE(sheet->cancelledRow()->isVisible());
+  sheet->reject();
+  settleEvents();
+  ASSERT_EQ(editor->exportSheet(), nullptr);
+  EXPECT_TRUE(item->isVisible());
+  ASSERT_TRUE(settleUntil([&] { return model->exportProgress->has_value() || !*model->isExporting; }));
+  ASSERT_TRUE(*model->isExporting) << "the export ended before it could be stopped";
+  EXPECT_TRUE(item->toolTip().contains("ProRes")) << item->toolTip().toStdString();
+  QTest::mouseClick(item, Qt::LeftButton);
+  settleEvents();
+  sheet = editor->exportSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->state().presetID, ExportPreset::proRes().id);
+  ASSERT_TRUE(sheet->stopButton()->isVisible());
+  QTest::mouseClick(sheet->stopButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitForExport());
+  settleEvents();
+  EXPECT_FALSE(item->isVisible());
+  EXPECT_TRUE(sheet->cancelledRow()->isVisible());
+  EXPECT_TRUE(folderIsEmpty());
+}
+
 TEST_F(EditorRoad, TheIconAndThumbnailComeFromTheDrawnPreview) {
   openSample();
   const fs::path target = root / "elsewhere.jpg";

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -95,6 +97,18 @@ TEST_F(EditorShots, TheEditorAtTwoSizesWithItsRailAndToolbar) {
   ASSERT_TRUE(editor->toolbar()->undoButton()->isEnabled());
   ASSERT_FALSE(editor->toolbar()->redoButton()->isEnabled());
   shoot(*editor->toolbar()->undoButton()->parentWidget(), "editor-toolbar-history");
+  // Enabled, Undo reads as white as the bar's other enabled controls; Redo stays dim.
+  const auto brightest = [](QWidget& button) {
+    QImage picture(button.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Theme::surface);
+    button.render(&picture);
+    int most = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) most = std::max(most, qGray(picture.pixel(x, y)));
+    return most;
+  };
+  EXPECT_GT(brightest(*editor->toolbar()->undoButton()), 200);
+  EXPECT_LT(brightest(*editor->toolbar()->redoButton()), 110);
   window->resize(1000, 700);
   settleEvents();
   EXPECT_EQ(editor->rail()->width(), 72);
@@ -210,11 +224,15 @@ TEST_F(EditorShots, TheExportSheetsStates) {
   scrollToEnd(*sheet);
   shoot(*sheet, "export-sheet-gif");
   model->isExporting.set(true);
+  model->exportSettings.set(sheet->state().settings(&model->project->value()));
+  model->exportTask.set(ModelTask::make());
   model->exportProgress.set(ExportProgress{42, 100, "Encoding GIF"});
   settleEvents();
+  EXPECT_TRUE(sheet->stopButton()->isVisible());
   EXPECT_EQ(sheet->statusLabel()->text(), QString::fromUtf8("Encoding GIF \u2014 42%"));
   shoot(*sheet, "export-sheet-running");
   model->exportProgress.set(std::nullopt);
+  model->exportTask.set(nullptr);
   model->isExporting.set(false);
   const std::filesystem::path exported = root / "Privacy sample 404p.gif";
   std::ofstream(exported) << "GIF89a";
@@ -222,6 +240,7 @@ TEST_F(EditorShots, TheExportSheetsStates) {
   settleEvents();
   EXPECT_TRUE(sheet->exportedRow()->isVisible());
   EXPECT_FALSE(sheet->exportedMissingRow()->isVisible());
+  EXPECT_EQ(sheet->cancelButton()->text(), "Done");
   shoot(*sheet, "export-sheet-exported");
 
   // Deleted since, the file is no longer offered: shown as missing when the sheet comes back.

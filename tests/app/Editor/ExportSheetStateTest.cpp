@@ -168,6 +168,14 @@ TEST(ExportSheetRules, OpeningRestoresTheProjectsChoices) {
   EXPECT_TRUE(s.isGIF());
   EXPECT_FALSE(s.includesAudio);
   EXPECT_TRUE(s.includeWatermark);
+  // Over an export under way (or just written) the sheet shows that export's choices.
+  ExportSettings running(ExportPreset::proRes(), false);
+  running.includesAudio = false;
+  const ExportSheetState over = ExportSheetState::opening(&p, running);
+  EXPECT_EQ(over.presetID, ExportPreset::proRes().id);
+  EXPECT_FALSE(over.includesAudio);
+  EXPECT_FALSE(over.includeWatermark);
+  EXPECT_TRUE(ExportSheetState::opening(&p, std::nullopt).isGIF());
   const ExportSheetState none = ExportSheetState::opening(nullptr);
   EXPECT_EQ(none.presetID, "youtube-1080");
   EXPECT_TRUE(none.includesAudio);
@@ -232,16 +240,78 @@ TEST(ExportFooter, States) {
     EXPECT_DOUBLE_EQ(f.fraction, r.fraction);
     EXPECT_EQ(f.progressText, r.text);
   }
-  const auto done = ExportFooterState::of({.hasProject = true, .exportedURL = "/tmp/a.mp4", .copied = true});
+  const ExportFooterInputs written{.hasProject = true,
+                                   .exportedURL = "/tmp/a.mp4",
+                                   .exportedPresetID = "youtube-1080",
+                                   .chosenPresetID = "youtube-1080"};
+  ExportFooterInputs copied = written;
+  copied.copied = true;
+  const auto done = ExportFooterState::of(copied);
   EXPECT_EQ(done.status, S::exported);
   EXPECT_EQ(done.copyTitle, "Copied");
-  EXPECT_EQ(ExportFooterState::of({.hasProject = true, .exportedURL = "/tmp/a.mp4"}).copyTitle, "Copy");
+  EXPECT_EQ(done.closeTitle, "Done");
+  EXPECT_EQ(done.exportTitle, "Export Again");
+  EXPECT_EQ(ExportFooterState::of(written).copyTitle, "Copy");
   // A file deleted since the export is neither revealed nor copied.
-  const auto gone =
-      ExportFooterState::of({.hasProject = true, .exportedURL = "/tmp/a.mp4", .exportedFileExists = false});
+  ExportFooterInputs deleted = written;
+  deleted.exportedFileExists = false;
+  const auto gone = ExportFooterState::of(deleted);
   EXPECT_EQ(gone.status, S::missing);
   EXPECT_EQ(gone.exportedURL, std::nullopt);
   EXPECT_TRUE(gone.exportEnabled);
+}
+
+// What a running, stopped or finished export leaves the footer offering.
+TEST(ExportFooter, StopAndTheExportedFileFollowWhatRanAndWhatIsChosen) {
+  using S = ExportFooterState::Status;
+  struct Case {
+    const char* name;
+    ExportFooterInputs in;
+    S status;
+    bool stop;
+    bool choices;
+    const char* close;
+    const char* exportTitle;
+  };
+  const ExportProgress half{50, 100, "Rendering"};
+  const Case cases[] = {
+      {"running, started here", {.hasProject = true, .isExporting = true, .canStop = true, .progress = half},
+       S::progress, true, false, "Close", "Exporting…"},
+      {"running, before its first report", {.hasProject = true, .isExporting = true, .canStop = true},
+       S::empty, true, false, "Close", "Exporting…"},
+      {"an agent's export, which only the agent stops", {.hasProject = true, .isExporting = true, .progress = half},
+       S::progress, false, false, "Close", "Exporting…"},
+      {"stopped", {.hasProject = true, .cancelled = true}, S::cancelled, false, true, "Cancel", "Export"},
+      {"written with the preset shown",
+       {.hasProject = true, .exportedURL = "/tmp/a.mp4", .exportedPresetID = "youtube-1080",
+        .chosenPresetID = "youtube-1080"},
+       S::exported, false, true, "Done", "Export Again"},
+      {"written, then another preset chosen",
+       {.hasProject = true, .exportedURL = "/tmp/a.mp4", .exportedPresetID = "youtube-1080",
+        .chosenPresetID = "gif"},
+       S::empty, false, true, "Cancel", "Export"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto f = ExportFooterState::of(c.in);
+    EXPECT_EQ(f.status, c.status);
+    EXPECT_EQ(f.stopVisible, c.stop);
+    EXPECT_EQ(f.choicesEnabled, c.choices);
+    EXPECT_EQ(f.closeTitle, c.close);
+    EXPECT_EQ(f.exportTitle, c.exportTitle);
+  }
+  EXPECT_EQ(ExportFooterState::of({.hasProject = true, .cancelled = true}).progressText, "Export cancelled.");
+}
+
+TEST(ExportFooter, TheToolbarBadgeShowsOnlyARunningExport) {
+  EXPECT_FALSE(ExportBadge::of(false, ExportProgress{1, 2, "Rendering"}, "ProRes 422"));
+  const auto started = ExportBadge::of(true, std::nullopt, "ProRes 422");
+  ASSERT_TRUE(started);
+  EXPECT_DOUBLE_EQ(started->fraction, 0);
+  const auto running = ExportBadge::of(true, ExportProgress{479, 1000, "Rendering"}, "ProRes 422");
+  ASSERT_TRUE(running);
+  EXPECT_EQ(running->text, "47%");
+  EXPECT_EQ(running->tip, "ProRes 422 \u00b7 Rendering \u2014 47%. Click to show the export.");
 }
 
 TEST(ExportFooter, SensitiveInfoNote) {

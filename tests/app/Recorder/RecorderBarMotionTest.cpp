@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/Recorder/RecorderBarMotion.h"
+#include "app/Recorder/BarCrossfade.h"
 #include "app/Recorder/RecorderBarRow.h"
 #include "platform/dispatch/ManualClock.h"
 
@@ -240,6 +241,20 @@ TEST(RecorderBarMotion, WithoutAnimationAndForAnUnchangedTargetNothingRestarts) 
   const double s = spring(0.15);
   EXPECT_NEAR(motion.width(clock.seconds()), kPaused.width + (216 - kPaused.width) * s, 1e-9);
   EXPECT_NEAR(motion.frames(clock.seconds()).front().opacity, std::clamp(s, 0.0, 1.0), 1e-9);
+}
+
+// The going look is gone before the coming one shows: at no point of a change are both drawn.
+TEST(BarCrossfadeTest, TheGoingLookIsGoneBeforeTheComingOneShows) {
+  for (int i = 0; i <= 100; ++i) {
+    const double t = i / 100.0;
+    const double going = BarCrossfade::shown(1 - t, true);
+    const double coming = BarCrossfade::shown(t, false);
+    EXPECT_FALSE(going > 0 && coming > 0) << t;
+  }
+  EXPECT_EQ(BarCrossfade::shown(1, true), 1);
+  EXPECT_EQ(BarCrossfade::shown(1, false), 1);
+  EXPECT_EQ(BarCrossfade::shown(0, false), 0);
+  EXPECT_EQ(BarCrossfade::shown(-0.5, true), 0);
 }
 
 }  // namespace recorder_bar_motion_tests

@@ -26,6 +26,7 @@
 #include "app/Recorder/MicChannelSource.h"
 #include "app/Recorder/MicMeter.h"
 #include "app/Recorder/RecorderBar.h"
+#include "app/Recorder/BarCrossfade.h"
 #include "app/Recorder/RecorderSettingsPopover.h"
 #include "app/Shell/Appearance.h"
 #include "platform/dispatch/ManualClock.h"
@@ -348,8 +349,10 @@ TEST_F(RecorderBarView, PartsComeAndGoOnTheSpring) {
 
   after(0.1);
   const double s = RecorderBarStates::spring(0.1);
-  EXPECT_NEAR(b.partOpacity(BarPart::countdownStrip), s, 1e-6);
-  EXPECT_NEAR(b.partOpacity(BarPart::idleRow), 1 - s, 1e-6);
+  // The going row is gone before the coming one shows: never two rows drawn over each other.
+  EXPECT_NEAR(b.partOpacity(BarPart::countdownStrip), BarCrossfade::shown(s, false), 1e-6);
+  EXPECT_NEAR(b.partOpacity(BarPart::idleRow), BarCrossfade::shown(1 - s, true), 1e-6);
+  EXPECT_EQ(b.partOpacity(BarPart::idleRow), 0);
   EXPECT_NEAR(b.backgroundGeometry().width(), idleWidth + (stripWidth - idleWidth) * s, 1);
   // What is drawn opaquely (all a panel shows without a compositing manager) follows it, rounded.
   EXPECT_EQ(b.opaqueRegion().boundingRect(), b.backgroundGeometry());
@@ -366,8 +369,8 @@ TEST_F(RecorderBarView, PartsComeAndGoOnTheSpring) {
   EXPECT_EQ(b.partWidget(BarPart::idleRow), idleRow);
   EXPECT_FALSE(idleRow->testAttribute(Qt::WA_TransparentForMouseEvents));
   EXPECT_NE(b.displayItem(), nullptr);
-  EXPECT_NEAR(b.partOpacity(BarPart::idleRow), 1 - s, 1e-6);
-  EXPECT_NEAR(b.partOpacity(BarPart::countdownStrip), s, 1e-6);
+  EXPECT_NEAR(b.partOpacity(BarPart::idleRow), BarCrossfade::shown(1 - s, false), 1e-6);
+  EXPECT_NEAR(b.partOpacity(BarPart::countdownStrip), BarCrossfade::shown(s, true), 1e-6);
   after(RecorderBarStates::kBarSpringSeconds + 0.01);
   EXPECT_EQ(b.partWidget(BarPart::countdownStrip), nullptr);
   EXPECT_EQ(b.partOpacity(BarPart::idleRow), 1);
@@ -382,7 +385,7 @@ TEST_F(RecorderBarView, PartsComeAndGoOnTheSpring) {
   EXPECT_EQ(b.pauseItem()->blend(), 0);
   after(0.08);
   const double p = RecorderBarStates::spring(0.08);
-  EXPECT_NEAR(b.partOpacity(BarPart::paused), p, 1e-6);
+  EXPECT_NEAR(b.partOpacity(BarPart::paused), BarCrossfade::shown(p, false), 1e-6);
   EXPECT_NEAR(b.pauseItem()->blend(), p, 1e-6);
   EXPECT_EQ(b.pauseItem()->state().title, "Resume");
   shootMidway("recorder-bar-pausing");
@@ -395,13 +398,13 @@ TEST_F(RecorderBarView, PartsComeAndGoOnTheSpring) {
   EXPECT_EQ(b.pauseItem(), nullptr);
   ASSERT_NE(b.keepButton(), nullptr);
   after(0.1);
-  EXPECT_NEAR(b.partOpacity(BarPart::deleteQuestion), s, 1e-6);
-  EXPECT_NEAR(b.partOpacity(BarPart::recordingItems), 1 - s, 1e-6);
+  EXPECT_NEAR(b.partOpacity(BarPart::deleteQuestion), BarCrossfade::shown(s, false), 1e-6);
+  EXPECT_NEAR(b.partOpacity(BarPart::recordingItems), BarCrossfade::shown(1 - s, true), 1e-6);
   shootMidway("recorder-bar-delete-question-coming");
 
   // Back to idle: the idle row takes clicks at once, through the recording row fading out over it.
   model->captureState.set(CaptureState::idle());
-  after(0.05);
+  after(0.01);
   ASSERT_NE(b.displayItem(), nullptr);
   const QPoint display = b.displayItem()->mapTo(&b, b.displayItem()->rect().center());
   EXPECT_EQ(b.childAt(display), b.displayItem());

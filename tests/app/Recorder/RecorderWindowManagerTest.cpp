@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
@@ -274,6 +275,63 @@ TEST_P(RecorderWindowManager, TheMainWindowOpensWithinTheWorkArea) {
   ASSERT_TRUE(placed);
   EXPECT_TRUE(area.contains(*placed))
       << placed->x() << "," << placed->y() << " " << placed->width() << "×" << placed->height();
+}
+
+// The viewable windows Qt shows as tooltips (override-redirect children of the root, managed or not).
+std::vector<xcb_window_t> tooltips(testing::TestXClient& x) {
+  std::vector<xcb_window_t> found;
+  XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), x.root()), nullptr));
+  if (!tree) return found;
+  const xcb_atom_t tooltipType = x.atom("_NET_WM_WINDOW_TYPE_TOOLTIP");
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+    if (!viewable(x, children[i])) continue;
+    XcbReply<xcb_get_property_reply_t> type(xcb_get_property_reply(
+        x.get(), xcb_get_property(x.get(), 0, children[i], x.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 0, 16),
+        nullptr));
+    if (!type || type->format != 32) continue;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(type.get()));
+    const int count = xcb_get_property_value_length(type.get()) / 4;
+    if (std::find(atoms, atoms + count, tooltipType) != atoms + count) found.push_back(children[i]);
+  }
+  return found;
+}
+
+// The bar never takes the keyboard, so it is never the active window: its tips must show all the
+// same, for the pointer resting on an item, drawn in the interface's dark colours.
+TEST_P(RecorderWindowManager, TheBarShowsATipForThePointerRestingOnAnItem) {
+  if (std::string(GetParam().pick) != "display") GTEST_SKIP() << "one run for each window manager is enough";
+  app.setProcessEnvironment(environment());
+  app.setProcessChannelMode(QProcess::ForwardedChannels);
+  app.start(QStringLiteral(VEXMARA_APP_PATH), {});
+  ASSERT_TRUE(app.waitForStarted(30000));
+  ASSERT_TRUE(waitUntil([&] { return find(stacking(x, GetParam().openbox), "Vexmara Recorder").has_value(); }))
+      << "no bar";
+  std::this_thread::sleep_for(1500ms);
+  const auto bar = frameOf(x, *find(stacking(x, GetParam().openbox), "Vexmara Recorder"));
+  ASSERT_TRUE(bar);
+  ASSERT_TRUE(tooltips(x).empty());
+  // Display is the idle bar's first item, after its close button; the pointer comes to rest on it.
+  const QPoint display(bar->x() + 98, bar->center().y());
+  ASSERT_TRUE(run(server.display(), {"xdotool", "mousemove", QString::number(display.x() - 4),
+                                     QString::number(display.y())}));
+  ASSERT_TRUE(run(server.display(),
+                  {"xdotool", "mousemove", QString::number(display.x()), QString::number(display.y())}));
+  ASSERT_TRUE(waitUntil([&] { return !tooltips(x).empty(); }, 20s)) << "no tip came up over the bar";
+  const auto tip = frameOf(x, tooltips(x).front());
+  ASSERT_TRUE(tip);
+  const QImage shot = grab(x, *tip);
+  ASSERT_FALSE(shot.isNull());
+  if (const char* folder = std::getenv("VEXMARA_SHOTS_DIR")) {
+    fs::create_directories(folder);
+    shot.save(QString::fromStdString(
+        (fs::path(folder) / ("recorder-bar-tooltip-" + nameOf({GetParam(), 0}) + ".png")).string()));
+  }
+  // Mostly the raised surface behind light text, not a light box.
+  double lightness = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) lightness += qGray(shot.pixel(x, y));
+  EXPECT_LT(lightness / (shot.width() * shot.height()), 96);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pickers, RecorderWindowManager,

@@ -12,7 +12,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QMessageBox>
+#include "app/DesignSystem/AlertBox.h"
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -96,7 +96,7 @@ TEST(ModalAlertRaisingChild, DISABLED_AlertStaysInFront) {
   testing::TestXClient x(std::getenv("DISPLAY"));
   // As the shell does when the project a later launch names cannot be read while no main window is
   // shown: the error comes up for the whole application, then the main window comes forward.
-  std::unique_ptr<QMessageBox> alert(MessageBoxAlerter::makeBox(
+  std::unique_ptr<AlertBox> alert(MessageBoxAlerter::makeBox(
       ModelAlerts::errorAlert("The project file isn't in the correct format: project.json: The given data "
                               "was not valid JSON."),
       nullptr));
@@ -188,7 +188,7 @@ TEST_F(KeysBackChild, DISABLED_KeysBackToTheSheet) {
   int answer = -1;
   QWidget* box = showTheDiskFullAlert(alerter, answer);
   ASSERT_NE(box, nullptr);
-  auto* message = qobject_cast<QMessageBox*>(box);
+  auto* message = qobject_cast<AlertBox*>(box);
   ASSERT_NE(message, nullptr);
   ASSERT_NE(message->defaultButton(), nullptr);
   QTest::mouseClick(message->defaultButton(), Qt::LeftButton);
@@ -222,9 +222,16 @@ TEST_F(KeysBackChild, DISABLED_TheAlertTakesTheKeys) {
 }
 
 TEST_F(KeysBackChild, DISABLED_KeysBackAfterTheFileDialog) {
-  // The person looks at the dialog and turns it down, as the export sheet's Export asks for it.
-  answerTheFileDialogSoon([](QFileDialog* files) { files->reject(); });
+  // The person looks at the dialog and turns it down, as the export sheet's Export asks for it. While
+  // it is up it is the window's one sheet, over the window and not over the export sheet.
+  QDialog* exportSheet = &sheet;
+  answerTheFileDialogSoon([exportSheet, this](QFileDialog* files) {
+    EXPECT_FALSE(exportSheet->isVisible()) << "the file dialog came over the export sheet";
+    EXPECT_EQ(files->parentWidget(), &main);
+    files->reject();
+  });
   EXPECT_FALSE(SaveDialogs::chooseExportFile(&sheet, QStringLiteral("Demo.mp4"), ExportContainer::mp4));
+  EXPECT_TRUE(sheet.isVisible()) << "the export sheet came back";
   EXPECT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == sheetID && sheet.isActiveWindow(); }, 5000))
       << "the keyboard went to window " << inputFocus(x) << ", not back to the export sheet";
 }

@@ -6,7 +6,6 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
@@ -32,7 +31,7 @@ void shoot(QWidget& widget, const QString& name) {
   widget.setPalette(look);
   widget.setFont(Theme::Typography::body());
   widget.ensurePolished();
-  if (qobject_cast<QMessageBox*>(&widget)) widget.adjustSize();
+  if (qobject_cast<AlertBox*>(&widget)) widget.adjustSize();
   widget.show();
   QPixmap picture(widget.size() * 2);
   picture.setDevicePixelRatio(2);
@@ -44,16 +43,15 @@ void shoot(QWidget& widget, const QString& name) {
   EXPECT_TRUE(picture.save(QString::fromUtf8(folder) + '/' + name + QStringLiteral(".png")));
 }
 
-QStringList buttonTexts(QMessageBox& box) {
+QStringList buttonTexts(AlertBox& box) {
   QStringList texts;
   for (QAbstractButton* button : box.buttons()) texts << button->text();
   return texts;
 }
 
 TEST(ShellShots, TheUnsavedPromptShowsTheNameAsPlainText) {
-  std::unique_ptr<QMessageBox> box(MessageBoxAlerter::makeBox(
+  std::unique_ptr<AlertBox> box(MessageBoxAlerter::makeBox(
       UnsavedRecordingPrompt::alert("Privacy walkthrough <i>draft</i> & notes"), nullptr));
-  EXPECT_EQ(box->textFormat(), Qt::PlainText);
   for (QLabel* label : box->findChildren<QLabel*>()) EXPECT_EQ(label->textFormat(), Qt::PlainText);
   EXPECT_EQ(box->text(), QString::fromUtf8("Keep \u201cPrivacy walkthrough <i>draft</i> & notes\u201d?"));
   EXPECT_EQ(buttonTexts(*box).size(), 3);
@@ -62,18 +60,18 @@ TEST(ShellShots, TheUnsavedPromptShowsTheNameAsPlainText) {
 }
 
 TEST(ShellShots, TheQuitAndErrorAlerts) {
-  std::unique_ptr<QMessageBox> quit(MessageBoxAlerter::makeBox(
+  std::unique_ptr<AlertBox> quit(MessageBoxAlerter::makeBox(
       *QuitDecision::question({.capture = CaptureState::Kind::recording}), nullptr));
   EXPECT_EQ(quit->text(), "A recording is in progress. Quit and lose it?");
   EXPECT_EQ(quit->defaultButton()->property("alertAnswer").toInt(), QuitDecision::kKeepWorking);
   shoot(*quit, "quit-alert");
 
-  std::unique_ptr<QMessageBox> unwritten(MessageBoxAlerter::makeBox(
+  std::unique_ptr<AlertBox> unwritten(MessageBoxAlerter::makeBox(
       QuitDecision::unwrittenChanges("Couldn't write \u201cPrivacy walkthrough\u201d: the disk is full."),
       nullptr));
   shoot(*unwritten, "quit-unwritten-changes-alert");
 
-  std::unique_ptr<QMessageBox> error(MessageBoxAlerter::makeBox(
+  std::unique_ptr<AlertBox> error(MessageBoxAlerter::makeBox(
       ModelAlerts::errorAlert("The project file is damaged: <unexpected end>."), nullptr));
   EXPECT_EQ(error->informativeText(), "The project file is damaged: <unexpected end>.");
   EXPECT_EQ(buttonTexts(*error), QStringList{"OK"});
@@ -83,7 +81,7 @@ TEST(ShellShots, TheQuitAndErrorAlerts) {
       OpenOffer::Kind::previousVersion, "/home/me/Videos/Vexmara/Demo.recproj",
       "The project file isn't in the correct format: project.json: The data couldn't be read "
       "because it isn't valid JSON."};
-  std::unique_ptr<QMessageBox> previous(MessageBoxAlerter::makeBox(ModelAlerts::offerAlert(offer), nullptr));
+  std::unique_ptr<AlertBox> previous(MessageBoxAlerter::makeBox(ModelAlerts::offerAlert(offer), nullptr));
   EXPECT_EQ(previous->text(), "The project file is damaged");
   EXPECT_EQ(buttonTexts(*previous), (QStringList{"Open Previous Version", "Cancel"}));
   shoot(*previous, "open-previous-version-alert");
@@ -94,7 +92,7 @@ TEST(ShellShots, TheQuitAndErrorAlerts) {
 TEST(ShellShots, AnAlertOverAWindowHasAnEdge) {
   QWidget window;
   window.resize(640, 400);
-  std::unique_ptr<QMessageBox> sheet(MessageBoxAlerter::makeSheet(
+  std::unique_ptr<AlertBox> sheet(MessageBoxAlerter::makeSheet(
       ModelAlerts::errorAlert("Could not write the export: the disk is full (No space left on device)"),
       &window));
   EXPECT_TRUE(sheet->windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -116,7 +114,7 @@ TEST(ShellShots, AnAlertOverAWindowHasAnEdge) {
 TEST(ShellShots, ANoticeCarriesNoCheckMark) {
   EXPECT_EQ(MessageBoxAlerter::symbolFor(Alert::Style::informational), "info.circle.fill");
   EXPECT_EQ(MessageBoxAlerter::symbolFor(Alert::Style::warning), "exclamationmark.triangle.fill");
-  std::unique_ptr<QMessageBox> notice(MessageBoxAlerter::makeBox(
+  std::unique_ptr<AlertBox> notice(MessageBoxAlerter::makeBox(
       ModelAlerts::noticeAlert(
           Notice{"No speech was found", "The microphone recording has no words to turn into a transcript."}),
       nullptr));

@@ -9,7 +9,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QMessageBox>
+#include "app/DesignSystem/AlertBox.h"
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -500,7 +500,7 @@ TEST_F(WindowRaisingSheetChild, DISABLED_SheetsAreUnframedDialogs) {
   notice.buttons = {QStringLiteral("OK")};
   int answer = -1;
   alerter.show(notice, &main, [&](int chosen) { answer = chosen; });
-  auto* box = main.findChild<QMessageBox*>();
+  auto* box = main.findChild<AlertBox*>();
   ASSERT_NE(box, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(box, 20000));
   EXPECT_EQ(box->windowModality(), Qt::WindowModal);

@@ -10,6 +10,7 @@
 #include "app/Timeline/ShapePictures.h"
 #include "app/Timeline/TimelineBlocks.h"
 #include "app/Timeline/TimelinePainter.h"
+#include "core/Project/DemoProject.h"
 
 namespace vx::timeline_painter_tests {
 
@@ -55,6 +56,42 @@ int distance(const QColor& a, const QColor& b) {
 
 // Silence marks too narrow for their dashes that overlap and touch: the points two of them cover
 // are as deep as two fills, the others as one, the gaps empty, as when each was filled alone.
+// Narrow zoom blocks side by side keep what tells them apart: "2.0×", not six identical "Follow…".
+TEST(TimelinePainter, ALabelTooWideForItsBlockShortensToWhatTellsBlocksApart) {
+  const QFont font = Theme::systemFont(Block::kLabelPoints, QFont::DemiBold);
+  const QFontMetricsF metrics(font);
+  Block zoom{Theme::trackZoom, QStringLiteral("Follow 2.0\u00d7"), false};
+  zoom.shortLabel = QStringLiteral("2.0\u00d7");
+  const double whole = metrics.horizontalAdvance(*zoom.label);
+  EXPECT_EQ(zoom.fittedLabel(metrics, whole + 1), *zoom.label);
+  EXPECT_EQ(zoom.fittedLabel(metrics, metrics.horizontalAdvance(*zoom.shortLabel) + 1), *zoom.shortLabel);
+  // Without a short label the label is cut as before.
+  Block clip{Theme::trackVideo, QStringLiteral("recording.mov"), false};
+  EXPECT_TRUE(clip.fittedLabel(metrics, 30).endsWith(QChar(0x2026)));
+}
+
+TEST(LaneModel, ZoomBlocksShortenToTheirScale) {
+  DemoProject p;
+  p.timeline = Timeline("recording.mov", 10);
+  ZoomEvent zoom;
+  zoom.start = 1;
+  zoom.duration = 0.4;
+  zoom.scale = 2;
+  zoom.followsCursor = true;
+  p.zoomEvents = {zoom};
+  const LaneModel lanes =
+      LaneModels::build(&p, {}, {}, TimelineGeometry::make(&p, 88 + 112 + 2000, 1), false);
+  bool found = false;
+  for (const LaneRow& row : lanes.rows)
+    for (const LaneItem& item : row.items)
+      if (item.kind == ItemKind::zoom) {
+        found = true;
+        EXPECT_EQ(item.label, "Follow 2.0\u00d7");
+        EXPECT_EQ(item.shortLabel, "2.0\u00d7");
+      }
+  EXPECT_TRUE(found);
+}
+
 TEST(TimelinePainter, PlainBarsSideBySideKeepTheDepthOfEachPoint) {
   // The last one lies before the first: marks are not always in time order.
   const LaneModel lanes = oneRow({item(ItemKind::silence, 200, 3), item(ItemKind::silence, 202, 3),

@@ -357,6 +357,20 @@ TEST(FillerRanges, FillerWordsAndUnrecognisedSoundsByStart) {
   EXPECT_TRUE(TranscriptEditing::fillerRanges(p).empty());
 }
 
+// What the editor offers: the transcript's own fillers, never the sounds it could not read, which
+// lie inside real speech as often as not.
+TEST(FillerRanges, TheEditorsOfferHoldsOnlyTheFillerWords) {
+  DemoProject p = project({word("so", 1, 1.4), word("um", 2, 2.3), word("uh", 5, 5.2)});
+  p.transcript->unrecognisedSounds = {{3, 0.5}, {0.2, 0.1}};
+  const std::vector<TimeRange> found = TranscriptEditing::fillerWordRanges(p);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_NEAR(found[0].start, 2, 1e-9);
+  EXPECT_NEAR(found[1].start, 5, 1e-9);
+  DemoProject speech = project({word("first", 1, 1.4), word("second", 2, 2.3)});
+  speech.transcript->unrecognisedSounds = {{1.5, 0.4}, {4.9, 0.2}};
+  EXPECT_TRUE(TranscriptEditing::fillerWordRanges(speech).empty());
+}
+
 // After a few cuts a clip's end drifts a hair past the source time it was cut at: the filler cut
 // there no longer plays, so one press of "Remove filler words" leaves none behind, and a second
 // cuts nothing of what follows. The clips are those an editor made from a real recording.

@@ -129,7 +129,7 @@ TEST_F(RecorderToolsTest, ListProjectsClampsItsLimit) {
   }
   EXPECT_EQ(backend->seen().projectLimits, (std::vector<std::int64_t>{20, 1, 200, 20, 1}));
   const JSONValue result = call("list_projects");
-  EXPECT_EQ(summaryOf(result), "1 projects");
+  EXPECT_EQ(summaryOf(result), "1 project");
   const JSONValue& ref = (*dataOf(result)["projects"]->asArray())[0];
   EXPECT_EQ(ref.asObject()->size(), 5u);
   EXPECT_EQ(*ref["name"], JSONValue("A"));

@@ -9,6 +9,7 @@
 #include "platform/display/ScreenGrabber.h"
 #include "platform/display/x11/X11Desktop.h"
 #include "platform/display/x11/X11ScreenGrabber.h"
+#include "platform/display/x11/XcbConnection.h"
 #include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
 
@@ -103,6 +104,54 @@ TEST(WindowProtectionMark, AShapedPanelOverTheWholeScreenShowsTheDesktopsColourI
   const std::array<std::uint8_t, 3> colour{0xd0, 0xa0, 0x40};
   EXPECT_EQ(rgbAt(*frame->image, 5, 5), colour);
   EXPECT_EQ(rgbAt(*frame->image, 120, 120), colour) << "where the panel's circle lies";
+}
+
+// What the screen itself shows at (px, py): the root's picture, as a person sees it, not a window's own.
+std::array<std::uint8_t, 3> onScreen(testing::TestXClient& x, int px, int py) {
+  XcbReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+      x.get(),
+      xcb_get_image(x.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, x.root(), static_cast<std::int16_t>(px),
+                    static_cast<std::int16_t>(py), 1, 1, ~0u),
+      nullptr));
+  if (!image || xcb_get_image_data_length(image.get()) < 4) return {};
+  const std::uint8_t* p = xcb_get_image_data(image.get());
+  return {p[2], p[1], p[0]};
+}
+
+// A recording of an area that leaves our windows out composes the screen from each window's own
+// picture, which asks the server to keep those pictures for the time it runs. Windows shown while it
+// runs and after it has ended (a sheet, an alert, the ready sheet over the editor) must reach the
+// screen, not only their own pictures.
+TEST(WindowProtectionMark, WindowsShownDuringAndAfterAFilteredRecordingReachTheScreen) {
+  VX_REQUIRE_XVFB();
+  testing::PrivateXServer server(640, 480);
+  ASSERT_TRUE(server.ready()) << server.error();
+  testing::TestXClient x(server.display());
+  const xcb_window_t before = x.createWindow({.netTitle = "Editor", .width = 300, .height = 200});
+  fill(x, before, blue, 300, 200);
+  x.setRootWindows("_NET_CLIENT_LIST_STACKING", {before});
+  const std::array<std::uint8_t, 3> shownBlue{0, 0, 0xff}, shownRed{0xff, 0, 0}, shownGreen{0, 0xff, 0};
+  {
+    auto grabber = makeX11ScreenGrabber(std::string(server.display()));
+    auto recording =
+        grabber->open({.target = GrabTarget::area({0, 0, 640, 480}, {.excludesProtected = true}),
+                       .width = 320,
+                       .height = 240});
+    ASSERT_TRUE(recording);
+    ASSERT_TRUE((*recording)->grab());
+    const xcb_window_t during = x.createWindow({.netTitle = "Sheet", .x = 340, .y = 20, .width = 200, .height = 100});
+    ASSERT_TRUE(WindowProtectionMark::mark(during, std::string(server.display())));
+    fill(x, during, red, 200, 100);
+    ASSERT_TRUE((*recording)->grab());
+    EXPECT_EQ(onScreen(x, 400, 50), shownRed) << "a window shown while recording";
+    EXPECT_EQ(onScreen(x, 100, 100), shownBlue);
+  }
+  x.sync();
+  EXPECT_EQ(onScreen(x, 100, 100), shownBlue) << "a window that was there through the recording";
+  EXPECT_EQ(onScreen(x, 400, 50), shownRed) << "a window shown while recording, after it";
+  const xcb_window_t after = x.createWindow({.netTitle = "Alert", .x = 100, .y = 260, .width = 200, .height = 100});
+  fill(x, after, 0x00ff00, 200, 100);
+  EXPECT_EQ(onScreen(x, 150, 300), shownGreen) << "a window shown after the recording";
 }
 
 }  // namespace protection_mark_test
