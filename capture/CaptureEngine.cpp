@@ -562,6 +562,8 @@ void CaptureEngine::faultOccurred(RecordingFault::Kind kind) {
         health_.cameraLostAt = at;
         break;
       case RecordingFault::Kind::systemAudioLost:
+        health_.systemAudioLostAt = at;
+        break;
       case RecordingFault::Kind::systemAudioUnavailable:
       // The health says it at the stop, as keyboardCaptured false.
       case RecordingFault::Kind::inputUnavailable:
