@@ -210,6 +210,11 @@ std::expected<void, CaptureEngineError> CaptureEngine::startParts(const CaptureC
                                                                   std::stop_token stop) {
   const auto cancelled = [&] { return stop.stop_requested(); };
   if (!environment_.makeScreenStream) return std::unexpected(CaptureError::writerFailed("no screen stream"));
+  // A recording that cannot be written is refused before anyone picks or counts down for it.
+  if (environment_.loadWriters) {
+    if (auto loaded = environment_.loadWriters(); !loaded)
+      return std::unexpected(CaptureError::partUnavailable(loaded.error()));
+  }
   parts.stream = environment_.makeScreenStream(*this, configuration);
   parts.stream->startMemoryPressureWatch();
   parts.memoryWatch = true;

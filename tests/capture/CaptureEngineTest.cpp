@@ -78,6 +78,26 @@ TEST_F(CaptureEngineTest, TheDesktopsDialogChoosesBeforeTheCountdown) {
   EXPECT_TRUE(engine_->cancel());
 }
 
+// A recording whose writer cannot be loaded is refused with the loader's sentence before the
+// desktop's dialog or the countdown: nobody waits for a take that can never be written.
+TEST_F(CaptureEngineTest, ARecordingThatCannotBeWrittenIsRefusedBeforeTheCountdown) {
+  const std::string sentence =
+      "Vexmara's part vexmara-media could not be loaded (it is not installed). Reinstall Vexmara.";
+  engine_ = makeEngine([&](CaptureEngine::Environment& environment) {
+    environment.loadWriters = [&]() -> std::expected<void, std::string> { return std::unexpected(sentence); };
+  });
+  auto c = configuration();
+  c.countdownSeconds = 3;
+  const auto refused = engine_->start(c);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), sentence);
+  EXPECT_TRUE(std::ranges::none_of(
+      states(), [](const CaptureState& s) { return s.kind() == CaptureState::Kind::countdown; }));
+  EXPECT_FALSE(parts_->journal.has("stream.choose"));
+  EXPECT_EQ(engine_->state(), CaptureState::idle());
+  EXPECT_TRUE(recordingFolders().empty());
+}
+
 TEST_F(CaptureEngineTest, WithoutCountdownGoesStraightToRecording) {
   startRecording();
   EXPECT_EQ(states(), std::vector{CaptureState::recording()});

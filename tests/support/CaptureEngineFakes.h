@@ -214,9 +214,11 @@ class EngineFixture : public ::testing::Test {
     std::filesystem::remove_all(folder_);
   }
 
-  std::unique_ptr<CaptureEngine> makeEngine() {
-    auto engine =
-        std::make_unique<CaptureEngine>(folder_, fakeEngineEnvironment(desktop_, mainQueue_, clock_, parts_));
+  // `adjust` changes the environment before the engine takes it.
+  std::unique_ptr<CaptureEngine> makeEngine(const std::function<void(CaptureEngine::Environment&)>& adjust = {}) {
+    auto environment = fakeEngineEnvironment(desktop_, mainQueue_, clock_, parts_);
+    if (adjust) adjust(environment);
+    auto engine = std::make_unique<CaptureEngine>(folder_, std::move(environment));
     engine->onStateChange = [this](CaptureState state) {
       std::lock_guard lock(statesMutex_);
       states_.push_back(state);
