@@ -451,10 +451,11 @@ std::expected<CaptureResult, CaptureEngineError> CaptureEngine::stop() {
   if (parts.stream) {
     const auto counts = parts.stream->counts();
     health.droppedFrames += counts.droppedFrames;
-    health.repeatedFrames += counts.repeatedFrames;
     health.memoryPressureEvents += counts.memoryPressureEvents;
   }
+  // Counted where the frames are written: a repeat the encoder refused is no frame of the movie.
   health.framesWritten = parts.writer->framesWritten();
+  health.repeatedFrames = parts.writer->repeatedFrames();
   health.writerRejectedFrames += parts.writer->writerRejectedFrames();
   health.keyboardCaptured =
       parts.eventRecorder ? std::optional<bool>(parts.eventRecorder->keyboardAvailable()) : std::nullopt;

@@ -310,9 +310,10 @@ TEST_F(CaptureEngineTest, StopFillsTheTailJoinsAndHandsBackTheResult) {
   EXPECT_FALSE(result->cameraOffset);
   const CaptureHealth& health = result->metadata.health;
   EXPECT_EQ(health.droppedFrames, 2);
-  EXPECT_EQ(health.repeatedFrames, 5);
   EXPECT_EQ(health.memoryPressureEvents, 1);
   EXPECT_EQ(health.framesWritten, 30 + 16);  // the tail from 30/30 s to 45/30 s
+  // The repeats written (the tail's), not those the stream says it made.
+  EXPECT_EQ(health.repeatedFrames, 16);
   EXPECT_EQ(health.microphoneLost, false);
   EXPECT_EQ(health.cameraLost, true);
   EXPECT_FALSE(health.keyboardCaptured);
