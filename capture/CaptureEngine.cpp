@@ -20,6 +20,25 @@ namespace vx {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The engine's own counts and flags with those the sample path and the writer keep: the health as
+// it stands. The frame counts are the writer's, counted where the frames are written (a repeat the
+// encoder refused is no frame of the movie).
+CaptureHealth withRunningCounts(CaptureHealth health, const ScreenStreamPart* stream, const SegmentWriter& writer) {
+  if (stream) {
+    const auto counts = stream->counts();
+    health.droppedFrames += counts.droppedFrames;
+    health.memoryPressureEvents += counts.memoryPressureEvents;
+  }
+  health.framesWritten = writer.framesWritten();
+  health.repeatedFrames = writer.repeatedFrames();
+  health.writerRejectedFrames += writer.writerRejectedFrames();
+  return health;
+}
+
+}  // namespace
+
 CaptureEngine::Parts::Parts() = default;
 CaptureEngine::Parts::Parts(Parts&&) noexcept = default;
 CaptureEngine::Parts& CaptureEngine::Parts::operator=(Parts&&) noexcept = default;
@@ -303,7 +322,17 @@ std::expected<void, CaptureEngineError> CaptureEngine::startParts(const CaptureC
   if (parts.eventRecorder || parts.mediaRecorder) {
     parts.checkpointTimer = std::make_unique<MetadataCheckpointTimer>(
         checkpointQueue_, *environment_.clock, RecoveryStore::metadataCheckpointURL(folder), parts.writer,
-        parts.eventRecorder, size, filter->scaleFactor, environment_.checkpointInterval, parts.mediaRecorder);
+        parts.eventRecorder, size, filter->scaleFactor, environment_.checkpointInterval, parts.mediaRecorder,
+        // The health so far goes with each checkpoint, so that a recording that never stopped
+        // comes back with what it had counted.
+        [this, stream = parts.stream, writer = parts.writer] {
+          CaptureHealth health;
+          {
+            std::lock_guard lock(lock_);
+            health = health_;
+          }
+          return withRunningCounts(std::move(health), stream.get(), *writer);
+        });
   }
   parts.stream->startStillFrameTimer();
   parts.stillFrameTimer = true;
@@ -448,15 +477,7 @@ std::expected<CaptureResult, CaptureEngineError> CaptureEngine::stop() {
     metadata = RecordingMetadata(duration, size, scale);
   }
 
-  if (parts.stream) {
-    const auto counts = parts.stream->counts();
-    health.droppedFrames += counts.droppedFrames;
-    health.memoryPressureEvents += counts.memoryPressureEvents;
-  }
-  // Counted where the frames are written: a repeat the encoder refused is no frame of the movie.
-  health.framesWritten = parts.writer->framesWritten();
-  health.repeatedFrames = parts.writer->repeatedFrames();
-  health.writerRejectedFrames += parts.writer->writerRejectedFrames();
+  health = withRunningCounts(std::move(health), parts.stream.get(), *parts.writer);
   health.keyboardCaptured =
       parts.eventRecorder ? std::optional<bool>(parts.eventRecorder->keyboardAvailable()) : std::nullopt;
   // A device lost part-way keeps its file and its time of loss; one without a file recorded nothing.

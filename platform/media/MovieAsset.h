@@ -1,6 +1,7 @@
 #pragma once
 // What a movie file holds, as read from the file itself.
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 
@@ -16,6 +17,8 @@ struct MovieInfo {
   double videoDuration = 0;
   int videoTracks = 0;
   int audioTracks = 0;
+  // The frames of the first video track whose bytes are whole in the file; 0 without one.
+  std::int64_t videoFrames = 0;
 
   bool operator==(const MovieInfo&) const = default;
 };
