@@ -189,28 +189,47 @@ TEST(CaptureEngineXvfbTest, RecordsTheScreenMicrophoneCameraAndEventsIntoOneFold
   fs::remove_all(folder);
 }
 
-// Without a sound server the take still records its picture; the missing system audio is told
-// once, at its start, as a fault of the running recording.
-TEST(CaptureEngineXvfbTest, WithoutASoundServerRecordsThePictureAndTellsTheSystemAudioUnavailableOnce) {
-  VX_REQUIRE_XVFB();
-  testing::PrivateXServer server(640, 480);
-  ASSERT_TRUE(server.ready()) << server.error();
-  auto desktop = openX11Desktop(server.display());
-  ASSERT_TRUE(desktop) << desktop.error().message();
-  const auto displays = (*desktop)->displays();
-  ASSERT_TRUE(displays && !displays->empty());
-  auto grabber = makeX11ScreenGrabber(server.display());
+// A screen of the test's own, 640 × 480 (an X server nothing else draws on), and what an engine
+// records it through.
+class CaptureEngineOwnScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VX_REQUIRE_XVFB();
+    ASSERT_TRUE(server.ready()) << server.error();
+    auto opened = openX11Desktop(server.display());
+    ASSERT_TRUE(opened) << opened.error().message();
+    desktop = std::move(*opened);
+    const auto displays = desktop->displays();
+    ASSERT_TRUE(displays && !displays->empty());
+    display = displays->front().id;
+    grabber = makeX11ScreenGrabber(server.display());
+  }
+
+  CaptureEngine::Environment environment(MediaRecorder::Platform media = MediaRecorder::systemPlatform(),
+                                         std::optional<std::string> soundServer = std::nullopt) {
+    return systemCaptureEnvironment(*desktop, mainQueue, *grabber, memoryPressure, std::move(media),
+                                    std::move(soundServer));
+  }
+
+  testing::PrivateXServer server{640, 480};
+  std::unique_ptr<Desktop> desktop;
+  std::uint32_t display = 0;
+  std::unique_ptr<ScreenGrabber> grabber;
   PSIMemoryPressure memoryPressure;
   ManualMainQueue mainQueue;
+};
+
+// Without a sound server the take still records its picture; the missing system audio is told
+// once, at its start, as a fault of the running recording.
+TEST_F(CaptureEngineOwnScreen, WithoutASoundServerRecordsThePictureAndTellsTheSystemAudioUnavailableOnce) {
   const fs::path folder = testing::makeTestFolder("capture-engine-no-sound");
   const std::string nowhere = "unix:" + (folder / "no-sound-server").string();
-  CaptureEngine engine(folder, systemCaptureEnvironment(**desktop, mainQueue, *grabber, memoryPressure,
-                                                        MediaRecorder::systemPlatform(), nowhere));
+  CaptureEngine engine(folder, environment(MediaRecorder::systemPlatform(), nowhere));
   std::vector<RecordingFault> faults;
   engine.onFault = [&](const RecordingFault& fault) { faults.push_back(fault); };
 
   CaptureConfiguration c;
-  c.target = CaptureTarget::display(displays->front().id);
+  c.target = CaptureTarget::display(display);
   c.fps = kFPS;
   c.capturesSystemAudio = true;
   auto started = engine.start(c);
@@ -251,25 +270,14 @@ std::vector<std::string> framePictures(const fs::path& movie) {
 
 // The health's counts are those of the movie written: every frame written is one frame of the movie,
 // a repeat is a frame that shows the picture before it again, and what changed is what is left.
-TEST(CaptureEngineXvfbTest, TheHealthCountsTheFramesOfTheMovieAndItsRepeatsAsThePicturesShow) {
-  VX_REQUIRE_XVFB();
-  testing::PrivateXServer server(640, 480);
-  ASSERT_TRUE(server.ready()) << server.error();
+TEST_F(CaptureEngineOwnScreen, TheHealthCountsTheFramesOfTheMovieAndItsRepeatsAsThePicturesShow) {
   testing::TestXClient x(server.display());
-  auto desktop = openX11Desktop(server.display());
-  ASSERT_TRUE(desktop) << desktop.error().message();
-  const auto displays = (*desktop)->displays();
-  ASSERT_TRUE(displays && !displays->empty());
-  auto grabber = makeX11ScreenGrabber(server.display());
-  PSIMemoryPressure memoryPressure;
-  ManualMainQueue mainQueue;
   const fs::path folder = testing::makeTestFolder("capture-engine-counts");
-  CaptureEngine engine(folder, systemCaptureEnvironment(**desktop, mainQueue, *grabber, memoryPressure,
-                                                        MediaRecorder::systemPlatform()));
+  CaptureEngine engine(folder, environment());
   const xcb_window_t window =
       x.createWindow({.netTitle = "Counts test", .x = 0, .y = 0, .width = 640, .height = 480});
   CaptureConfiguration c;
-  c.target = CaptureTarget::display(displays->front().id);
+  c.target = CaptureTarget::display(display);
   c.fps = kFPS;
   auto started = engine.start(c);
   ASSERT_TRUE(started) << started.error().message();
@@ -308,23 +316,13 @@ TEST(CaptureEngineXvfbTest, TheHealthCountsTheFramesOfTheMovieAndItsRepeatsAsThe
 
 // A take of a second keeps its microphone from its first moment, as long as the picture: also from
 // a source that hands out its sound in blocks of two seconds (the sound server's own sine source).
-TEST(CaptureEngineXvfbTest, AOneSecondTakeKeepsItsMicrophone) {
-  VX_REQUIRE_XVFB();
-  testing::PrivateXServer server(640, 480);
-  ASSERT_TRUE(server.ready()) << server.error();
-  auto desktop = openX11Desktop(server.display());
-  ASSERT_TRUE(desktop) << desktop.error().message();
-  const auto displays = (*desktop)->displays();
-  ASSERT_TRUE(displays && !displays->empty());
-  auto grabber = makeX11ScreenGrabber(server.display());
-  PSIMemoryPressure memoryPressure;
-  ManualMainQueue mainQueue;
+TEST_F(CaptureEngineOwnScreen, AOneSecondTakeKeepsItsMicrophone) {
   const fs::path folder = testing::makeTestFolder("capture-engine-short");
   testing::PrivatePulseServer blocks("capture-engine-short-pulse");
   std::vector<std::optional<std::string>> servers = {std::nullopt};
   if (blocks.ready()) servers.push_back(blocks.server());
   CaptureConfiguration c;
-  c.target = CaptureTarget::display(displays->front().id);
+  c.target = CaptureTarget::display(display);
   c.fps = kFPS;
   c.capturesMicrophone = true;
   c.capturesSystemAudio = true;
@@ -332,8 +330,7 @@ TEST(CaptureEngineXvfbTest, AOneSecondTakeKeepsItsMicrophone) {
     MediaRecorder::Platform media = MediaRecorder::systemPlatform();
     media.microphones = makePulseAudioDevices(sound);
     media.makeAudioCapture = [sound] { return makePulseAudioCapture(sound); };
-    CaptureEngine engine(folder, systemCaptureEnvironment(**desktop, mainQueue, *grabber, memoryPressure,
-                                                          media, sound));
+    CaptureEngine engine(folder, environment(media, sound));
     for (const bool cleansVoice : {false, true}) {
       SCOPED_TRACE(std::string(sound ? "blocks" : "shared") + (cleansVoice ? ", voice processing" : ", plain"));
       c.cleansVoice = cleansVoice;
