@@ -157,7 +157,8 @@ void AppModel::stopRecording(Completion done) {
                      }
                      // An agent's take says what it lost in its answer and on the ready sheet: a modal
                      // would stand over the screen while the agent goes on.
-                     if (auto lost = lostTrackMessage(result.metadata.health); lost && !recordingStartedBy->has_value())
+                     if (auto lost = lostTrackMessage(result.metadata.health);
+                         lost && !recordingStartedBy->has_value())
                        errorMessage.set(*lost);
                      // Only now that the package is written may the recording stop being recoverable.
                      (void)RecoveryStore::markComplete(working);

@@ -59,7 +59,8 @@ bool holdsSpeech(std::span<const float> levels) {
 // leave next to nothing of the file; the file is placed with the picture instead.
 constexpr double kStartSpreadSeconds = 5;
 
-double believedOffset(std::optional<double> offset, std::optional<double> fileDuration, double videoDuration) {
+double believedOffset(std::optional<double> offset, std::optional<double> fileDuration,
+                      double videoDuration) {
   if (!offset || !std::isfinite(*offset)) return 0;
   const double o = *offset;
   if (o < -kStartSpreadSeconds || o >= videoDuration) return 0;

@@ -25,7 +25,8 @@ namespace {
 // The engine's own counts and flags with those the sample path and the writer keep: the health as
 // it stands. The frame counts are the writer's, counted where the frames are written (a repeat the
 // encoder refused is no frame of the movie).
-CaptureHealth withRunningCounts(CaptureHealth health, const ScreenStreamPart* stream, const SegmentWriter& writer) {
+CaptureHealth withRunningCounts(CaptureHealth health, const ScreenStreamPart* stream,
+                                const SegmentWriter& writer) {
   if (stream) {
     const auto counts = stream->counts();
     health.droppedFrames += counts.droppedFrames;

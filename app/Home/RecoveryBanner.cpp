@@ -35,8 +35,9 @@ class RecoveryCard : public QWidget {
     detail->setWordWrap(true);
     column->addWidget(detail);
     if (card.note) {
-      auto* note = plainLabel(QString::fromStdString(*card.note),
-                              Theme::systemFont(RecoveryBanner::kDetailPoints, QFont::Normal), Theme::textSecondary);
+      auto* note =
+          plainLabel(QString::fromStdString(*card.note),
+                     Theme::systemFont(RecoveryBanner::kDetailPoints, QFont::Normal), Theme::textSecondary);
       note->setWordWrap(true);
       column->addWidget(note);
     }

@@ -19,7 +19,8 @@ std::vector<Card> cards(const std::vector<RecoveryStore::Recoverable>& recording
     detail += DateText::abbreviated(recording.marker.startedAt);
     std::optional<std::string> note;
     if (recording.markerProblem) {
-      note = "Its marker could not be read (" + *recording.markerProblem + "); it comes back from its segments.";
+      note =
+          "Its marker could not be read (" + *recording.markerProblem + "); it comes back from its segments.";
     }
     shown.push_back(Card{recording.id(), std::string(kTitle), std::move(detail), std::move(note),
                          !recovering.contains(recording.id())});

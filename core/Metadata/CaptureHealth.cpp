@@ -68,20 +68,21 @@ std::optional<std::string> CaptureHealth::warning() const {
   std::vector<std::string> lost;
   const auto at = [](double seconds) { return Timecode::format(seconds, false, 60, false); };
   if (microphoneLost == true && microphoneLostAt) {
-    lost.push_back(fmt::format(
-        "The microphone stopped at {} \u2014 the rest of the recording has no microphone sound.",
-        at(*microphoneLostAt)));
+    lost.push_back(
+        fmt::format("The microphone stopped at {} \u2014 the rest of the recording has no microphone sound.",
+                    at(*microphoneLostAt)));
   } else if (microphoneLost == true) {
     lost.emplace_back("The microphone was on but recorded nothing.");
   }
   if (systemAudioLostAt) {
-    lost.push_back(fmt::format(
-        "The system audio stopped at {} \u2014 the rest of the recording has no system audio.",
-        at(*systemAudioLostAt)));
+    lost.push_back(
+        fmt::format("The system audio stopped at {} \u2014 the rest of the recording has no system audio.",
+                    at(*systemAudioLostAt)));
   }
   if (cameraLost == true && cameraLostAt) {
-    lost.push_back(fmt::format(
-        "The camera stopped at {} \u2014 the rest of the recording has no camera picture.", at(*cameraLostAt)));
+    lost.push_back(
+        fmt::format("The camera stopped at {} \u2014 the rest of the recording has no camera picture.",
+                    at(*cameraLostAt)));
   } else if (cameraLost == true) {
     lost.emplace_back("The camera was on but recorded nothing.");
   }
@@ -161,6 +162,7 @@ std::size_t std::hash<vx::CaptureHealth>::operator()(const vx::CaptureHealth& h)
   combine(seed, ofFlag(h.keyboardCaptured));
   combine(seed, ofFlag(h.microphoneLost));
   combine(seed, ofFlag(h.cameraLost));
-  for (const auto& at : {h.microphoneLostAt, h.cameraLostAt, h.systemAudioLostAt}) combine(seed, at ? ofDouble(*at) + 1 : 0);
+  for (const auto& at : {h.microphoneLostAt, h.cameraLostAt, h.systemAudioLostAt})
+    combine(seed, at ? ofDouble(*at) + 1 : 0);
   return seed;
 }

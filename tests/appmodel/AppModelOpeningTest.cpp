@@ -224,7 +224,8 @@ TEST_F(AppModelOpening, TheStartRemovesWhatKilledSavesLeftInEveryProject) {
   write(outside);
   const std::vector<std::filesystem::path> leftovers = {
       unsaved / ".project.json.tmp.0123456789abcdef", unsaved / "project.json.tmp",
-      ProjectPackage{kept}.assetURL(".clip.mov.00112233445566ff"), kept / ".project.json.tmp.fedcba9876543210"};
+      ProjectPackage{kept}.assetURL(".clip.mov.00112233445566ff"),
+      kept / ".project.json.tmp.fedcba9876543210"};
   for (const auto& file : leftovers) write(file);
   const std::vector<std::filesystem::path> stays = {held / ".project.json.tmp.0123456789abcdef",
                                                     kept / ".notes.txt", kept / ".project.json.tmp.01"};

@@ -172,7 +172,8 @@ TEST_F(AppModelRecordingTest, APersonsTakeThatRecordedNoMicrophoneSaysSo) {
   AppModel& m = makeModel();
   m.recordConfig.modify([](RecordSettings& s) { s.capturesMicrophone = true; });
   m.beginRecording(CaptureTarget::display(0));
-  ASSERT_TRUE(runUntil([&] { return m.captureState.get() == CaptureState::recording() && !m.startTask.get(); }));
+  ASSERT_TRUE(
+      runUntil([&] { return m.captureState.get() == CaptureState::recording() && !m.startTask.get(); }));
   parts->frames(clock, 1);
   bool stopped = false;
   m.stopRecording([&] { stopped = true; });

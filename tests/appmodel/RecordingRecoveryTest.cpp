@@ -31,7 +31,8 @@ TEST(RecordingRecoveryTest, JoinsTheSegmentsAndKeepsTheMarkerForTheBuild) {
             (std::vector<std::string>{
                 "The camera recording could not be read: the recording comes back without it."}));
   const Notice notice = RecordingRecovery::recoveryNotice(*prepared);
-  EXPECT_EQ(notice.message, std::string(RecordingRecovery::kRecoveredSentence) + "\n" + prepared->missing.front());
+  EXPECT_EQ(notice.message,
+            std::string(RecordingRecovery::kRecoveredSentence) + "\n" + prepared->missing.front());
   const CaptureResult* result = &prepared->result;
   EXPECT_EQ(result->videoURL, folder / "recording.mov");
   const auto movie = testing::probeMovie(result->videoURL);
@@ -155,7 +156,8 @@ TEST(RecordingRecoveryTest, AMicrophoneThatDidNotComeBackWholeIsSaid) {
     EXPECT_TRUE(notice.message.starts_with(RecordingRecovery::kRecoveredSentence)) << notice.message;
     for (const std::string& sentence : c.missing)
       EXPECT_NE(notice.message.find(sentence), std::string::npos) << notice.message;
-    EXPECT_EQ(prepared->result.metadata.health.microphoneLost, c.microphone ? std::nullopt : std::optional(true));
+    EXPECT_EQ(prepared->result.metadata.health.microphoneLost,
+              c.microphone ? std::nullopt : std::optional(true));
   }
   fs::remove_all(recordings);
 }

@@ -18,9 +18,9 @@
 #include "platform/display/x11/X11Desktop.h"
 #include "platform/display/x11/X11ScreenGrabber.h"
 #include "support/MovieProbe.h"
-#include "support/SyntheticMedia.h"
 #include "support/PrivatePulseServer.h"
 #include "support/PrivateXServer.h"
+#include "support/SyntheticMedia.h"
 #include "support/TestXServer.h"
 
 namespace vx {
@@ -332,7 +332,8 @@ TEST_F(CaptureEngineOwnScreen, AOneSecondTakeKeepsItsMicrophone) {
     media.makeAudioCapture = [sound] { return makePulseAudioCapture(sound); };
     CaptureEngine engine(folder, environment(media, sound));
     for (const bool cleansVoice : {false, true}) {
-      SCOPED_TRACE(std::string(sound ? "blocks" : "shared") + (cleansVoice ? ", voice processing" : ", plain"));
+      SCOPED_TRACE(std::string(sound ? "blocks" : "shared") +
+                   (cleansVoice ? ", voice processing" : ", plain"));
       c.cleansVoice = cleansVoice;
       auto started = engine.start(c);
       ASSERT_TRUE(started) << started.error().message();

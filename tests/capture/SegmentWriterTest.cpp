@@ -182,7 +182,7 @@ TEST_F(SegmentWriterTest, RepeatsAreTheWrittenFramesThatShowThePictureBeforeThem
   *fakes_.videoRoom = 0;
   (void)at(other, 10 + 3 / 60.0);  // refused
   *fakes_.videoRoom = -1;
-  ASSERT_TRUE(at(other, 10 + 4 / 60.0));    // a repeat of the last written
+  ASSERT_TRUE(at(other, 10 + 4 / 60.0));     // a repeat of the last written
   ASSERT_TRUE(at(picture_, 10 + 5 / 60.0));  // the first picture again, after another
   writer->finish();
   EXPECT_EQ(writer->framesWritten(), 5);

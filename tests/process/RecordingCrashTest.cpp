@@ -321,7 +321,7 @@ TEST_F(RecordingCrash, AKilledRecordingComesBackWithTheHealthOfItsFrames) {
   EXPECT_TRUE(health.captureLost);
   EXPECT_GE(health.interruptions, 1);
   EXPECT_NE(RecordingRecovery::recoveryNotice(*prepared).message.find("Vexmara ended before this recording "
-                                                                       "was stopped"),
+                                                                      "was stopped"),
             std::string::npos);
 }
 

@@ -146,7 +146,8 @@ class FakeScreenStream final : public ScreenStreamPart {
     parts_->acceptedAtTail = parts_->host->acceptsSamples();
     if (!*parts_->acceptedAtTail || !parts_->lastFrame || !parts_->writer) return;
     const double now = parts_->clock->seconds();
-    for (double t = *parts_->lastFrame + 1.0 / 30; t <= now + 1e-9; t += 1.0 / 30) parts_->appendLocked(t, true);
+    for (double t = *parts_->lastFrame + 1.0 / 30; t <= now + 1e-9; t += 1.0 / 30)
+      parts_->appendLocked(t, true);
   }
   void stopStream() override {
     parts_->journal.add("stream.stop");
@@ -218,7 +219,8 @@ class EngineFixture : public ::testing::Test {
   }
 
   // `adjust` changes the environment before the engine takes it.
-  std::unique_ptr<CaptureEngine> makeEngine(const std::function<void(CaptureEngine::Environment&)>& adjust = {}) {
+  std::unique_ptr<CaptureEngine> makeEngine(
+      const std::function<void(CaptureEngine::Environment&)>& adjust = {}) {
     auto environment = fakeEngineEnvironment(desktop_, mainQueue_, clock_, parts_);
     if (adjust) adjust(environment);
     auto engine = std::make_unique<CaptureEngine>(folder_, std::move(environment));

@@ -52,8 +52,9 @@ class PrivatePulseServer {
   // Takes the microphone away while the server goes on, as unplugging it would; the system audio
   // stays.
   bool unplugMicrophone() {
-    return ready_ &&
-           std::system(("PULSE_SERVER='" + server_ + "' pactl unload-module module-sine-source").c_str()) == 0;
+    if (!ready_) return false;
+    const std::string unload = "PULSE_SERVER='" + server_ + "' pactl unload-module module-sine-source";
+    return std::system(unload.c_str()) == 0;
   }
 
   // Ends the daemon at once (SIGKILL), as a crash of the sound server would.

@@ -620,7 +620,8 @@ TEST_F(AgentRoad, TakesInARowTimingDeepPatchesRenamesAndReadsDuringAnExport) {
 TEST_F(AgentRoad, AShortTakeWithoutItsMicrophoneSaysSoInItsAnswer) {
   testing::PrivatePulseServer pulse("agent-road-no-microphone");
   if (!pulse.ready() ||
-      std::system(("PULSE_SERVER='" + pulse.server() + "' pactl set-default-source vnull.monitor").c_str()) != 0)
+      std::system(("PULSE_SERVER='" + pulse.server() + "' pactl set-default-source vnull.monitor").c_str()) !=
+          0)
     GTEST_SKIP() << "no sound server of the test's own";
   extraEnvironment = {{"PULSE_SERVER", QString::fromStdString(pulse.server())}};
   allowTheClient();
@@ -630,7 +631,8 @@ TEST_F(AgentRoad, AShortTakeWithoutItsMicrophoneSaysSoInItsAnswer) {
   ASSERT_FALSE(got["isError"].get<bool>()) << got.dump();
   const std::string lost = "The microphone was on but recorded nothing.";
   EXPECT_EQ(got["content"]["warning"], lost) << got.dump();
-  EXPECT_NE(got["text"].get<std::string>().find("Auto Polish has run. " + lost), std::string::npos) << got.dump();
+  EXPECT_NE(got["text"].get<std::string>().find("Auto Polish has run. " + lost), std::string::npos)
+      << got.dump();
   EXPECT_TRUE(alertWindows(server.display()).empty());
 }
 
