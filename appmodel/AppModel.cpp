@@ -12,6 +12,7 @@
 #include "capture/PermissionCenter.h"
 #include "capture/PermissionSurvey.h"
 #include "capture/SourceListing.h"
+#include "core/Project/ProjectPackage.h"
 #include "core/Util/ExportLedger.h"
 #include "platform/dispatch/MainQueue.h"
 #include "voice/Service/ElevenLabsClient.h"
@@ -64,6 +65,13 @@ AppModel::AppModel(AppModelServices services) : services_(std::move(services)) {
     std::error_code ignored;
     fs::remove_all(staging / std::string(kBuildingFolderName), ignored);
   }
+  // What saves killed in an earlier run left in projects that may not be opened again for a long
+  // while; a package being written now is passed over.
+  background_->async([folders = std::vector<fs::path>{stagingFolder(), projectsFolder()}] {
+    for (const fs::path& folder : folders) {
+      if (!folder.empty()) (void)ProjectPackage::removeSaveLeftoversInPackages(folder);
+    }
+  });
   const fs::path recordings = recordingsFolder();
   if (!recordings.empty()) {
     RecoveryStore::removeUnreadableRecordings(recordings, std::nullopt);

@@ -155,7 +155,11 @@ void AppModel::stopRecording(Completion done) {
                        recoverable.set(Recording::offeredRecordings(*this));
                        return finish(built.error().message());
                      }
-                     if (auto lost = lostTrackMessage(result.metadata.health)) errorMessage.set(*lost);
+                     // An agent's take says what it lost in its answer and on the ready sheet: a modal
+                     // would stand over the screen while the agent goes on.
+                     if (auto lost = lostTrackMessage(result.metadata.health);
+                         lost && !recordingStartedBy->has_value())
+                       errorMessage.set(*lost);
                      // Only now that the package is written may the recording stop being recoverable.
                      (void)RecoveryStore::markComplete(working);
                      (void)RecoveryStore::removeWorkingDirectory(result.videoURL, recordingsFolder());

@@ -28,10 +28,10 @@ void AppModel::recover(const RecoveryStore::Recoverable& recording, Completion d
         toMain([this, recording, prepared = std::move(prepared), finish] {
           if (!prepared) return finish(prepared.error().message());
           const CaptureResult result = prepared->result;
-          const std::optional<Notice> refusal = RecordingRecovery::recoveryNotice(*prepared);
+          const Notice told = RecordingRecovery::recoveryNotice(*prepared);
           buildProject(
               result, recording.marker.mode,
-              [this, recording, result, refusal, finish](std::expected<void, ProjectPackageError> built) {
+              [this, recording, result, told, finish](std::expected<void, ProjectPackageError> built) {
                 // The marker stays after a failed build: the recording is still offered, and
                 // the pruning of old working folders leaves it alone.
                 if (!built) return finish(built.error().message());
@@ -39,7 +39,7 @@ void AppModel::recover(const RecoveryStore::Recoverable& recording, Completion d
                 (void)RecoveryStore::removeWorkingDirectory(result.videoURL, recordingsFolder());
                 route.set(Route::editor);
                 recoverable.set(Recording::offeredRecordings(*this));
-                if (refusal) notice.set(*refusal);
+                notice.set(told);
                 // The editor takes over from the recorder bar, as after a recording that was stopped.
                 if (const Callback& ready = onProjectReady.get()) ready();
                 finish(std::nullopt);

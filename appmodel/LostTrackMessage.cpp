@@ -14,7 +14,7 @@ std::optional<std::string> lostTrackMessage(const CaptureHealth& health) {
   if (lost.size() > 1) names += " and " + lost.back();
   // "it" stays singular with both names, as the sentence is written.
   return "The " + names + " recorded nothing in this take. " +
-         "Check it is connected and allowed in Settings, then record again.";
+         "Check it is connected and turned on in your desktop's settings, then record again.";
 }
 
 }  // namespace vx

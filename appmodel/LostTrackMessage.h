@@ -1,5 +1,6 @@
 #pragma once
-// The message shown after a take in which the microphone or the camera was on but recorded nothing.
+// The message shown after a person's take in which the microphone or the camera was on but recorded
+// nothing; an agent's take says it in its answer instead.
 
 #include <optional>
 #include <string>

@@ -54,6 +54,22 @@ bool holdsSpeech(std::span<const float> levels) {
   return detector.containsSpeech(levels, kMinimumSpeech);
 }
 
+// The devices of one recording start within moments of each other and stop together, so a file's
+// offset from the picture can only leave the file lying over the picture, give or take this much.
+// An offset read from a damaged working folder that says otherwise (-59.9 s on a 6 s file) would
+// leave next to nothing of the file; the file is placed with the picture instead.
+constexpr double kStartSpreadSeconds = 5;
+
+double believedOffset(std::optional<double> offset, std::optional<double> fileDuration,
+                      double videoDuration) {
+  if (!offset || !std::isfinite(*offset)) return 0;
+  const double o = *offset;
+  if (o < -kStartSpreadSeconds || o >= videoDuration) return 0;
+  if (fileDuration && std::isfinite(*fileDuration) && o + *fileDuration > videoDuration + kStartSpreadSeconds)
+    return 0;
+  return o;
+}
+
 std::expected<void, ProjectPackageError> addMicrophone(const ProjectPackage& package,
                                                        const CaptureResult& result, const Measures& measures,
                                                        DemoProject& project) {
@@ -61,10 +77,11 @@ std::expected<void, ProjectPackageError> addMicrophone(const ProjectPackage& pac
   auto asset = package.importAsset(source, std::string(kMicrophoneAssetStem) + source.extension().string());
   if (!asset) return std::unexpected(asset.error());
   const fs::path file = package.assetURL(*asset);
-  const double duration = measures.duration(file).value_or(result.duration);
+  const std::optional<double> measured = measures.duration(file);
+  const double duration = measured.value_or(result.duration);
   project.assetDurations[*asset] = duration;
 
-  const double offset = result.microphoneOffset.value_or(0);
+  const double offset = believedOffset(result.microphoneOffset, measured, result.duration);
   AudioTrack track(UUID::random(), AudioRole::microphone,
                    {AudioClip::placed(*asset, duration, offset, result.duration)});
   project.upsertAudioTrack(std::move(track));
@@ -105,10 +122,10 @@ std::expected<void, ProjectPackageError> addCamera(const ProjectPackage& package
   auto asset = package.importAsset(*result.cameraURL, kCameraAsset);
   if (!asset) return std::unexpected(asset.error());
   project.cameraAsset = *asset;
-  project.cameraOffset = result.cameraOffset.value_or(0);
+  const std::optional<double> duration = measures.duration(package.assetURL(*asset));
+  project.cameraOffset = believedOffset(result.cameraOffset, duration, result.duration);
   project.camera.isEnabled = true;
-  if (const auto duration = measures.duration(package.assetURL(*asset)))
-    project.assetDurations[*asset] = *duration;
+  if (duration) project.assetDurations[*asset] = *duration;
   return {};
 }
 

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "appmodel/ProjectBuilder.h"
+#include "platform/media/MovieAsset.h"
 
 namespace vx::RecordingRecovery {
 
@@ -23,6 +24,27 @@ bool sameFolder(const fs::path& a, const fs::path& b) {
   std::error_code error;
   if (fs::equivalent(a, b, error)) return true;
   return a.lexically_normal() == b.lexically_normal();
+}
+
+// The health of a recording that never stopped: what its last checkpoint had counted (nothing
+// without one), its frames counted again on the movie joined (the checkpoint never saw the last
+// ones), and the unexpected end, at the length that came back, with the tracks that did not.
+CaptureHealth rebuiltHealth(CaptureHealth health, const fs::path& movie, double duration, bool microphoneLost,
+                            bool cameraLost) {
+  if (const auto info = loadMovieInfo(movie)) health.framesWritten = info->videoFrames;
+  health.repeatedFrames = std::clamp<std::int64_t>(health.repeatedFrames, 0, health.framesWritten);
+  health.captureLost = true;
+  health.interruptions = std::max<std::int64_t>(health.interruptions, 0) + 1;
+  health.interruptedAt.push_back(duration);
+  if (microphoneLost) {
+    health.microphoneLost = true;
+    health.microphoneLostAt.reset();
+  }
+  if (cameraLost) {
+    health.cameraLost = true;
+    health.cameraLostAt.reset();
+  }
+  return health;
 }
 
 }  // namespace
@@ -65,6 +87,8 @@ std::expected<Prepared, CaptureError> prepare(
   }
   if (hadCamera && !camera)
     missing.emplace_back("The camera recording could not be read: the recording comes back without it.");
+  metadata.health = rebuiltHealth(std::move(metadata.health), movie, joined->duration,
+                                  hadMicrophone && !microphone, hadCamera && !camera);
   CaptureResult result(movie, microphone, camera, std::move(metadata), size, joined->duration,
                        static_cast<int>(std::clamp<std::int64_t>(recording.manifest.fps, 0, kMaximumFPS)));
   // Where the files began against the picture, when the recording lived to write it down.
@@ -80,15 +104,17 @@ std::optional<Notice> refusalNotice(const std::vector<std::string>& refused) {
   return Notice{"Part of the recording could not be recovered", std::move(message)};
 }
 
-std::optional<Notice> recoveryNotice(const Prepared& prepared) {
+Notice recoveryNotice(const Prepared& prepared) {
   std::optional<Notice> notice = refusalNotice(prepared.refused);
-  if (prepared.missing.empty()) return notice;
-  if (!notice) notice = Notice{"Part of the recording could not be recovered", ""};
+  const bool whole = !notice && prepared.missing.empty();
+  if (!notice) notice = Notice{std::string(whole ? kRecoveredTitle : kPartlyRecoveredTitle), ""};
   for (const std::string& sentence : prepared.missing) {
     if (!notice->message.empty()) notice->message += "\n";
     notice->message += sentence;
   }
-  return notice;
+  // Said once, with the project: the recording was not stopped, and this is what came back of it.
+  notice->message = std::string(kRecoveredSentence) + (notice->message.empty() ? "" : "\n" + notice->message);
+  return *notice;
 }
 
 std::vector<RecoveryStore::Recoverable> offered(std::vector<RecoveryStore::Recoverable> found,

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "appmodel/Notice.h"
@@ -46,9 +47,13 @@ std::expected<Prepared, CaptureError> prepare(
 
 // What the person is told when segments were left out of a recovered recording; nothing when none was.
 std::optional<Notice> refusalNotice(const std::vector<std::string>& refused);
-// What the person is told of a recovered recording: the segments left out and the parts that did not
-// come back; nothing when all of it did.
-std::optional<Notice> recoveryNotice(const Prepared& prepared);
+inline constexpr std::string_view kRecoveredTitle = "The recording was recovered";
+inline constexpr std::string_view kPartlyRecoveredTitle = "Part of the recording could not be recovered";
+inline constexpr std::string_view kRecoveredSentence =
+    "Vexmara ended before this recording was stopped. It was recovered from what had reached the disk.";
+// What the person is told of a recovered recording, once, as it opens: that it was recovered after
+// an unexpected end, then the segments left out and the parts that did not come back.
+Notice recoveryNotice(const Prepared& prepared);
 
 // `found` without the recording whose working folder is `running` (the recording under way now,
 // whose marker is in place because it is not finished yet).

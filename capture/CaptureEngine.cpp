@@ -20,6 +20,26 @@ namespace vx {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The engine's own counts and flags with those the sample path and the writer keep: the health as
+// it stands. The frame counts are the writer's, counted where the frames are written (a repeat the
+// encoder refused is no frame of the movie).
+CaptureHealth withRunningCounts(CaptureHealth health, const ScreenStreamPart* stream,
+                                const SegmentWriter& writer) {
+  if (stream) {
+    const auto counts = stream->counts();
+    health.droppedFrames += counts.droppedFrames;
+    health.memoryPressureEvents += counts.memoryPressureEvents;
+  }
+  health.framesWritten = writer.framesWritten();
+  health.repeatedFrames = writer.repeatedFrames();
+  health.writerRejectedFrames += writer.writerRejectedFrames();
+  return health;
+}
+
+}  // namespace
+
 CaptureEngine::Parts::Parts() = default;
 CaptureEngine::Parts::Parts(Parts&&) noexcept = default;
 CaptureEngine::Parts& CaptureEngine::Parts::operator=(Parts&&) noexcept = default;
@@ -210,6 +230,11 @@ std::expected<void, CaptureEngineError> CaptureEngine::startParts(const CaptureC
                                                                   std::stop_token stop) {
   const auto cancelled = [&] { return stop.stop_requested(); };
   if (!environment_.makeScreenStream) return std::unexpected(CaptureError::writerFailed("no screen stream"));
+  // A recording that cannot be written is refused before anyone picks or counts down for it.
+  if (environment_.loadWriters) {
+    if (auto loaded = environment_.loadWriters(); !loaded)
+      return std::unexpected(CaptureError::partUnavailable(loaded.error()));
+  }
   parts.stream = environment_.makeScreenStream(*this, configuration);
   parts.stream->startMemoryPressureWatch();
   parts.memoryWatch = true;
@@ -298,7 +323,17 @@ std::expected<void, CaptureEngineError> CaptureEngine::startParts(const CaptureC
   if (parts.eventRecorder || parts.mediaRecorder) {
     parts.checkpointTimer = std::make_unique<MetadataCheckpointTimer>(
         checkpointQueue_, *environment_.clock, RecoveryStore::metadataCheckpointURL(folder), parts.writer,
-        parts.eventRecorder, size, filter->scaleFactor, environment_.checkpointInterval, parts.mediaRecorder);
+        parts.eventRecorder, size, filter->scaleFactor, environment_.checkpointInterval, parts.mediaRecorder,
+        // The health so far goes with each checkpoint, so that a recording that never stopped
+        // comes back with what it had counted.
+        [this, stream = parts.stream, writer = parts.writer] {
+          CaptureHealth health;
+          {
+            std::lock_guard lock(lock_);
+            health = health_;
+          }
+          return withRunningCounts(std::move(health), stream.get(), *writer);
+        });
   }
   parts.stream->startStillFrameTimer();
   parts.stillFrameTimer = true;
@@ -443,14 +478,7 @@ std::expected<CaptureResult, CaptureEngineError> CaptureEngine::stop() {
     metadata = RecordingMetadata(duration, size, scale);
   }
 
-  if (parts.stream) {
-    const auto counts = parts.stream->counts();
-    health.droppedFrames += counts.droppedFrames;
-    health.repeatedFrames += counts.repeatedFrames;
-    health.memoryPressureEvents += counts.memoryPressureEvents;
-  }
-  health.framesWritten = parts.writer->framesWritten();
-  health.writerRejectedFrames += parts.writer->writerRejectedFrames();
+  health = withRunningCounts(std::move(health), parts.stream.get(), *parts.writer);
   health.keyboardCaptured =
       parts.eventRecorder ? std::optional<bool>(parts.eventRecorder->keyboardAvailable()) : std::nullopt;
   // A device lost part-way keeps its file and its time of loss; one without a file recorded nothing.
@@ -562,6 +590,8 @@ void CaptureEngine::faultOccurred(RecordingFault::Kind kind) {
         health_.cameraLostAt = at;
         break;
       case RecordingFault::Kind::systemAudioLost:
+        health_.systemAudioLostAt = at;
+        break;
       case RecordingFault::Kind::systemAudioUnavailable:
       // The health says it at the stop, as keyboardCaptured false.
       case RecordingFault::Kind::inputUnavailable:

@@ -51,6 +51,10 @@ struct CaptureEngineEnvironment {
   std::function<std::unique_ptr<MediaRecorderPart>(const std::filesystem::path& folder)> makeMediaRecorder;
   // Absent: whether the desktop's screen can be read.
   std::function<bool()> hasScreenAccess;
+  // Loads the parts of the program a recording is written with (the media module), before any
+  // dialog or countdown: the loader's sentence when one cannot be loaded. Absent: nothing is loaded
+  // ahead (the writer's own factory then fails at the first frame).
+  std::function<std::expected<void, std::string>()> loadWriters;
   // Its clock is replaced by `clock`.
   SegmentWriterEnvironment writer;
   // How often "events.json" is written, by the clock (ten seconds).

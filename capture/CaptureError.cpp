@@ -18,6 +18,7 @@ std::string CaptureError::message() const {
       return "There is no recording in progress.";
     case Kind::screenCastFailed:
     case Kind::screenCastRefused:
+    case Kind::partUnavailable:
       return detail_;
     case Kind::noRoomToFinish:
       return "There is no room left on the disk to finish the recording. It is kept: make room on the disk, "

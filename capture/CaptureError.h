@@ -22,7 +22,10 @@ class CaptureError {
     // The disk filled up and the recording could not be finished there; its folder is kept.
     noRoomToFinish,
     // The disk turned read-only and the recording could not be finished there; its folder is kept.
-    readOnlyDiskToFinish
+    readOnlyDiskToFinish,
+    // A part of the program the recording is written with cannot be loaded; the detail is the
+    // loader's whole sentence.
+    partUnavailable
   };
 
   // `detail` is a short lower-case phrase from the writer ("microphone format unavailable").
@@ -38,6 +41,9 @@ class CaptureError {
   static CaptureError readOnlyDiskToFinish() { return CaptureError(Kind::readOnlyDiskToFinish); }
   static CaptureError screenCastFailed(std::string message) {
     return CaptureError(Kind::screenCastFailed, std::move(message));
+  }
+  static CaptureError partUnavailable(std::string message) {
+    return CaptureError(Kind::partUnavailable, std::move(message));
   }
   static CaptureError screenCastRefused(std::string message) {
     return CaptureError(Kind::screenCastRefused, std::move(message));

@@ -38,6 +38,7 @@ struct MetadataCheckpointTimer::State {
   std::shared_ptr<SegmentWriter> writer;
   std::shared_ptr<EventRecorder> recorder;
   std::shared_ptr<const MediaRecorderPart> media;
+  std::function<CaptureHealth()> health;
   // The offsets last written.
   MediaOffsets offsets;
   Size2 captureSize;
@@ -55,8 +56,8 @@ struct MetadataCheckpointTimer::State {
     throttle.lastDuration = duration;
     // The writer may have moved on while the throttle was asked.
     const double now = writer->totalDuration();
-    const RecordingMetadata snapshot =
-        MetadataSnapshot::take(*writer, *recorder, now, captureSize, scaleFactor);
+    RecordingMetadata snapshot = MetadataSnapshot::take(*writer, *recorder, now, captureSize, scaleFactor);
+    if (health) snapshot.health = health();
     if (auto text = encodeJSON(snapshot)) (void)AtomicFile::write(file, *text, AtomicFile::kOwnerOnly);
   }
 
@@ -72,9 +73,11 @@ MetadataCheckpointTimer::MetadataCheckpointTimer(SerialQueue& queue, const Clock
                                                  std::shared_ptr<SegmentWriter> writer,
                                                  std::shared_ptr<EventRecorder> recorder, Size2 captureSize,
                                                  double scaleFactor, std::chrono::nanoseconds interval,
-                                                 std::shared_ptr<const MediaRecorderPart> media)
+                                                 std::shared_ptr<const MediaRecorderPart> media,
+                                                 std::function<CaptureHealth()> health)
     : state_(std::make_shared<State>()) {
   state_->media = std::move(media);
+  state_->health = std::move(health);
   state_->file = std::move(file);
   state_->writer = std::move(writer);
   state_->recorder = std::move(recorder);

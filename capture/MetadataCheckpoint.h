@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -47,7 +48,8 @@ struct CheckpointThrottle {
 };
 
 // Writes "events.json" into a recording folder on a queue, every interval of the clock once the
-// first frame is written and the throttle allows; beside it, once they are known and whenever they
+// first frame is written and the throttle allows (with the recording's health so far, from `health`
+// when given); beside it, once they are known and whenever they
 // change, where the microphone's and camera's files begin ("media-offsets.json"). Encoding and file
 // errors are ignored: the next fire tries again.
 class MetadataCheckpointTimer {
@@ -58,7 +60,8 @@ class MetadataCheckpointTimer {
                           std::shared_ptr<SegmentWriter> writer, std::shared_ptr<EventRecorder> recorder,
                           Size2 captureSize, double scaleFactor,
                           std::chrono::nanoseconds interval = kInterval,
-                          std::shared_ptr<const MediaRecorderPart> media = nullptr);
+                          std::shared_ptr<const MediaRecorderPart> media = nullptr,
+                          std::function<CaptureHealth()> health = {});
   // Cancels.
   ~MetadataCheckpointTimer();
   MetadataCheckpointTimer(const MetadataCheckpointTimer&) = delete;

@@ -25,6 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The writer cuts its segments at 30 seconds; a listed length far beyond that is not a segment's.
+constexpr double kLongestSegmentSeconds = 600;
 // A segment file under 1 KiB holds no usable video.
 constexpr off_t kMinimumSegmentBytes = 1025;
 constexpr std::array<std::string_view, 3> kMediaFileNames = {"microphone.m4a", "microphone.mov",
@@ -162,6 +164,14 @@ std::optional<std::int64_t> segmentIndex(std::string_view name) {
   return index;
 }
 
+// Why a marker that is there could not be read, in a few words.
+std::string markerUnread(const std::error_code& error) {
+  if (error == std::errc::too_many_symbolic_link_levels) return "it is a link";
+  if (error == std::errc::invalid_argument || error == std::errc::is_a_directory) return "it is not a file";
+  if (error == std::errc::file_too_large) return "it is too large";
+  return error.message();
+}
+
 std::optional<Recoverable> inspect(const Folder& root, const fs::path& rootPath, const std::string& name) {
   const auto info = root.status(name);
   if (!info || !S_ISDIR(info->st_mode)) return std::nullopt;
@@ -169,18 +179,30 @@ std::optional<Recoverable> inspect(const Folder& root, const fs::path& rootPath,
   if (!folder.isOpen()) return std::nullopt;
   const fs::path path = rootPath / name;
 
+  // A folder without any marker was finished (or never begun): the pruning sees to it.
+  if (!folder.mayHold(kMarkerFileName)) return std::nullopt;
   const auto markerText = folder.read(kMarkerFileName, workingFileLimit(kMarkerFileName));
-  if (!markerText) return std::nullopt;
-  auto marker = Marker::fromJSON(*markerText);
-  // A marker naming any other folder is not this folder's marker.
-  if (!marker || standardized(marker->directory) != path) return std::nullopt;
-  marker->directory = path;
+  std::optional<Marker> marker;
+  std::optional<std::string> markerProblem;
+  if (!markerText) {
+    markerProblem = markerUnread(markerText.error());
+  } else if (auto decoded = Marker::fromJSON(*markerText)) {
+    marker = std::move(*decoded);
+    // A marker naming any other folder is not this folder's marker.
+    if (standardized(marker->directory) != path) return std::nullopt;
+  } else {
+    markerProblem = markerText->empty() ? "it is empty" : "it is damaged";
+  }
 
   const auto manifestText =
       folder.read(SegmentWriter::kManifestFileName, workingFileLimit(SegmentWriter::kManifestFileName));
   if (!manifestText) return std::nullopt;
   auto manifest = SegmentWriter::Manifest::fromJSON(*manifestText);
   if (!manifest) return std::nullopt;
+  // A marker that cannot be read still says the recording never finished; what it would have told
+  // comes from the manifest, written beside it all along: the recording, and about when it ran.
+  if (!marker) marker = Marker{manifest->recordingID, path, manifest->createdAt, DemoMode::website};
+  marker->directory = path;
 
   // Each file once, at its first listing: a repeated entry would play the same seconds again.
   Recoverable found;
@@ -190,8 +212,15 @@ std::optional<Recoverable> inspect(const Folder& root, const fs::path& rootPath,
     const auto segmentInfo = folder.status(segment.fileName);
     if (segmentInfo && S_ISREG(segmentInfo->st_mode) && segmentInfo->st_size >= kMinimumSegmentBytes) {
       found.segments.push_back(path / segment.fileName);
-      if (std::isfinite(segment.duration) && segment.duration > 0)
-        found.estimatedDuration += segment.duration;
+      if (std::isfinite(segment.duration) && segment.duration > 0) {
+        // A length no segment has is held against the file it describes.
+        if (segment.duration <= kLongestSegmentSeconds) {
+          found.estimatedDuration += segment.duration;
+        } else if (const auto length = SegmentWriter::playingTime(path / segment.fileName);
+                   length && std::isfinite(*length) && *length > 0) {
+          found.estimatedDuration += std::min(*length, segment.duration);
+        }
+      }
     }
   }
   // The segments written after the last listed one (the one open when the recording stopped, and
@@ -225,6 +254,7 @@ std::optional<Recoverable> inspect(const Folder& root, const fs::path& rootPath,
     if (folder.holdsRegularFile(media)) found.mediaFiles.push_back(path / media);
   }
   found.marker = std::move(*marker);
+  found.markerProblem = std::move(markerProblem);
   found.manifest = std::move(*manifest);
   return found;
 }
@@ -290,8 +320,21 @@ std::expected<void, std::error_code> markInProgress(const fs::path& directory, c
 }
 
 std::expected<void, std::error_code> markComplete(const fs::path& directory) {
-  if (unlink((directory / kMarkerFileName).c_str()) != 0 && errno != ENOENT)
+  const Folder folder = Folder::open(directory);
+  if (!folder.isOpen()) return std::unexpected(lastError());
+  const std::string name(kMarkerFileName);
+  // A damaged marker may be anything; whatever it is goes, a folder with what it holds, a link
+  // itself and never what it points to.
+  const auto info = folder.status(name);
+  if (!info) {
+    if (errno == ENOENT) return {};
     return std::unexpected(lastError());
+  }
+  if (S_ISDIR(info->st_mode)) {
+    if (auto error = FolderRemoval::removeFolder(folder.fd(), name)) return std::unexpected(error);
+    return {};
+  }
+  if (unlinkat(folder.fd(), name.c_str(), 0) != 0 && errno != ENOENT) return std::unexpected(lastError());
   return {};
 }
 
@@ -354,7 +397,8 @@ void removeUnreadableRecordings(const fs::path& recordings, const std::optional<
     const auto info = root.status(name);
     if (!info || !S_ISDIR(info->st_mode)) continue;
     const Folder working = root.child(name);
-    if (!working.isOpen() || !working.holdsRegularFile(kMarkerFileName)) continue;
+    // A marker in any form, a damaged one too, says the recording never finished.
+    if (!working.isOpen() || !working.mayHold(kMarkerFileName)) continue;
     // Anything that might hold a picture keeps the folder, offered or not.
     const bool holdsPicture = std::ranges::any_of(working.entries(), [&](const std::string& entry) {
       if (!isSegmentFileName(entry) && entry != kJoinedMovieFileName) return false;

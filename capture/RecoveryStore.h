@@ -66,6 +66,9 @@ struct Recoverable {
   MediaOffsets offsets;
   // Those of "microphone.m4a", "microphone.mov" and "camera.mov" present, in this order.
   std::vector<std::filesystem::path> mediaFiles;
+  // Why the folder's marker could not be read ("it is empty"), when it could not: the recording is
+  // offered from its manifest and segments, its start taken from the manifest's last copy.
+  std::optional<std::string> markerProblem;
 
   const UUID& id() const { return marker.recordingID; }
   bool operator==(const Recoverable&) const = default;
@@ -90,13 +93,15 @@ std::expected<std::filesystem::path, std::error_code> defaultDirectory();
 
 std::expected<void, std::error_code> markInProgress(const std::filesystem::path& directory,
                                                     const UUID& recordingID, DemoMode mode);
-// Removes the marker; nothing to do when there is none.
+// Removes the marker, whatever it is (a damaged one may be a folder or a link); nothing to do when
+// there is none.
 std::expected<void, std::error_code> markComplete(const std::filesystem::path& directory);
 
 std::filesystem::path metadataCheckpointURL(const std::filesystem::path& directory);
 
 // The unfinished recordings in `recordings`, newest first. A working folder is offered when it is a
-// real folder (not a link) holding a marker that names that very folder, a manifest that loads, and
+// real folder (not a link) holding a marker that names that very folder (or one in any form that
+// cannot be read: empty, damaged, no regular file), a manifest that loads, and
 // at least one segment file, named "segment-NNN.mov" and no link, of more than 1 KiB: those the
 // manifest lists, then those after the last listed one (written in fragments, so their readable
 // part counts). Every problem with one folder skips that folder alone.

@@ -219,6 +219,8 @@ std::expected<void, CaptureError> SegmentWriter::append(const VideoSample& video
   if (writer_) {
     if (writer_->isReadyForVideo() && writer_->appendVideo(restamped)) {
       ++framesWritten_;
+      if (restamped.image == lastWrittenPicture_) ++repeatedFrames_;
+      lastWrittenPicture_ = restamped.image;
     } else {
       ++writerRejectedFrames_;
       if (!failureTold_ && writer_->status() == MovieWriter::Status::failed) {

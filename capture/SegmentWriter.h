@@ -137,7 +137,11 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   std::optional<double> videoStartHostTime() const;
   std::vector<std::filesystem::path> segmentURLs() const;
   std::filesystem::path manifestURL() const { return directory_ / kManifestFileName; }
+  // Every frame in the movie, once: the counts of the recording's health are these, as written.
   std::int64_t framesWritten() const { return framesWritten_; }
+  // Of the frames written, those showing the very picture of the frame before them again (a still
+  // screen filled in); never more than framesWritten(). A repeat that was not written is no frame.
+  std::int64_t repeatedFrames() const { return repeatedFrames_; }
   // Whether a frame appended now would be taken (the open segment's encoder is not full).
   bool isReadyForVideo() const;
   // Whether a file of the recording could not grow for want of room on the disk; from then on
@@ -253,7 +257,11 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   std::vector<Segment> segments_;
   bool started_ = false;
   std::atomic<std::int64_t> framesWritten_{0};
+  std::atomic<std::int64_t> repeatedFrames_{0};
   std::atomic<std::int64_t> writerRejectedFrames_{0};
+  // The picture of the last frame written, held so that its buffer is not used again for another
+  // picture while it is compared with the next.
+  std::shared_ptr<const PixelBuffer> lastWrittenPicture_;
   // Set by whoever first sees a file refused for want of room (the sample path, a preparation).
   mutable std::atomic<bool> outOfSpace_{false};
   mutable std::atomic<bool> readOnlyDisk_{false};

@@ -4,6 +4,7 @@
 
 #include "capture/ScreenStream.h"
 #include "platform/audio/AudioCapture.h"
+#include "platform/media/MediaLoading.h"
 
 namespace vx {
 
@@ -25,6 +26,10 @@ CaptureEngineEnvironment systemCaptureEnvironment(Desktop& desktop, MainQueue& m
     stream.makeAudioCapture = [soundServer] { return makePulseAudioCapture(soundServer); };
     stream.desktop = &desktop;
     return std::make_unique<ScreenStream>(host, configuration.fps, std::move(stream));
+  };
+  environment.loadWriters = []() -> std::expected<void, std::string> {
+    if (auto loaded = MediaLoading::load(); !loaded) return std::unexpected(loaded.error().message());
+    return {};
   };
   environment.makeMediaRecorder = [media = std::move(media)](const std::filesystem::path& folder) {
     return std::make_unique<MediaRecorder>(folder, media);

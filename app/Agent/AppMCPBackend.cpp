@@ -264,8 +264,14 @@ MCPBackend::Result<ProjectRef> AppMCPBackend::stopRecording() {
     if (!kept || !model_.package.get())
       return std::unexpected(failedWith(model_, "Couldn't save to the library."));
     env_.showMainWindow();
-    return *openProjectRef();
+    return takeRef();
   });
+}
+
+ProjectRef AppMCPBackend::takeRef() const {
+  ProjectRef ref = *openProjectRef();
+  ref.warning = model_.project->value().metadata.health.warning();
+  return ref;
 }
 
 MCPBackend::Result<ProjectRef> AppMCPBackend::projectOfRecording(const std::string& recordingID) {
@@ -282,7 +288,7 @@ MCPBackend::Result<ProjectRef> AppMCPBackend::projectOfRecording(const std::stri
         return std::unexpected(failedWith(model_, "The recording was thrown away."));
       return std::unexpected(MCPToolError(MCPErrorCode::notRecording, "The recording was thrown away."));
     }
-    return *ref;
+    return takeRef();
   });
 }
 

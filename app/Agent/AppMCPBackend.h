@@ -104,6 +104,9 @@ class AppMCPBackend final : public MCPBackend {
   // Main thread.
   void restoreAspect();
   std::optional<ProjectRef> openProjectRef() const;
+  // The open project just made by a take, with what its recording lost; on the main thread, with a
+  // project open.
+  ProjectRef takeRef() const;
   void waitForIdle(double seconds);
   Result<std::string> runJob(const std::string& action, const JSONValue& options,
                              const std::string& projectID);

@@ -34,6 +34,13 @@ class RecoveryCard : public QWidget {
                    Theme::systemFont(RecoveryBanner::kDetailPoints, QFont::Normal), Theme::textSecondary);
     detail->setWordWrap(true);
     column->addWidget(detail);
+    if (card.note) {
+      auto* note =
+          plainLabel(QString::fromStdString(*card.note),
+                     Theme::systemFont(RecoveryBanner::kDetailPoints, QFont::Normal), Theme::textSecondary);
+      note->setWordWrap(true);
+      column->addWidget(note);
+    }
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(RecoveryBanner::kButtonSpacing);
     recover =

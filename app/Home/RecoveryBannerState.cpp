@@ -17,8 +17,13 @@ std::vector<Card> cards(const std::vector<RecoveryStore::Recoverable>& recording
     std::string detail = Timecode::format(recording.estimatedDuration, false, 60, false);
     detail += " captured on ";
     detail += DateText::abbreviated(recording.marker.startedAt);
-    shown.push_back(
-        Card{recording.id(), std::string(kTitle), std::move(detail), !recovering.contains(recording.id())});
+    std::optional<std::string> note;
+    if (recording.markerProblem) {
+      note =
+          "Its marker could not be read (" + *recording.markerProblem + "); it comes back from its segments.";
+    }
+    shown.push_back(Card{recording.id(), std::string(kTitle), std::move(detail), std::move(note),
+                         !recovering.contains(recording.id())});
   }
   return shown;
 }

@@ -3,6 +3,7 @@
 // delete.
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ struct Card {
   std::string title;
   // "1:15 captured on Dec 17, 2026 at 6:39 PM".
   std::string detail;
+  // Why the recording's marker could not be read, for one offered from its segments alone:
+  // "Its marker could not be read (it is empty); it comes back from its segments."
+  std::optional<std::string> note;
   // False while this recording's recovery runs, so that one folder is never joined twice at once.
   bool canRecover = true;
 

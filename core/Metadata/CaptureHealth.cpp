@@ -63,19 +63,34 @@ bool CaptureHealth::isClean() const {
 
 std::optional<std::string> CaptureHealth::warning() const {
   if (captureLost) return "The capture stopped unexpectedly \u2014 the recording may be short.";
-  // A device that stopped part-way kept what it recorded until then: saying it recorded nothing would
-  // be wrong.
+  // Every track that was lost is named, each in its own sentence. A device that stopped part-way
+  // kept what it recorded until then: saying it recorded nothing would be wrong.
+  std::vector<std::string> lost;
+  const auto at = [](double seconds) { return Timecode::format(seconds, false, 60, false); };
   if (microphoneLost == true && microphoneLostAt) {
-    return fmt::format(
-        "The microphone stopped at {} \u2014 the rest of the recording has no microphone sound.",
-        Timecode::format(*microphoneLostAt, false, 60, false));
+    lost.push_back(
+        fmt::format("The microphone stopped at {} \u2014 the rest of the recording has no microphone sound.",
+                    at(*microphoneLostAt)));
+  } else if (microphoneLost == true) {
+    lost.emplace_back("The microphone was on but recorded nothing.");
   }
-  if (microphoneLost == true) return "The microphone was on but recorded nothing.";
+  if (systemAudioLostAt) {
+    lost.push_back(
+        fmt::format("The system audio stopped at {} \u2014 the rest of the recording has no system audio.",
+                    at(*systemAudioLostAt)));
+  }
   if (cameraLost == true && cameraLostAt) {
-    return fmt::format("The camera stopped at {} \u2014 the rest of the recording has no camera picture.",
-                       Timecode::format(*cameraLostAt, false, 60, false));
+    lost.push_back(
+        fmt::format("The camera stopped at {} \u2014 the rest of the recording has no camera picture.",
+                    at(*cameraLostAt)));
+  } else if (cameraLost == true) {
+    lost.emplace_back("The camera was on but recorded nothing.");
   }
-  if (cameraLost == true) return "The camera was on but recorded nothing.";
+  if (!lost.empty()) {
+    std::string text = lost.front();
+    for (std::size_t i = 1; i < lost.size(); ++i) text += " " + lost[i];
+    return text;
+  }
   if (interruptions >= 1) {
     return fmt::format("The capture was interrupted {} time{} and recovered.", interruptions,
                        interruptions == 1 ? "" : "s");
@@ -108,6 +123,7 @@ CaptureHealth CaptureHealth::decode(const JSONReader& r) {
   h.cameraLost = r.optional<bool>("cameraLost");
   h.microphoneLostAt = r.optional<double>("microphoneLostAt");
   h.cameraLostAt = r.optional<double>("cameraLostAt");
+  h.systemAudioLostAt = r.optional<double>("systemAudioLostAt");
   return h;
 }
 
@@ -125,6 +141,7 @@ void CaptureHealth::encode(JSONWriter& w) const {
   w.set("cameraLost", cameraLost);
   w.set("microphoneLostAt", microphoneLostAt);
   w.set("cameraLostAt", cameraLostAt);
+  w.set("systemAudioLostAt", systemAudioLostAt);
 }
 
 }  // namespace vx
@@ -145,6 +162,7 @@ std::size_t std::hash<vx::CaptureHealth>::operator()(const vx::CaptureHealth& h)
   combine(seed, ofFlag(h.keyboardCaptured));
   combine(seed, ofFlag(h.microphoneLost));
   combine(seed, ofFlag(h.cameraLost));
-  for (const auto& at : {h.microphoneLostAt, h.cameraLostAt}) combine(seed, at ? ofDouble(*at) + 1 : 0);
+  for (const auto& at : {h.microphoneLostAt, h.cameraLostAt, h.systemAudioLostAt})
+    combine(seed, at ? ofDouble(*at) + 1 : 0);
   return seed;
 }

@@ -38,6 +38,9 @@ struct CaptureHealth {
   // recorded to the end, or nothing at all.
   std::optional<double> microphoneLostAt;
   std::optional<double> cameraLostAt;
+  // Recorded seconds at which the system audio's stream ended part-way through (the sound server
+  // went away); absent when it recorded to the end or was not recorded.
+  std::optional<double> systemAudioLostAt;
 
   // The all-zero value, with which every recording starts.
   CaptureHealth() = default;

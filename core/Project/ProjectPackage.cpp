@@ -2,7 +2,10 @@
 
 #include "core/Project/ProjectPackage.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -11,6 +14,7 @@
 #include "core/Project/DemoProject.h"
 #include "core/Project/PackageLock.h"
 #include "core/Util/AtomicFile.h"
+#include "core/Util/FileDescriptor.h"
 #include "core/Util/JSONWorkspace.h"
 
 namespace vx {
@@ -125,19 +129,72 @@ bool ProjectPackage::isSaveLeftover(std::string_view fileName) {
   return fileName == temporaryFileName || AtomicFile::isTemporaryName(fileName);
 }
 
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// The names in the open folder `folder`, read through a copy of its descriptor.
+std::vector<std::string> entriesOf(int folder) {
+  std::vector<std::string> names;
+  const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return names;
+  DIR* dir = ::fdopendir(copy);
+  if (dir == nullptr) {
+    ::close(copy);
+    return names;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+std::size_t removeLeftoversIn(int folder) {
+  std::size_t removed = 0;
+  for (const std::string& name : entriesOf(folder)) {
+    if (!ProjectPackage::isSaveLeftover(name)) continue;
+    // Only files: a folder or a link of that name is not something a save makes.
+    struct stat info {};
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (::unlinkat(folder, name.c_str(), 0) == 0) ++removed;
+  }
+  return removed;
+}
+
+// The leftovers of the package folder open as `package` and of its assets folder, links never
+// followed: a folder swapped for a link meanwhile leads nowhere else. The caller holds the lock.
+std::size_t removeLeftoversOfPackage(int package) {
+  std::size_t removed = removeLeftoversIn(package);
+  const FileDescriptor assets(
+      ::openat(package, std::string(ProjectPackage::assetsDirectoryName).c_str(), kFolderFlags));
+  if (assets.valid()) removed += removeLeftoversIn(assets.get());
+  return removed;
+}
+
+}  // namespace
+
 std::size_t ProjectPackage::removeSaveLeftovers() const {
   const auto tidying = PackageLock::tryExclusive(url);
   if (!tidying) return 0;
+  const FileDescriptor package(::open(url.c_str(), kFolderFlags));
+  return package.valid() ? removeLeftoversOfPackage(package.get()) : 0;
+}
+
+std::size_t ProjectPackage::removeSaveLeftoversInPackages(const fs::path& folder) {
+  const FileDescriptor parent(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!parent.valid()) return 0;
+  const std::string suffix = "." + std::string(fileExtension);
   std::size_t removed = 0;
-  for (const fs::path& folder : {url, assetsURL()}) {
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-      // Only files: a folder of that name is not something a save makes.
-      if (it->is_regular_file(error) && isSaveLeftover(it->path().filename().native()) &&
-          fs::remove(it->path(), error)) {
-        ++removed;
-      }
-    }
+  for (const std::string& name : entriesOf(parent.get())) {
+    if (name.size() <= suffix.size() || !name.ends_with(suffix)) continue;
+    const FileDescriptor package(::openat(parent.get(), name.c_str(), kFolderFlags));
+    if (!package.valid()) continue;
+    // A write running into the package now (another window's save) holds its files.
+    const auto tidying = PackageLock::tryExclusive(folder / name);
+    if (!tidying) continue;
+    removed += removeLeftoversOfPackage(package.get());
   }
   return removed;
 }

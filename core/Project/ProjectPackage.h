@@ -103,6 +103,9 @@ struct ProjectPackage {
   // Removes the leftovers of killed saves from the package folder and its assets folder, unless a
   // write into the package is running now (it holds its files); returns how many went.
   std::size_t removeSaveLeftovers() const;
+  // The same for every package directly inside `folder` (a projects folder); returns how many
+  // files went in all.
+  static std::size_t removeSaveLeftoversInPackages(const std::filesystem::path& folder);
 
   // Reads "project.previous.json"; nothing when there is no such file.
   std::expected<std::optional<DemoProject>, ProjectPackageError> loadBackup() const;

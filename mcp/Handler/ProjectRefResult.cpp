@@ -23,8 +23,13 @@ JSONValue json(const ProjectRef& ref) {
 }
 
 JSONValue refResult(const ProjectRef& ref) {
-  return ToolResult::ok(json(ref),
-                        fmt::format("Saved {} ({:.1f} s). Auto Polish has run.", ref.name, ref.duration));
+  std::string summary = fmt::format("Saved {} ({:.1f} s). Auto Polish has run.", ref.name, ref.duration);
+  if (!ref.warning) return ToolResult::ok(json(ref), summary);
+  // A take that lost a track says so as plainly as it says it was saved.
+  summary += " " + *ref.warning;
+  JSONValue::Object members = *json(ref).asObject();
+  members.emplace("warning", *ref.warning);
+  return ToolResult::ok(JSONValue(std::move(members)), summary);
 }
 
 }  // namespace vx::ProjectRefResult

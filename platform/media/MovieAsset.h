@@ -1,6 +1,7 @@
 #pragma once
 // What a movie file holds, as read from the file itself.
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 
@@ -21,6 +22,8 @@ struct MovieInfo {
   // late in its movie.
   double audioStart = 0;
   double audioDuration = 0;
+  // The frames of the first video track whose bytes are whole in the file; 0 without one.
+  std::int64_t videoFrames = 0;
 
   bool operator==(const MovieInfo&) const = default;
 };

@@ -5,6 +5,7 @@
 #include "AppModelFixtures.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/ProjectReadAhead.h"
+#include "core/Project/PackageLock.h"
 #include "core/Util/AtomicFile.h"
 #include "support/AppModelFixture.h"
 
@@ -210,6 +211,36 @@ TEST_F(AppModelOpening, AnUnsavedPackageWithoutADocumentOffersItsRecording) {
   open(empty);
   EXPECT_FALSE(m.openOffer.get());
   EXPECT_TRUE(m.errorMessage.get());
+}
+
+// What killed saves left in projects nobody opens goes at the next start: only the names a save
+// makes, only files (never through a link), and never in a package a write holds now.
+TEST_F(AppModelOpening, TheStartRemovesWhatKilledSavesLeftInEveryProject) {
+  const auto write = [](const std::filesystem::path& file) { std::ofstream(file) << "half a save"; };
+  const std::filesystem::path unsaved = makePackage("Unsaved one", staging());
+  const std::filesystem::path held = makePackage("Held", staging());
+  const std::filesystem::path kept = makePackage("Kept", root / "Projects");
+  const std::filesystem::path outside = root / "outside.txt";
+  write(outside);
+  const std::vector<std::filesystem::path> leftovers = {
+      unsaved / ".project.json.tmp.0123456789abcdef", unsaved / "project.json.tmp",
+      ProjectPackage{kept}.assetURL(".clip.mov.00112233445566ff"),
+      kept / ".project.json.tmp.fedcba9876543210"};
+  for (const auto& file : leftovers) write(file);
+  const std::vector<std::filesystem::path> stays = {held / ".project.json.tmp.0123456789abcdef",
+                                                    kept / ".notes.txt", kept / ".project.json.tmp.01"};
+  for (const auto& file : stays) write(file);
+  std::filesystem::create_symlink(outside, kept / ".project.previous.json.00000000000000aa");
+  const PackageLock saving = PackageLock::shared(held);
+
+  makeModel();
+  ASSERT_TRUE(pump([&] {
+    return std::ranges::none_of(leftovers, [](const auto& file) { return std::filesystem::exists(file); });
+  })) << "a leftover stayed";
+  for (const auto& file : stays) EXPECT_TRUE(std::filesystem::exists(file)) << file;
+  EXPECT_TRUE(std::filesystem::is_symlink(kept / ".project.previous.json.00000000000000aa"));
+  EXPECT_TRUE(std::filesystem::exists(outside));
+  EXPECT_TRUE(ProjectPackage{kept}.load());
 }
 
 }  // namespace

@@ -98,10 +98,11 @@ TEST_F(AppModelRecordingTest, AStopBuildsASavedProjectAndBringsTheEditorForward)
   EXPECT_EQ(m.selection.get(), EditorSelection::none());
   EXPECT_EQ(ready, 1);
   EXPECT_FALSE(m.recordingStartedBy.get());
-  EXPECT_EQ(
-      m.errorMessage.get(),
-      "The camera recorded nothing in this take. Check it is connected and allowed in Settings, then record "
-      "again.");
+  // The agent's take that lost its camera is told in its answer and on the ready sheet, never by a
+  // modal over the screen.
+  EXPECT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_TRUE(m.project.get());
+  EXPECT_EQ(m.project.get()->metadata.health.cameraLost, true);
   EXPECT_FALSE(fs::exists(working));
 
   // The project is open, unsaved, in the staging folder, and reads back from disk as it is held.
@@ -164,6 +165,22 @@ TEST_F(AppModelRecordingTest, AStopWithNothingRecordingShowsTheEnginesText) {
   EXPECT_FALSE(m.showsReadySheet.get());
   EXPECT_FALSE(m.recordingStartedBy.get());
   EXPECT_FALSE(m.project.get());
+}
+
+// A person's take that lost a track is told at once, in the words of this desktop.
+TEST_F(AppModelRecordingTest, APersonsTakeThatRecordedNoMicrophoneSaysSo) {
+  AppModel& m = makeModel();
+  m.recordConfig.modify([](RecordSettings& s) { s.capturesMicrophone = true; });
+  m.beginRecording(CaptureTarget::display(0));
+  ASSERT_TRUE(
+      runUntil([&] { return m.captureState.get() == CaptureState::recording() && !m.startTask.get(); }));
+  parts->frames(clock, 1);
+  bool stopped = false;
+  m.stopRecording([&] { stopped = true; });
+  ASSERT_TRUE(runUntil([&] { return stopped; }));
+  EXPECT_EQ(m.errorMessage.get(),
+            "The microphone recorded nothing in this take. Check it is connected and turned on in your "
+            "desktop's settings, then record again.");
 }
 
 // Declining the desktop's sharing dialog is the person's choice: told under the permission's name,

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordingRoadFixture.h"
+#include "appmodel/RecordingRecovery.h"
 
 namespace vx {
 namespace {
@@ -90,8 +91,10 @@ TEST_F(AppModelRecoveryTest, ASegmentThatIsNoMovieIsLeftOutAndNamed) {
   EXPECT_NEAR(m.project->value().timeline.duration(), 1, 0.05);
   ASSERT_TRUE(m.notice.get());
   EXPECT_EQ(m.notice.get()->title, "Part of the recording could not be recovered");
-  EXPECT_EQ(m.notice.get()->message,
-            "These segment files could not be read and were left out:\nsegment-001.mov is not a movie file");
+  EXPECT_EQ(
+      m.notice.get()->message,
+      std::string(RecordingRecovery::kRecoveredSentence) +
+          "\nThese segment files could not be read and were left out:\nsegment-001.mov is not a movie file");
 }
 
 TEST_F(AppModelRecoveryTest, AFailedBuildStaysRecoverableAndIsNotPruned) {

@@ -11,7 +11,8 @@ TEST(LostTrackMessageTest, NamesTheLostTracksMicrophoneFirst) {
     std::optional<std::string> message;
   };
   const std::string tail =
-      " recorded nothing in this take. Check it is connected and allowed in Settings, then record again.";
+      " recorded nothing in this take. Check it is connected and turned on in your desktop's settings, "
+      "then record again.";
   const Case cases[] = {
       {std::nullopt, std::nullopt, std::nullopt},       {false, false, std::nullopt},
       {true, std::nullopt, "The microphone" + tail},    {false, true, "The camera" + tail},

@@ -96,6 +96,37 @@ TEST_F(ProjectBuilderTest, CopiesTheMediaAndAddsTheirTracks) {
   EXPECT_FALSE(p.export_.presetID);
 }
 
+// Offsets read back from a working folder are held against the files they place: one that would
+// put the file beside the picture rather than over it is not what the recording did.
+TEST_F(ProjectBuilderTest, AnOffsetThatWouldPutAFileBesideThePictureIsNotBelieved) {
+  const struct {
+    std::optional<double> offset;
+    double start, sourceStart, cameraOffset;
+  } cases[] = {
+      {-0.25, 0, 0.25, -0.25},
+      {1.5, 1.5, 0, 1.5},
+      {-59.9, 0, 0, 0},  // the whole file before the picture began
+      {-6, 0, 0, 0},
+      {3, 0, 0, 0},  // after the picture's end
+      {std::numeric_limits<double>::quiet_NaN(), 0, 0, 0},
+      {std::nullopt, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset ? std::to_string(*c.offset) : "none");
+    ProjectBuildRequest r = request("microphone.m4a", true);
+    r.result.microphoneOffset = c.offset;
+    r.result.cameraOffset = c.offset;
+    auto built = ProjectBuilder::build(r);
+    ASSERT_TRUE(built) << built.error().message();
+    const AudioClip& clip = built->project.audioTracks.at(0).clips.at(0);
+    EXPECT_DOUBLE_EQ(clip.start, c.start);
+    EXPECT_DOUBLE_EQ(clip.sourceStart, c.sourceStart);
+    EXPECT_GT(clip.duration, 1.4) << "the sound was lost";
+    EXPECT_DOUBLE_EQ(built->project.cameraOffset, c.cameraOffset);
+    fs::remove_all(built->package.url);
+  }
+}
+
 TEST_F(ProjectBuilderTest, ASilentOrUnmeasurableMicrophoneStillGetsItsTrack) {
   auto silent = ProjectBuilder::build(request("silence.m4a", false));
   ASSERT_TRUE(silent) << silent.error().message();

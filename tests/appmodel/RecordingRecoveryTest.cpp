@@ -30,9 +30,9 @@ TEST(RecordingRecoveryTest, JoinsTheSegmentsAndKeepsTheMarkerForTheBuild) {
   EXPECT_EQ(prepared->missing,
             (std::vector<std::string>{
                 "The camera recording could not be read: the recording comes back without it."}));
-  const auto notice = RecordingRecovery::recoveryNotice(*prepared);
-  ASSERT_TRUE(notice);
-  EXPECT_EQ(notice->message, prepared->missing.front());
+  const Notice notice = RecordingRecovery::recoveryNotice(*prepared);
+  EXPECT_EQ(notice.message,
+            std::string(RecordingRecovery::kRecoveredSentence) + "\n" + prepared->missing.front());
   const CaptureResult* result = &prepared->result;
   EXPECT_EQ(result->videoURL, folder / "recording.mov");
   const auto movie = testing::probeMovie(result->videoURL);
@@ -50,7 +50,16 @@ TEST(RecordingRecoveryTest, JoinsTheSegmentsAndKeepsTheMarkerForTheBuild) {
   EXPECT_EQ(result->metadata.captureSize, (Size2{320, 180}));
   EXPECT_DOUBLE_EQ(result->metadata.scaleFactor, 2);
   EXPECT_TRUE(result->metadata.isEmpty());
-  EXPECT_EQ(result->metadata.health, CaptureHealth{});
+  // No checkpoint: the health is rebuilt from the movie joined (its frames), with the unexpected end
+  // at its length and the camera that did not come back.
+  CaptureHealth rebuilt;
+  rebuilt.framesWritten = movie->video()->packets;
+  rebuilt.captureLost = true;
+  rebuilt.interruptions = 1;
+  rebuilt.interruptedAt = {3};
+  rebuilt.cameraLost = true;
+  EXPECT_EQ(result->metadata.health, rebuilt);
+  EXPECT_GT(rebuilt.framesWritten, 80);
 
   // Only a successful build takes the marker away: the recording is still offered.
   EXPECT_TRUE(fs::exists(folder / RecoveryStore::kMarkerFileName));
@@ -140,7 +149,15 @@ TEST(RecordingRecoveryTest, AMicrophoneThatDidNotComeBackWholeIsSaid) {
     const auto prepared = RecordingRecovery::prepare(found[0], [&](const fs::path&) { return c.microphone; });
     ASSERT_TRUE(prepared) << prepared.error().message();
     EXPECT_EQ(prepared->missing, c.missing);
-    EXPECT_EQ(RecordingRecovery::recoveryNotice(*prepared).has_value(), !c.missing.empty());
+    // Said once as it opens, whole or not: recovered after an unexpected end, and what is missing.
+    const Notice notice = RecordingRecovery::recoveryNotice(*prepared);
+    EXPECT_EQ(notice.title, c.missing.empty() ? RecordingRecovery::kRecoveredTitle
+                                              : RecordingRecovery::kPartlyRecoveredTitle);
+    EXPECT_TRUE(notice.message.starts_with(RecordingRecovery::kRecoveredSentence)) << notice.message;
+    for (const std::string& sentence : c.missing)
+      EXPECT_NE(notice.message.find(sentence), std::string::npos) << notice.message;
+    EXPECT_EQ(prepared->result.metadata.health.microphoneLost,
+              c.microphone ? std::nullopt : std::optional(true));
   }
   fs::remove_all(recordings);
 }

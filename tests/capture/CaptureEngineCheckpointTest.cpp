@@ -74,7 +74,9 @@ TEST_F(CaptureEngineCheckpointTest, WrittenOnceFramesComeAndNotWhilePaused) {
   EXPECT_FALSE(checkpoint->cursorSamples.empty());
   EXPECT_FALSE(checkpoint->rawCursorSamples);
   EXPECT_TRUE(checkpoint->micLevels.empty());
-  EXPECT_EQ(checkpoint->health, CaptureHealth());
+  // The health so far goes with the events: the frames written by then.
+  EXPECT_EQ(checkpoint->health.framesWritten, 30);
+  EXPECT_EQ(checkpoint->health.interruptions, 0);
 
   // A minute of pause writes nothing.
   engine_->pause();

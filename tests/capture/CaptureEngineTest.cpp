@@ -78,6 +78,26 @@ TEST_F(CaptureEngineTest, TheDesktopsDialogChoosesBeforeTheCountdown) {
   EXPECT_TRUE(engine_->cancel());
 }
 
+// A recording whose writer cannot be loaded is refused with the loader's sentence before the
+// desktop's dialog or the countdown: nobody waits for a take that can never be written.
+TEST_F(CaptureEngineTest, ARecordingThatCannotBeWrittenIsRefusedBeforeTheCountdown) {
+  const std::string sentence =
+      "Vexmara's part vexmara-media could not be loaded (it is not installed). Reinstall Vexmara.";
+  engine_ = makeEngine([&](CaptureEngine::Environment& environment) {
+    environment.loadWriters = [&]() -> std::expected<void, std::string> { return std::unexpected(sentence); };
+  });
+  auto c = configuration();
+  c.countdownSeconds = 3;
+  const auto refused = engine_->start(c);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), sentence);
+  EXPECT_TRUE(std::ranges::none_of(
+      states(), [](const CaptureState& s) { return s.kind() == CaptureState::Kind::countdown; }));
+  EXPECT_FALSE(parts_->journal.has("stream.choose"));
+  EXPECT_EQ(engine_->state(), CaptureState::idle());
+  EXPECT_TRUE(recordingFolders().empty());
+}
+
 TEST_F(CaptureEngineTest, WithoutCountdownGoesStraightToRecording) {
   startRecording();
   EXPECT_EQ(states(), std::vector{CaptureState::recording()});
@@ -290,9 +310,10 @@ TEST_F(CaptureEngineTest, StopFillsTheTailJoinsAndHandsBackTheResult) {
   EXPECT_FALSE(result->cameraOffset);
   const CaptureHealth& health = result->metadata.health;
   EXPECT_EQ(health.droppedFrames, 2);
-  EXPECT_EQ(health.repeatedFrames, 5);
   EXPECT_EQ(health.memoryPressureEvents, 1);
   EXPECT_EQ(health.framesWritten, 30 + 16);  // the tail from 30/30 s to 45/30 s
+  // The repeats written (the tail's), not those the stream says it made.
+  EXPECT_EQ(health.repeatedFrames, 16);
   EXPECT_EQ(health.microphoneLost, false);
   EXPECT_EQ(health.cameraLost, true);
   EXPECT_FALSE(health.keyboardCaptured);

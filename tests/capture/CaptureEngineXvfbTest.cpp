@@ -18,8 +18,9 @@
 #include "platform/display/x11/X11Desktop.h"
 #include "platform/display/x11/X11ScreenGrabber.h"
 #include "support/MovieProbe.h"
-#include "support/SyntheticMedia.h"
+#include "support/PrivatePulseServer.h"
 #include "support/PrivateXServer.h"
+#include "support/SyntheticMedia.h"
 #include "support/TestXServer.h"
 
 namespace vx {
@@ -188,28 +189,47 @@ TEST(CaptureEngineXvfbTest, RecordsTheScreenMicrophoneCameraAndEventsIntoOneFold
   fs::remove_all(folder);
 }
 
-// Without a sound server the take still records its picture; the missing system audio is told
-// once, at its start, as a fault of the running recording.
-TEST(CaptureEngineXvfbTest, WithoutASoundServerRecordsThePictureAndTellsTheSystemAudioUnavailableOnce) {
-  VX_REQUIRE_XVFB();
-  testing::PrivateXServer server(640, 480);
-  ASSERT_TRUE(server.ready()) << server.error();
-  auto desktop = openX11Desktop(server.display());
-  ASSERT_TRUE(desktop) << desktop.error().message();
-  const auto displays = (*desktop)->displays();
-  ASSERT_TRUE(displays && !displays->empty());
-  auto grabber = makeX11ScreenGrabber(server.display());
+// A screen of the test's own, 640 × 480 (an X server nothing else draws on), and what an engine
+// records it through.
+class CaptureEngineOwnScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VX_REQUIRE_XVFB();
+    ASSERT_TRUE(server.ready()) << server.error();
+    auto opened = openX11Desktop(server.display());
+    ASSERT_TRUE(opened) << opened.error().message();
+    desktop = std::move(*opened);
+    const auto displays = desktop->displays();
+    ASSERT_TRUE(displays && !displays->empty());
+    display = displays->front().id;
+    grabber = makeX11ScreenGrabber(server.display());
+  }
+
+  CaptureEngine::Environment environment(MediaRecorder::Platform media = MediaRecorder::systemPlatform(),
+                                         std::optional<std::string> soundServer = std::nullopt) {
+    return systemCaptureEnvironment(*desktop, mainQueue, *grabber, memoryPressure, std::move(media),
+                                    std::move(soundServer));
+  }
+
+  testing::PrivateXServer server{640, 480};
+  std::unique_ptr<Desktop> desktop;
+  std::uint32_t display = 0;
+  std::unique_ptr<ScreenGrabber> grabber;
   PSIMemoryPressure memoryPressure;
   ManualMainQueue mainQueue;
+};
+
+// Without a sound server the take still records its picture; the missing system audio is told
+// once, at its start, as a fault of the running recording.
+TEST_F(CaptureEngineOwnScreen, WithoutASoundServerRecordsThePictureAndTellsTheSystemAudioUnavailableOnce) {
   const fs::path folder = testing::makeTestFolder("capture-engine-no-sound");
   const std::string nowhere = "unix:" + (folder / "no-sound-server").string();
-  CaptureEngine engine(folder, systemCaptureEnvironment(**desktop, mainQueue, *grabber, memoryPressure,
-                                                        MediaRecorder::systemPlatform(), nowhere));
+  CaptureEngine engine(folder, environment(MediaRecorder::systemPlatform(), nowhere));
   std::vector<RecordingFault> faults;
   engine.onFault = [&](const RecordingFault& fault) { faults.push_back(fault); };
 
   CaptureConfiguration c;
-  c.target = CaptureTarget::display(displays->front().id);
+  c.target = CaptureTarget::display(display);
   c.fps = kFPS;
   c.capturesSystemAudio = true;
   auto started = engine.start(c);
@@ -229,6 +249,108 @@ TEST(CaptureEngineXvfbTest, WithoutASoundServerRecordsThePictureAndTellsTheSyste
   ASSERT_TRUE(movie && movie->video());
   EXPECT_GT(movie->video()->packets, 0);
   EXPECT_TRUE(testing::packetTimes(result->videoURL, "a").empty());
+  fs::remove_all(folder);
+}
+
+// The pictures of a movie, each frame reduced to a coarse grey thumbnail (what a lossy encoder
+// keeps of a solid window), in presentation order.
+std::vector<std::string> framePictures(const fs::path& movie) {
+  constexpr int kWidth = 32, kHeight = 18;
+  const std::string raw = testing::runCommand("ffmpeg -v error -i " + testing::quoted(movie) +
+                                              " -map 0:v -vf scale=32:18,format=gray -fps_mode passthrough"
+                                              " -f rawvideo - 2>/dev/null");
+  std::vector<std::string> pictures;
+  for (std::size_t at = 0; at + kWidth * kHeight <= raw.size(); at += kWidth * kHeight) {
+    std::string picture = raw.substr(at, kWidth * kHeight);
+    for (char& c : picture) c = static_cast<char>(static_cast<unsigned char>(c) >> 5);
+    pictures.push_back(std::move(picture));
+  }
+  return pictures;
+}
+
+// The health's counts are those of the movie written: every frame written is one frame of the movie,
+// a repeat is a frame that shows the picture before it again, and what changed is what is left.
+TEST_F(CaptureEngineOwnScreen, TheHealthCountsTheFramesOfTheMovieAndItsRepeatsAsThePicturesShow) {
+  testing::TestXClient x(server.display());
+  const fs::path folder = testing::makeTestFolder("capture-engine-counts");
+  CaptureEngine engine(folder, environment());
+  const xcb_window_t window =
+      x.createWindow({.netTitle = "Counts test", .x = 0, .y = 0, .width = 640, .height = 480});
+  CaptureConfiguration c;
+  c.target = CaptureTarget::display(display);
+  c.fps = kFPS;
+  auto started = engine.start(c);
+  ASSERT_TRUE(started) << started.error().message();
+  // A still screen between changes of the whole picture, a pause in the middle.
+  const std::uint32_t colours[] = {0x00ffffffu, 0x00000000u, 0x00808080u};
+  for (int step = 0; step < 8; ++step) {
+    xcb_change_window_attributes(x.get(), window, XCB_CW_BACK_PIXEL, &colours[step % 3]);
+    xcb_clear_area(x.get(), 0, window, 0, 0, 0, 0);
+    x.sync();
+    mainQueue.runUntil([] { return false; }, 400ms);
+    if (step == 3) {
+      engine.pause();
+      mainQueue.runUntil([] { return false; }, 300ms);
+      engine.resume();
+    }
+  }
+  auto result = engine.stop();
+  ASSERT_TRUE(result) << result.error().message();
+  x.destroyWindow(window);
+
+  const CaptureHealth& health = result->metadata.health;
+  const std::vector<std::string> pictures = framePictures(result->videoURL);
+  ASSERT_FALSE(pictures.empty());
+  std::int64_t same = 0;
+  for (std::size_t i = 1; i < pictures.size(); ++i) same += pictures[i] == pictures[i - 1];
+  const auto changes = static_cast<std::int64_t>(pictures.size()) - same;
+  EXPECT_EQ(health.framesWritten, static_cast<std::int64_t>(pictures.size())) << health.summary();
+  EXPECT_LE(health.repeatedFrames, health.framesWritten);
+  // A repeat always shows the picture before it; a grabbed frame may too (the screen redrawn the
+  // same), but every change is a grabbed frame.
+  EXPECT_LE(health.repeatedFrames, same) << changes << " pictures";
+  EXPECT_GE(health.framesWritten - health.repeatedFrames, changes);
+  EXPECT_GT(health.repeatedFrames, same / 2) << "the still screen was not counted as repeats";
+  fs::remove_all(folder);
+}
+
+// A take of a second keeps its microphone from its first moment, as long as the picture: also from
+// a source that hands out its sound in blocks of two seconds (the sound server's own sine source).
+TEST_F(CaptureEngineOwnScreen, AOneSecondTakeKeepsItsMicrophone) {
+  const fs::path folder = testing::makeTestFolder("capture-engine-short");
+  testing::PrivatePulseServer blocks("capture-engine-short-pulse");
+  std::vector<std::optional<std::string>> servers = {std::nullopt};
+  if (blocks.ready()) servers.push_back(blocks.server());
+  CaptureConfiguration c;
+  c.target = CaptureTarget::display(display);
+  c.fps = kFPS;
+  c.capturesMicrophone = true;
+  c.capturesSystemAudio = true;
+  for (const auto& sound : servers) {
+    MediaRecorder::Platform media = MediaRecorder::systemPlatform();
+    media.microphones = makePulseAudioDevices(sound);
+    media.makeAudioCapture = [sound] { return makePulseAudioCapture(sound); };
+    CaptureEngine engine(folder, environment(media, sound));
+    for (const bool cleansVoice : {false, true}) {
+      SCOPED_TRACE(std::string(sound ? "blocks" : "shared") +
+                   (cleansVoice ? ", voice processing" : ", plain"));
+      c.cleansVoice = cleansVoice;
+      auto started = engine.start(c);
+      ASSERT_TRUE(started) << started.error().message();
+      mainQueue.runUntil([] { return false; }, 1s);
+      auto result = engine.stop();
+      ASSERT_TRUE(result) << result.error().message();
+      EXPECT_EQ(result->metadata.health.microphoneLost, false);
+      ASSERT_TRUE(result->microphoneURL) << "the microphone was lost";
+      const auto microphone = testing::probeMovie(*result->microphoneURL);
+      ASSERT_TRUE(microphone && microphone->audio());
+      EXPECT_GT(microphone->duration, result->duration - 0.3) << "picture " << result->duration;
+      // Its first sample no earlier than the take began.
+      ASSERT_TRUE(result->microphoneOffset);
+      EXPECT_LT(*result->microphoneOffset, 0.2);
+      EXPECT_GT(*result->microphoneOffset, -0.5);
+    }
+  }
   fs::remove_all(folder);
 }
 

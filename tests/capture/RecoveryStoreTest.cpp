@@ -158,16 +158,64 @@ TEST_F(RecoveryStoreTest, OffersFoldersWithAUsableSegment) {
   EXPECT_EQ(foundNames(), std::vector<std::string>{"enough"});
 }
 
-TEST_F(RecoveryStoreTest, SkipsFoldersWhoseFilesLackARequiredKey) {
-  const fs::path noMode = makeRecording("no-mode", {{"segment-000.mov"}});
-  auto marker = nlohmann::json::parse(markerJSON(UUID::random(), noMode));
-  marker.erase("mode");
-  writeFile(noMode / "in-progress.json", marker.dump());
+TEST_F(RecoveryStoreTest, SkipsFoldersWhoseManifestLacksARequiredKey) {
   const fs::path noComplete = makeRecording("no-complete", {{"segment-000.mov"}});
   auto manifest = nlohmann::json::parse(manifestJSON(UUID::random(), {{"segment-000.mov"}}));
   manifest.erase("isComplete");
   writeFile(noComplete / "manifest.json", manifest.dump());
   EXPECT_TRUE(foundNames().empty());
+}
+
+// A marker that cannot be read still says that the recording never finished: one whose segments
+// can be read is offered from its manifest, with the reason; one with nothing readable goes.
+TEST_F(RecoveryStoreTest, ADamagedMarkerOffersTheSegmentsWithTheReasonOrGoesWithNothingToRead) {
+  const auto replaceMarker = [&](const fs::path& folder, const std::string& form) {
+    const fs::path marker = folder / "in-progress.json";
+    const std::string whole = markerJSON(UUID::random(), folder);
+    fs::remove(marker);
+    if (form == "truncated") writeFile(marker, whole.substr(0, whole.size() / 2));
+    if (form == "empty") writeFile(marker, "");
+    if (form == "garbage") writeFile(marker, "\x01\xff not json at all");
+    if (form == "no mode") {
+      auto json = nlohmann::json::parse(whole);
+      json.erase("mode");
+      writeFile(marker, json.dump());
+    }
+    if (form == "fifo") ASSERT_EQ(::mkfifo(marker.c_str(), 0600), 0);
+    if (form == "folder") fs::create_directories(marker / "inner");
+    if (form == "link") {
+      writeFile(outside / "marker.json", whole);
+      fs::create_symlink(outside / "marker.json", marker);
+    }
+  };
+  const std::pair<const char*, const char*> forms[] = {
+      {"truncated", "it is damaged"}, {"empty", "it is empty"},     {"garbage", "it is damaged"},
+      {"no mode", "it is damaged"},   {"fifo", "it is not a file"}, {"folder", "it is not a file"},
+      {"link", "it is a link"}};
+  for (const auto& [form, reason] : forms) {
+    SCOPED_TRACE(form);
+    const fs::path folder = makeRecording("intact", {{"segment-000.mov", 1, -1}});
+    ASSERT_TRUE(testing::makeCountingMovie(folder / "segment-000.mov", {.seconds = 1, .extra = ""}));
+    const UUID id = SegmentWriter::Manifest::load(folder / "manifest.json")->recordingID;
+    replaceMarker(folder, form);
+    const fs::path unreadable = makeRecording("unreadable", {});
+    replaceMarker(unreadable, form);
+
+    RecoveryStore::removeUnreadableRecordings(recordings, std::nullopt);
+    EXPECT_FALSE(fs::exists(unreadable)) << "a folder with nothing to recover stayed";
+    const auto found = RecoveryStore::findRecoverable(recordings);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].markerProblem, reason);
+    EXPECT_EQ(found[0].id(), id);
+    EXPECT_EQ(found[0].marker.directory, folder);
+    EXPECT_EQ(found[0].marker.startedAt, Date(2000s)) << "the manifest's time";
+    // Recovered, the folder holds no marker in any form, and is no longer offered.
+    ASSERT_TRUE(RecoveryStore::recover(found[0]));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "in-progress.json")));
+    EXPECT_TRUE(fs::exists(outside / "marker.json") || std::string(form) != "link");
+    EXPECT_TRUE(RecoveryStore::findRecoverable(recordings).empty());
+    EXPECT_TRUE(RecoveryStore::removeWorkingDirectory(folder / "recording.mov", recordings));
+  }
 }
 
 TEST_F(RecoveryStoreTest, EstimatesFromTheOfferedSegmentsAndKeepsManifestOrder) {
@@ -185,6 +233,19 @@ TEST_F(RecoveryStoreTest, EstimatesFromTheOfferedSegmentsAndKeepsManifestOrder) 
   EXPECT_EQ(found[1].segments, (std::vector<fs::path>{gap / "segment-000.mov", gap / "segment-002.mov"}));
   EXPECT_EQ(found[1].manifest.width, 3024);
   EXPECT_EQ(found[1].marker.mode, DemoMode::terminal);
+}
+
+// A length no segment has (a damaged manifest's 1e308 s) is measured on the file instead: the
+// recording is offered for what it plays, or for nothing where the file cannot say.
+TEST_F(RecoveryStoreTest, AnAbsurdListedLengthIsHeldAgainstTheSegmentFile) {
+  const fs::path movie = makeRecording("movie", {{"segment-000.mov", 1e308, -1}, {"segment-001.mov", 2, -1}});
+  ASSERT_TRUE(testing::makeCountingMovie(movie / "segment-000.mov", {.seconds = 1, .extra = ""}));
+  ASSERT_TRUE(testing::makeCountingMovie(movie / "segment-001.mov", {.seconds = 2, .extra = ""}));
+  makeRecording("bytes", {{"segment-000.mov", 1e308}, {"segment-001.mov", 30}}, Date(500s));
+  const auto found = RecoveryStore::findRecoverable(recordings);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_NEAR(found[0].estimatedDuration, 3, 0.1);
+  EXPECT_DOUBLE_EQ(found[1].estimatedDuration, 30);
 }
 
 // A manifest that lists one segment again and again, and segments that are not there: each file is
@@ -327,10 +388,15 @@ TEST_F(RecoveryStoreTest, LinksAreNeitherOfferedNorFollowed) {
   ASSERT_EQ(found.size(), 1u);
   EXPECT_FALSE(found[0].metadata);
   EXPECT_TRUE(found[0].mediaFiles.empty());
-  writeFile(outside / "marker.json", markerJSON(UUID::random(), folder));
+  // A marker that is a link is not read: the folder is offered as one whose marker is damaged.
+  const UUID elsewhere = UUID::random();
+  writeFile(outside / "marker.json", markerJSON(elsewhere, folder));
   fs::remove(folder / "in-progress.json");
   fs::create_symlink(outside / "marker.json", folder / "in-progress.json");
-  EXPECT_TRUE(RecoveryStore::findRecoverable(recordings).empty());
+  found = RecoveryStore::findRecoverable(recordings);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].markerProblem, "it is a link");
+  EXPECT_NE(found[0].id(), elsewhere);
 }
 
 TEST_F(RecoveryStoreTest, RecoverJoinsIntoTheFolderAndThenCompletes) {

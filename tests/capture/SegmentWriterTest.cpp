@@ -168,6 +168,30 @@ TEST_F(SegmentWriterTest, TimesNeverGoBackwardsForFramesOrAudio) {
   EXPECT_EQ(writer->writerRejectedFrames(), 0);
 }
 
+// A repeat counts as one only when it is written: one the encoder refuses, or one whose time
+// does not move on, is no frame of the movie. A new picture is no repeat, however it came.
+TEST_F(SegmentWriterTest, RepeatsAreTheWrittenFramesThatShowThePictureBeforeThemAgain) {
+  auto writer = make();
+  const auto other = testing::greyFrame(64, 48, 30);
+  const auto at = [&](const std::shared_ptr<const PixelBuffer>& picture, double seconds) {
+    clock_.set(std::chrono::nanoseconds(std::llround(seconds * 1e9)));
+    return writer->append(testing::frameAt(picture, seconds, 1 / 60.0));
+  };
+  ASSERT_TRUE(at(picture_, 10));
+  ASSERT_TRUE(at(picture_, 10 + 1 / 60.0));  // a repeat
+  ASSERT_TRUE(at(picture_, 10));             // back in time: dropped, no repeat
+  ASSERT_TRUE(at(other, 10 + 2 / 60.0));     // a new picture
+  *fakes_.videoRoom = 0;
+  (void)at(other, 10 + 3 / 60.0);  // refused
+  *fakes_.videoRoom = -1;
+  ASSERT_TRUE(at(other, 10 + 4 / 60.0));     // a repeat of the last written
+  ASSERT_TRUE(at(picture_, 10 + 5 / 60.0));  // the first picture again, after another
+  writer->finish();
+  EXPECT_EQ(writer->framesWritten(), 5);
+  EXPECT_EQ(writer->writerRejectedFrames(), 1);
+  EXPECT_EQ(writer->repeatedFrames(), 2);
+}
+
 TEST_F(SegmentWriterTest, SystemAudioFromBeforeTheFirstFrameIsKeptFromThatFramesTimeOn) {
   auto writer = make(true);
   const auto tenth = testing::tone(0.1);

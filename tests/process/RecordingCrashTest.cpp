@@ -374,6 +374,36 @@ TEST_F(RecordingCrash, TheXServerLostMidRecording) {
   expectRecovered(given);
 }
 
+// Killed past its first checkpoint: the recording comes back with its health rebuilt, its frames
+// counted on the movie joined, what the checkpoint had counted kept, and the unexpected end said.
+TEST_F(RecordingCrash, AKilledRecordingComesBackWithTheHealthOfItsFrames) {
+  const auto started = record(300);
+  ASSERT_TRUE(started) << "the recording did not start";
+  std::this_thread::sleep_until(*started + 13s);
+  killApp();
+  relaunch();
+  const auto offered = RecoveryStore::findRecoverable(recordings());
+  ASSERT_EQ(offered.size(), 1u);
+  ASSERT_TRUE(offered.front().metadata) << "no checkpoint of the events";
+  const CaptureHealth& checkpointed = offered.front().metadata->health;
+  EXPECT_GT(checkpointed.framesWritten, 0) << "the checkpoint kept no health";
+  const auto prepared = RecordingRecovery::prepare(offered.front());
+  ASSERT_TRUE(prepared) << prepared.error().message();
+  const CaptureHealth& health = prepared->result.metadata.health;
+  const auto movie = testing::probeMovie(prepared->result.videoURL);
+  ASSERT_TRUE(movie && movie->video());
+  EXPECT_EQ(health.framesWritten, movie->video()->packets);
+  EXPECT_GE(health.framesWritten, checkpointed.framesWritten);
+  // The desktop stood still: most frames repeat the one before, and never more than were written.
+  EXPECT_GT(health.repeatedFrames, 0);
+  EXPECT_LE(health.repeatedFrames, health.framesWritten);
+  EXPECT_TRUE(health.captureLost);
+  EXPECT_GE(health.interruptions, 1);
+  EXPECT_NE(RecordingRecovery::recoveryNotice(*prepared).message.find("Vexmara ended before this recording "
+                                                                      "was stopped"),
+            std::string::npos);
+}
+
 // Killed between the join of the stopped recording and the writing of its project: the finished
 // recording is offered again, whole.
 TEST_F(RecordingCrash, KilledWhileItsProjectIsBuilt) {

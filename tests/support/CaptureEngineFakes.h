@@ -73,6 +73,7 @@ struct FakeParts {
   ScreenStreamHost* host = nullptr;
   std::shared_ptr<SegmentWriter> writer;
   std::optional<double> lastFrame;
+  std::shared_ptr<const PixelBuffer> lastPicture;
   std::optional<bool> acceptedAtTail;
   int frameNumber = 0;
 
@@ -89,8 +90,10 @@ struct FakeParts {
       manual.advanceSeconds(1.0 / 30);
     }
   }
-  void appendLocked(double at) {
-    (void)writer->append(frameAt(greyFrame(kSide, 48, 100, frameNumber++), at, 1.0 / 30));
+  // A new picture, or with `repeat` the last one again (as a still screen is filled in).
+  void appendLocked(double at, bool repeat = false) {
+    if (!repeat || !lastPicture) lastPicture = greyFrame(kSide, 48, 100, frameNumber++);
+    (void)writer->append(frameAt(lastPicture, at, 1.0 / 30));
     lastFrame = at;
   }
 };
@@ -143,7 +146,8 @@ class FakeScreenStream final : public ScreenStreamPart {
     parts_->acceptedAtTail = parts_->host->acceptsSamples();
     if (!*parts_->acceptedAtTail || !parts_->lastFrame || !parts_->writer) return;
     const double now = parts_->clock->seconds();
-    for (double t = *parts_->lastFrame + 1.0 / 30; t <= now + 1e-9; t += 1.0 / 30) parts_->appendLocked(t);
+    for (double t = *parts_->lastFrame + 1.0 / 30; t <= now + 1e-9; t += 1.0 / 30)
+      parts_->appendLocked(t, true);
   }
   void stopStream() override {
     parts_->journal.add("stream.stop");
@@ -214,9 +218,12 @@ class EngineFixture : public ::testing::Test {
     std::filesystem::remove_all(folder_);
   }
 
-  std::unique_ptr<CaptureEngine> makeEngine() {
-    auto engine =
-        std::make_unique<CaptureEngine>(folder_, fakeEngineEnvironment(desktop_, mainQueue_, clock_, parts_));
+  // `adjust` changes the environment before the engine takes it.
+  std::unique_ptr<CaptureEngine> makeEngine(
+      const std::function<void(CaptureEngine::Environment&)>& adjust = {}) {
+    auto environment = fakeEngineEnvironment(desktop_, mainQueue_, clock_, parts_);
+    if (adjust) adjust(environment);
+    auto engine = std::make_unique<CaptureEngine>(folder_, std::move(environment));
     engine->onStateChange = [this](CaptureState state) {
       std::lock_guard lock(statesMutex_);
       states_.push_back(state);

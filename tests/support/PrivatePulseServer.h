@@ -49,6 +49,14 @@ class PrivatePulseServer {
   // "unix:…/pulse/native", for PULSE_SERVER.
   const std::string& server() const { return server_; }
 
+  // Takes the microphone away while the server goes on, as unplugging it would; the system audio
+  // stays.
+  bool unplugMicrophone() {
+    if (!ready_) return false;
+    const std::string unload = "PULSE_SERVER='" + server_ + "' pactl unload-module module-sine-source";
+    return std::system(unload.c_str()) == 0;
+  }
+
   // Ends the daemon at once (SIGKILL), as a crash of the sound server would.
   void kill() {
     if (!ready_) return;

@@ -125,10 +125,15 @@ class PulseAudioCapture final : public AudioCapture {
     attributes.maxlength = static_cast<std::uint32_t>(-1);
     attributes.fragsize = static_cast<std::uint32_t>(
         pa_usec_to_bytes(static_cast<pa_usec_t>(fragment_.count()), &spec));
-    const auto flags = static_cast<pa_stream_flags_t>(
-        PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING);
+    // A stream stays on the device it was started on: when that goes away the stream ends and the
+    // loss is told, rather than the server moving it to another source (a microphone's track would
+    // go on with the system sound).
+    const auto flags =
+        static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE |
+                                       PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_DONT_MOVE);
     stream_ = stream;
     connection_ = std::move(*connection);
+    connectedAt_ = hostClock().seconds();
     if (pa_stream_connect_record(stream, name->c_str(), &attributes, flags) < 0) {
       return failStart(AudioError::Kind::streamFailed);
     }
@@ -238,7 +243,11 @@ class PulseAudioCapture final : public AudioCapture {
         framesSinceAnchor_ = 0;
       }
     } else {
-      anchor_ = measured;
+      // Nothing is recorded before the stream was asked for: a source that hands out seconds at
+      // once (the server's own sine source, a device that buffers) would otherwise put its first
+      // block that long before the take began, and the picture would play against its end.
+      at = std::max(measured, connectedAt_);
+      anchor_ = at;
     }
     overflowed_ = false;
     framesSinceAnchor_ += static_cast<std::int64_t>(frames);
@@ -267,6 +276,8 @@ class PulseAudioCapture final : public AudioCapture {
   bool overflowed_ = false;
   std::optional<double> anchor_;
   std::int64_t framesSinceAnchor_ = 0;
+  // Host-clock seconds at which the stream was asked to record.
+  double connectedAt_ = 0;
 };
 
 class PulseAudioDevices final : public AudioDevices {

@@ -21,6 +21,18 @@ std::optional<std::int64_t> cutAt(AVFormatContext* input, AVStream* stream) {
   }
   return std::nullopt;
 }
+
+// The samples of `stream` listed in the file's index whose bytes are all there.
+std::int64_t wholeSamples(AVFormatContext* input, AVStream* stream) {
+  const std::int64_t size = input->pb ? avio_size(input->pb) : -1;
+  const int count = avformat_index_get_entries_count(stream);
+  std::int64_t whole = 0;
+  for (int i = 0; i < count; ++i) {
+    const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
+    if (entry && (size <= 0 || entry->pos + entry->size <= size)) ++whole;
+  }
+  return whole;
+}
 }  // namespace
 
 std::expected<MovieInfo, MediaError> ffmpeg::readMovieInfo(const std::filesystem::path& path) {
@@ -32,7 +44,7 @@ std::expected<MovieInfo, MediaError> ffmpeg::readMovieInfo(const std::filesystem
     AVStream* stream = (*input)->streams[i];
     const AVMediaType type = stream->codecpar->codec_type;
     if (type == AVMEDIA_TYPE_VIDEO) {
-      ++info.videoTracks;
+      if (++info.videoTracks == 1) info.videoFrames = wholeSamples(input->get(), stream);
     } else if (type == AVMEDIA_TYPE_AUDIO) {
       ++info.audioTracks;
     } else {

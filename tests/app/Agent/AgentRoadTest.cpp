@@ -38,6 +38,7 @@
 #include "support/ImageCopy.h"
 #include "support/KeyringTurn.h"
 #include "support/MovieProbe.h"
+#include "support/PrivatePulseServer.h"
 #include "support/PrivateXServer.h"
 #include "support/WaitUntil.h"
 
@@ -107,6 +108,7 @@ class AgentRoad : public ::testing::Test {
     e.insert("QT_QPA_PLATFORM", "xcb");
     e.insert("DISPLAY", server.display());
     e.remove("VEXMARA_ALLOW_CAPTURE");
+    for (const auto& [name, value] : extraEnvironment) e.insert(name, value);
     return e;
   }
   fs::path settingsFile() const { return path("config/Vexmara/Vexmara.ini"); }
@@ -187,6 +189,8 @@ class AgentRoad : public ::testing::Test {
   // its own it neither takes the keys from tests on the shared one nor records what they draw.
   testing::PrivateXServer server{1280, 720};
   fs::path app;
+  // Set for the client, and so for the bridge and the application it starts.
+  std::vector<std::pair<QString, QString>> extraEnvironment;
 };
 
 TEST_F(AgentRoad, RecordsStopsReadsEditsRendersAndExportsThroughTheRealPrograms) {
@@ -707,6 +711,45 @@ TEST_F(AgentRoad, TakesInARowTimingDeepPatchesRenamesAndReadsDuringAnExport) {
   };
   const std::string header = readText(shown.copy(0, 0, shown.width(), std::min(shown.height(), 120)));
   EXPECT_NE(squeezed(header).find(squeezed(renamed)), std::string::npos) << header;
+}
+
+// A take whose microphone recorded nothing (a microphone is there, but the sound server's default
+// source is the system audio's monitor, no microphone) answers with that, in its summary and beside
+// the project's fields, and no alert comes up over the screen meanwhile.
+TEST_F(AgentRoad, AShortTakeWithoutItsMicrophoneSaysSoInItsAnswer) {
+  testing::PrivatePulseServer pulse("agent-road-no-microphone");
+  if (!pulse.ready() ||
+      std::system(("PULSE_SERVER='" + pulse.server() + "' pactl set-default-source vnull.monitor").c_str()) !=
+          0)
+    GTEST_SKIP() << "no sound server of the test's own";
+  extraEnvironment = {{"PULSE_SERVER", QString::fromStdString(pulse.server())}};
+  allowTheClient();
+  const auto reported = runClient("agent-short-take.mjs", path("take.json"), {"0"});
+  if (!reported) return;
+  const nlohmann::json& got = *reported;
+  ASSERT_FALSE(got["isError"].get<bool>()) << got.dump();
+  const std::string lost = "The microphone was on but recorded nothing.";
+  EXPECT_EQ(got["content"]["warning"], lost) << got.dump();
+  EXPECT_NE(got["text"].get<std::string>().find("Auto Polish has run. " + lost), std::string::npos)
+      << got.dump();
+  EXPECT_TRUE(alertWindows(server.display()).empty());
+}
+
+// A recording that cannot be written (the media module gone from the installation) is refused at
+// once with the loader's reason, before its countdown, and leaves no working folder behind.
+TEST_F(AgentRoad, ATakeThatCannotBeWrittenIsRefusedBeforeItsCountdown) {
+  fs::remove(path("bin/vexmara-media.so"));
+  allowTheClient();
+  const auto reported = runClient("agent-short-take.mjs", path("take.json"), {"3"});
+  if (!reported) return;
+  const nlohmann::json& got = *reported;
+  ASSERT_TRUE(got["isError"].get<bool>()) << got.dump();
+  const std::string text = got["text"];
+  EXPECT_NE(text.find("Vexmara's part vexmara-media could not be loaded ("), std::string::npos) << text;
+  EXPECT_TRUE(text.ends_with("). Reinstall Vexmara.")) << text;
+  EXPECT_LT(got["seconds"].get<double>(), 3) << "the countdown ran first";
+  std::error_code ignored;
+  EXPECT_TRUE(fs::is_empty(path("data/Vexmara/Recordings"), ignored) || ignored) << "a working folder stayed";
 }
 
 // What an agent hears of a pause while paused, a project id given as a number and a caption cue

@@ -370,6 +370,20 @@ TEST_F(RecoveryOnHome, DiscardLooksAtTheFolderAgainAndNeverFollowsALinkPutInItsP
   EXPECT_TRUE(fs::is_symlink(take));
 }
 
+// A recording whose marker was damaged is offered all the same, its card saying why.
+TEST_F(RecoveryOnHome, ARecordingWithADamagedMarkerIsOfferedWithTheReason) {
+  const fs::path take = testing::makeUnfinishedRecording(recordings(), "take", {1.0, 1.0});
+  std::ofstream(take / RecoveryStore::kMarkerFileName, std::ios::trunc).flush();
+  makeModel();
+  auto view = makeView({1000, 700});
+  RecoveryBanner* banner = view->recoveryBanner();
+  ASSERT_EQ(banner->cards().size(), 1u);
+  EXPECT_EQ(banner->cards()[0].note,
+            "Its marker could not be read (it is empty); it comes back from its segments.");
+  EXPECT_TRUE(banner->cards()[0].canRecover);
+  testing::writeShot(*view, {1000, 640}, "home-recovery-damaged-marker");
+}
+
 TEST_F(RecoveryOnHome, RecoverIsDisabledWhileItsRecoveryRuns) {
   testing::makeUnfinishedRecording(recordings(), "take", {1.0, 1.0});
   makeModel();

@@ -37,9 +37,19 @@ TEST(RecoveryBannerState, EachCardTellsHowLongAndWhenTheRecordingWasMade) {
   EXPECT_EQ(cards[0].detail, "1:15 captured on Mar 2, 2026 at 2:30\u202fPM");
   EXPECT_EQ(cards[1].detail, "1:02:05 captured on Mar 2, 2026 at 2:30\u202fPM");
   EXPECT_EQ(cards[2].detail, "0:00 captured on Mar 2, 2026 at 2:30\u202fPM");
+  EXPECT_FALSE(cards[0].note);
   EXPECT_TRUE(cards[0].canRecover);
   EXPECT_FALSE(cards[1].canRecover) << "its recovery runs";
   EXPECT_EQ(cards[0].id, found[0].id());
+}
+
+TEST(RecoveryBannerState, ARecordingWhoseMarkerCouldNotBeReadSaysWhy) {
+  RecoveryStore::Recoverable damaged = recording(12, Date());
+  damaged.markerProblem = "it is empty";
+  const auto cards = RecoveryBannerState::cards({damaged}, {});
+  ASSERT_EQ(cards.size(), 1u);
+  EXPECT_EQ(cards[0].note, "Its marker could not be read (it is empty); it comes back from its segments.");
+  EXPECT_TRUE(cards[0].canRecover);
 }
 
 TEST(RecoveryBannerState, DiscardDeletesOnlyARealFolderDirectlyInsideTheRecordingsFolder) {

@@ -31,6 +31,7 @@
 #include "tests/app/Recorder/RecorderFixture.h"
 #include "support/WaitUntil.h"
 #include "support/PackagesInFolder.h"
+#include "support/MovieProbe.h"
 
 namespace vx::RecorderProcessTests {
 namespace {
@@ -339,6 +340,58 @@ TEST_F(RecorderProcess, AKilledSoundServerIsToldWhileRecordingAndTheProjectSaysT
   ASSERT_TRUE(health.microphoneLostAt) << "the microphone recorded nothing before the server went";
   EXPECT_NEAR(*health.microphoneLostAt, 2.5, 2);
   // The picture went on to the autostop.
+  EXPECT_NEAR(project->timeline.duration(), 8, 1.5);
+  // Both tracks the server carried are named on the ready sheet, as on the bar.
+  ASSERT_TRUE(health.systemAudioLostAt) << "the system audio's loss was not kept";
+  EXPECT_NEAR(*health.systemAudioLostAt, 2.5, 2);
+  const auto ready = EditorChrome::readyLines(std::nullopt, &*project);
+  ASSERT_TRUE(ready.warning);
+  EXPECT_NE(ready.warning->find("The microphone stopped at"), std::string::npos) << *ready.warning;
+  EXPECT_NE(ready.warning->find("The system audio stopped at"), std::string::npos) << *ready.warning;
+  ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+  ASSERT_TRUE(app.waitForFinished(60000));
+}
+
+// The microphone's file in a project package; nothing when it has none.
+std::optional<fs::path> microphoneAsset(const fs::path& package) {
+  std::error_code ignored;
+  for (const auto& entry : fs::recursive_directory_iterator(package, ignored)) {
+    if (entry.path().filename().string().rfind("microphone", 0) == 0) return entry.path();
+  }
+  return std::nullopt;
+}
+
+TEST_F(RecorderProcess, AnUnpluggedMicrophoneIsToldWhileRecordingAndItsTrackEndsThere) {
+  testing::PrivatePulseServer pulse("recorder-microphone-unplugged");
+  if (!pulse.ready()) GTEST_SKIP() << "no PulseAudio to start a sound server of the test's own";
+  launch({"--pick", "area:100,100,800,600", "--autostart", "--autostop", "8"},
+         {{"PULSE_SERVER", QString::fromStdString(pulse.server())}});
+  ASSERT_TRUE(throughCountdown());
+  std::this_thread::sleep_for(3000ms);
+  ASSERT_TRUE(pulse.unplugMicrophone());
+  // The server moves a stream whose device went to another source (the system audio's monitor)
+  // unless it is told not to: then nothing would be said, and the track would go on.
+  const fs::path unsaved = path("data") / "Vexmara" / "Unsaved";
+  ASSERT_TRUE(waitUntil([&] { return isMapped(x, "Vexmara"); }, 20s)) << "no notice while recording";
+  EXPECT_TRUE(packagesIn(unsaved).empty()) << "the recording ended with the microphone";
+  ASSERT_TRUE(waitUntil([&] { return !packagesIn(unsaved).empty(); })) << "no project after the autostop";
+  const fs::path package = packagesIn(unsaved).front();
+  const auto project = ProjectPackage{package}.load();
+  ASSERT_TRUE(project) << project.error().message();
+  const CaptureHealth& health = project->metadata.health;
+  EXPECT_EQ(health.microphoneLost, true);
+  ASSERT_TRUE(health.microphoneLostAt);
+  EXPECT_NEAR(*health.microphoneLostAt, 3, 1.5);
+  EXPECT_FALSE(health.systemAudioLostAt) << "the system audio went on";
+  // What the microphone recorded until then is kept, and nothing after.
+  const auto microphone = microphoneAsset(package);
+  ASSERT_TRUE(microphone) << "the microphone's track was lost whole";
+  const auto probed = testing::probeMovie(*microphone);
+  ASSERT_TRUE(probed);
+  EXPECT_GT(probed->duration, 0.5);
+  // The test's microphone hands out its sound in blocks of two seconds: the last may end that much
+  // after the loss, and no more.
+  EXPECT_LT(probed->duration, *health.microphoneLostAt + 2.5) << "the track went on after the unplugging";
   EXPECT_NEAR(project->timeline.duration(), 8, 1.5);
   const auto ready = EditorChrome::readyLines(std::nullopt, &*project);
   ASSERT_TRUE(ready.warning);

@@ -62,6 +62,12 @@ std::vector<HealthCase> healthCases() {
   CaptureHealth stoppedCamera = frames(300, 0);
   stoppedCamera.cameraLost = true;
   stoppedCamera.cameraLostAt = 75;
+  // The sound server went: both tracks it carried are named.
+  CaptureHealth server = frames(300, 0);
+  server.microphoneLost = true;
+  server.microphoneLostAt = 11.2;
+  server.systemAudioLostAt = 11.3;
+  server.interruptions = 2;
   CaptureHealth negative = frames(7, 0);
   negative.interruptions = -1;
   return {
@@ -77,13 +83,21 @@ std::vector<HealthCase> healthCases() {
       {"nothing written", frames(0, 3), 1, false, "3 frames were dropped (100.0%)" + kBusy,
        "3 frames were dropped (100.0%)" + kBusy},
       {"capture lost first", everything, 0, false, stopped, stopped},
-      {"microphone before camera", microphone, 0, false, "The microphone was on but recorded nothing.",
-       "The microphone was on but recorded nothing."},
+      {"microphone before camera", microphone, 0, false,
+       "The microphone was on but recorded nothing. The camera was on but recorded nothing.",
+       "The microphone was on but recorded nothing. The camera was on but recorded nothing."},
       {"camera", camera, 0, false, "The camera was on but recorded nothing.",
        "The camera was on but recorded nothing."},
       {"microphone stopped part-way", stoppedMic, 0, false,
-       "The microphone stopped at 0:08 \u2014 the rest of the recording has no microphone sound.",
-       "The microphone stopped at 0:08 \u2014 the rest of the recording has no microphone sound."},
+       "The microphone stopped at 0:08 \u2014 the rest of the recording has no microphone sound. "
+       "The camera was on but recorded nothing.",
+       "The microphone stopped at 0:08 \u2014 the rest of the recording has no microphone sound. "
+       "The camera was on but recorded nothing."},
+      {"sound server lost", server, 0, false,
+       "The microphone stopped at 0:11 \u2014 the rest of the recording has no microphone sound. "
+       "The system audio stopped at 0:11 \u2014 the rest of the recording has no system audio.",
+       "The microphone stopped at 0:11 \u2014 the rest of the recording has no microphone sound. "
+       "The system audio stopped at 0:11 \u2014 the rest of the recording has no system audio."},
       {"camera stopped part-way", stoppedCamera, 0, false,
        "The camera stopped at 1:15 \u2014 the rest of the recording has no camera picture.",
        "The camera stopped at 1:15 \u2014 the rest of the recording has no camera picture."},
@@ -170,9 +184,11 @@ TEST(CaptureHealthJSON, ReadsDefaultsAndWritesEightKeysPlusPresentFlags) {
   EXPECT_EQ(decodeJSON<CaptureHealth>(*text), full);
   // The times of a device lost part-way are written only when present.
   full.microphoneLostAt = 8.5;
+  full.systemAudioLostAt = 8.75;
   const auto withTime = encodeJSON(full);
   ASSERT_TRUE(withTime);
   EXPECT_NE(withTime->find(R"("microphoneLostAt":8.5)"), std::string::npos) << *withTime;
+  EXPECT_NE(withTime->find(R"("systemAudioLostAt":8.75)"), std::string::npos) << *withTime;
   EXPECT_EQ(withTime->find("cameraLostAt"), std::string::npos) << *withTime;
   EXPECT_EQ(decodeJSON<CaptureHealth>(*withTime), full);
   EXPECT_EQ(decodeJSON<CaptureHealth>(R"({"framesWritten":3.0})")->framesWritten, 3);

@@ -38,5 +38,19 @@ TEST(BackendRecordsTest, ARefShowsItsDateToTheWholeSecondInUTC) {
   EXPECT_EQ(summaryOf(ProjectRefResult::refResult(ref)), "Saved Demo (12.3 s). Auto Polish has run.");
 }
 
+// A take that lost a track answers with it, in the summary and beside the ref's fields.
+TEST(BackendRecordsTest, ATakesRefSaysWhatTheRecordingLost) {
+  ProjectRef ref{"E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "Demo", "/p/Demo.vexmara", 1.04,
+                 *ISODate::parse("2026-03-04T09:15:00Z")};
+  ref.warning = "The microphone was on but recorded nothing.";
+  const JSONValue result = ProjectRefResult::refResult(ref);
+  EXPECT_EQ(summaryOf(result),
+            "Saved Demo (1.0 s). Auto Polish has run. The microphone was on but recorded nothing.");
+  const JSONValue* content = result["structuredContent"];
+  ASSERT_TRUE(content && (*content)["warning"]);
+  EXPECT_EQ(*(*content)["warning"]->asString(), *ref.warning);
+  EXPECT_EQ(*(*content)["project_id"]->asString(), ref.id);
+}
+
 }  // namespace
 }  // namespace vx::testing
