@@ -36,38 +36,6 @@ constexpr std::size_t kRandomDigits = 16;
 
 const char* kindName(LeftoverKind kind) { return kind == LeftoverKind::claim ? "claim" : "partial"; }
 
-std::string encode(const std::vector<Leftover>& leftovers) {
-  nlohmann::json list = nlohmann::json::array();
-  for (const Leftover& leftover : leftovers)
-    list.push_back({{"kind", kindName(leftover.kind)},
-                    {"path", leftover.path.string()},
-                    {"device", leftover.device},
-                    {"inode", leftover.inode}});
-  return nlohmann::json{{"leftovers", list}}.dump();
-}
-
-std::vector<Leftover> decode(const std::string& text) {
-  std::vector<Leftover> leftovers;
-  const auto json = nlohmann::json::parse(text, nullptr, false);
-  if (!json.is_object() || !json.contains("leftovers") || !json["leftovers"].is_array()) return leftovers;
-  for (const auto& item : json["leftovers"]) {
-    if (!item.is_object() || !item.contains("kind") || !item.contains("path")) continue;
-    if (!item["kind"].is_string() || !item["path"].is_string()) continue;
-    // Without the identity of the file it made, an entry names a file and no more.
-    const auto device = item.find("device");
-    const auto inode = item.find("inode");
-    if (device == item.end() || inode == item.end() || !device->is_number_unsigned() ||
-        !inode->is_number_unsigned())
-      continue;
-    const std::string kind = item["kind"].get<std::string>();
-    const fs::path path = item["path"].get<std::string>();
-    if (!path.is_absolute() || !path.has_filename() || (kind != "claim" && kind != "partial")) continue;
-    leftovers.push_back({kind == "claim" ? LeftoverKind::claim : LeftoverKind::partial, path,
-                         device->get<std::uint64_t>(), inode->get<std::uint64_t>()});
-  }
-  return leftovers;
-}
-
 bool writeAll(int fd, const std::string& text) {
   std::size_t done = 0;
   while (done < text.size()) {
@@ -126,6 +94,40 @@ bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'
 
 }  // namespace
 
+std::string entryText(const std::vector<Leftover>& leftovers) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const Leftover& leftover : leftovers)
+    list.push_back({{"kind", kindName(leftover.kind)},
+                    {"path", leftover.path.string()},
+                    {"device", leftover.device},
+                    {"inode", leftover.inode}});
+  // A path that is not UTF-8 is written with replacement characters: it then names no file, and
+  // the sweep leaves it be.
+  return nlohmann::json{{"leftovers", list}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::vector<Leftover> readEntry(std::string_view text) {
+  std::vector<Leftover> leftovers;
+  const auto json = nlohmann::json::parse(text, nullptr, false);
+  if (!json.is_object() || !json.contains("leftovers") || !json["leftovers"].is_array()) return leftovers;
+  for (const auto& item : json["leftovers"]) {
+    if (!item.is_object() || !item.contains("kind") || !item.contains("path")) continue;
+    if (!item["kind"].is_string() || !item["path"].is_string()) continue;
+    // Without the identity of the file it made, an entry names a file and no more.
+    const auto device = item.find("device");
+    const auto inode = item.find("inode");
+    if (device == item.end() || inode == item.end() || !device->is_number_unsigned() ||
+        !inode->is_number_unsigned())
+      continue;
+    const std::string kind = item["kind"].get<std::string>();
+    const fs::path path = item["path"].get<std::string>();
+    if (!path.is_absolute() || !path.has_filename() || (kind != "claim" && kind != "partial")) continue;
+    leftovers.push_back({kind == "claim" ? LeftoverKind::claim : LeftoverKind::partial, path,
+                         device->get<std::uint64_t>(), inode->get<std::uint64_t>()});
+  }
+  return leftovers;
+}
+
 std::optional<Leftover> leftover(LeftoverKind kind, int folderFD, std::string_view name) {
   struct stat info {};
   const std::string file(name);
@@ -183,7 +185,7 @@ std::optional<Entry> Entry::open(const fs::path& folder, const std::vector<Lefto
   FileDescriptor fd(::open(unfinished.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!fd.valid()) return std::nullopt;
   // Locked before it has its name, so that a sweep never finds it unlocked while its export runs.
-  if (::flock(fd.get(), LOCK_EX) != 0 || !writeAll(fd.get(), encode(leftovers)) ||
+  if (::flock(fd.get(), LOCK_EX) != 0 || !writeAll(fd.get(), entryText(leftovers)) ||
       ::rename(unfinished.c_str(), path.c_str()) != 0) {
     ::unlink(unfinished.c_str());
     return std::nullopt;
@@ -200,7 +202,7 @@ std::optional<Entry> Entry::open(const std::vector<Leftover>& leftovers) {
 bool Entry::record(const std::vector<Leftover>& leftovers) {
   if (!fd_.valid()) return false;
   // Rewritten in place under its lock: a sweep reads it whole or, cut short by a crash, as no entry.
-  const std::string text = encode(leftovers);
+  const std::string text = entryText(leftovers);
   return ::ftruncate(fd_.get(), 0) == 0 && ::lseek(fd_.get(), 0, SEEK_SET) == 0 && writeAll(fd_.get(), text);
 }
 
@@ -243,7 +245,7 @@ SweepResult sweep(const fs::path& folder) {
     if (!text) continue;
     // An entry cut short while it was written lists nothing it is sure of.
     if (name.ends_with(kEntryExtension))
-      for (const Leftover& leftover : decode(*text))
+      for (const Leftover& leftover : readEntry(*text))
         if (removeLeftover(leftover)) ++result.files;
     if (::unlink(path.c_str()) == 0) ++result.entries;
   }

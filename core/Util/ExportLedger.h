@@ -47,6 +47,11 @@ std::string partialName(const std::filesystem::path& destinationName, std::uint6
 // Whether `fileName` is one that partialName makes.
 bool isPartialName(std::string_view fileName);
 
+// An entry's text, and the leftovers read from one: those of an unknown kind, a relative path or
+// no device and inode are left out, and a text that is no entry lists none.
+std::string entryText(const std::vector<Leftover>& leftovers);
+std::vector<Leftover> readEntry(std::string_view text);
+
 // "$XDG_DATA_HOME/Vexmara/Exporting" (default "~/.local/share"); nothing without a home folder.
 std::optional<std::filesystem::path> defaultFolder();
 

@@ -244,7 +244,7 @@ TEST_F(ExportPathsTest, ALongNonASCIIProjectNameIsCutToFitBetweenCharacters) {
   ASSERT_TRUE(made) << made.error().message;
   auto second = destination(std::nullopt, name);
   ASSERT_TRUE(second) << second.error().message;
-  for (const std::string file : {made->path.filename().string(), second->path.filename().string(),
+  for (const std::string& file : {made->path.filename().string(), second->path.filename().string(),
                                  ExportPaths::temporarySibling(*made)}) {
     EXPECT_LE(file.size(), 255u) << file;
     EXPECT_TRUE(fs::path(file).extension() == ".mp4") << file;
