@@ -33,6 +33,8 @@ constexpr mode_t kFileMode = 0644;
 // How many numbered names are tried before giving up: a folder that has them all taken is a
 // folder something is filling, not one to search for ever.
 constexpr int kMostNumberedNames = 10000;
+// " 10000": the longest number one adds.
+constexpr std::size_t kNumberRoom = 6;
 
 MCPToolError invalid(std::string message) {
   return MCPToolError(MCPErrorCode::invalidArguments, std::move(message));
@@ -219,8 +221,11 @@ std::expected<Reservation, MCPToolError> destination(std::optional<std::string_v
                                                      std::string_view presetName, std::string_view ext,
                                                      const fs::path& folder, const fs::path& home) {
   if (!requested || requested->empty()) {
-    const fs::path name =
-        FileNameLength::fitted(safeName(projectName) + " — " + safeName(presetName), "." + std::string(ext));
+    // A long project name is cut, the preset's name and the extension kept, with room for the
+    // number of a name taken already.
+    const std::string suffix = " — " + safeName(presetName) + "." + std::string(ext);
+    const std::size_t room = FileNameLength::kLargestName - std::min(FileNameLength::kLargestName, suffix.size() + kNumberRoom);
+    const fs::path name = FileNameLength::cut(safeName(projectName), room) + suffix;
     auto fd = openDefaultFolder(folder);
     if (!fd) return std::unexpected(std::move(fd.error()));
     return claim(std::move(*fd), folder, name);

@@ -250,8 +250,8 @@ TEST_F(ExportPathsTest, ALongNonASCIIProjectNameIsCutToFitBetweenCharacters) {
     EXPECT_TRUE(fs::path(file).extension() == ".mp4") << file;
     EXPECT_TRUE(file.starts_with(".録") || file.starts_with("録")) << file;
   }
-  EXPECT_TRUE(made->path.filename().string().ends_with("録.mp4"));
-  EXPECT_TRUE(second->path.filename().string().ends_with("録 2.mp4"));
+  EXPECT_TRUE(made->path.filename().string().ends_with("録 — Web.mp4"));
+  EXPECT_TRUE(second->path.filename().string().ends_with("録 — Web 2.mp4"));
 }
 
 TEST_F(ExportPathsTest, TheDefaultFolderIsTheVideosFolderOrVideosInHome) {
