@@ -99,10 +99,11 @@ void AppModel::acceptOpenOffer(const OpenOffer& given, Completion done) {
       } else if (auto aside = FreeName::moveAside(package.projectFileURL(), kDamagedStem, kDamagedExtension);
                  !aside && aside.error() != std::errc::no_such_file_or_directory) {
         // Saved over, the damaged file would become the backup in place of the version it opens.
-        failure = ProjectPackageError(ProjectPackageError::Kind::writeFailed,
-                                      fmt::format("{} could not be set aside", ProjectPackage::projectFileName),
-                                      aside.error())
-                      .message();
+        failure =
+            ProjectPackageError(ProjectPackageError::Kind::writeFailed,
+                                fmt::format("{} could not be set aside", ProjectPackage::projectFileName),
+                                aside.error())
+                .message();
       } else if (auto saved = package.save(**backup); !saved) {
         failure = saved.error().message();
       }

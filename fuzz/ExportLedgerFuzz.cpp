@@ -8,7 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace vx;
   const auto leftovers = ExportLedger::readEntry(fuzz::text(data, size));
   for (const ExportLedger::Leftover& leftover : leftovers) {
-    fuzz::require(leftover.path.is_absolute() && leftover.path.has_filename(), "a leftover has an absolute path");
+    fuzz::require(leftover.path.is_absolute() && leftover.path.has_filename(),
+                  "a leftover has an absolute path");
     (void)ExportLedger::isPartialName(leftover.path.filename().string());
   }
   fuzz::require(ExportLedger::readEntry(ExportLedger::entryText(leftovers)) == leftovers,

@@ -20,8 +20,8 @@
 #include "mcp/BridgeRequest.h"
 #include "mcp/JSONValue.h"
 #include "mcp/MCPToolCatalog.h"
-#include "platform/image/ImageEncoder.h"
 #include "mcp/Project/ProjectJSON.h"
+#include "platform/image/ImageEncoder.h"
 #include "tests/core/Project/DemoProjectFixture.h"
 
 namespace {
@@ -204,13 +204,16 @@ int main(int argc, char** argv) {
 
   write(out / "export_ledger",
         {ExportLedger::entryText(
-             {{ExportLedger::LeftoverKind::claim, "/home/user/Videos/Vexmara/Exports/Demo — Web.mp4", 2049, 1311},
+             {{ExportLedger::LeftoverKind::claim, "/home/user/Videos/Vexmara/Exports/Demo — Web.mp4", 2049,
+               1311},
               {ExportLedger::LeftoverKind::partial,
-               "/home/user/Videos/Vexmara/Exports/" + ExportLedger::partialName("Demo — Web.mp4", 0xab), 2049, 1312}}),
+               "/home/user/Videos/Vexmara/Exports/" + ExportLedger::partialName("Demo — Web.mp4", 0xab), 2049,
+               1312}}),
          R"({"leftovers":[{"kind":"partial","path":"/home/user/victim.docx"}]})"});
 
-  write(out / "media_offsets", {MediaOffsets{0.25, -0.125}.toJSON(), MediaOffsets{std::nullopt, 59.5}.toJSON(),
-                                R"({"microphone":1e308,"camera":"x"})"});
+  write(out / "media_offsets",
+        {MediaOffsets{0.25, -0.125}.toJSON(), MediaOffsets{std::nullopt, 59.5}.toJSON(),
+         R"({"microphone":1e308,"camera":"x"})"});
 
   // As Qt writes the file: the model's values as byte arrays, the agent consent as plain values.
   write(out / "settings_ini",

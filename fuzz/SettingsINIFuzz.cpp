@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const QVariant value = settings.value(key);
       if (value.typeId() != QMetaType::QByteArray) continue;
       const QByteArray bytes = value.toByteArray();
-      store.setData(key.toStdString(), std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+      store.setData(key.toStdString(),
+                    std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
   }
   ::unlink(path.c_str());

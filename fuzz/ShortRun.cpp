@@ -22,9 +22,24 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // What parsers treat specially, so that mutations reach past the first check.
-constexpr std::array<std::string_view, 18> kTokens = {
-    "{", "}", "[", "]", "\"", ":", ",", "null", "-1e308", "1e400", "18446744073709551616", "\\u0000",
-    "\xff\xfe", "\n[General]\n", "=@ByteArray(", ")", "\\x", "0.5"};
+constexpr std::array<std::string_view, 18> kTokens = {"{",
+                                                      "}",
+                                                      "[",
+                                                      "]",
+                                                      "\"",
+                                                      ":",
+                                                      ",",
+                                                      "null",
+                                                      "-1e308",
+                                                      "1e400",
+                                                      "18446744073709551616",
+                                                      "\\u0000",
+                                                      "\xff\xfe",
+                                                      "\n[General]\n",
+                                                      "=@ByteArray(",
+                                                      ")",
+                                                      "\\x",
+                                                      "0.5"};
 
 Bytes readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -57,7 +72,8 @@ void mutate(Bytes& bytes, const std::vector<Bytes>& seeds, std::mt19937_64& rand
         if (other.empty()) break;
         const std::size_t cut = below(bytes.size() + 1);
         bytes.resize(cut);
-        bytes.insert(bytes.end(), other.begin() + static_cast<std::ptrdiff_t>(below(other.size())), other.end());
+        bytes.insert(bytes.end(), other.begin() + static_cast<std::ptrdiff_t>(below(other.size())),
+                     other.end());
         break;
       }
       case 4: {

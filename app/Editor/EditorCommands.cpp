@@ -12,8 +12,8 @@
 #include "core/Project/TranscriptEditing.h"
 #include "core/Project/TypingSpeedUp.h"
 #include "core/Project/ZoomKind.h"
-#include "core/Util/Timecode.h"
 #include "core/Util/FileNameLength.h"
+#include "core/Util/Timecode.h"
 
 namespace vx::EditorCommands {
 

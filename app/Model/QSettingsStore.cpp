@@ -58,10 +58,11 @@ std::optional<Notice> QSettingsStore::setAsideNotice() const {
                   fmt::format("{} is not a file Vexmara can read, and it could not be moved aside. Vexmara "
                               "started with its default settings and won't keep changes to them.",
                               file.string())};
-  return Notice{std::string(kSetAsideTitle),
-                fmt::format("{} was not a file Vexmara can read. It was moved aside as {}, and Vexmara started "
-                            "with its default settings.",
-                            file.string(), setAside_->filename().string())};
+  return Notice{
+      std::string(kSetAsideTitle),
+      fmt::format("{} was not a file Vexmara can read. It was moved aside as {}, and Vexmara started "
+                  "with its default settings.",
+                  file.string(), setAside_->filename().string())};
 }
 
 QSettingsStore& QSettingsStore::application() {

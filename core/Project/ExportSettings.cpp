@@ -137,7 +137,8 @@ std::string ExportSettings::suggestedFileName(std::string_view projectName) cons
   // a long project name is cut between characters.
   const std::string suffix = fmt::format(" {}{}", label, codecSuffix(codec));
   constexpr std::size_t kExtensionRoom = 5;
-  const std::size_t room = FileNameLength::kLargestName - std::min(FileNameLength::kLargestName, suffix.size() + kExtensionRoom);
+  const std::size_t room =
+      FileNameLength::kLargestName - std::min(FileNameLength::kLargestName, suffix.size() + kExtensionRoom);
   return FileNameLength::cut(name, room) + suffix;
 }
 

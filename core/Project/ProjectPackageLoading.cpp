@@ -36,7 +36,8 @@ ProjectPackageError readFailure(std::string_view file, const std::error_code& er
                                std::string(file) + ": the file is larger than 256 MB");
   // What the opening refuses without waiting on it.
   if (error == std::errc::is_a_directory)
-    return ProjectPackageError(ProjectPackageError::Kind::readFailed, std::string(file) + " is a folder, not a file");
+    return ProjectPackageError(ProjectPackageError::Kind::readFailed,
+                               std::string(file) + " is a folder, not a file");
   if (error == std::errc::invalid_argument)
     return ProjectPackageError(ProjectPackageError::Kind::readFailed,
                                std::string(file) + " is not a regular file (a pipe, a device or a socket)");

@@ -149,12 +149,15 @@ std::optional<Leftover> leftover(LeftoverKind kind, const fs::path& path) {
 std::string partialName(const fs::path& destinationName, std::uint64_t random) {
   const std::string suffix =
       fmt::format(".{:0{}x}{}{}", random, kRandomDigits, kPartialMark, destinationName.extension().string());
-  return "." + FileNameLength::cut(destinationName.stem().string(), FileNameLength::kLargestName - 1 - suffix.size()) +
+  return "." +
+         FileNameLength::cut(destinationName.stem().string(),
+                             FileNameLength::kLargestName - 1 - suffix.size()) +
          suffix;
 }
 
 bool isPartialName(std::string_view fileName) {
-  if (fileName.size() > FileNameLength::kLargestName || fileName.find('/') != std::string_view::npos) return false;
+  if (fileName.size() > FileNameLength::kLargestName || fileName.find('/') != std::string_view::npos)
+    return false;
   const std::size_t mark = fileName.rfind(kPartialMark);
   // ".<at least one character>.<digits>.partial", then nothing or one extension.
   if (mark == std::string_view::npos || mark < kRandomDigits + 3 || fileName.front() != '.') return false;

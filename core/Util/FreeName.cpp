@@ -37,7 +37,8 @@ std::expected<std::filesystem::path, std::error_code> moveAside(const std::files
   const std::filesystem::path folder = from.has_parent_path() ? from.parent_path() : ".";
   for (int number = 1; number <= kMostNumbers; ++number) {
     const std::filesystem::path candidate =
-        folder / (number == 1 ? fmt::format("{}{}", stem, extension) : fmt::format("{} {}{}", stem, number, extension));
+        folder / (number == 1 ? fmt::format("{}{}", stem, extension)
+                              : fmt::format("{} {}{}", stem, number, extension));
     if (renameWithoutReplacing(from, candidate)) return candidate;
     if (errno != EEXIST) return std::unexpected(std::error_code(errno, std::generic_category()));
   }

@@ -106,7 +106,8 @@ std::optional<std::string_view> containerExtension(const fs::path& name) {
 
 // "<base> <n>.<ext>", or "<base> <n>" for a name without an extension; the base cut to fit.
 std::string numbered(const fs::path& name, int number) {
-  return FileNameLength::fitted(name.stem().string(), fmt::format(" {}{}", number, name.extension().string()));
+  return FileNameLength::fitted(name.stem().string(),
+                                fmt::format(" {}{}", number, name.extension().string()));
 }
 
 // The part of `path` below `base`, when `path` lies strictly inside it.
@@ -191,8 +192,8 @@ std::expected<Reservation, MCPToolError> claim(FileDescriptor folderFD, const fs
 bool stillOurs(const Reservation& reservation) {
   struct stat info {};
   return reservation.folder &&
-         ::fstatat(reservation.folder->get(), reservation.path.filename().c_str(), &info, AT_SYMLINK_NOFOLLOW) ==
-             0 &&
+         ::fstatat(reservation.folder->get(), reservation.path.filename().c_str(), &info,
+                   AT_SYMLINK_NOFOLLOW) == 0 &&
          S_ISREG(info.st_mode) && info.st_size == 0 &&
          static_cast<std::uint64_t>(info.st_dev) == reservation.device &&
          static_cast<std::uint64_t>(info.st_ino) == reservation.inode;
@@ -224,7 +225,8 @@ std::expected<Reservation, MCPToolError> destination(std::optional<std::string_v
     // A long project name is cut, the preset's name and the extension kept, with room for the
     // number of a name taken already.
     const std::string suffix = " — " + safeName(presetName) + "." + std::string(ext);
-    const std::size_t room = FileNameLength::kLargestName - std::min(FileNameLength::kLargestName, suffix.size() + kNumberRoom);
+    const std::size_t room =
+        FileNameLength::kLargestName - std::min(FileNameLength::kLargestName, suffix.size() + kNumberRoom);
     const fs::path name = FileNameLength::cut(safeName(projectName), room) + suffix;
     auto fd = openDefaultFolder(folder);
     if (!fd) return std::unexpected(std::move(fd.error()));
@@ -273,7 +275,8 @@ fs::path throughFolder(const Reservation& reservation, std::string_view name) {
   return OpenFolderPath::through(reservation.folder ? reservation.folder->get() : -1, name);
 }
 
-std::expected<fs::path, MCPToolError> moveIntoPlace(std::string_view written, const Reservation& reservation) {
+std::expected<fs::path, MCPToolError> moveIntoPlace(std::string_view written,
+                                                    const Reservation& reservation) {
   if (!reservation.folder) return std::unexpected(cannotCreate(reservation.path, EBADF));
   const int folderFD = reservation.folder->get();
   const std::string name = reservation.path.filename().string();

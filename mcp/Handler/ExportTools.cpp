@@ -122,13 +122,13 @@ ToolOutcome exportProject(const ToolCall& call) {
   // Should this process be killed before either is done with, the next start removes them: the
   // claim from now, the movie once it is written (until then its partial file is the exporter's).
   const int folderFD = reservation->folder->get();
-  const auto claim =
-      ExportLedger::leftover(ExportLedger::LeftoverKind::claim, folderFD, reservation->path.filename().string());
+  const auto claim = ExportLedger::leftover(ExportLedger::LeftoverKind::claim, folderFD,
+                                            reservation->path.filename().string());
   auto ledger = claim ? ExportLedger::Entry::open({*claim}) : std::nullopt;
   // Written through the checked folder's descriptor, never by its path looked up again.
-  auto outcome = call.backend.export_(project->id.uuidString(), choice->settings,
-                                      ExportPaths::throughFolder(*reservation, written), call.progress,
-                                      call.abandoned);
+  auto outcome =
+      call.backend.export_(project->id.uuidString(), choice->settings,
+                           ExportPaths::throughFolder(*reservation, written), call.progress, call.abandoned);
   if (!outcome) return std::unexpected(std::move(outcome.error()));
   if (ledger) {
     if (auto movie = ExportLedger::leftover(ExportLedger::LeftoverKind::partial, folderFD, written))

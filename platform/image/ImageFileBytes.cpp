@@ -4,7 +4,8 @@
 
 namespace vx {
 
-std::expected<std::string, ImageError> readImageFile(const std::filesystem::path& file, std::int64_t maxBytes) {
+std::expected<std::string, ImageError> readImageFile(const std::filesystem::path& file,
+                                                     std::int64_t maxBytes) {
   const std::size_t limit = maxBytes > 0 ? static_cast<std::size_t>(maxBytes) : 0;
   auto bytes = AtomicFile::read(file, limit);
   if (bytes) return std::move(*bytes);

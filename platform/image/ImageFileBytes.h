@@ -13,6 +13,7 @@ namespace vx {
 
 // unreadable (with the reason) for what cannot be opened or is no regular file, tooLarge beyond
 // `maxBytes`.
-std::expected<std::string, ImageError> readImageFile(const std::filesystem::path& file, std::int64_t maxBytes);
+std::expected<std::string, ImageError> readImageFile(const std::filesystem::path& file,
+                                                     std::int64_t maxBytes);
 
 }  // namespace vx

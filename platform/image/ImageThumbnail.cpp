@@ -148,7 +148,8 @@ std::expected<PixelBuffer, ImageError> decodeFile(const std::filesystem::path& f
                                                   const ImageDecoder::Limits& limits) {
   const auto bytes = readImageFile(file, limits.maxBytes);
   if (!bytes) return std::unexpected(bytes.error());
-  return decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), maxSide, limits);
+  return decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), maxSide,
+                limits);
 }
 
 }  // namespace vx::ImageThumbnail

@@ -41,12 +41,13 @@ std::expected<ExportDestination, ExportFailure> ExportDestination::make(
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     // The extension stays last, so anything that looks at it sees the destination's kind.
     const std::string candidate = ExportLedger::partialName(destination.filename(), random());
-    const int fd = ::openat(folder.get(), candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            0666);
+    const int fd =
+        ::openat(folder.get(), candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
       ::close(fd);
       std::optional<ExportLedger::Entry> ledger;
-      if (auto leftover = ExportLedger::leftover(ExportLedger::LeftoverKind::partial, folder.get(), candidate))
+      if (auto leftover =
+              ExportLedger::leftover(ExportLedger::LeftoverKind::partial, folder.get(), candidate))
         ledger = ExportLedger::Entry::open({*leftover});
       return ExportDestination(destination, std::move(folder), candidate, std::move(ledger));
     }

@@ -380,8 +380,8 @@ TEST_F(RecordingCrash, AKilledExportsLeftoversGoAtTheNextStart) {
   const fs::path ledger = path("data") / "Vexmara" / "Exporting";
   fs::create_directories(ledger);
   std::ofstream(ledger / "0A1B2C3D-0000-4000-8000-000000000000.json")
-      << R"({"leftovers":[{"kind":"partial","path":")" << victim.string() << R"("},{"kind":"partial","path":")"
-      << (path("linked") / "victim.docx").string() << R"("}]})";
+      << R"({"leftovers":[{"kind":"partial","path":")" << victim.string()
+      << R"("},{"kind":"partial","path":")" << (path("linked") / "victim.docx").string() << R"("}]})";
   const pid_t exporter = fork();
   ASSERT_GE(exporter, 0);
   if (exporter == 0) {
@@ -390,9 +390,10 @@ TEST_F(RecordingCrash, AKilledExportsLeftoversGoAtTheNextStart) {
     };
     ExportLedger::Leftover throughLink = made(ExportLedger::LeftoverKind::partial, farVictim);
     throughLink.path = path("linked") / "victim.docx";
-    auto entry = ExportLedger::Entry::open(
-        ledger, {made(ExportLedger::LeftoverKind::claim, claim), made(ExportLedger::LeftoverKind::partial, partial),
-                 made(ExportLedger::LeftoverKind::partial, victim), throughLink});
+    auto entry =
+        ExportLedger::Entry::open(ledger, {made(ExportLedger::LeftoverKind::claim, claim),
+                                           made(ExportLedger::LeftoverKind::partial, partial),
+                                           made(ExportLedger::LeftoverKind::partial, victim), throughLink});
     if (entry) ::kill(getpid(), SIGKILL);
     _exit(1);
   }

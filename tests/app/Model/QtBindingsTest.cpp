@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -66,7 +66,8 @@ TEST(QSettingsStore, AFileThatIsNoRegularFileIsSetAsideWithANotice) {
   } cases[] = {
       {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
       {"a folder", [&] { fs::create_directory(file); }},
-      {"a link to a FIFO", [&] {
+      {"a link to a FIFO",
+       [&] {
          ASSERT_EQ(::mkfifo((root / "elsewhere").c_str(), 0600), 0);
          fs::create_symlink(root / "elsewhere", file);
        }},
@@ -88,8 +89,9 @@ TEST(QSettingsStore, AFileThatIsNoRegularFileIsSetAsideWithANotice) {
                                    ", and Vexmara started with its default settings.");
     fs::remove(file);
   }
-  EXPECT_EQ(setAside, (std::vector<fs::path>{root / "Vexmara.ini.unreadable", root / "Vexmara.ini 2.unreadable",
-                                             root / "Vexmara.ini 3.unreadable"}));
+  EXPECT_EQ(setAside,
+            (std::vector<fs::path>{root / "Vexmara.ini.unreadable", root / "Vexmara.ini 2.unreadable",
+                                   root / "Vexmara.ini 3.unreadable"}));
   // A regular file, or none at all, stays as it is.
   EXPECT_FALSE(QSettingsStore(QString::fromStdString((root / "new.ini").string())).setAside());
 }

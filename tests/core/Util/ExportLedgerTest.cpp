@@ -155,8 +155,8 @@ TEST_F(ExportLedgerTest, PartialNamesFitAndAreToldFromOthers) {
   EXPECT_LE(cut.size(), 255u);
   EXPECT_TRUE(cut.ends_with("録.0000000000000001.partial.mov"));
   EXPECT_TRUE(ExportLedger::isPartialName(cut));
-  for (const char* name : {".Demo.00000000000000ab.partial.mp4", "..Demo.exporting.0123456789abcdef.partial.gif",
-                           ".x.0123456789abcdef.partial"})
+  for (const char* name : {".Demo.00000000000000ab.partial.mp4",
+                           "..Demo.exporting.0123456789abcdef.partial.gif", ".x.0123456789abcdef.partial"})
     EXPECT_TRUE(ExportLedger::isPartialName(name)) << name;
   for (const char* name : {"victim.docx", "Demo.0123456789abcdef.partial.mp4", ".Demo.0123.partial.mp4",
                            ".Demo.0123456789abcdeg.partial.mp4", ".Demo.0123456789abcdef.partial.mp4.docx",

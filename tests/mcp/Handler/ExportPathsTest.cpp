@@ -245,7 +245,7 @@ TEST_F(ExportPathsTest, ALongNonASCIIProjectNameIsCutToFitBetweenCharacters) {
   auto second = destination(std::nullopt, name);
   ASSERT_TRUE(second) << second.error().message;
   for (const std::string& file : {made->path.filename().string(), second->path.filename().string(),
-                                 ExportPaths::temporarySibling(*made)}) {
+                                  ExportPaths::temporarySibling(*made)}) {
     EXPECT_LE(file.size(), 255u) << file;
     EXPECT_TRUE(fs::path(file).extension() == ".mp4") << file;
     EXPECT_TRUE(file.starts_with(".録") || file.starts_with("録")) << file;

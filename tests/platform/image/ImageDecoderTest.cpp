@@ -235,14 +235,15 @@ TEST(ImageDecoder, APictureSwappedWithAFIFOInALoopNeverHoldsTheReader) {
   const fs::path picture = folder / "picture", fifo = folder / "fifo", shown = folder / "thumbnail.png";
   const auto png = ImageEncoder::encodePNG(gradient(32, 18));
   ASSERT_TRUE(png);
-  std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(png->data()),
-                                                 static_cast<std::streamsize>(png->size()));
+  std::ofstream(picture, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
   std::jthread swapper([&](std::stop_token stop) {
     const fs::path next = folder / "next";
     for (bool fromFIFO = false; !stop.stop_requested(); fromFIFO = !fromFIFO) {
-      if (::link((fromFIFO ? fifo : picture).c_str(), next.c_str()) == 0) ::rename(next.c_str(), shown.c_str());
+      if (::link((fromFIFO ? fifo : picture).c_str(), next.c_str()) == 0)
+        ::rename(next.c_str(), shown.c_str());
     }
   });
   std::atomic<int> pictures = 0;
