@@ -258,6 +258,10 @@ TEST_F(ExportPathsTest, TheDefaultFolderIsTheVideosFolderOrVideosInHome) {
   EXPECT_EQ(ExportPaths::defaultFolder(), home.path() / "Videos" / "Vexmara" / "Exports");
   touch(home.path() / ".config" / "user-dirs.dirs", "XDG_VIDEOS_DIR=\"$HOME/Filme\"\n");
   EXPECT_EQ(ExportPaths::defaultFolder(), home.path() / "Filme" / "Vexmara" / "Exports");
+  // A FIFO in its place is no folder list, and is never waited on.
+  fs::remove(home.path() / ".config" / "user-dirs.dirs");
+  ASSERT_EQ(::mkfifo((home.path() / ".config" / "user-dirs.dirs").c_str(), 0600), 0);
+  EXPECT_EQ(ExportPaths::defaultFolder(), home.path() / "Videos" / "Vexmara" / "Exports");
 }
 
 }  // namespace
