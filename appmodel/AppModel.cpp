@@ -58,7 +58,8 @@ AppModel::AppModel(AppModelServices services) : services_(std::move(services)) {
 
   // What exports of a killed run left behind: their hidden partial movies and claimed names. The
   // user last saw such an export running, so they hear that it never finished.
-  if (const auto exporting = ExportLedger::defaultFolder(); exporting && ExportLedger::sweep(*exporting) > 0)
+  if (const auto exporting = ExportLedger::defaultFolder();
+      exporting && ExportLedger::sweep(*exporting).files > 0)
     notice.set(Notice{std::string(kUnfinishedExportTitle), std::string(kUnfinishedExportMessage)});
   // Packages a killed run was building: their recordings are still offered for recovery.
   if (const fs::path staging = stagingFolder(); !staging.empty()) {

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <utility>
 
+#include <fmt/format.h>
+
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -15,6 +18,7 @@
 #include "appmodel/RecordingRecovery.h"
 #include "capture/FolderRemoval.h"
 #include "core/Util/FileDescriptor.h"
+#include "core/Util/FreeName.h"
 #include "platform/media/VideoTrackReader.h"
 
 namespace vx {
@@ -23,7 +27,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kDamagedFileName = "project.damaged.json";
+// The damaged document is kept as "project.damaged.json", or "project.damaged 2.json" and so on
+// where that name is taken.
+constexpr std::string_view kDamagedStem = "project.damaged";
+constexpr std::string_view kDamagedExtension = ".json";
 constexpr std::string_view kNoPreviousVersion = "The previous version of the project is gone.";
 constexpr std::string_view kUnreadableRecording = "The recording in the project can't be read.";
 
@@ -38,11 +45,17 @@ bool isRegularFile(const fs::path& path) {
   return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// Nothing at all has the name (a pipe or a folder there is no missing file).
+bool isAbsent(const fs::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
 // What a package that did not load offers instead, if anything. Read on the saver's thread.
 std::optional<OpenOffer> offerFor(const ProjectPackage& package, const std::string& reason) {
   if (auto backup = package.loadBackup(); backup && *backup)
     return OpenOffer{OpenOffer::Kind::previousVersion, package.url, reason};
-  if (!isRegularFile(package.projectFileURL()) && !isRegularFile(package.backupFileURL()) &&
+  if (isAbsent(package.projectFileURL()) && isAbsent(package.backupFileURL()) &&
       isRegularFile(package.assetURL(ProjectBuilder::kScreenAsset)))
     return OpenOffer{OpenOffer::Kind::recordingInPackage, package.url, reason};
   return std::nullopt;
@@ -83,10 +96,16 @@ void AppModel::acceptOpenOffer(const OpenOffer& given, Completion done) {
       auto backup = package.loadBackup();
       if (!backup || !*backup) {
         failure = backup ? std::string(kNoPreviousVersion) : backup.error().message();
-      } else {
-        std::error_code error;
-        fs::rename(package.projectFileURL(), package.url / kDamagedFileName, error);
-        if (auto saved = package.save(**backup); !saved) failure = saved.error().message();
+      } else if (auto aside = FreeName::moveAside(package.projectFileURL(), kDamagedStem, kDamagedExtension);
+                 !aside && aside.error() != std::errc::no_such_file_or_directory) {
+        // Saved over, the damaged file would become the backup in place of the version it opens.
+        failure =
+            ProjectPackageError(ProjectPackageError::Kind::writeFailed,
+                                fmt::format("{} could not be set aside", ProjectPackage::projectFileName),
+                                aside.error())
+                .message();
+      } else if (auto saved = package.save(**backup); !saved) {
+        failure = saved.error().message();
       }
       toMain([this, package, failure, done] {
         if (failure) {

@@ -8,18 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "capture/MediaOffsets.h"
 #include "capture/RecoveryStore.h"
 #include "capture/SegmentWriter.h"
 #include "core/Privacy/RedactionSettings.h"
 #include "core/Project/CubeLUT.h"
 #include "core/Project/ProjectPackage.h"
+#include "core/Util/ExportLedger.h"
 #include "core/Util/JSONCoding.h"
 #include "mcp/BridgeReply.h"
 #include "mcp/BridgeRequest.h"
 #include "mcp/JSONValue.h"
 #include "mcp/MCPToolCatalog.h"
-#include "platform/image/ImageEncoder.h"
 #include "mcp/Project/ProjectJSON.h"
+#include "platform/image/ImageEncoder.h"
 #include "tests/core/Project/DemoProjectFixture.h"
 
 namespace {
@@ -199,5 +201,27 @@ int main(int argc, char** argv) {
   write(out / "capture_files",
         {std::string(1, '\0') + marker.toJSON(), std::string(1, '\1') + manifest.toJSON(),
          std::string(1, '\2') + encodeJSON(full.metadata).value_or("{}")});
+
+  write(out / "export_ledger",
+        {ExportLedger::entryText(
+             {{ExportLedger::LeftoverKind::claim, "/home/user/Videos/Vexmara/Exports/Demo — Web.mp4", 2049,
+               1311},
+              {ExportLedger::LeftoverKind::partial,
+               "/home/user/Videos/Vexmara/Exports/" + ExportLedger::partialName("Demo — Web.mp4", 0xab), 2049,
+               1312}}),
+         R"({"leftovers":[{"kind":"partial","path":"/home/user/victim.docx"}]})"});
+
+  write(out / "media_offsets",
+        {MediaOffsets{0.25, -0.125}.toJSON(), MediaOffsets{std::nullopt, 59.5}.toJSON(),
+         R"({"microphone":1e308,"camera":"x"})"});
+
+  // As Qt writes the file: the model's values as byte arrays, the agent consent as plain values.
+  write(out / "settings_ini",
+        {"[General]\ncom.vexmara.recordSettings=\"@ByteArray({\\\"mode\\\":\\\"display\\\",\\\"fps\\\":60,"
+         "\\\"countdown\\\":3,\\\"maxDimension\\\":1920,\\\"cleansVoice\\\":true})\"\n"
+         "com.vexmara.screenCastRestoreToken=@ByteArray(3f1c2a9e-5b7d-4e21-9c0a-6d8f1b2e3a4c)\n"
+         "mcp\\allowedClients=Cursor, Claude\n",
+         "[General]\ncom.vexmara.recordSettings=@ByteArray(\\xff\\0{)\n"
+         "com.vexmara.screenCastRestoreToken=@ByteArray(\\xc3\\x28)\n"});
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "core/Project/TranscriptEditing.h"
 #include "core/Project/TypingSpeedUp.h"
 #include "core/Project/ZoomKind.h"
+#include "core/Util/FileNameLength.h"
 #include "core/Util/Timecode.h"
 
 namespace vx::EditorCommands {
@@ -44,7 +45,7 @@ std::string shareFileName(const std::optional<std::string>& projectName) {
   std::string name = projectName.value_or("Project");
   std::ranges::replace(name, '/', '-');
   std::ranges::replace(name, '\0', '-');
-  return name + ".recproj.zip";
+  return FileNameLength::fitted(name, ".recproj.zip");
 }
 
 std::vector<EditorCommand> table(const CommandTableInputs& in) {

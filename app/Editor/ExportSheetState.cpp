@@ -9,6 +9,7 @@
 #include "app/Editor/ByteCount.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/PresentationTime.h"
+#include "core/Util/FileNameLength.h"
 
 namespace vx {
 
@@ -180,8 +181,8 @@ std::string ExportSheetState::estimateText(const DemoProject* project) const {
 
 std::string ExportSheetState::proposedFileName(const DemoProject* project) const {
   const ExportSettings s = settings(project);
-  return s.suggestedFileName(project ? project->name : std::string()) + "." +
-         std::string(fileExtension(preset().container));
+  return FileNameLength::fitted(s.suggestedFileName(project ? project->name : std::string()),
+                                "." + std::string(fileExtension(preset().container)));
 }
 
 std::vector<LabeledOption<std::int64_t>> gifSizes() {

@@ -6,6 +6,10 @@
 #include <QSettings>
 #include <QString>
 
+#include <filesystem>
+#include <optional>
+
+#include "appmodel/Notice.h"
 #include "appmodel/SettingsStore.h"
 
 namespace vx {
@@ -13,7 +17,9 @@ namespace vx {
 // Main thread only, like the model that writes it.
 class QSettingsStore final : public SettingsStore {
  public:
-  // The user's file, "Vexmara/Vexmara.ini" in the configuration folder.
+  // The user's file, "Vexmara/Vexmara.ini" in the configuration folder. Something there that is
+  // not a regular file (a FIFO, whose open would wait for ever, a folder, a device) is set aside
+  // first and the settings start from their defaults.
   QSettingsStore();
   // The INI file at `path` (tests).
   explicit QSettingsStore(const QString& path);
@@ -26,10 +32,19 @@ class QSettingsStore final : public SettingsStore {
 
   // The file the settings live in.
   QString fileName() const { return settings_.fileName(); }
+  // Where the file that was no regular file went as the store was made; its own path when it could
+  // not be moved (the settings then live in memory only).
+  const std::optional<std::filesystem::path>& setAside() const { return setAside_; }
+  // The notice to give of that, in the system's words.
+  std::optional<Notice> setAsideNotice() const;
+  static constexpr std::string_view kSetAsideTitle = "The settings couldn't be read";
   // The file's other values, as Qt reads and writes them (strings, switches, lists).
   QSettings& settings() { return settings_; }
 
  private:
+  // Made before the settings, which open the file.
+  std::filesystem::path file_;
+  std::optional<std::filesystem::path> setAside_;
   mutable QSettings settings_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "app/Model/FiniteValue.h"
 #include "appmodel/AppModel.h"
+#include "core/Util/FileNameLength.h"
 
 namespace vx::CaptionsPanelState {
 
@@ -47,7 +48,7 @@ std::string proposedFileName(const std::optional<DemoProject>& project) {
   std::string name = project ? project->name : "Captions";
   for (char& c : name)
     if (c == '/' || c == '\0') c = '-';
-  return name + ".srt";
+  return FileNameLength::fitted(name, ".srt");
 }
 
 void rebuildFromNarration(AppModel& model) {

@@ -138,6 +138,10 @@ VexmaraApp::VexmaraApp(std::vector<std::string> arguments, LaunchHeadStart& head
     services.loadSpeechKey = [store = secrets_.get()] { return VoiceCredentials(*store).load(); };
   }
   model_ = std::make_unique<AppModel>(std::move(services));
+  // A settings file that was no file was set aside as the store was made; the person hears of it
+  // unless the start has more pressing news.
+  if (const auto setAside = QSettingsStore::application().setAsideNotice(); setAside && !*model_->notice)
+    model_->notice.set(*setAside);
   alerter_ = std::make_unique<MessageBoxAlerter>();
   delegate_ = std::make_unique<AppDelegate>(*model_, nullptr, alerter_.get());
   delegate_->setMainWindowMaker([this] { return makeMainWindow(); });

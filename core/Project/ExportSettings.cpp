@@ -12,6 +12,7 @@
 
 #include "core/Project/CanvasQuality.h"
 #include "core/Util/CheckedMath.h"
+#include "core/Util/FileNameLength.h"
 
 namespace vx {
 
@@ -132,7 +133,13 @@ std::string ExportSettings::suggestedFileName(std::string_view projectName) cons
   std::string name = trimmed.empty() ? std::string("Export") : std::string(trimmed);
   std::replace(name.begin(), name.end(), '/', '-');
   std::replace(name.begin(), name.end(), ':', '-');
-  return fmt::format("{} {}{}", name, label, codecSuffix(codec));
+  // The label and an extension of up to four letters always fit the file system's name length;
+  // a long project name is cut between characters.
+  const std::string suffix = fmt::format(" {}{}", label, codecSuffix(codec));
+  constexpr std::size_t kExtensionRoom = 5;
+  const std::size_t room =
+      FileNameLength::kLargestName - std::min(FileNameLength::kLargestName, suffix.size() + kExtensionRoom);
+  return FileNameLength::cut(name, room) + suffix;
 }
 
 ExportSettings ExportSettings::decode(const JSONReader& r) {

@@ -6,9 +6,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <random>
+#include <vector>
 
 #include "core/Project/ProjectPackage.h"
 #include "core/Project/PackageLock.h"
@@ -40,23 +41,30 @@ bool isSameFile(const fs::path& source, const fs::path& destination) {
 
 // Whether two regular files hold the same bytes; false when either cannot be read.
 bool holdSameAssetBytes(const fs::path& a, const fs::path& b) {
-  std::error_code error;
-  const auto sizeA = fs::file_size(a, error);
-  if (error) return false;
-  const auto sizeB = fs::file_size(b, error);
-  if (error || sizeA != sizeB) return false;
-  std::ifstream inA(a, std::ios::binary);
-  std::ifstream inB(b, std::ios::binary);
-  if (!inA || !inB) return false;
+  // Each opened once, as a regular file, and compared as opened.
+  const auto inA = AtomicFile::openRegularFile(a);
+  const auto inB = AtomicFile::openRegularFile(b);
+  if (!inA || !inB || inA->second.st_size != inB->second.st_size) return false;
   std::vector<char> bufA(1 << 16);
   std::vector<char> bufB(1 << 16);
-  while (inA && inB) {
-    inA.read(bufA.data(), static_cast<std::streamsize>(bufA.size()));
-    inB.read(bufB.data(), static_cast<std::streamsize>(bufB.size()));
-    if (inA.gcount() != inB.gcount()) return false;
-    if (!std::equal(bufA.begin(), bufA.begin() + inA.gcount(), bufB.begin())) return false;
+  const auto readInto = [](int fd, std::vector<char>& buffer) -> ssize_t {
+    std::size_t used = 0;
+    while (used < buffer.size()) {
+      const ssize_t n = ::read(fd, buffer.data() + used, buffer.size() - used);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return -1;
+      if (n == 0) break;
+      used += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(used);
+  };
+  for (;;) {
+    const ssize_t nA = readInto(inA->first.get(), bufA);
+    const ssize_t nB = readInto(inB->first.get(), bufB);
+    if (nA < 0 || nB < 0 || nA != nB) return false;
+    if (nA == 0) return true;
+    if (!std::equal(bufA.begin(), bufA.begin() + nA, bufB.begin())) return false;
   }
-  return inA.eof() && inB.eof();
 }
 
 // "<stem>-<n><extension>" for n above 1; the name itself for 1.

@@ -34,6 +34,13 @@ ProjectPackageError readFailure(std::string_view file, const std::error_code& er
   if (error == std::errc::file_too_large)
     return ProjectPackageError(ProjectPackageError::Kind::readFailed,
                                std::string(file) + ": the file is larger than 256 MB");
+  // What the opening refuses without waiting on it.
+  if (error == std::errc::is_a_directory)
+    return ProjectPackageError(ProjectPackageError::Kind::readFailed,
+                               std::string(file) + " is a folder, not a file");
+  if (error == std::errc::invalid_argument)
+    return ProjectPackageError(ProjectPackageError::Kind::readFailed,
+                               std::string(file) + " is not a regular file (a pipe, a device or a socket)");
   return ProjectPackageError(ProjectPackageError::Kind::readFailed, file, error);
 }
 

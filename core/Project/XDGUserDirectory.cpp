@@ -4,14 +4,17 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "core/Util/AtomicFile.h"
 
 namespace vx::XDGUserDirectory {
 
 namespace {
+
+// A user-dirs.dirs of a few lines; anything far larger is not one.
+constexpr std::size_t kLargestConfig = 1 << 20;
 
 constexpr std::string_view kHomeVariable = "$HOME";
 
@@ -96,11 +99,9 @@ std::optional<std::filesystem::path> locate(std::string_view key, std::string_vi
   const auto home = homeFolder();
   if (!home) return std::nullopt;
   const std::filesystem::path config = absoluteVariable("XDG_CONFIG_HOME").value_or(*home / ".config");
-  std::ifstream file(config / "user-dirs.dirs");
-  if (file) {
-    std::stringstream text;
-    text << file.rdbuf();
-    if (auto folder = parse(text.str(), key, *home)) return folder;
+  // Opened as every outside file is: a FIFO there would hold every lookup of a folder for good.
+  if (const auto text = AtomicFile::read(config / "user-dirs.dirs", kLargestConfig)) {
+    if (auto folder = parse(*text, key, *home)) return folder;
   }
   return *home / fallbackName;
 }

@@ -188,27 +188,33 @@ namespace {
 
 // Depth of brackets outside strings, so that hostile nesting is refused before the slower reader
 // (and everything that later walks the value recursively) ever sees it.
-bool nestsDeeperThan(std::string_view text, std::size_t limit) {
+// Reads a text as the slow parser does, building nothing, to the first thing that is wrong with
+// it: a nesting beyond the limit while all before it is JSON (iterative, so the depth costs no
+// stack), or any other fault.
+struct DepthProbe {
+  std::size_t limit;
   std::size_t depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
+  bool tooDeep = false;
+
+  bool open() {
+    if (++depth <= limit) return true;
+    tooDeep = true;
+    return false;
   }
-  return false;
-}
+  bool null() { return true; }
+  bool boolean(bool) { return true; }
+  bool number_integer(nlohmann::json::number_integer_t) { return true; }
+  bool number_unsigned(nlohmann::json::number_unsigned_t) { return true; }
+  bool number_float(nlohmann::json::number_float_t, const std::string&) { return true; }
+  bool string(std::string&) { return true; }
+  bool binary(nlohmann::json::binary_t&) { return true; }
+  bool start_object(std::size_t) { return open(); }
+  bool key(std::string&) { return true; }
+  bool end_object() { return --depth, true; }
+  bool start_array(std::size_t) { return open(); }
+  bool end_array() { return --depth, true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+};
 
 }  // namespace
 
@@ -259,7 +265,12 @@ std::expected<JSONDocument, JSONDocument::Refusal> JSONDocument::parse(std::stri
     builder.fill(0, root);
     if (builder.deepest > maxDepth) return std::unexpected(Refusal::tooDeep);
   } else {
-    if (nestsDeeperThan(text, maxDepth)) return std::unexpected(Refusal::tooDeep);
+    // A text nests too deeply only when it is JSON up to where it goes too deep: random bytes
+    // are no JSON, however many brackets they hold.
+    DepthProbe probe{maxDepth};
+    const bool whole = nlohmann::json::sax_parse(text, &probe);
+    if (probe.tooDeep) return std::unexpected(Refusal::tooDeep);
+    if (!whole) return std::unexpected(Refusal::notJSON);
     // What the fast parser refuses and the documents' reader has always taken (a number too large
     // for 64 bits, which reads as a double; a byte order mark) is read the slower way.
     const nlohmann::json value = nlohmann::json::parse(text, nullptr, false);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -15,8 +16,10 @@
 
 #include "core/Project/ExportContainer.h"
 #include "core/Project/XDGUserDirectory.h"
+#include "core/Util/ExportLedger.h"
 #include "core/Util/FileDescriptor.h"
-#include "core/Util/UUID.h"
+#include "core/Util/FileNameLength.h"
+#include "core/Util/OpenFolderPath.h"
 #include "mcp/UTF8.h"
 
 namespace vx::ExportPaths {
@@ -30,6 +33,8 @@ constexpr mode_t kFileMode = 0644;
 // How many numbered names are tried before giving up: a folder that has them all taken is a
 // folder something is filling, not one to search for ever.
 constexpr int kMostNumberedNames = 10000;
+// " 10000": the longest number one adds.
+constexpr std::size_t kNumberRoom = 6;
 
 MCPToolError invalid(std::string message) {
   return MCPToolError(MCPErrorCode::invalidArguments, std::move(message));
@@ -99,10 +104,10 @@ std::optional<std::string_view> containerExtension(const fs::path& name) {
   return std::nullopt;
 }
 
-// "<base> <n>.<ext>", or "<base> <n>" for a name without an extension.
+// "<base> <n>.<ext>", or "<base> <n>" for a name without an extension; the base cut to fit.
 std::string numbered(const fs::path& name, int number) {
-  const std::string ext = name.extension().string();
-  return fmt::format("{} {}{}", name.stem().string(), number, ext);
+  return FileNameLength::fitted(name.stem().string(),
+                                fmt::format(" {}{}", number, name.extension().string()));
 }
 
 // The part of `path` below `base`, when `path` lies strictly inside it.
@@ -164,10 +169,12 @@ std::expected<FileDescriptor, MCPToolError> openDefaultFolder(const fs::path& fo
 }
 
 // Creates the first free one of `name`, "<base> 2.<ext>", … in the open folder.
-std::expected<Reservation, MCPToolError> claim(int folderFD, const fs::path& folder, const fs::path& name) {
+std::expected<Reservation, MCPToolError> claim(FileDescriptor folderFD, const fs::path& folder,
+                                               const fs::path& name) {
+  auto shared = std::make_shared<const FileDescriptor>(std::move(folderFD));
   for (int number = 1; number <= kMostNumberedNames; ++number) {
     const fs::path candidate = number == 1 ? name : fs::path(numbered(name, number));
-    FileDescriptor fd(::openat(folderFD, candidate.c_str(),
+    FileDescriptor fd(::openat(shared->get(), candidate.c_str(),
                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode));
     if (!fd.valid()) {
       if (errno == EEXIST) continue;
@@ -176,7 +183,7 @@ std::expected<Reservation, MCPToolError> claim(int folderFD, const fs::path& fol
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return std::unexpected(cannotCreate(folder / candidate, errno));
     return Reservation{folder / candidate, static_cast<std::uint64_t>(info.st_dev),
-                       static_cast<std::uint64_t>(info.st_ino)};
+                       static_cast<std::uint64_t>(info.st_ino), shared};
   }
   return std::unexpected(noFreeName(folder / name));
 }
@@ -184,18 +191,21 @@ std::expected<Reservation, MCPToolError> claim(int folderFD, const fs::path& fol
 // The reservation is still the empty file we made.
 bool stillOurs(const Reservation& reservation) {
   struct stat info {};
-  return ::lstat(reservation.path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0 &&
+  return reservation.folder &&
+         ::fstatat(reservation.folder->get(), reservation.path.filename().c_str(), &info,
+                   AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISREG(info.st_mode) && info.st_size == 0 &&
          static_cast<std::uint64_t>(info.st_dev) == reservation.device &&
          static_cast<std::uint64_t>(info.st_ino) == reservation.inode;
 }
 
-// Gives the file the name unless something has it; errno EEXIST when something has.
-bool placeWithoutReplacing(const fs::path& from, const fs::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+// Gives the file the name in the folder unless something has it; errno EEXIST when something has.
+bool placeWithoutReplacing(int folder, const std::string& from, const std::string& to) {
+  if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // A filesystem without the flag: a hard link fails on an existing name just the same.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
+  if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0) return false;
+  ::unlinkat(folder, from.c_str(), 0);
   return true;
 }
 
@@ -212,10 +222,15 @@ std::expected<Reservation, MCPToolError> destination(std::optional<std::string_v
                                                      std::string_view presetName, std::string_view ext,
                                                      const fs::path& folder, const fs::path& home) {
   if (!requested || requested->empty()) {
-    const fs::path name = safeName(projectName) + " — " + safeName(presetName) + "." + std::string(ext);
+    // A long project name is cut, the preset's name and the extension kept, with room for the
+    // number of a name taken already.
+    const std::string suffix = " — " + safeName(presetName) + "." + std::string(ext);
+    const std::size_t room =
+        FileNameLength::kLargestName - std::min(FileNameLength::kLargestName, suffix.size() + kNumberRoom);
+    const fs::path name = FileNameLength::cut(safeName(projectName), room) + suffix;
     auto fd = openDefaultFolder(folder);
     if (!fd) return std::unexpected(std::move(fd.error()));
-    return claim(fd->get(), folder, name);
+    return claim(std::move(*fd), folder, name);
   }
 
   if (!requested->starts_with('/')) return std::unexpected(invalid("output_path must be an absolute path."));
@@ -247,30 +262,43 @@ std::expected<Reservation, MCPToolError> destination(std::optional<std::string_v
   const fs::path base = error ? givenHome : realHome;
   auto fd = openRequestedFolder(base, relative->parent_path());
   if (!fd) return std::unexpected(std::move(fd.error()));
-  return claim(fd->get(), (base / *relative).parent_path(), relative->filename());
+  return claim(std::move(*fd), (base / *relative).parent_path(), relative->filename());
 }
 
-fs::path temporarySibling(const Reservation& reservation) {
-  const fs::path& path = reservation.path;
-  return path.parent_path() / fmt::format(".{}.exporting-{}{}", path.stem().string(),
-                                          UUID::random().uuidString(), path.extension().string());
+std::string temporarySibling(const Reservation& reservation) {
+  std::random_device entropy;
+  const std::uint64_t random = (static_cast<std::uint64_t>(entropy()) << 32) ^ entropy();
+  return ExportLedger::partialName(reservation.path.filename(), random);
 }
 
-std::expected<fs::path, MCPToolError> moveIntoPlace(const fs::path& written, const Reservation& reservation) {
-  if (stillOurs(reservation)) ::unlink(reservation.path.c_str());
-  const fs::path folder = reservation.path.parent_path();
-  const fs::path name = reservation.path.filename();
+fs::path throughFolder(const Reservation& reservation, std::string_view name) {
+  return OpenFolderPath::through(reservation.folder ? reservation.folder->get() : -1, name);
+}
+
+std::expected<fs::path, MCPToolError> moveIntoPlace(std::string_view written,
+                                                    const Reservation& reservation) {
+  if (!reservation.folder) return std::unexpected(cannotCreate(reservation.path, EBADF));
+  const int folderFD = reservation.folder->get();
+  const std::string name = reservation.path.filename().string();
+  if (stillOurs(reservation)) ::unlinkat(folderFD, name.c_str(), 0);
+  // Told where the folder lies now: renamed meanwhile, it still holds the file.
+  fs::path folder = reservation.path.parent_path();
+  std::error_code error;
+  if (const auto now = OpenFolderPath::current(folderFD); now && *now != fs::canonical(folder, error))
+    folder = *now;
+  const std::string from(written);
   for (int number = 1; number <= kMostNumberedNames; ++number) {
-    const fs::path candidate = number == 1 ? reservation.path : folder / numbered(name, number);
-    if (placeWithoutReplacing(written, candidate)) return candidate;
-    if (errno != EEXIST) return std::unexpected(cannotCreate(candidate, errno));
+    const std::string candidate = number == 1 ? name : numbered(name, number);
+    if (placeWithoutReplacing(folderFD, from, candidate)) return folder / candidate;
+    if (errno != EEXIST) return std::unexpected(cannotCreate(folder / candidate, errno));
   }
   return std::unexpected(noFreeName(reservation.path));
 }
 
-void abandon(const fs::path& written, const Reservation& reservation) {
-  ::unlink(written.c_str());
-  if (stillOurs(reservation)) ::unlink(reservation.path.c_str());
+void abandon(std::string_view written, const Reservation& reservation) {
+  if (!reservation.folder) return;
+  ::unlinkat(reservation.folder->get(), std::string(written).c_str(), 0);
+  if (stillOurs(reservation)) ::unlinkat(reservation.folder->get(), reservation.path.filename().c_str(), 0);
 }
 
 }  // namespace vx::ExportPaths

@@ -2,14 +2,19 @@
 // Where an agent's export goes: the path it asked for, inside the user's home, or a name made from
 // the project and the preset in the default folder. An existing file is never overwritten: the
 // name is claimed by creating it exclusively, the exporter writes a hidden sibling, and the
-// finished file is moved onto the claimed name without replacing anything else.
+// finished file is moved onto the claimed name without replacing anything else. The folder is
+// opened once, as it is checked, and everything after is done through that descriptor: a folder
+// renamed and replaced by a link meanwhile never turns the export elsewhere.
 
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "core/Util/FileDescriptor.h"
 #include "mcp/MCPToolError.h"
 
 namespace vx::ExportPaths {
@@ -20,9 +25,12 @@ std::optional<std::filesystem::path> defaultFolder();
 
 // A file name claimed by an empty file of our own, told from any other file by its identity.
 struct Reservation {
+  // As it was checked.
   std::filesystem::path path;
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  // The checked folder that holds it.
+  std::shared_ptr<const FileDescriptor> folder;
   bool operator==(const Reservation&) const = default;
 };
 
@@ -39,16 +47,20 @@ std::expected<Reservation, MCPToolError> destination(std::optional<std::string_v
                                                      const std::filesystem::path& folder,
                                                      const std::filesystem::path& home);
 
-// The hidden name beside the reservation that the exporter writes to; same extension.
-std::filesystem::path temporarySibling(const Reservation& reservation);
+// A new hidden name beside the reservation, of the partial pattern, for the exporter to write to;
+// same extension.
+std::string temporarySibling(const Reservation& reservation);
+// That file reached through the reservation's folder, for the exporter.
+std::filesystem::path throughFolder(const Reservation& reservation, std::string_view name);
 
-// Moves the written file onto its reservation. When the reservation is no longer ours, or the name
-// was taken meanwhile, the file goes to the next free numbered name instead; nothing is replaced.
-// Gives the path the file now has.
-std::expected<std::filesystem::path, MCPToolError> moveIntoPlace(const std::filesystem::path& written,
+// Moves the written file (a name in the reservation's folder) onto its reservation. When the
+// reservation is no longer ours, or the name was taken meanwhile, the file goes to the next free
+// numbered name instead; nothing is replaced. Gives the path the file now has, where the folder
+// lies now.
+std::expected<std::filesystem::path, MCPToolError> moveIntoPlace(std::string_view written,
                                                                  const Reservation& reservation);
 
 // Removes the written file and the reservation, when that is still our empty file.
-void abandon(const std::filesystem::path& written, const Reservation& reservation);
+void abandon(std::string_view written, const Reservation& reservation);
 
 }  // namespace vx::ExportPaths

@@ -108,23 +108,32 @@ ToolOutcome exportProject(const ToolCall& call) {
       choice->presetName, fileExtension(choice->settings.container), *folder, *home);
   if (!reservation) return std::unexpected(std::move(reservation.error()));
 
-  const std::filesystem::path written = ExportPaths::temporarySibling(*reservation);
+  const std::string written = ExportPaths::temporarySibling(*reservation);
   // However the export ends short of its place (a failure, or a backend that throws as the
   // application quits under it), the empty reservation and what was written go.
   struct AbandonUnlessPlaced {
-    const std::filesystem::path& written;
+    const std::string& written;
     const ExportPaths::Reservation& reservation;
     bool placed = false;
     ~AbandonUnlessPlaced() {
       if (!placed) ExportPaths::abandon(written, reservation);
     }
   } leftovers{written, *reservation};
-  // Should this process be killed before either is done with, the next start removes them.
-  const auto ledger = ExportLedger::Entry::open({{ExportLedger::LeftoverKind::claim, reservation->path},
-                                                 {ExportLedger::LeftoverKind::partial, written}});
-  auto outcome = call.backend.export_(project->id.uuidString(), choice->settings, written, call.progress,
-                                      call.abandoned);
+  // Should this process be killed before either is done with, the next start removes them: the
+  // claim from now, the movie once it is written (until then its partial file is the exporter's).
+  const int folderFD = reservation->folder->get();
+  const auto claim = ExportLedger::leftover(ExportLedger::LeftoverKind::claim, folderFD,
+                                            reservation->path.filename().string());
+  auto ledger = claim ? ExportLedger::Entry::open({*claim}) : std::nullopt;
+  // Written through the checked folder's descriptor, never by its path looked up again.
+  auto outcome =
+      call.backend.export_(project->id.uuidString(), choice->settings,
+                           ExportPaths::throughFolder(*reservation, written), call.progress, call.abandoned);
   if (!outcome) return std::unexpected(std::move(outcome.error()));
+  if (ledger) {
+    if (auto movie = ExportLedger::leftover(ExportLedger::LeftoverKind::partial, folderFD, written))
+      (void)ledger->record({*claim, *movie});
+  }
   auto placed = ExportPaths::moveIntoPlace(written, *reservation);
   if (!placed) return std::unexpected(std::move(placed.error()));
   leftovers.placed = true;

@@ -1,7 +1,6 @@
 #include "platform/image/ImageDecoder.h"
 
-#include <fstream>
-
+#include "platform/image/ImageFileBytes.h"
 #include "platform/image/codecs/Codecs.h"
 
 namespace vx::ImageDecoder {
@@ -39,17 +38,9 @@ std::expected<PixelBuffer, ImageError> decode(std::span<const std::uint8_t> byte
 }
 
 std::expected<PixelBuffer, ImageError> decodeFile(const std::filesystem::path& file, const Limits& limits) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(file, error);
-  if (error) return std::unexpected(ImageError(ImageError::Kind::unreadable, error.message()));
-  if (size > static_cast<std::uintmax_t>(limits.maxBytes)) return std::unexpected(ImageError(ImageError::Kind::tooLarge));
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::unexpected(ImageError(ImageError::Kind::unreadable));
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-    return std::unexpected(ImageError(ImageError::Kind::unreadable));
-  }
-  return decode(bytes, limits);
+  const auto bytes = readImageFile(file, limits.maxBytes);
+  if (!bytes) return std::unexpected(bytes.error());
+  return decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), limits);
 }
 
 }  // namespace vx::ImageDecoder

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <vector>
 
+#include "platform/image/ImageFileBytes.h"
 #include "platform/image/codecs/Codecs.h"
 
 namespace vx::ImageThumbnail {
@@ -146,19 +146,10 @@ std::expected<PixelBuffer, ImageError> decode(std::span<const std::uint8_t> byte
 
 std::expected<PixelBuffer, ImageError> decodeFile(const std::filesystem::path& file, int maxSide,
                                                   const ImageDecoder::Limits& limits) {
-  struct stat info {};
-  if (::stat(file.c_str(), &info) != 0) return std::unexpected(ImageError(ImageError::Kind::unreadable));
-  // A pipe or a device would block the read.
-  if (!S_ISREG(info.st_mode))
-    return std::unexpected(ImageError(ImageError::Kind::unreadable, "not a regular file"));
-  if (info.st_size > limits.maxBytes) return std::unexpected(ImageError(ImageError::Kind::tooLarge));
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::unexpected(ImageError(ImageError::Kind::unreadable));
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-    return std::unexpected(ImageError(ImageError::Kind::unreadable));
-  }
-  return decode(bytes, maxSide, limits);
+  const auto bytes = readImageFile(file, limits.maxBytes);
+  if (!bytes) return std::unexpected(bytes.error());
+  return decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), maxSide,
+                limits);
 }
 
 }  // namespace vx::ImageThumbnail

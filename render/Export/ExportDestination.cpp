@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "core/Util/AtomicFile.h"
+#include "core/Util/OpenFolderPath.h"
 #include "platform/media/FileFailureReason.h"
 
 namespace vx {
@@ -30,24 +30,29 @@ std::expected<ExportDestination, ExportFailure> ExportDestination::make(
   if (destination.empty() || !destination.has_filename()) {
     return std::unexpected(ExportError::writerFailed("no file name"));
   }
+  const std::filesystem::path folderPath = destination.has_parent_path() ? destination.parent_path() : ".";
+  FileDescriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.valid()) {
+    return std::unexpected(fileError(fmt::format("no new file may be made in {}", folderPath.string()),
+                                     std::error_code(errno, std::generic_category())));
+  }
   std::random_device entropy;
   std::mt19937_64 random((static_cast<std::uint64_t>(entropy()) << 32) ^ entropy());
-  const std::filesystem::path folder = destination.has_parent_path() ? destination.parent_path() : ".";
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     // The extension stays last, so anything that looks at it sees the destination's kind.
-    const std::filesystem::path candidate =
-        folder / fmt::format(".{}.{:016x}.partial{}", destination.stem().string(), random(),
-                             destination.extension().string());
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const std::string candidate = ExportLedger::partialName(destination.filename(), random());
+    const int fd =
+        ::openat(folder.get(), candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
       ::close(fd);
-      std::error_code ignored;
-      auto ledger = ExportLedger::Entry::open(
-          {{ExportLedger::LeftoverKind::partial, std::filesystem::absolute(candidate, ignored)}});
-      return ExportDestination(destination, candidate, std::move(ledger));
+      std::optional<ExportLedger::Entry> ledger;
+      if (auto leftover =
+              ExportLedger::leftover(ExportLedger::LeftoverKind::partial, folder.get(), candidate))
+        ledger = ExportLedger::Entry::open({*leftover});
+      return ExportDestination(destination, std::move(folder), candidate, std::move(ledger));
     }
     if (errno != EEXIST) {
-      return std::unexpected(fileError(fmt::format("no new file may be made in {}", folder.string()),
+      return std::unexpected(fileError(fmt::format("no new file may be made in {}", folderPath.string()),
                                        std::error_code(errno, std::generic_category())));
     }
   }
@@ -56,6 +61,7 @@ std::expected<ExportDestination, ExportFailure> ExportDestination::make(
 
 ExportDestination::ExportDestination(ExportDestination&& other) noexcept
     : destination_(std::move(other.destination_)),
+      folder_(std::move(other.folder_)),
       temporary_(std::exchange(other.temporary_, {})),
       ledger_(std::exchange(other.ledger_, std::nullopt)) {}
 
@@ -63,6 +69,7 @@ ExportDestination& ExportDestination::operator=(ExportDestination&& other) noexc
   if (this != &other) {
     discard();
     destination_ = std::move(other.destination_);
+    folder_ = std::move(other.folder_);
     temporary_ = std::exchange(other.temporary_, {});
     ledger_ = std::exchange(other.ledger_, std::nullopt);
   }
@@ -71,10 +78,13 @@ ExportDestination& ExportDestination::operator=(ExportDestination&& other) noexc
 
 ExportDestination::~ExportDestination() { discard(); }
 
+std::filesystem::path ExportDestination::temporaryPath() const {
+  return OpenFolderPath::through(folder_.get(), temporary_);
+}
+
 void ExportDestination::discard() {
   if (temporary_.empty()) return;
-  std::error_code ignored;
-  std::filesystem::remove(temporary_, ignored);
+  ::unlinkat(folder_.get(), temporary_.c_str(), 0);
   temporary_.clear();
   ledger_.reset();
 }
@@ -82,17 +92,19 @@ void ExportDestination::discard() {
 std::expected<void, ExportFailure> ExportDestination::commit() {
   if (temporary_.empty())
     return std::unexpected(ExportError::writerFailed("the export was already finished"));
-  const int fd = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::openat(folder_.get(), temporary_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0 || ::fsync(fd) != 0) {
     const std::error_code error(errno, std::generic_category());
     if (fd >= 0) ::close(fd);
     return std::unexpected(fileError("the finished movie did not reach the disk", error));
   }
   ::close(fd);
-  if (auto replaced = AtomicFile::replace(temporary_, destination_); !replaced) {
-    return std::unexpected(
-        fileError(fmt::format("{} was not replaced", destination_.filename().string()), replaced.error()));
+  const std::string name = destination_.filename().string();
+  if (::renameat(folder_.get(), temporary_.c_str(), folder_.get(), name.c_str()) != 0) {
+    const std::error_code error(errno, std::generic_category());
+    return std::unexpected(fileError(fmt::format("{} was not replaced", name), error));
   }
+  ::fsync(folder_.get());
   temporary_.clear();
   ledger_.reset();
   return {};

@@ -3,13 +3,17 @@
 // once the export has succeeded and removed otherwise, so that a failed or cancelled export never
 // leaves half a file and never destroys the file that was there before. The temporary file is in
 // the ledger of exports under way while it exists, so that one left by a killed process goes at the
-// next start.
+// next start. The folder is opened once: the temporary file is made, written and renamed through
+// that descriptor, so the movie lands in the folder that was named even if its name is taken over
+// by a link meanwhile.
 
 #include <expected>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "core/Util/ExportLedger.h"
+#include "core/Util/FileDescriptor.h"
 
 #include "render/Export/ExportFailure.h"
 
@@ -29,19 +33,25 @@ class ExportDestination {
   ~ExportDestination();
 
   const std::filesystem::path& destination() const { return destination_; }
-  const std::filesystem::path& temporaryPath() const { return temporary_; }
+  // The temporary file reached through the folder's descriptor.
+  std::filesystem::path temporaryPath() const;
 
   // Flushes the temporary file to disk and renames it over the destination.
   std::expected<void, ExportFailure> commit();
 
  private:
-  ExportDestination(std::filesystem::path destination, std::filesystem::path temporary,
+  ExportDestination(std::filesystem::path destination, FileDescriptor folder, std::string temporary,
                     std::optional<ExportLedger::Entry> ledger)
-      : destination_(std::move(destination)), temporary_(std::move(temporary)), ledger_(std::move(ledger)) {}
+      : destination_(std::move(destination)),
+        folder_(std::move(folder)),
+        temporary_(std::move(temporary)),
+        ledger_(std::move(ledger)) {}
   void discard();
 
   std::filesystem::path destination_;
-  std::filesystem::path temporary_;
+  FileDescriptor folder_;
+  // The temporary file's name in the folder; empty once committed or discarded.
+  std::string temporary_;
   std::optional<ExportLedger::Entry> ledger_;
 };
 

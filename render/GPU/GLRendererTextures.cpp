@@ -1,11 +1,10 @@
 // The renderer's operations that move pictures between the CPU and the GPU.
 
-#include <fstream>
-#include <sstream>
 
 #include "core/Project/CubeLUT.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
+#include "core/Util/AtomicFile.h"
 #include "render/GPU/GLRenderer.h"
 #include "render/GPU/TextureSlot.h"
 
@@ -120,11 +119,10 @@ const gpu::GPUTexture* GLRenderer::cameraLUT(const DemoProject& project, const P
   // A colour table of the largest size is about 6 MB of text; anything far larger is not one.
   constexpr std::uintmax_t kMaxTableBytes = 64ULL * 1024 * 1024;
   if (size > kMaxTableBytes) return nullptr;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::stringstream text;
-  text << in.rdbuf();
-  auto table = CubeLUT::parse(text.str());
+  // Read from one open of a regular file: the name may have been given to a FIFO meanwhile.
+  const auto text = AtomicFile::read(path, kMaxTableBytes);
+  if (!text) return nullptr;
+  auto table = CubeLUT::parse(*text);
   if (!table) return nullptr;
   auto made = lutTexture(*table);
   if (!made) return nullptr;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <fstream>
+#include <functional>
 
 #include "AppModelFixtures.h"
 #include "appmodel/AppModel.h"
@@ -150,6 +154,37 @@ TEST_F(AppModelOpening, APackageThatDoesNotLoadLeavesTheOpenProjectAsItWas) {
   EXPECT_EQ(opened, 0) << "nothing opened";
 }
 
+// A document that is no document says what it is, even with the package's recording beside it:
+// not "missing", not the system's bare "invalid argument", not a depth it never reached.
+TEST_F(AppModelOpening, ADocumentThatIsNoDocumentSaysWhatIsWrongWithIt) {
+  AppModel& m = makeModel();
+  std::string random(64 * 1024, '\0');
+  std::uint32_t state = 7;
+  for (char& c : random) c = static_cast<char>((state = state * 1664525u + 1013904223u) >> 24);
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    std::string message;
+  } cases[] = {
+      {"FIFO", [](const auto& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+       "Couldn't read the project: project.json is not a regular file (a pipe, a device or a socket)."},
+      {"Folder", [](const auto& file) { std::filesystem::create_directories(file / "inside"); },
+       "Couldn't read the project: project.json is a folder, not a file."},
+      {"Random", [&](const auto& file) { std::ofstream(file, std::ios::binary) << random; },
+       "The project file isn't in the correct format: project.json: The given data was not valid JSON."},
+  };
+  for (const auto& c : cases) {
+    const ProjectPackage package{root / "Projects" / (std::string(c.name) + ".recproj")};
+    ASSERT_TRUE(package.createDirectories());
+    testing::makeScreenMovie(package.assetDestination("recording.mov"), 1);
+    c.make(package.projectFileURL());
+    m.errorMessage.set(std::nullopt);
+    open(package.url);
+    EXPECT_FALSE(m.openOffer.get()) << c.name;
+    EXPECT_EQ(m.errorMessage.get(), c.message) << c.name;
+  }
+}
+
 // A project.json cut short beside a whole project.previous.json: the open offers the previous
 // version instead of only an error, and taking it opens that version, the damaged file kept aside.
 TEST_F(AppModelOpening, ADamagedProjectOffersItsPreviousVersion) {
@@ -177,6 +212,31 @@ TEST_F(AppModelOpening, ADamagedProjectOffersItsPreviousVersion) {
   EXPECT_EQ(m.route.get(), Route::editor);
   EXPECT_TRUE(package.load());
   EXPECT_TRUE(std::filesystem::exists(url / "project.damaged.json"));
+}
+
+// A folder in the way of "project.damaged.json": the damaged document goes aside under the next
+// free name, and the previous version it opens stays the backup.
+TEST_F(AppModelOpening, ADamagedDocumentIsSetAsideUnderAFreeName) {
+  AppModel& m = makeModel();
+  const auto url = makePackage("Before the crash", root / "Projects");
+  const ProjectPackage package{url};
+  ASSERT_TRUE(package.save(smallProject("After the crash")));
+  std::filesystem::resize_file(package.projectFileURL(), 40);
+  const auto damaged = AtomicFile::read(package.projectFileURL());
+  const auto previous = AtomicFile::read(package.backupFileURL());
+  ASSERT_TRUE(damaged && previous);
+  std::filesystem::create_directories(url / "project.damaged.json" / "inside");
+  open(url);
+  ASSERT_TRUE(m.openOffer.get());
+  bool done = false;
+  m.acceptOpenOffer(*m.openOffer.get(), [&] { done = true; });
+  ASSERT_TRUE(pump([&] { return done; }));
+  EXPECT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_TRUE(m.project.get());
+  EXPECT_EQ(m.project->value().name, "Before the crash");
+  EXPECT_EQ(AtomicFile::read(url / "project.damaged 2.json"), *damaged);
+  EXPECT_TRUE(std::filesystem::is_directory(url / "project.damaged.json" / "inside"));
+  EXPECT_NE(AtomicFile::read(package.backupFileURL()), *damaged);
 }
 
 // A package of unsaved recordings holding its recording and no document (the program was cut off

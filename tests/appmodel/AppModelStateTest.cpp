@@ -212,7 +212,8 @@ TEST_F(AppModelStart, AKilledExportIsToldOfAtTheNextStart) {
   const pid_t exporter = fork();
   ASSERT_GE(exporter, 0);
   if (exporter == 0) {
-    const auto entry = ExportLedger::Entry::open({{ExportLedger::LeftoverKind::partial, partial}});
+    const auto entry =
+        ExportLedger::Entry::open({*ExportLedger::leftover(ExportLedger::LeftoverKind::partial, partial)});
     if (entry) ::kill(getpid(), SIGKILL);
     _exit(1);
   }

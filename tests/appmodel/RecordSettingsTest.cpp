@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "appmodel/ScreenCastToken.h"
 #include "appmodel/SettingsStore.h"
 
 namespace vx {
@@ -140,6 +141,28 @@ TEST(RecordSettings, ACaptureTakesTheStoredNumbersWithinTheirRanges) {
     EXPECT_EQ(held.countdown, c.heldCountdown) << c.countdown;
     EXPECT_EQ(held.maxDimension, c.heldMaxDimension) << c.maxDimension;
     EXPECT_EQ(held.cleansVoice, stored.cleansVoice);
+  }
+}
+
+// The portal's restore token as the settings hold it: one the portal could have made is taken,
+// anything else (not UTF-8, controls, far too long) is dropped without a word and the portal asks.
+TEST(ScreenCastToken, OnlyATokenThePortalCouldHaveMadeIsTaken) {
+  const struct {
+    std::string stored;
+    bool taken;
+  } cases[] = {
+      {"3f1c2a9e-5b7d-4e21-9c0a-6d8f1b2e3a4c", true},
+      {"", false},
+      {"\xff\xfe\x80token", false},
+      {std::string("with\0nul", 8), false},
+      {"line\nbreak", false},
+      {"caf\xc3\xa9", false},
+      {std::string(513, 'a'), false},
+  };
+  for (const auto& c : cases) {
+    MemorySettingsStore store;
+    ScreenCastToken::save(store, c.stored);
+    EXPECT_EQ(ScreenCastToken::load(store), c.taken ? std::optional(c.stored) : std::nullopt) << c.stored;
   }
 }
 

@@ -468,22 +468,41 @@ TEST_F(RecordingCrash, TerminatedWhileItsProjectIsBuilt) {
 }
 
 // An export killed part way leaves an empty file under its final name and its hidden partial
-// movie: the next start removes both, and nothing else beside them.
+// movie: the next start removes both, and nothing else beside them. An entry that names any other
+// file (written by hand, or naming a file through a linked folder) removes nothing.
 TEST_F(RecordingCrash, AKilledExportsLeftoversGoAtTheNextStart) {
   const fs::path exports = path("Videos") / "Vexmara" / "Exports";
   fs::create_directories(exports);
   const fs::path claim = exports / "Demo — Web.mp4";
-  const fs::path partial = exports / "..Demo — Web.exporting-1.00ff.partial.mp4";
+  const fs::path partial = exports / ExportLedger::partialName("Demo — Web.mp4", 0xff);
   const fs::path kept = exports / "Earlier — Web.mp4";
   std::ofstream(claim) << "";
   std::ofstream(partial) << "the first 39 % of a movie";
   std::ofstream(kept) << "a finished export";
+  const fs::path documents = path("Documents");
+  fs::create_directories(documents / "outside");
+  const fs::path victim = documents / "victim.docx";
+  const fs::path farVictim = documents / "outside" / "victim.docx";
+  std::ofstream(victim) << "a letter";
+  std::ofstream(farVictim) << "another letter";
+  fs::create_directory_symlink(documents / "outside", path("linked"));
+  const fs::path ledger = path("data") / "Vexmara" / "Exporting";
+  fs::create_directories(ledger);
+  std::ofstream(ledger / "0A1B2C3D-0000-4000-8000-000000000000.json")
+      << R"({"leftovers":[{"kind":"partial","path":")" << victim.string()
+      << R"("},{"kind":"partial","path":")" << (path("linked") / "victim.docx").string() << R"("}]})";
   const pid_t exporter = fork();
   ASSERT_GE(exporter, 0);
   if (exporter == 0) {
-    auto entry = ExportLedger::Entry::open(
-        path("data") / "Vexmara" / "Exporting",
-        {{ExportLedger::LeftoverKind::claim, claim}, {ExportLedger::LeftoverKind::partial, partial}});
+    const auto made = [](ExportLedger::LeftoverKind kind, const fs::path& file) {
+      return ExportLedger::leftover(kind, file).value_or(ExportLedger::Leftover{});
+    };
+    ExportLedger::Leftover throughLink = made(ExportLedger::LeftoverKind::partial, farVictim);
+    throughLink.path = path("linked") / "victim.docx";
+    auto entry =
+        ExportLedger::Entry::open(ledger, {made(ExportLedger::LeftoverKind::claim, claim),
+                                           made(ExportLedger::LeftoverKind::partial, partial),
+                                           made(ExportLedger::LeftoverKind::partial, victim), throughLink});
     if (entry) ::kill(getpid(), SIGKILL);
     _exit(1);
   }
@@ -494,6 +513,20 @@ TEST_F(RecordingCrash, AKilledExportsLeftoversGoAtTheNextStart) {
   EXPECT_FALSE(fs::exists(claim));
   EXPECT_FALSE(fs::exists(partial));
   EXPECT_TRUE(fs::exists(kept));
+  EXPECT_TRUE(fs::exists(victim));
+  EXPECT_TRUE(fs::exists(farVictim));
+  EXPECT_TRUE(fs::is_empty(ledger));
+}
+
+// A FIFO in place of the settings file, whose open would wait for a writer for ever: the
+// application comes up with its defaults, the FIFO set aside under a name beside it.
+TEST_F(RecordingCrash, AFIFOAsTheSettingsFileIsSetAsideAtLaunch) {
+  const fs::path folder = path("config") / "Vexmara";
+  fs::create_directories(folder);
+  ASSERT_EQ(::mkfifo((folder / "Vexmara.ini").c_str(), 0600), 0);
+  relaunch();
+  EXPECT_EQ(fs::status(folder / "Vexmara.ini.unreadable").type(), fs::file_type::fifo);
+  EXPECT_NE(fs::symlink_status(folder / "Vexmara.ini").type(), fs::file_type::fifo);
 }
 
 // A recording stopped as it should be begins with what the screen showed, not with black.

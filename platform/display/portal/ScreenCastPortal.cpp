@@ -141,7 +141,10 @@ std::expected<std::unique_ptr<ScreenCastSession>, PortalError> start(const Scree
   // Restore tokens came with version 4.
   if (versions->screenCast >= 4) {
     g_variant_builder_add(&options, "{sv}", "persist_mode", g_variant_new_uint32(persistUntilRevoked));
-    if (request.restoreToken && !request.restoreToken->empty())
+    // A token that is not UTF-8 cannot be a D-Bus string: the portal asks the person again.
+    if (request.restoreToken && !request.restoreToken->empty() &&
+        g_utf8_validate(request.restoreToken->data(), static_cast<gssize>(request.restoreToken->size()),
+                        nullptr))
       g_variant_builder_add(&options, "{sv}", "restore_token", g_variant_new_string(request.restoreToken->c_str()));
   }
   auto selected = select.call("SelectSources", g_variant_new_object_path(session->path().c_str()), &options,

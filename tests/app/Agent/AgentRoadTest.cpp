@@ -510,6 +510,34 @@ TEST_F(AgentRoad, ACancelledExportStopsWithNoFileAndTheEditBehindItSaysWhatItWai
   EXPECT_EQ(before, after);
 }
 
+// The folder of an agent's export renamed, and a link to a folder outside the home put in its
+// place, while the export runs: the movie still goes to the folder that was checked, now under
+// its new name, the answer says so, and nothing reaches the folder outside.
+TEST_F(AgentRoad, AnExportFolderSwappedForALinkMidExportKeepsTheMovieInTheCheckedFolder) {
+  allowTheClient();
+  const fs::path output = path("home/race/r.mp4");
+  const fs::path moved = path("home/race.real");
+  const fs::path outside = path("outside");
+  fs::create_directories(output.parent_path());
+  fs::create_directories(outside);
+  const auto reported =
+      runClient("agent-export-race.mjs", path("export-race.json"),
+                {QString::fromStdString(output.string()), QString::fromStdString(moved.string()),
+                 QString::fromStdString(outside.string())},
+                15min);
+  if (!reported) return;
+  const nlohmann::json& got = *reported;
+  ASSERT_TRUE(got["swapped"].get<bool>() && got["claimedBeforeTheSwap"].get<bool>()) << got.dump();
+  ASSERT_FALSE(got["exported"]["isError"].get<bool>()) << got.dump();
+  const fs::path placed = moved / "r.mp4";
+  EXPECT_EQ(got["exported"]["content"]["path"], fs::canonical(placed).string()) << got.dump();
+  EXPECT_EQ(got["moved"], nlohmann::json::array({"r.mp4"})) << got.dump();
+  EXPECT_EQ(got["elsewhere"], nlohmann::json::array()) << got.dump();
+  EXPECT_TRUE(fs::is_empty(outside));
+  const auto movie = testing::probeMovie(placed);
+  ASSERT_TRUE(movie && movie->video()) << "the placed movie does not read";
+}
+
 struct ShownWindow {
   std::string id;
   int x = 0, y = 0, width = 0, height = 0;

@@ -199,6 +199,14 @@ TEST(ExportSheetRules, EstimateAndNames) {
   EXPECT_EQ(s.proposedFileName(&p), "Sales-Ops- demo 4K ProRes.mov");
   s.choosePreset("gif");
   EXPECT_EQ(s.proposedFileName(&p), "Sales-Ops- demo 404p.gif");
+  // A long name of three bytes a character: cut to the file system's 255 bytes between
+  // characters, the label and the extension kept.
+  p.name.clear();
+  for (int i = 0; i < 100; ++i) p.name += "録";
+  const std::string cut = s.proposedFileName(&p);
+  EXPECT_LE(cut.size(), 255u);
+  EXPECT_GT(cut.size(), 250u);
+  EXPECT_TRUE(cut.ends_with("録 404p.gif")) << cut;
 }
 
 TEST(ByteCountFormat, ThousandBasedWithOneDecimalFromMegabytes) {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QCoreApplication>
 #include <QTemporaryDir>
+
+#include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "app/Model/QSettingsStore.h"
@@ -47,6 +51,49 @@ TEST(QSettingsStore, BlobsRoundTripThroughTheFileAndOtherValuesAreNone) {
   EXPECT_EQ(QSettingsStore(path).data("plain"), std::nullopt);
   // The user's file lives under the configuration folder.
   EXPECT_TRUE(QSettingsStore().fileName().endsWith("/Vexmara/Vexmara.ini"));
+}
+
+// What is no regular file at the settings' place is moved aside under a free name before Qt would
+// open it (a FIFO would hold the launch for ever), and the store starts empty and keeps values.
+TEST(QSettingsStore, AFileThatIsNoRegularFileIsSetAsideWithANotice) {
+  namespace fs = std::filesystem;
+  QTemporaryDir folder;
+  const fs::path root = folder.path().toStdString();
+  const fs::path file = root / "Vexmara.ini";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+      {"a folder", [&] { fs::create_directory(file); }},
+      {"a link to a FIFO",
+       [&] {
+         ASSERT_EQ(::mkfifo((root / "elsewhere").c_str(), 0600), 0);
+         fs::create_symlink(root / "elsewhere", file);
+       }},
+  };
+  std::vector<fs::path> setAside;
+  for (const auto& c : cases) {
+    c.make();
+    QSettingsStore store(QString::fromStdString(file.string()));
+    ASSERT_TRUE(store.setAside()) << c.what;
+    setAside.push_back(*store.setAside());
+    EXPECT_NE(fs::symlink_status(*store.setAside()).type(), fs::file_type::not_found) << c.what;
+    EXPECT_EQ(store.data("recordSettings"), std::nullopt) << c.what;
+    store.setData("recordSettings", "{}");
+    EXPECT_EQ(QSettingsStore(QString::fromStdString(file.string())).data("recordSettings"), "{}") << c.what;
+    const auto notice = store.setAsideNotice();
+    ASSERT_TRUE(notice) << c.what;
+    EXPECT_EQ(notice->message, file.string() + " was not a file Vexmara can read. It was moved aside as " +
+                                   store.setAside()->filename().string() +
+                                   ", and Vexmara started with its default settings.");
+    fs::remove(file);
+  }
+  EXPECT_EQ(setAside,
+            (std::vector<fs::path>{root / "Vexmara.ini.unreadable", root / "Vexmara.ini 2.unreadable",
+                                   root / "Vexmara.ini 3.unreadable"}));
+  // A regular file, or none at all, stays as it is.
+  EXPECT_FALSE(QSettingsStore(QString::fromStdString((root / "new.ini").string())).setAside());
 }
 
 }  // namespace

@@ -161,6 +161,18 @@ TEST(JSONCoding, MalformedTextAndDeepNestingAreErrorsNotCrashes) {
   }
 }
 
+// Bytes of a fixed generator, with closing brackets beyond the opening ones now and then, and
+// far more brackets than the nesting limit.
+std::string randomBytes() {
+  std::string bytes(256 * 1024, '\0');
+  std::uint32_t state = 12345;
+  for (char& c : bytes) {
+    state = state * 1664525u + 1013904223u;
+    c = static_cast<char>(state >> 24);
+  }
+  return bytes;
+}
+
 TEST(JSONCoding, NestingIsRefusedBeyondItsLimitExactly) {
   const auto nested = [](int depth, std::string_view inside = "") {
     return std::string(depth, '[') + std::string(inside) + std::string(depth, ']');
@@ -177,10 +189,15 @@ TEST(JSONCoding, NestingIsRefusedBeyondItsLimitExactly) {
       {"{\"a\":" + nested(ParsedJSON::kMaxDepth) + "}", tooDeep},
       // Beyond what the fast parser takes at all, and as text that is no JSON.
       {nested(5000), tooDeep},
-      {std::string(600, '{'), tooDeep},
+      {std::string(600, '['), tooDeep},
       // Brackets in strings are no nesting.
       {nested(ParsedJSON::kMaxDepth, "\"[[[[{{{{\\\"[[\""), ""},
       {nested(ParsedJSON::kMaxDepth - 1, "1,]"), "The given data was not valid JSON."},
+      // What is no JSON before it goes deep is no JSON: a close first, or random bytes.
+      {"]" + nested(ParsedJSON::kMaxDepth + 1), "The given data was not valid JSON."},
+      {std::string(600, '{'), "The given data was not valid JSON."},
+      {"\x93\xfe" + std::string(ParsedJSON::kMaxDepth + 1, '{'), "The given data was not valid JSON."},
+      {randomBytes(), "The given data was not valid JSON."},
   };
   JSONWorkspace workspace;
   for (const Case& c : cases) {

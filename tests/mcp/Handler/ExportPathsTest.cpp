@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "core/Util/ExportLedger.h"
 #include "mcp/Handler/ExportPaths.h"
 #include "tests/mcp/Handler/HandlerTestSupport.h"
 
@@ -169,16 +170,17 @@ TEST_F(ExportPathsTest, AFolderThatCannotBeMadeIsAFailureWithItsReason) {
 TEST_F(ExportPathsTest, TheFinishedFileTakesItsReservationAndNothingElse) {
   auto made = destination(std::nullopt);
   ASSERT_TRUE(made);
-  const fs::path written = ExportPaths::temporarySibling(*made);
-  EXPECT_EQ(written.parent_path(), folder());
-  EXPECT_TRUE(written.filename().string().starts_with(".Demo — Web.exporting-"));
-  EXPECT_EQ(written.extension(), ".mp4");
-  touch(written, "movie");
+  const std::string written = ExportPaths::temporarySibling(*made);
+  EXPECT_TRUE(ExportLedger::isPartialName(written)) << written;
+  EXPECT_TRUE(written.starts_with(".Demo — Web."));
+  EXPECT_EQ(fs::path(written).extension(), ".mp4");
+  touch(ExportPaths::throughFolder(*made, written), "movie");
+  EXPECT_TRUE(fs::exists(folder() / written));
   auto placed = ExportPaths::moveIntoPlace(written, *made);
   ASSERT_TRUE(placed);
   EXPECT_EQ(*placed, made->path);
   EXPECT_EQ(read(made->path), "movie");
-  EXPECT_FALSE(fs::exists(written));
+  EXPECT_FALSE(fs::exists(folder() / written));
 }
 
 TEST_F(ExportPathsTest, AReservationTakenMeanwhileIsLeftAloneAndTheFileGetsTheNextName) {
@@ -187,8 +189,8 @@ TEST_F(ExportPathsTest, AReservationTakenMeanwhileIsLeftAloneAndTheFileGetsTheNe
   // Someone replaces the claimed empty file with their own.
   fs::remove(made->path);
   touch(made->path, "theirs");
-  const fs::path written = ExportPaths::temporarySibling(*made);
-  touch(written, "movie");
+  const std::string written = ExportPaths::temporarySibling(*made);
+  touch(folder() / written, "movie");
   auto placed = ExportPaths::moveIntoPlace(written, *made);
   ASSERT_TRUE(placed);
   EXPECT_EQ(*placed, folder() / "Demo — Web 2.mp4");
@@ -196,13 +198,34 @@ TEST_F(ExportPathsTest, AReservationTakenMeanwhileIsLeftAloneAndTheFileGetsTheNe
   EXPECT_EQ(read(*placed), "movie");
 }
 
+// The checked folder renamed and its name given to a link elsewhere once the name is claimed:
+// the movie is still written and placed in the folder that was checked, and the answer says where
+// that folder is now.
+TEST_F(ExportPathsTest, AFolderSwappedForALinkAfterTheCheckStillTakesTheMovie) {
+  const fs::path outside = home.path().parent_path() / (home.path().filename().string() + "-outside");
+  fs::create_directories(outside);
+  auto made = destination((home.path() / "race" / "r.mp4").string());
+  ASSERT_TRUE(made) << made.error().message;
+  fs::rename(home.path() / "race", home.path() / "race.real");
+  fs::create_directory_symlink(outside, home.path() / "race");
+
+  const std::string written = ExportPaths::temporarySibling(*made);
+  touch(ExportPaths::throughFolder(*made, written), "movie");
+  auto placed = ExportPaths::moveIntoPlace(written, *made);
+  ASSERT_TRUE(placed) << placed.error().message;
+  EXPECT_EQ(*placed, fs::canonical(home.path()) / "race.real" / "r.mp4");
+  EXPECT_EQ(read(home.path() / "race.real" / "r.mp4"), "movie");
+  EXPECT_TRUE(fs::is_empty(outside));
+  fs::remove_all(outside);
+}
+
 TEST_F(ExportPathsTest, AbandonRemovesThePartialFileAndOnlyOurReservation) {
   auto made = destination(std::nullopt);
   ASSERT_TRUE(made);
-  const fs::path written = ExportPaths::temporarySibling(*made);
-  touch(written, "half");
+  const std::string written = ExportPaths::temporarySibling(*made);
+  touch(folder() / written, "half");
   ExportPaths::abandon(written, *made);
-  EXPECT_FALSE(fs::exists(written));
+  EXPECT_FALSE(fs::exists(folder() / written));
   EXPECT_FALSE(fs::exists(made->path));
 
   auto again = destination(std::nullopt);
@@ -212,10 +235,33 @@ TEST_F(ExportPathsTest, AbandonRemovesThePartialFileAndOnlyOurReservation) {
   EXPECT_EQ(read(again->path), "theirs");
 }
 
+// A long name in a script of three bytes a character: the default name and its numbered and
+// hidden partial siblings are cut to 255 bytes between characters, the extension kept.
+TEST_F(ExportPathsTest, ALongNonASCIIProjectNameIsCutToFitBetweenCharacters) {
+  std::string name;
+  for (int i = 0; i < 90; ++i) name += "録";
+  auto made = destination(std::nullopt, name);
+  ASSERT_TRUE(made) << made.error().message;
+  auto second = destination(std::nullopt, name);
+  ASSERT_TRUE(second) << second.error().message;
+  for (const std::string& file : {made->path.filename().string(), second->path.filename().string(),
+                                  ExportPaths::temporarySibling(*made)}) {
+    EXPECT_LE(file.size(), 255u) << file;
+    EXPECT_TRUE(fs::path(file).extension() == ".mp4") << file;
+    EXPECT_TRUE(file.starts_with(".録") || file.starts_with("録")) << file;
+  }
+  EXPECT_TRUE(made->path.filename().string().ends_with("録 — Web.mp4"));
+  EXPECT_TRUE(second->path.filename().string().ends_with("録 — Web 2.mp4"));
+}
+
 TEST_F(ExportPathsTest, TheDefaultFolderIsTheVideosFolderOrVideosInHome) {
   EXPECT_EQ(ExportPaths::defaultFolder(), home.path() / "Videos" / "Vexmara" / "Exports");
   touch(home.path() / ".config" / "user-dirs.dirs", "XDG_VIDEOS_DIR=\"$HOME/Filme\"\n");
   EXPECT_EQ(ExportPaths::defaultFolder(), home.path() / "Filme" / "Vexmara" / "Exports");
+  // A FIFO in its place is no folder list, and is never waited on.
+  fs::remove(home.path() / ".config" / "user-dirs.dirs");
+  ASSERT_EQ(::mkfifo((home.path() / ".config" / "user-dirs.dirs").c_str(), 0600), 0);
+  EXPECT_EQ(ExportPaths::defaultFolder(), home.path() / "Videos" / "Vexmara" / "Exports");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/Project/ExportPreset.h"
+#include "core/Util/ExportLedger.h"
 #include "tests/mcp/Handler/HandlerTestSupport.h"
 
 namespace vx::testing {
@@ -139,10 +140,11 @@ TEST_F(ExportToolsTest, ARequestedPathIsUsedExactlyAndNeverOverwritten) {
   const std::string more = fmt::format(R"(, "output_path": "{}")", wanted.string());
   EXPECT_EQ(*dataOf(exportWith(more))["path"], JSONValue(wanted.string()));
   EXPECT_EQ(*dataOf(exportWith(more))["path"], JSONValue((home.path() / "out" / "launch 2.mp4").string()));
-  // The exporter wrote a hidden sibling, not the name itself.
+  // The exporter wrote a hidden sibling, not the name itself, through the checked folder's
+  // descriptor rather than its path.
   const fs::path written = backend->seen().exports.back().second;
-  EXPECT_EQ(written.parent_path(), wanted.parent_path());
-  EXPECT_NE(written, wanted);
+  EXPECT_TRUE(written.parent_path().string().starts_with("/proc/self/fd/")) << written;
+  EXPECT_TRUE(ExportLedger::isPartialName(written.filename().string())) << written;
 
   // A GIF's name for a MOV export (a preset's container as much as one asked for) is refused
   // before the backend is asked.

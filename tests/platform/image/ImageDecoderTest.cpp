@@ -2,11 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "platform/image/ImageEncoder.h"
+#include "platform/image/ImageThumbnail.h"
 
 // jpeglib needs stdio's types first.
 #include <cstdio>
@@ -206,6 +215,60 @@ TEST(ImageDecoder, AJPEGBrokenAfterItsHeaderFailsWithoutLosingItsBuffer) {
     ASSERT_FALSE(decoded);
     EXPECT_EQ(decoded.error().kind(), ImageError::Kind::corrupt);
   }
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+// A FIFO and a picture swapped over one name as fast as renames go, as a hostile folder does to a
+// project's thumbnail: every read of either reader ends, with the picture or with "not a regular
+// file", and none waits on the FIFO for a writer.
+TEST(ImageDecoder, APictureSwappedWithAFIFOInALoopNeverHoldsTheReader) {
+  namespace fs = std::filesystem;
+  const char* base = std::getenv("VEXMARA_TEST_TMP");
+  std::string pattern = std::string(base ? base : "/tmp") + "/image-swap-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path folder = pattern;
+  const fs::path picture = folder / "picture", fifo = folder / "fifo", shown = folder / "thumbnail.png";
+  const auto png = ImageEncoder::encodePNG(gradient(32, 18));
+  ASSERT_TRUE(png);
+  std::ofstream(picture, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+  std::jthread swapper([&](std::stop_token stop) {
+    const fs::path next = folder / "next";
+    for (bool fromFIFO = false; !stop.stop_requested(); fromFIFO = !fromFIFO) {
+      if (::link((fromFIFO ? fifo : picture).c_str(), next.c_str()) == 0)
+        ::rename(next.c_str(), shown.c_str());
+    }
+  });
+  std::atomic<int> pictures = 0;
+  auto reads = std::async(std::launch::async, [&] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (int i = 0; i < 20000 && std::chrono::steady_clock::now() < until; ++i) {
+      const auto read = i % 2 ? ImageDecoder::decodeFile(shown) : ImageThumbnail::decodeFile(shown, 16);
+      if (read) {
+        ++pictures;
+      } else {
+        EXPECT_NE(read.error().kind(), ImageError::Kind::tooLarge);
+      }
+    }
+  });
+  const bool ended = reads.wait_for(std::chrono::seconds(120)) == std::future_status::ready;
+  EXPECT_TRUE(ended) << "a read waits on the FIFO";
+  swapper.request_stop();
+  swapper.join();
+  // A reader held on the FIFO goes on once a writer comes and goes.
+  while (reads.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer >= 0) ::close(writer);
+  }
+  EXPECT_GT(pictures, 0);
+  fs::remove_all(folder);
 }
 
 }  // namespace
