@@ -77,14 +77,16 @@ struct TestChooser {
 // A window of the test's own on XWayland: a background colour with a bar of another that moves.
 class TestWaylandWindow {
  public:
-  TestWaylandWindow(std::uint32_t background, std::uint32_t bar) : background_(background), bar_(bar) {
-    connection_ = xcb_connect(testWaylandXDisplay(), nullptr);
+  // On `display` (absent: the test desktop's XWayland), `width` × `height` at the top left.
+  TestWaylandWindow(std::uint32_t background, std::uint32_t bar, const char* display = nullptr,
+                    int width = testWaylandWidth, int height = testWaylandHeight)
+      : background_(background), bar_(bar), width_(width), height_(height) {
+    connection_ = xcb_connect(display ? display : testWaylandXDisplay(), nullptr);
     if (xcb_connection_has_error(connection_)) return;
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
     window_ = xcb_generate_id(connection_);
     const std::uint32_t values[] = {background_, XCB_EVENT_MASK_EXPOSURE};
-    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, testWaylandWidth,
-                      testWaylandHeight, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, width_, height_, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
     gc_ = xcb_generate_id(connection_);
     xcb_create_gc(connection_, gc_, window_, 0, nullptr);
@@ -102,8 +104,8 @@ class TestWaylandWindow {
 
   // Background everywhere and the bar, 80 pixels wide and the window's height, at `barX`.
   void draw(int barX) {
-    fill(background_, 0, 0, testWaylandWidth, testWaylandHeight);
-    fill(bar_, barX, 0, 80, testWaylandHeight);
+    fill(background_, 0, 0, width_, height_);
+    fill(bar_, barX, 0, 80, height_);
     xcb_free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
   }
 
@@ -119,6 +121,8 @@ class TestWaylandWindow {
 
   std::uint32_t background_;
   std::uint32_t bar_;
+  int width_;
+  int height_;
   xcb_connection_t* connection_ = nullptr;
   xcb_window_t window_ = 0;
   xcb_gcontext_t gc_ = 0;
