@@ -6,7 +6,11 @@
 // own. Tests that use the desktop hold GnomeLock, since ctest runs test processes side by side.
 
 #include <fcntl.h>
+// Qt's `signals` keyword would rename a field of GDBus's headers in the application's tests.
+#pragma push_macro("signals")
+#undef signals
 #include <gio/gio.h>
+#pragma pop_macro("signals")
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
