@@ -45,6 +45,9 @@ class Desktop {
   // Whether the pointer is over one of Vexmara's own windows, which carry its own-window mark
   // (WindowProtectionMark.h) and which no recording shows.
   virtual bool pointerIsOverOwnWindow() { return false; }
+  // Whether activeWindow() names the application the person works in. A Wayland desktop tells no
+  // client which window has the focus; XWayland's active window is only ever one of its own (ours).
+  virtual bool knowsApplicationInFront() { return true; }
   // Whether the screen's pixels can be read (a one-pixel grab succeeds).
   virtual bool canReadScreen() = 0;
   // Whether raw key and button events of other applications can be observed (XInput 2.0 or later).
