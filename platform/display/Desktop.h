@@ -42,6 +42,9 @@ class Desktop {
   // Whether the pointer is drawn into the screen's pictures with no position told (a portal stream
   // without cursor metadata), so that pointerLocation() has nothing to give while it records.
   virtual bool drawsPointerIntoPictures() { return false; }
+  // Whether that is so only because the desktop never sent the pointer it offered to send beside
+  // the pictures (the stream was opened again with the pointer drawn in).
+  virtual bool pointerTrackFellBack() { return false; }
   // Whether the pointer is over one of Vexmara's own windows, which carry its own-window mark
   // (WindowProtectionMark.h) and which no recording shows.
   virtual bool pointerIsOverOwnWindow() { return false; }
