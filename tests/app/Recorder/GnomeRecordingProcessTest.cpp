@@ -105,17 +105,17 @@ PointF pixels(const CursorSample& sample) {
 }
 
 TEST_F(GnomeRecordingProcess, ADisplaysPointerTrackFollowsThePathAndTheSecondRecordingSkipsTheDialog) {
-  // Four places in turn, the pointer resting at each for 400 ms, from the dialog's answer until the
+  // Four places in turn, the pointer resting at each for 600 ms, from the dialog's answer until the
   // recording (after its countdown) has ended.
   const std::vector<PointF> path = {{400, 300}, {1500, 300}, {1500, 800}, {400, 800}};
   std::atomic<bool> answered = false;
   std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>> moves;
   const auto made = record(QStringLiteral("display"), 4, [&] {
     answered = input.answerDialog(40s);
-    for (std::size_t i = 0; i < 30; ++i) {
+    for (std::size_t i = 0; i < 20; ++i) {
       moves.emplace_back(i % path.size(), std::chrono::steady_clock::now());
       input.moveTo(path[i % path.size()].x, path[i % path.size()].y);
-      std::this_thread::sleep_for(400ms);
+      std::this_thread::sleep_for(600ms);
     }
   });
   ASSERT_TRUE(made) << "no project was made from the recording through GNOME's portal";
@@ -138,26 +138,27 @@ TEST_F(GnomeRecordingProcess, ADisplaysPointerTrackFollowsThePathAndTheSecondRec
       if (arrivals.empty() || arrivals.back().first != place) arrivals.emplace_back(place, sample.t);
     }
   }
-  ASSERT_GE(arrivals.size(), 6u) << "the track did not follow the places the pointer was moved to";
+  ASSERT_GE(arrivals.size(), 5u) << "the track did not follow the places the pointer was moved to";
   // Which move the second arrival was (the first may be a place the pointer rested at before the
   // recording): the one after which the arrivals name the places in the order they were driven,
-  // each interval between them that of the moves within 150 ms. The compositor's own delay in
-  // passing a move on varied by up to 110 ms on a busy machine here; our stamping of what it sends
+  // each interval between them that of the moves within 250 ms. mutter's own delay in passing a
+  // move on varied by up to 200 ms here with other tests beside it; our stamping of what it sends
   // is exact (PortalPointerTrack's tests).
-  bool followed = false;
-  for (std::size_t first = 0; !followed && first + arrivals.size() - 1 <= moves.size(); ++first) {
-    bool agrees = true;
-    for (std::size_t i = 1; agrees && i < arrivals.size(); ++i) {
-      agrees = moves[first + i - 1].first == arrivals[i].first;
-      if (agrees && i > 1) {
+  double closest = 1e9;
+  for (std::size_t first = 0; first + arrivals.size() - 1 <= moves.size(); ++first) {
+    bool placesAgree = true;
+    double worst = 0;
+    for (std::size_t i = 1; i < arrivals.size(); ++i) {
+      placesAgree = placesAgree && moves[first + i - 1].first == arrivals[i].first;
+      if (i > 1) {
         const double driven =
             std::chrono::duration<double>(moves[first + i - 1].second - moves[first + i - 2].second).count();
-        agrees = std::abs(arrivals[i].second - arrivals[i - 1].second - driven) <= 0.15;
+        worst = std::max(worst, std::abs(arrivals[i].second - arrivals[i - 1].second - driven));
       }
     }
-    followed = agrees;
+    if (placesAgree) closest = std::min(closest, worst);
   }
-  EXPECT_TRUE(followed) << "the track's arrivals are not the places and times the pointer was moved at";
+  EXPECT_LE(closest, 0.25) << "the track's arrivals are not the places and times the pointer was moved at";
 
   // The kept choice: no dialog the second time.
   std::atomic<bool> shown = false;
