@@ -58,6 +58,12 @@ bool pointerReaches(const PortalPointer& pointer, PointF wanted) {
   return false;
 }
 
+std::uint32_t rgbAt(const PixelBuffer& image, int x, int y) {
+  std::uint32_t pixel = 0;
+  std::memcpy(&pixel, image.bytes.data() + static_cast<std::ptrdiff_t>(y) * image.bytesPerRow + x * 4, 4);
+  return pixel & 0xffffff;
+}
+
 // The top left corner of the first run of `rgb` in `image`, looked for row by row.
 std::optional<PointF> findColour(const PixelBuffer& image, std::uint32_t rgb) {
   for (int y = 0; y < image.height; ++y) {
@@ -169,6 +175,24 @@ TEST(GnomePortal, AChosenWindowIsSizedToTheWindowAndItsPointerIsTheWindows) {
       << "at " << (pointer->location() ? pointer->location()->x : -1) << ", "
       << (pointer->location() ? pointer->location()->y : -1) << " for " << inFrame->x + 30 << ", "
       << inFrame->y + 40;
+
+  // Made narrower, the window is followed: its narrower picture stands centred on black in the
+  // recording's frame, from the top down, its shape kept.
+  window.resize(200, 300);
+  bool followed = false;
+  for (auto deadline = std::chrono::steady_clock::now() + 30s;
+       !followed && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
+    window.draw(300);  // past the narrower window's edge: its background alone
+    auto grabbed = (*opened)->grab();
+    ASSERT_TRUE(grabbed);
+    if (grabbed->status != FrameStatus::complete) continue;
+    ASSERT_EQ(grabbed->image->width, int(size->width));
+    const auto green = findColour(*grabbed->image, 0x20a040);
+    followed = green && green->x > 40 && rgbAt(*grabbed->image, 5, grabbed->image->height / 2) == 0 &&
+               green->y < 80 &&
+               rgbAt(*grabbed->image, grabbed->image->width / 2, grabbed->image->height / 2) == 0x20a040;
+  }
+  EXPECT_TRUE(followed) << "the resized window was not fitted into the recording's frame";
 }
 
 }  // namespace
