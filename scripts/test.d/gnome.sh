@@ -42,19 +42,20 @@ else
 </busconfig>
 EOF
   done
+  # Starts the bus of type $1 and sets gnome_<type>_bus to its address; its stop is a cleanup hook.
   gnome_start_bus() {
     local started
     started=$(dbus-daemon --config-file="$gnome_dir/$1.conf" --fork --nopidfile --print-address=1 --print-pid=1 \
       2>>"$gnome_log") || return 1
     cleanup_hooks+=("kill $(printf '%s\n' "$started" | sed -n 2p) 2>/dev/null")
-    printf '%s\n' "$started" | sed -n 1p
+    printf -v "gnome_$1_bus" '%s' "$(printf '%s\n' "$started" | sed -n 1p)"
   }
   # Whether a name is owned on the session bus now.
   gnome_has_name() {
     DBUS_SESSION_BUS_ADDRESS="$gnome_session_bus" gdbus call --session --timeout 1 -d org.freedesktop.DBus \
       -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
   }
-  if gnome_session_bus=$(gnome_start_bus session) && gnome_system_bus=$(gnome_start_bus system); then
+  if gnome_start_bus session && gnome_start_bus system; then
     gnome_env=(env -u DISPLAY -u WAYLAND_DISPLAY -u PULSE_SERVER XDG_RUNTIME_DIR="$gnome_dir/runtime"
       HOME="$gnome_dir/home" XDG_CONFIG_HOME="$gnome_dir/home/.config" XDG_DATA_HOME="$gnome_dir/home/.local/share"
       XDG_STATE_HOME="$gnome_dir/home/.local/state" XDG_CACHE_HOME="$gnome_dir/home/.cache"
@@ -94,25 +95,22 @@ EOF
       done
       "${gnome_env[@]}" /usr/libexec/xdg-desktop-portal --replace >>"$gnome_log" 2>&1 &
       cleanup_hooks+=("kill $! 2>/dev/null")
-      # Ready once the portal offers monitors and windows, XWayland's display and cookie are known,
-      # and the overview GNOME opens as it starts (where the portal's dialog would be a thumbnail) is
-      # closed again.
+      # Ready once the portal offers monitors and windows and XWayland's display and cookie are
+      # known. The overview GNOME opens as it starts (where the portal's dialog would be a
+      # thumbnail) is closed when seen; the tests' input closes it too.
       gnome_shell_call() {
         DBUS_SESSION_BUS_ADDRESS="$gnome_session_bus" gdbus call --session --timeout 2 -d org.gnome.Shell \
           -o /org/gnome/Shell -m org.freedesktop.DBus.Properties."$@" 2>/dev/null
       }
-      gnome_overview_seen=0
       while [ $SECONDS -lt $gnome_deadline ]; do
-        if [ $gnome_overview_seen -eq 0 ] && gnome_shell_call Get org.gnome.Shell OverviewActive | grep -q true; then
-          gnome_overview_seen=1
+        if gnome_shell_call Get org.gnome.Shell OverviewActive | grep -q true; then
           gnome_shell_call Set org.gnome.Shell OverviewActive "<false>" >/dev/null || true
         fi
         if DBUS_SESSION_BUS_ADDRESS="$gnome_session_bus" gdbus call --session --timeout 1 \
           -d org.freedesktop.portal.Desktop -o /org/freedesktop/portal/desktop \
           -m org.freedesktop.DBus.Properties.Get org.freedesktop.portal.ScreenCast AvailableSourceTypes 2>/dev/null |
           grep -q "uint32 3>" && grep -q "Using public X11 display" "$gnome_log" &&
-          ls "$gnome_dir"/runtime/.mutter-Xwaylandauth.* >/dev/null 2>&1 &&
-          [ $gnome_overview_seen -eq 1 ] && gnome_shell_call Get org.gnome.Shell OverviewActive | grep -q false; then
+          ls "$gnome_dir"/runtime/.mutter-Xwaylandauth.* >/dev/null 2>&1; then
           gnome_ready=1
           break
         fi
