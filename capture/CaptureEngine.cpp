@@ -282,6 +282,7 @@ std::expected<void, CaptureEngineError> CaptureEngine::startParts(const CaptureC
                                                           *environment_.mainQueue, *environment_.clock);
     parts.eventRecorder->start();
     if (!parts.eventRecorder->keyboardAvailable()) faultOccurred(RecordingFault::Kind::inputUnavailable);
+    if (environment_.desktop->pointerTrackFellBack()) faultOccurred(RecordingFault::Kind::pointerDrawnIn);
   }
 
   if (configuration.capturesMicrophone || configuration.capturesCamera) {
@@ -595,6 +596,7 @@ void CaptureEngine::faultOccurred(RecordingFault::Kind kind) {
       case RecordingFault::Kind::systemAudioUnavailable:
       // The health says it at the stop, as keyboardCaptured false.
       case RecordingFault::Kind::inputUnavailable:
+      case RecordingFault::Kind::pointerDrawnIn:
         break;
       case RecordingFault::Kind::diskFull:
       case RecordingFault::Kind::diskReadOnly:

@@ -155,7 +155,7 @@ struct EventRecorder::State : std::enable_shared_from_this<State> {
       // demo's, and the pictures never show those windows.
       if (desktop.pointerIsOverOwnWindow()) return;
       const bool isDoubleClick = clickTracker.press(*t, p);
-      const std::optional<WindowInfo> active = desktop.activeWindow();
+      const std::optional<WindowInfo> active = applicationWindowInFront();
       std::optional<std::string> application = active ? active->applicationID : std::nullopt;
       std::optional<NormalizedRect> windowFrame = focusedWindowFrame(active);
       std::scoped_lock hold(lock);
@@ -176,8 +176,14 @@ struct EventRecorder::State : std::enable_shared_from_this<State> {
     }
   }
 
+  // The window in front where the desktop says which it is.
+  std::optional<WindowInfo> applicationWindowInFront() {
+    if (!desktop.knowsApplicationInFront()) return std::nullopt;
+    return desktop.activeWindow();
+  }
+
   void keepUnplacedPress(double t, MouseButton button) {
-    const std::optional<WindowInfo> active = desktop.activeWindow();
+    const std::optional<WindowInfo> active = applicationWindowInFront();
     std::optional<std::string> application = active ? active->applicationID : std::nullopt;
     ClickEvent click(UUID::random(), t, UnitPoint2{0.5, 0.5}, button, false, false, std::nullopt,
                      std::move(application));
@@ -198,7 +204,8 @@ struct EventRecorder::State : std::enable_shared_from_this<State> {
     const std::optional<WindowInfo> active = desktop.activeWindow();
     // Keys typed into Vexmara's own windows (the bar, the pickers) are the recorder's, not the demo's.
     if (active && active->isProtected) return;
-    std::optional<std::string> application = active ? active->applicationID : std::nullopt;
+    std::optional<std::string> application =
+        active && desktop.knowsApplicationInFront() ? active->applicationID : std::nullopt;
     // The record scrubs the list as it is made.
     KeystrokeEvent keystroke(UUID::random(), *t, raw.keys, raw.isShortcut, std::move(application));
     std::scoped_lock hold(lock);
@@ -208,7 +215,8 @@ struct EventRecorder::State : std::enable_shared_from_this<State> {
   void noteFrontmostApplication() {
     // A poll that arrives after stop() must not open a span again.
     if (!recordingTime()) return;
-    const std::optional<WindowInfo> active = desktop.activeWindow();
+    // Where the desktop does not say, no span is made rather than one naming ourselves.
+    const std::optional<WindowInfo> active = applicationWindowInFront();
     if (!active || !active->applicationID) return;
     const std::string& bundleID = *active->applicationID;
     const std::string name = active->applicationName.value_or(bundleID);

@@ -21,6 +21,9 @@ struct RecordingFault {
     inputUnavailable,
     // The disk turned read-only (the system does so after a disk error): the recording cannot go on.
     diskReadOnly,
+    // The desktop agreed to tell where the pointer is beside the pictures but never did: the
+    // pointer is drawn into them instead, and the recording has no pointer track.
+    pointerDrawnIn,
   };
 
   Kind kind = Kind::microphoneLost;
@@ -30,7 +33,9 @@ struct RecordingFault {
   // Whether the recording has to stop: nothing more can be written.
   bool endsRecording() const { return kind == Kind::diskFull || kind == Kind::diskReadOnly; }
   // Whether something that ran stopped; a stream or monitor that never started interrupted nothing.
-  bool interrupts() const { return kind != Kind::systemAudioUnavailable && kind != Kind::inputUnavailable; }
+  bool interrupts() const {
+    return kind != Kind::systemAudioUnavailable && kind != Kind::inputUnavailable && kind != Kind::pointerDrawnIn;
+  }
 
   bool operator==(const RecordingFault&) const = default;
 };

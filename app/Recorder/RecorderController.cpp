@@ -98,7 +98,8 @@ void RecorderController::setModel(AppModel* model) {
 }
 
 void RecorderController::setApplicationCalls(std::function<void()> showMainWindow,
-                                             std::function<void()> hideMainWindows, std::function<void()> quit) {
+                                             std::function<void()> hideMainWindows,
+                                             std::function<void()> quit) {
   env_.showMainWindow = std::move(showMainWindow);
   env_.hideMainWindows = std::move(hideMainWindows);
   env_.quit = std::move(quit);
@@ -528,7 +529,8 @@ void RecorderController::captureStateChanged(CaptureState state) {
 }
 
 void RecorderController::followRecordingPresence(const CaptureState& state) {
-  const bool aside = RecorderBarStates::standsAside(state, recordingTarget_, env_.recordsThroughPortal, env_.hasTray());
+  const bool aside =
+      RecorderBarStates::standsAside(state, recordingTarget_, env_.recordsThroughPortal, env_.hasTray());
   if (aside && !barStandsAside_ && barIsShown()) {
     barStandsAside_ = true;
     barPanel_->orderOut();
@@ -536,7 +538,8 @@ void RecorderController::followRecordingPresence(const CaptureState& state) {
     barStandsAside_ = false;
     if (barPanel_) barPanel_->orderFront();
   }
-  if (!aside && heldNotice_ && model_) model_->notice.set(*std::exchange(heldNotice_, std::nullopt));
+  if (!holdsNotices(state) && heldNotice_ && model_)
+    model_->notice.set(*std::exchange(heldNotice_, std::nullopt));
 }
 
 void RecorderController::registerHotKeys() {
@@ -560,13 +563,27 @@ void RecorderController::registerHotKeys() {
   // Told once a recording: the shortcuts are taken again at every pause and resume.
   shortcutNoticeShown_ = true;
   const std::string message = HotKeyRefusals::notice(*refused);
-  // A notice shown now would be drawn into the portal's picture with the rest of our windows: it
-  // waits for the bar to come back.
-  if (RecorderBarStates::standsAside(lastState_, recordingTarget_, env_.recordsThroughPortal, env_.hasTray())) {
-    heldNotice_ = Notice{kShortcutNoticeTitle, message};
+  tell(Notice{kShortcutNoticeTitle, message});
+}
+
+bool RecorderController::holdsNotices(const CaptureState& state) const {
+  // A portal's stream cannot leave our windows out: a modal notice would be in the picture (and
+  // take the focus from the person's application) until they pressed OK.
+  const bool inPicture = env_.recordsThroughPortal && (state.kind() == CaptureState::Kind::recording ||
+                                                       state.kind() == CaptureState::Kind::countdown);
+  return inPicture ||
+         RecorderBarStates::standsAside(state, recordingTarget_, env_.recordsThroughPortal, env_.hasTray());
+}
+
+void RecorderController::tell(Notice notice) {
+  if (!model_) return;
+  // It waits until nothing of ours is recorded (the bar back, or the recording over); the first
+  // held is kept, the bar saying what the later ones would.
+  if (holdsNotices(lastState_)) {
+    if (!heldNotice_) heldNotice_ = std::move(notice);
     return;
   }
-  model_->notice.set(Notice{kShortcutNoticeTitle, message});
+  model_->notice.set(std::move(notice));
 }
 
 void RecorderController::recordingFaultsChanged() {
@@ -588,7 +605,7 @@ void RecorderController::tellFaults() {
   if (faultsTold_ >= faults.size()) return;
   const auto fresh = std::span(faults).subspan(faultsTold_);
   faultsTold_ = faults.size();
-  if (auto notice = RecordingFaultTexts::notice(fresh)) model_->notice.set(std::move(*notice));
+  if (auto notice = RecordingFaultTexts::notice(fresh)) tell(std::move(*notice));
 }
 
 void RecorderController::unregisterHotKeys() {

@@ -295,6 +295,10 @@ class RecorderController : public QObject {
   void unregisterHotKeys();
   void recordingFaultsChanged();
   void tellFaults();
+  // Whether a notice now would be drawn into the recording's pictures.
+  bool holdsNotices(const CaptureState& state) const;
+  // Shows a notice now, or once nothing of ours is recorded.
+  void tell(Notice notice);
   void runAutostart(LaunchPick pick);
   void waitForRecording(double stopDelay);
   // Hides the bar while it would be in the recording's picture, and brings it back afterwards.

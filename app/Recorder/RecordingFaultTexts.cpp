@@ -15,6 +15,10 @@ constexpr std::string_view kNoSystemAudio = "No system audio";
 constexpr std::string_view kSystemAudioDidNotStart =
     "System audio couldn't start, so the recording goes on without the computer's sound.";
 constexpr std::string_view kNoInput = "No clicks or keys";
+constexpr std::string_view kPointerDrawnIn = "Pointer drawn in";
+constexpr std::string_view kPointerNotTracked =
+    "The desktop didn't say where the pointer is, so it is drawn into the picture and no zoom can follow "
+    "it.";
 // Clicks and keys come from one input monitor here, so without its access neither is recorded.
 constexpr std::string_view kInputNotRecorded =
     "Clicks and keystrokes aren't being recorded. Turn on Accessibility in Vexmara's Settings to capture "
@@ -60,6 +64,7 @@ std::vector<std::string> names(std::span<const RecordingFault> faults, bool shor
         break;
       case Kind::systemAudioUnavailable:
       case Kind::inputUnavailable:
+      case Kind::pointerDrawnIn:
       case Kind::diskFull:
       case Kind::diskReadOnly:
         continue;
@@ -89,12 +94,21 @@ std::string capitalised(std::string text) {
 std::string notStarted(std::span<const RecordingFault> faults) {
   std::string text;
   for (const auto& [kind, sentence] : {std::pair{Kind::systemAudioUnavailable, kSystemAudioDidNotStart},
-                                       std::pair{Kind::inputUnavailable, kInputNotRecorded}}) {
+                                       std::pair{Kind::inputUnavailable, kInputNotRecorded},
+                                       std::pair{Kind::pointerDrawnIn, kPointerNotTracked}}) {
     if (!first(faults, kind)) continue;
     if (!text.empty()) text += ' ';
     text += sentence;
   }
   return text;
+}
+
+// What never started, by the one the person misses most: the computer's sound, then clicks and
+// keys, then the pointer's track.
+std::string_view unstartedTitle(std::span<const RecordingFault> faults) {
+  if (first(faults, Kind::systemAudioUnavailable)) return kNoSystemAudio;
+  if (first(faults, Kind::inputUnavailable)) return kNoInput;
+  return kPointerDrawnIn;
 }
 
 }  // namespace
@@ -105,7 +119,7 @@ std::optional<std::string> barLine(std::span<const RecordingFault> faults) {
     return (disk->kind == Kind::diskFull ? "Disk full at " : "Disk read-only at ") + clock(disk->at);
   const RecordingFault* loss = firstLoss(faults);
   // System audio is the one the person hears missing; it is named first.
-  if (!loss) return std::string(first(faults, Kind::systemAudioUnavailable) ? kNoSystemAudio : kNoInput);
+  if (!loss) return std::string(unstartedTitle(faults));
   return capitalised(joined(names(faults, true))) + " lost at " + clock(loss->at);
 }
 
@@ -122,8 +136,7 @@ std::optional<Notice> notice(std::span<const RecordingFault> faults) {
   const std::string unavailable = notStarted(faults);
   const RecordingFault* loss = firstLoss(faults);
   if (!loss) {
-    return Notice{std::string(first(faults, Kind::systemAudioUnavailable) ? kNoSystemAudio : kNoInput),
-                  unavailable};
+    return Notice{std::string(unstartedTitle(faults)), unavailable};
   }
   const std::vector<std::string> lost = names(faults, false);
   const bool one = lost.size() == 1;

@@ -42,9 +42,15 @@ class Desktop {
   // Whether the pointer is drawn into the screen's pictures with no position told (a portal stream
   // without cursor metadata), so that pointerLocation() has nothing to give while it records.
   virtual bool drawsPointerIntoPictures() { return false; }
+  // Whether that is so only because the desktop never sent the pointer it offered to send beside
+  // the pictures (the stream was opened again with the pointer drawn in).
+  virtual bool pointerTrackFellBack() { return false; }
   // Whether the pointer is over one of Vexmara's own windows, which carry its own-window mark
   // (WindowProtectionMark.h) and which no recording shows.
   virtual bool pointerIsOverOwnWindow() { return false; }
+  // Whether activeWindow() names the application the person works in. A Wayland desktop tells no
+  // client which window has the focus; XWayland's active window is only ever one of its own (ours).
+  virtual bool knowsApplicationInFront() { return true; }
   // Whether the screen's pixels can be read (a one-pixel grab succeeds).
   virtual bool canReadScreen() = 0;
   // Whether raw key and button events of other applications can be observed (XInput 2.0 or later).

@@ -2,6 +2,7 @@
 // A desktop made of values for logic tests: the test sets what each call answers and delivers input
 // events by hand, on its own thread, to every live monitor.
 
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <optional>
@@ -24,6 +25,8 @@ class FakeDesktop final : public Desktop {
   void setPointer(std::optional<PointF> location);
   void setScreenReadable(bool readable);
   void setRawInput(bool available);
+  // As a portal stream whose pointer metadata never came: drawn in, with no track.
+  void setPointerTrackFellBack(bool fellBack) { pointerTrackFellBack_ = fellBack; }
   // While set, displays() and windows() fail with it.
   void failListings(std::optional<DesktopError> error);
   // While set, monitorInput() fails with it.
@@ -46,6 +49,8 @@ class FakeDesktop final : public Desktop {
   std::optional<PointF> pointerLocation() override;
   bool canReadScreen() override;
   bool hasRawInput() override;
+  bool drawsPointerIntoPictures() override { return pointerTrackFellBack_; }
+  bool pointerTrackFellBack() override { return pointerTrackFellBack_; }
   std::expected<std::unique_ptr<InputMonitor>, DesktopError> monitorInput(InputHandlers handlers) override;
 
  private:
@@ -55,6 +60,7 @@ class FakeDesktop final : public Desktop {
   class Monitor;
   struct Shared;
   std::shared_ptr<Shared> shared_;
+  std::atomic<bool> pointerTrackFellBack_ = false;
 };
 
 }  // namespace vx

@@ -20,7 +20,11 @@ else
   chmod 0711 "$wayland_dir"
   cleanup_hooks+=("rm -rf '$wayland_dir'")
   wayland_log="$VEXMARA_TEST_TMP/wayland.log"
-  mkdir -p "$wayland_dir/runtime" "$wayland_dir/home" "$wayland_dir/config/xdg-desktop-portal-wlr" "$wayland_dir/chooser"
+  mkdir -p "$wayland_dir/runtime" "$wayland_dir/home" "$wayland_dir/config/xdg-desktop-portal-wlr" "$wayland_dir/chooser" \
+    "$wayland_dir/portals"
+  # The wlroots backend alone: the portal takes an interface the desktop's own backend lacks from any
+  # other backend installed (KDE's GlobalShortcuts), which this machine's tests must not depend on.
+  cp /usr/share/xdg-desktop-portal/portals/wlr.portal "$wayland_dir/portals/"
   chmod 0700 "$wayland_dir/runtime"
   # sway refuses to run as root (it could not give root up), so as root it runs as nobody. Its
   # sockets are made in the runtime folder, where root's clients reach them all the same.
@@ -93,7 +97,8 @@ EOF
     wayland_env=(env -u DISPLAY -u PULSE_SERVER XDG_RUNTIME_DIR="$wayland_dir/runtime" HOME="$wayland_dir/home"
       XDG_CONFIG_HOME="$wayland_dir/config" XDG_STATE_HOME="$wayland_dir/home/state"
       DBUS_SESSION_BUS_ADDRESS="$wayland_bus_address" WAYLAND_DISPLAY="$wayland_dir/runtime/wayland-1"
-      XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland PIPEWIRE_RUNTIME_DIR="$wayland_dir/runtime")
+      XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland PIPEWIRE_RUNTIME_DIR="$wayland_dir/runtime"
+      XDG_DESKTOP_PORTAL_DIR="$wayland_dir/portals")
     wayland_x_display=$(cat "$wayland_dir/home/x-display" 2>/dev/null || true)
     if [ -S "$wayland_dir/runtime/wayland-1" ] && [ -n "$wayland_x_display" ]; then
       "${wayland_env[@]}" pipewire >>"$wayland_log" 2>&1 &

@@ -391,6 +391,24 @@ TEST_F(CaptureEngineTest, FaultsAreToldOnceEachAsTheyComeAndTheHealthCarriesThem
   EXPECT_EQ(engine_->health().interruptions, 1);
 }
 
+// A portal whose pointer metadata never came: drawn into the pictures instead, told as the recording
+// starts, and the recording says it has no track.
+TEST_F(CaptureEngineTest, APointerDrawnInForWantOfItsTrackIsToldAtTheStart) {
+  std::vector<RecordingFault> told;
+  engine_->onFault = [&](const RecordingFault& fault) { told.push_back(fault); };
+  auto c = configuration();
+  c.recordsMetadata = true;
+  desktop_.setPointerTrackFellBack(true);
+  startRecording(c);
+  parts_->frames(clock_, 1);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], (RecordingFault{RecordingFault::Kind::pointerDrawnIn, 0}));
+  auto result = engine_->stop();
+  ASSERT_TRUE(result) << result.error().message();
+  EXPECT_EQ(result->metadata.health.interruptions, 0);
+  EXPECT_TRUE(result->metadata.cursorEmbedded);
+}
+
 // Without the input devices the recording goes on without clicks and keys: told once as it starts,
 // no interruption, and the health says the keys were not captured.
 TEST_F(CaptureEngineTest, InputThatCannotBeReadIsToldAtTheStartAndInterruptsNothing) {

@@ -95,5 +95,32 @@ TEST(PortalPointerTrack, WithoutMetadataTheWaylandDesktopHasNoPointerAndNoInput)
   EXPECT_FALSE(desktop->monitorInput({}));
 }
 
+// XWayland's active window is only ever one of its own: ours, while the person works in a Wayland
+// application. The recording names no application rather than Vexmara.
+TEST(PortalPointerTrack, TheWaylandDesktopNamesNoApplicationInFront) {
+  auto inner = std::make_unique<FakeDesktop>();
+  WindowInfo ours{.id = 3, .frame = {0, 0, 400, 300}};
+  ours.applicationID = "com.vexmara.app";
+  ours.applicationName = "Vexmara";
+  inner->setWindows({ours});
+  inner->setActiveWindow(3);
+  auto pointer = std::make_shared<PortalPointer>();
+  pointer->setLocation(PointF{10, 10});
+  auto desktop = makeWaylandDesktop({.xwayland = std::move(inner), .pointer = pointer, .hasPortal = true});
+  EXPECT_FALSE(desktop->knowsApplicationInFront());
+  HandClock clock;
+  ManualMainQueue main;
+  EventRecorder recorder(CaptureFrame{RectF{0, 0, 1280, 720}}, *desktop, main, clock);
+  recorder.start();
+  clock.advance(1);
+  recorder.noteFrontmostApplication();
+  recorder.samplePointer();
+  clock.advance(1);
+  recorder.stop();
+  const RecordingMetadata events = recorder.metadata(2, {1280, 720}, 1, 0);
+  EXPECT_EQ(events.cursorSamples.size(), 1u);
+  EXPECT_TRUE(events.appSpans.empty());
+}
+
 }  // namespace
 }  // namespace vx::PortalPointerTrackTests

@@ -25,9 +25,10 @@ namespace vx::testing {
 
 inline const char* testPipeWireRemote() { return std::getenv("VEXMARA_TEST_PIPEWIRE_REMOTE"); }
 
-#define VX_REQUIRE_TEST_PIPEWIRE()          \
-  if (!::vx::testing::testPipeWireRemote()) \
-  GTEST_SKIP() << "VEXMARA_TEST_PIPEWIRE_REMOTE is not set: no test PipeWire daemon (scripts/test starts one)"
+#define VX_REQUIRE_TEST_PIPEWIRE()                                                                         \
+  if (!::vx::testing::testPipeWireRemote())                                                                \
+  GTEST_SKIP() << "VEXMARA_TEST_PIPEWIRE_REMOTE is not set: no test PipeWire daemon (scripts/test starts " \
+                  "one)"
 
 struct ProducedCursor {
   int x = 0, y = 0;
@@ -59,19 +60,22 @@ struct ProducedBuffer {
 
 class PipeWireProducer {
  public:
-  static constexpr int cursorSide = 64;
-
-  PipeWireProducer(int width, int height) : width_(width), height_(height) {
+  // `cursorSide`: the pointer pictures the cursor metadata has room for, a size fixed by the
+  // producer as desktops fix theirs.
+  PipeWireProducer(int width, int height, int cursorSide = 64)
+      : width_(width), height_(height), cursorMetaSize_(metaSize(cursorSide)) {
     pw_init(nullptr, nullptr);
     loop_ = pw_thread_loop_new("test-producer", nullptr);
     context_ = pw_context_new(pw_thread_loop_get_loop(loop_), nullptr, 0);
     pw_thread_loop_start(loop_);
     pw_thread_loop_lock(loop_);
-    core_ = pw_context_connect(context_, pw_properties_new(PW_KEY_REMOTE_NAME, testPipeWireRemote(), nullptr), 0);
+    core_ =
+        pw_context_connect(context_, pw_properties_new(PW_KEY_REMOTE_NAME, testPipeWireRemote(), nullptr), 0);
     if (core_) {
-      stream_ = pw_stream_new(core_, "vexmara-test-producer",
-                              pw_properties_new(PW_KEY_MEDIA_CLASS, "Video/Source", PW_KEY_MEDIA_TYPE, "Video",
-                                                PW_KEY_MEDIA_CATEGORY, "Source", PW_KEY_MEDIA_ROLE, "Screen", nullptr));
+      stream_ = pw_stream_new(
+          core_, "vexmara-test-producer",
+          pw_properties_new(PW_KEY_MEDIA_CLASS, "Video/Source", PW_KEY_MEDIA_TYPE, "Video",
+                            PW_KEY_MEDIA_CATEGORY, "Source", PW_KEY_MEDIA_ROLE, "Screen", nullptr));
       static const pw_stream_events events = [] {
         pw_stream_events e{};
         e.version = PW_VERSION_STREAM_EVENTS;
@@ -89,12 +93,13 @@ class PipeWireProducer {
       const spa_rectangle size{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
       const spa_fraction rate{0, 1};
       const spa_pod* params[1] = {static_cast<const spa_pod*>(spa_pod_builder_add_object(
-          &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video),
-          SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), SPA_FORMAT_VIDEO_format,
-          SPA_POD_Id(SPA_VIDEO_FORMAT_BGRx), SPA_FORMAT_VIDEO_size, SPA_POD_Rectangle(&size),
-          SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&rate)))};
+          &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,
+          SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw),
+          SPA_FORMAT_VIDEO_format, SPA_POD_Id(SPA_VIDEO_FORMAT_BGRx), SPA_FORMAT_VIDEO_size,
+          SPA_POD_Rectangle(&size), SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&rate)))};
       pw_stream_connect(stream_, PW_DIRECTION_OUTPUT, PW_ID_ANY,
-                        static_cast<pw_stream_flags>(PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS), params, 1);
+                        static_cast<pw_stream_flags>(PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS),
+                        params, 1);
     }
     pw_thread_loop_unlock(loop_);
   }
@@ -126,7 +131,8 @@ class PipeWireProducer {
 
   // Publishes one buffer and hands it to the graph; false when no free buffer came in time.
   bool publish(const ProducedBuffer& produced, std::chrono::seconds timeout = std::chrono::seconds(5)) {
-    for (auto deadline = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < deadline;) {
+    for (auto deadline = std::chrono::steady_clock::now() + timeout;
+         std::chrono::steady_clock::now() < deadline;) {
       pw_thread_loop_lock(loop_);
       // A driver's buffer goes out with the graph cycle it starts, so it is queued before the cycle.
       const bool sent = fill(produced);
@@ -142,7 +148,8 @@ class PipeWireProducer {
   void stateChanged(pw_stream_state state) {
     std::lock_guard lock(mutex_);
     if (state == PW_STREAM_STATE_ERROR) failed_ = true;
-    if (state == PW_STREAM_STATE_PAUSED || state == PW_STREAM_STATE_STREAMING) nodeID_ = pw_stream_get_node_id(stream_);
+    if (state == PW_STREAM_STATE_PAUSED || state == PW_STREAM_STATE_STREAMING)
+      nodeID_ = pw_stream_get_node_id(stream_);
     streaming_ = state == PW_STREAM_STATE_STREAMING;
     changed_.notify_all();
   }
@@ -156,17 +163,18 @@ class PipeWireProducer {
     params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
         SPA_POD_CHOICE_RANGE_Int(4, 2, 8), SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1), SPA_PARAM_BUFFERS_size,
-        SPA_POD_Int(stride * height_), SPA_PARAM_BUFFERS_stride, SPA_POD_Int(stride), SPA_PARAM_BUFFERS_dataType,
+        SPA_POD_Int(stride * height_), SPA_PARAM_BUFFERS_stride, SPA_POD_Int(stride),
+        SPA_PARAM_BUFFERS_dataType,
         SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemFd) | (1 << SPA_DATA_MemPtr))));
     params[1] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Cursor),
-        SPA_PARAM_META_size, SPA_POD_Int(cursorMetaSize)));
+        SPA_PARAM_META_size, SPA_POD_Int(cursorMetaSize_)));
     params[2] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-        &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoCrop),
-        SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_region))));
+        &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
+        SPA_POD_Id(SPA_META_VideoCrop), SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_region))));
     params[3] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-        &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoDamage),
-        SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_region) * 4)));
+        &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
+        SPA_POD_Id(SPA_META_VideoDamage), SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_region) * 4)));
     pw_stream_update_params(stream_, params, 4);
   }
 
@@ -197,14 +205,16 @@ class PipeWireProducer {
             spa_buffer_find_meta_data(&buffer, SPA_META_VideoCrop, sizeof(spa_meta_region)))) {
       const ProducedRect whole{0, 0, width_, height_, 0};
       const ProducedRect r = produced->crop.value_or(whole);
-      crop->region = {{r.x, r.y}, {static_cast<std::uint32_t>(r.width), static_cast<std::uint32_t>(r.height)}};
+      crop->region = {{r.x, r.y},
+                      {static_cast<std::uint32_t>(r.width), static_cast<std::uint32_t>(r.height)}};
     }
     if (const spa_meta* damage = spa_buffer_find_meta(&buffer, SPA_META_VideoDamage)) {
       auto* regions = static_cast<spa_meta_region*>(damage->data);
       const std::size_t count = damage->size / sizeof(spa_meta_region);
       for (std::size_t i = 0; i < count; ++i) regions[i].region = {};
       if (!produced->emptyDamage && count > 0)
-        regions[0].region = {{0, 0}, {static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(height_)}};
+        regions[0].region = {{0, 0},
+                             {static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(height_)}};
     }
     if (auto* cursor = static_cast<spa_meta_cursor*>(
             spa_buffer_find_meta_data(&buffer, SPA_META_Cursor, sizeof(spa_meta_cursor)))) {
@@ -217,7 +227,8 @@ class PipeWireProducer {
           cursor->bitmap_offset = sizeof(spa_meta_cursor);
           auto* bitmap = SPA_PTROFF(cursor, cursor->bitmap_offset, spa_meta_bitmap);
           bitmap->format = SPA_VIDEO_FORMAT_BGRA;
-          bitmap->size = {static_cast<std::uint32_t>(c->bitmapSide), static_cast<std::uint32_t>(c->bitmapSide)};
+          bitmap->size = {static_cast<std::uint32_t>(c->bitmapSide),
+                          static_cast<std::uint32_t>(c->bitmapSide)};
           bitmap->stride = c->bitmapSide * 4;
           bitmap->offset = sizeof(spa_meta_bitmap);
           auto* bits = SPA_PTROFF(bitmap, bitmap->offset, std::uint32_t);
@@ -229,8 +240,9 @@ class PipeWireProducer {
     return true;
   }
 
-  static constexpr int cursorMetaSize =
-      static_cast<int>(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap)) + cursorSide * cursorSide * 4;
+  static constexpr int metaSize(int cursorSide) {
+    return static_cast<int>(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap)) + cursorSide * cursorSide * 4;
+  }
 
   // A producer takes its turn on the daemon with the desktop's recordings and the other test
   // processes' producers, from before its node is made until it is gone: the session manager links
@@ -240,6 +252,7 @@ class PipeWireProducer {
   WaylandLock turn_;
   const int width_;
   const int height_;
+  const int cursorMetaSize_;
   pw_thread_loop* loop_ = nullptr;
   pw_context* context_ = nullptr;
   pw_core* core_ = nullptr;

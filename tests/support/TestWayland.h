@@ -11,11 +11,11 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
-#include <cstdint>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -29,9 +29,9 @@ inline const char* testWaylandBus() { return std::getenv("VEXMARA_TEST_WAYLAND_B
 inline const char* testWaylandXDisplay() { return std::getenv("VEXMARA_TEST_WAYLAND_X_DISPLAY"); }
 inline const char* testWaylandChooser() { return std::getenv("VEXMARA_TEST_WAYLAND_CHOOSER"); }
 
-#define VX_REQUIRE_TEST_WAYLAND()                                                            \
-  if (!::vx::testing::testWaylandBus() || !::vx::testing::testWaylandXDisplay() ||           \
-      !::vx::testing::testWaylandChooser())                                                  \
+#define VX_REQUIRE_TEST_WAYLAND()                                                                 \
+  if (!::vx::testing::testWaylandBus() || !::vx::testing::testWaylandXDisplay() ||                \
+      !::vx::testing::testWaylandChooser())                                                       \
   GTEST_SKIP() << "VEXMARA_TEST_WAYLAND_BUS is not set: no test Wayland desktop with its portal " \
                   "(scripts/test starts one)"
 
@@ -77,14 +77,17 @@ struct TestChooser {
 // A window of the test's own on XWayland: a background colour with a bar of another that moves.
 class TestWaylandWindow {
  public:
-  TestWaylandWindow(std::uint32_t background, std::uint32_t bar) : background_(background), bar_(bar) {
-    connection_ = xcb_connect(testWaylandXDisplay(), nullptr);
+  // On `display` (absent: the test desktop's XWayland), `width` × `height` at the top left.
+  TestWaylandWindow(std::uint32_t background, std::uint32_t bar, const char* display = nullptr,
+                    int width = testWaylandWidth, int height = testWaylandHeight)
+      : background_(background), bar_(bar), width_(width), height_(height) {
+    connection_ = xcb_connect(display ? display : testWaylandXDisplay(), nullptr);
     if (xcb_connection_has_error(connection_)) return;
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
     window_ = xcb_generate_id(connection_);
     const std::uint32_t values[] = {background_, XCB_EVENT_MASK_EXPOSURE};
-    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, testWaylandWidth,
-                      testWaylandHeight, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, width_, height_, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
     gc_ = xcb_generate_id(connection_);
     xcb_create_gc(connection_, gc_, window_, 0, nullptr);
@@ -100,10 +103,17 @@ class TestWaylandWindow {
 
   bool isOpen() const { return connection_ && !xcb_connection_has_error(connection_) && window_ != 0; }
 
+  void resize(int width, int height) {
+    width_ = width, height_ = height;
+    const std::uint32_t size[] = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+    xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    xcb_flush(connection_);
+  }
+
   // Background everywhere and the bar, 80 pixels wide and the window's height, at `barX`.
   void draw(int barX) {
-    fill(background_, 0, 0, testWaylandWidth, testWaylandHeight);
-    fill(bar_, barX, 0, 80, testWaylandHeight);
+    fill(background_, 0, 0, width_, height_);
+    fill(bar_, barX, 0, 80, height_);
     xcb_free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
   }
 
@@ -119,6 +129,8 @@ class TestWaylandWindow {
 
   std::uint32_t background_;
   std::uint32_t bar_;
+  int width_;
+  int height_;
   xcb_connection_t* connection_ = nullptr;
   xcb_window_t window_ = 0;
   xcb_gcontext_t gc_ = 0;

@@ -33,6 +33,16 @@ class PortalPointer {
     std::lock_guard lock(mutex_);
     drawnIntoPictures_ = drawn;
   }
+  // Whether the portal offered the pointer beside the pictures but never sent it, so that the
+  // stream was opened again with the pointer drawn into them.
+  bool isMetadataMissing() const {
+    std::lock_guard lock(mutex_);
+    return metadataMissing_;
+  }
+  void setMetadataMissing(bool missing) {
+    std::lock_guard lock(mutex_);
+    metadataMissing_ = missing;
+  }
   // From one buffer's metadata of `stream`, whose picture is `pictureWidth` pixels wide (0: as wide
   // as the stream's logical size, or unknown).
   void noteCursor(const StreamCursor& cursor, const ScreenCastStreamInfo& stream, int pictureWidth = 0) {
@@ -49,6 +59,7 @@ class PortalPointer {
   mutable std::mutex mutex_;
   std::optional<PointF> location_;
   bool drawnIntoPictures_ = false;
+  bool metadataMissing_ = false;
 };
 
 }  // namespace vx

@@ -1,7 +1,9 @@
 #include "platform/display/portal/PortalScreenGrabber.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 #include "platform/dispatch/Clock.h"
@@ -42,14 +44,17 @@ class PortalFrameGrabber final : public FrameGrabber {
     if (const auto* area = std::get_if<GrabTarget::Area>(&settings_.target.value)) {
       const ScreenCastStreamInfo& info = session_->stream();
       const double scale = pictureScale(info, image);
-      const RectF local{(area->rect.x - info.x) * scale, (area->rect.y - info.y) * scale, area->rect.width * scale,
-                        area->rect.height * scale};
-      const RectF clipped = local.integral().intersection(RectF{0, 0, double(image.width), double(image.height)});
-      if (clipped.isNull() || clipped.width < 1 || clipped.height < 1) return ScreenFrame{.status = FrameStatus::blank, .hostTime = now};
+      const RectF local{(area->rect.x - info.x) * scale, (area->rect.y - info.y) * scale,
+                        area->rect.width * scale, area->rect.height * scale};
+      const RectF clipped =
+          local.integral().intersection(RectF{0, 0, double(image.width), double(image.height)});
+      if (clipped.isNull() || clipped.width < 1 || clipped.height < 1)
+        return ScreenFrame{.status = FrameStatus::blank, .hostTime = now};
       x = static_cast<int>(clipped.x), y = static_cast<int>(clipped.y);
       width = static_cast<int>(clipped.width), height = static_cast<int>(clipped.height);
     }
-    const std::size_t offset = static_cast<std::size_t>(y) * image.bytesPerRow + static_cast<std::size_t>(x) * 4;
+    const std::size_t offset =
+        static_cast<std::size_t>(y) * image.bytesPerRow + static_cast<std::size_t>(x) * 4;
     const std::span<const std::uint8_t> pixels(image.bytes.data() + offset, image.bytes.size() - offset);
     auto scaled = scaler_.frame(pixels, width, height, image.bytesPerRow);
     if (!scaled) return std::unexpected(GrabError::outOfMemory("no buffer for the frame"));
@@ -69,6 +74,8 @@ class PortalFrameGrabber final : public FrameGrabber {
 struct PortalCast {
   std::unique_ptr<ScreenCastSession> session;
   std::unique_ptr<PipeWireStream> stream;
+  // Whether the pointer came beside the pictures, where it was asked for so.
+  bool cursorArrived = true;
 };
 
 bool isChosenWindow(const GrabTarget& target) {
@@ -88,11 +95,13 @@ class PortalScreenGrabber final : public ScreenGrabber {
     if (!cast) return std::unexpected(cast.error());
     const ScreenCastStreamInfo& info = cast->session->stream();
     SizeF size{double(info.width), double(info.height)};
-    // A portal that does not say the window's size shows it in the first picture.
-    if (info.width <= 0 || info.height <= 0) {
-      const auto picture = cast->stream->latestPicture();
-      if (!picture) return std::unexpected(GrabError::screenCastFailed(PipeWireError::noPictures().message()));
+    // The window is what the first picture shows: GNOME names the monitor's size for a window and
+    // marks the window with the picture's crop, which the stream has applied.
+    const auto picture = cast->stream->latestPicture();
+    if (picture && (info.sourceType == ScreenCastSourceType::window || info.width <= 0 || info.height <= 0)) {
       size = SizeF{double(picture->image->width), double(picture->image->height)};
+    } else if (!picture && (info.width <= 0 || info.height <= 0)) {
+      return std::unexpected(GrabError::screenCastFailed(PipeWireError::noPictures().message()));
     }
     chosen_ = std::move(*cast);
     chosenIsWindow_ = true;
@@ -121,7 +130,8 @@ class PortalScreenGrabber final : public ScreenGrabber {
       if (!started) return std::unexpected(started.error());
       cast = std::move(*started);
     }
-    return std::make_unique<PortalFrameGrabber>(std::move(cast->session), std::move(cast->stream), settings, clock_);
+    return std::make_unique<PortalFrameGrabber>(std::move(cast->session), std::move(cast->stream), settings,
+                                                clock_);
   }
 
  private:
@@ -133,6 +143,23 @@ class PortalScreenGrabber final : public ScreenGrabber {
     // The kept choice is a monitor's, which a window's dialog must not take for its own.
     const bool keepsChoice = !request.allowsWindows;
     if (keepsChoice && options_.loadRestoreToken) request.restoreToken = options_.loadRestoreToken();
+    auto cast = startCast(request, keepsChoice);
+    if (!cast || cast->cursorArrived) return cast;
+    // Metadata negotiated but never filled (a size the desktop does not send): the same choice
+    // again, its session's own token skipping the dialog, with the pointer drawn into the pictures,
+    // rather than a recording without a pointer at all.
+    std::optional<std::string> token = cast->session->restoreToken();
+    if (!token) return cast;
+    cast->stream.reset();
+    cast->session.reset();
+    request.restoreToken = std::move(token);
+    request.embedsCursor = true;
+    auto embedded = startCast(request, keepsChoice);
+    if (embedded) pointer_->setMetadataMissing(true);
+    return embedded;
+  }
+
+  std::expected<PortalCast, GrabError> startCast(const ScreenCastRequest& request, bool keepsChoice) {
     auto session = ScreenCastPortal::start(request, options_.busAddress);
     if (!session) {
       if (session.error().kind() == PortalError::Kind::refused)
@@ -148,9 +175,13 @@ class PortalScreenGrabber final : public ScreenGrabber {
     const bool hasMetadata = (*session)->cursorMode() == CursorMode::metadata;
     pointer_->setLocation(std::nullopt);
     pointer_->setDrawnIntoPictures(!hasMetadata);
+    pointer_->setMetadataMissing(false);
     PipeWireStreamHandlers handlers;
+    auto cursorSeen = std::make_shared<std::atomic<bool>>(false);
     if (hasMetadata) {
-      handlers.onCursor = [pointer = pointer_, info](const StreamCursor& cursor, std::chrono::nanoseconds) {
+      handlers.onCursor = [pointer = pointer_, info, cursorSeen](const StreamCursor& cursor,
+                                                                 std::chrono::nanoseconds) {
+        cursorSeen->store(true);
         pointer->noteCursor(cursor, info);
       };
     }
@@ -158,9 +189,18 @@ class PortalScreenGrabber final : public ScreenGrabber {
     if (!stream) return std::unexpected(GrabError::screenCastFailed(stream.error().message()));
     // A wlroots portal sends its first picture only once something on the output changes after the
     // stream started, so a still screen gives none: the grabs stay blank until it moves.
-    if (!(*stream)->waitForPicture(options_.firstPictureTimeout) && (*stream)->hasEnded())
+    const bool pictured = (*stream)->waitForPicture(options_.firstPictureTimeout);
+    if (!pictured && (*stream)->hasEnded())
       return std::unexpected(GrabError::screenCastFailed(PipeWireError::noPictures().message()));
-    return PortalCast{std::move(*session), std::move(*stream)};
+    // Producers that describe the pointer do so with every picture; pictures without it for a
+    // while mean the metadata was agreed but is never filled.
+    bool cursorArrived = !hasMetadata || !pictured;
+    for (auto deadline = std::chrono::steady_clock::now() + options_.cursorMetadataTimeout;
+         !cursorArrived && std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
+      cursorArrived = cursorSeen->load();
+    }
+    return PortalCast{std::move(*session), std::move(*stream), cursorArrived};
   }
 
   PortalGrabOptions options_;

@@ -28,6 +28,9 @@ struct PortalGrabOptions {
   // How long opening waits for the first picture once the portal has started the stream; without
   // one by then the grabs are blank until it comes.
   std::chrono::milliseconds firstPictureTimeout = std::chrono::seconds(2);
+  // How long the pointer may stay away from the first pictures before the stream is opened again
+  // with the pointer drawn into them.
+  std::chrono::milliseconds cursorMetadataTimeout = std::chrono::seconds(1);
 };
 
 std::unique_ptr<ScreenGrabber> makePortalScreenGrabber(PortalGrabOptions options, const Clock& clock,

@@ -24,13 +24,15 @@ std::expected<PortalVersions, PortalError> probeOn(GDBusConnection* connection) 
   }
   versions.sourceTypes = propertyOf(connection, screenCastInterface, "AvailableSourceTypes", nullptr);
   versions.cursorModes = propertyOf(connection, screenCastInterface, "AvailableCursorModes", nullptr);
-  versions.globalShortcuts = propertyOf(connection, "org.freedesktop.portal.GlobalShortcuts", "version", nullptr);
+  versions.globalShortcuts =
+      propertyOf(connection, "org.freedesktop.portal.GlobalShortcuts", "version", nullptr);
   return versions;
 }
 
 std::optional<std::string> stringIn(GVariant* results, const char* key) {
   const gchar* value = nullptr;
-  if (!g_variant_lookup(results, key, "&s", &value) && !g_variant_lookup(results, key, "&o", &value)) return std::nullopt;
+  if (!g_variant_lookup(results, key, "&s", &value) && !g_variant_lookup(results, key, "&o", &value))
+    return std::nullopt;
   return std::string(value);
 }
 
@@ -39,9 +41,9 @@ class PortalScreenCastSession final : public ScreenCastSession {
   PortalScreenCastSession(GObjectPtr<GDBusConnection> connection, std::string path)
       : connection_(std::move(connection)), path_(std::move(path)) {}
   ~PortalScreenCastSession() override {
-    GVariantPtr closed(g_dbus_connection_call_sync(connection_.get(), portalName, path_.c_str(),
-                                                   "org.freedesktop.portal.Session", "Close", nullptr, nullptr,
-                                                   G_DBUS_CALL_FLAGS_NONE, callTimeoutMs, nullptr, nullptr));
+    GVariantPtr closed(g_dbus_connection_call_sync(
+        connection_.get(), portalName, path_.c_str(), "org.freedesktop.portal.Session", "Close", nullptr,
+        nullptr, G_DBUS_CALL_FLAGS_NONE, callTimeoutMs, nullptr, nullptr));
     g_dbus_connection_close_sync(connection_.get(), nullptr, nullptr);
   }
 
@@ -108,8 +110,8 @@ std::expected<PortalVersions, PortalError> probe(const std::optional<std::string
   return versions;
 }
 
-std::expected<std::unique_ptr<ScreenCastSession>, PortalError> start(const ScreenCastRequest& request,
-                                                                     const std::optional<std::string>& busAddress) {
+std::expected<std::unique_ptr<ScreenCastSession>, PortalError> start(
+    const ScreenCastRequest& request, const std::optional<std::string>& busAddress) {
   auto connection = PortalBus::connect(busAddress);
   if (!connection) return std::unexpected(connection.error());
   auto versions = probeOn(connection->get());
@@ -130,7 +132,9 @@ std::expected<std::unique_ptr<ScreenCastSession>, PortalError> start(const Scree
   const bool offersWindows = (versions->sourceTypes & ScreenCastSourceType::window) != 0;
   const std::uint32_t types =
       request.allowsWindows && offersWindows ? ScreenCastSourceType::window : ScreenCastSourceType::monitor;
-  session->cursorMode_ = versions->preferredCursorMode();
+  session->cursorMode_ = request.embedsCursor && versions->offers(CursorMode::embedded)
+                             ? CursorMode::embedded
+                             : versions->preferredCursorMode();
   PortalRequest select(bus, screenCastInterface);
   g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&options, "{sv}", "types", g_variant_new_uint32(types));
@@ -153,7 +157,8 @@ std::expected<std::unique_ptr<ScreenCastSession>, PortalError> start(const Scree
 
   PortalRequest begin(bus, screenCastInterface);
   g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
-  auto started = begin.callStart(g_variant_new_object_path(session->path().c_str()), &options, request.timeout);
+  auto started =
+      begin.callStart(g_variant_new_object_path(session->path().c_str()), &options, request.timeout);
   if (!started) return std::unexpected(started.error());
   auto stream = firstStream(started->get());
   if (!stream) return std::unexpected(PortalError::failed("the portal gave no stream"));

@@ -33,7 +33,9 @@ struct PortalVersions {
 
   bool offers(CursorMode mode) const { return (cursorModes & static_cast<std::uint32_t>(mode)) != 0; }
   // The pointer comes beside the pictures where the portal can, else drawn into them.
-  CursorMode preferredCursorMode() const { return offers(CursorMode::metadata) ? CursorMode::metadata : CursorMode::embedded; }
+  CursorMode preferredCursorMode() const {
+    return offers(CursorMode::metadata) ? CursorMode::metadata : CursorMode::embedded;
+  }
   bool operator==(const PortalVersions&) const = default;
 };
 
@@ -42,6 +44,9 @@ struct ScreenCastRequest {
   bool allowsWindows = false;
   // From the last session; the portal skips its dialog when it still holds.
   std::optional<std::string> restoreToken{};
+  // The pointer drawn into the pictures even where the portal offers it beside them: the fallback
+  // for a desktop whose cursor metadata never came.
+  bool embedsCursor = false;
   // How long the person may take in the dialog.
   std::chrono::milliseconds timeout = std::chrono::minutes(5);
 };

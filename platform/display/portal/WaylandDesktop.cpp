@@ -13,6 +13,8 @@ class WaylandDesktop final : public Desktop {
   // XWayland's pointer stops at the edge of its own windows, so only the stream's metadata counts.
   std::optional<PointF> pointerLocation() override { return parts_.pointer->location(); }
   bool drawsPointerIntoPictures() override { return parts_.pointer->isDrawnIntoPictures(); }
+  bool knowsApplicationInFront() override { return false; }
+  bool pointerTrackFellBack() override { return parts_.pointer->isMetadataMissing(); }
   bool canReadScreen() override { return parts_.hasPortal; }
   bool hasRawInput() override { return static_cast<bool>(parts_.monitorInput); }
   std::expected<std::unique_ptr<InputMonitor>, DesktopError> monitorInput(InputHandlers handlers) override {

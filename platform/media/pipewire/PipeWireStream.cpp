@@ -20,19 +20,27 @@
 namespace vx {
 namespace {
 
-// The largest pointer picture asked for; bigger ones are not sent by the producers we know.
-constexpr int maxCursorSide = 256;
-constexpr std::size_t cursorMetaSize =
-    sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap) + std::size_t{maxCursorSide} * maxCursorSide * 4;
+// The pointer pictures room is offered for. Producers settle on one size of their own: mutter sends
+// 384×384 and nothing when the room offered is smaller, others ask for up to 1024×1024.
+constexpr int maxCursorSide = 1024;
+constexpr int preferredCursorSide = 384;
+constexpr std::size_t cursorMetaSize(int side) {
+  return sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap) + std::size_t(side) * std::size_t(side) * 4;
+}
 // Damage regions asked for; the producer merges what does not fit.
 constexpr std::size_t damageRegions = 16;
 
 // The bytes of a pointer picture in one of the formats producers send, as BGRA.
-std::shared_ptr<const PixelBuffer> cursorBitmap(const spa_meta_bitmap& bitmap) {
+// `room` is how many bytes of the metadata lie from the bitmap's header on; a picture that would
+// reach past them is not read.
+std::shared_ptr<const PixelBuffer> cursorBitmap(const spa_meta_bitmap& bitmap, std::size_t room) {
   const int width = static_cast<int>(bitmap.size.width);
   const int height = static_cast<int>(bitmap.size.height);
   if (width <= 0 || height <= 0 || width > maxCursorSide || height > maxCursorSide) return nullptr;
   if (bitmap.stride < width * 4) return nullptr;
+  const std::size_t end = std::size_t{bitmap.offset} + std::size_t(bitmap.stride) * std::size_t(height - 1) +
+                          std::size_t(width) * 4;
+  if (bitmap.offset < sizeof(spa_meta_bitmap) || end > room) return nullptr;
   const auto* source = reinterpret_cast<const std::uint8_t*>(&bitmap) + bitmap.offset;
   auto image = std::make_shared<PixelBuffer>(PixelBuffer::make(width, height));
   for (int y = 0; y < height; ++y) {
@@ -100,7 +108,8 @@ class PipeWireStreamImpl final : public PipeWireStream {
   }
   bool waitForPicture(std::chrono::milliseconds timeout) const override {
     std::unique_lock lock(mutex_);
-    return arrived_.wait_for(lock, timeout, [&] { return picture_.has_value() || ended_; }) && picture_.has_value();
+    return arrived_.wait_for(lock, timeout, [&] { return picture_.has_value() || ended_; }) &&
+           picture_.has_value();
   }
   bool hasEnded() const override {
     std::lock_guard lock(mutex_);
@@ -119,7 +128,8 @@ class PipeWireStreamImpl final : public PipeWireStream {
       fd_ = -1;
     } else {
       pw_properties* properties = nullptr;
-      if (!source.remote.empty()) properties = pw_properties_new(PW_KEY_REMOTE_NAME, source.remote.c_str(), nullptr);
+      if (!source.remote.empty())
+        properties = pw_properties_new(PW_KEY_REMOTE_NAME, source.remote.c_str(), nullptr);
       core_ = pw_context_connect(context_, properties, 0);
     }
     if (!core_) return std::unexpected(PipeWireError::connectionFailed());
@@ -154,8 +164,7 @@ class PipeWireStreamImpl final : public PipeWireStream {
         SPA_POD_CHOICE_ENUM_Id(3, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRA),
         SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&defaultSize, &minSize, &maxSize),
         SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&defaultRate, &minRate, &maxRate)));
-    const auto flags =
-        static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS);
+    const auto flags = static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS);
     if (const int result = pw_stream_connect(stream_, PW_DIRECTION_INPUT, source.nodeId, flags, params, 1);
         result < 0) {
       return std::unexpected(PipeWireError::streamFailed(std::strerror(-result)));
@@ -192,15 +201,17 @@ class PipeWireStreamImpl final : public PipeWireStream {
         &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_dataType,
         SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemPtr) | (1 << SPA_DATA_MemFd))));
     params[1] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-        &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoCrop),
-        SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_region))));
+        &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
+        SPA_POD_Id(SPA_META_VideoCrop), SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_region))));
     params[2] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Cursor),
-        SPA_PARAM_META_size, SPA_POD_CHOICE_RANGE_Int(static_cast<int>(cursorMetaSize), static_cast<int>(sizeof(spa_meta_cursor)),
-                                                      static_cast<int>(cursorMetaSize))));
-    params[3] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-        &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoDamage),
         SPA_PARAM_META_size,
+        SPA_POD_CHOICE_RANGE_Int(static_cast<int>(cursorMetaSize(preferredCursorSide)),
+                                 static_cast<int>(sizeof(spa_meta_cursor)),
+                                 static_cast<int>(cursorMetaSize(maxCursorSide)))));
+    params[3] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
+        SPA_POD_Id(SPA_META_VideoDamage), SPA_PARAM_META_size,
         SPA_POD_CHOICE_RANGE_Int(static_cast<int>(sizeof(spa_meta_region) * damageRegions),
                                  static_cast<int>(sizeof(spa_meta_region)),
                                  static_cast<int>(sizeof(spa_meta_region) * damageRegions))));
@@ -224,9 +235,9 @@ class PipeWireStreamImpl final : public PipeWireStream {
   }
 
   void readCursor(const spa_buffer& buffer) {
-    auto* meta = static_cast<spa_meta_cursor*>(
-        spa_buffer_find_meta_data(&buffer, SPA_META_Cursor, sizeof(spa_meta_cursor)));
-    if (!meta) return;
+    const spa_meta* found = spa_buffer_find_meta(&buffer, SPA_META_Cursor);
+    if (!found || found->size < sizeof(spa_meta_cursor) || !found->data) return;
+    auto* meta = static_cast<spa_meta_cursor*>(found->data);
     StreamCursor seen;
     {
       std::lock_guard lock(mutex_);
@@ -236,14 +247,16 @@ class PipeWireStreamImpl final : public PipeWireStream {
       seen.visible = true;
       seen.x = meta->position.x;
       seen.y = meta->position.y;
-      if (meta->bitmap_offset >= sizeof(spa_meta_cursor)) {
+      if (meta->bitmap_offset >= sizeof(spa_meta_cursor) &&
+          std::size_t{meta->bitmap_offset} + sizeof(spa_meta_bitmap) <= found->size) {
         const auto* bitmap = SPA_PTROFF(meta, meta->bitmap_offset, const spa_meta_bitmap);
+        const std::size_t room = found->size - meta->bitmap_offset;
         seen.hotspotX = meta->hotspot.x;
         seen.hotspotY = meta->hotspot.y;
         // An empty picture means the pointer is hidden.
         if (bitmap->size.width == 0 || bitmap->size.height == 0) {
           seen.visible = false;
-        } else if (auto picture = cursorBitmap(*bitmap)) {
+        } else if (auto picture = cursorBitmap(*bitmap, room)) {
           seen.bitmap = std::move(picture);
           ++seen.shape;
         }
@@ -265,8 +278,8 @@ class PipeWireStreamImpl final : public PipeWireStream {
     const spa_data& data = buffer.datas[0];
     if (!data.data || !data.chunk || data.chunk->size == 0) return;  // a buffer for the pointer alone
     if (data.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED) return;
-    if (const auto* header =
-            static_cast<const spa_meta_header*>(spa_buffer_find_meta_data(&buffer, SPA_META_Header, sizeof(spa_meta_header)));
+    if (const auto* header = static_cast<const spa_meta_header*>(
+            spa_buffer_find_meta_data(&buffer, SPA_META_Header, sizeof(spa_meta_header)));
         header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED)) {
       return;
     }
@@ -274,8 +287,8 @@ class PipeWireStreamImpl final : public PipeWireStream {
     if (picture_ && hasEmptyDamage(buffer)) return;
 
     int x = 0, y = 0, width = width_, height = height_;
-    if (const auto* crop =
-            static_cast<const spa_meta_region*>(spa_buffer_find_meta_data(&buffer, SPA_META_VideoCrop, sizeof(spa_meta_region)));
+    if (const auto* crop = static_cast<const spa_meta_region*>(
+            spa_buffer_find_meta_data(&buffer, SPA_META_VideoCrop, sizeof(spa_meta_region)));
         crop && spa_meta_region_is_valid(crop)) {
       x = std::clamp(crop->region.position.x, 0, width_ - 1);
       y = std::clamp(crop->region.position.y, 0, height_ - 1);
@@ -284,8 +297,8 @@ class PipeWireStreamImpl final : public PipeWireStream {
     }
     const int stride = data.chunk->stride > 0 ? data.chunk->stride : width_ * 4;
     // The last row needs no padding after it.
-    const std::size_t needed =
-        static_cast<std::size_t>(stride) * static_cast<std::size_t>(height_ - 1) + static_cast<std::size_t>(width_) * 4;
+    const std::size_t needed = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height_ - 1) +
+                               static_cast<std::size_t>(width_) * 4;
     if (stride < width_ * 4 || std::size_t{data.chunk->offset} + needed > data.maxsize) return;
     const auto* pixels = static_cast<const std::uint8_t*>(data.data) + data.chunk->offset;
     auto image = takeBuffer(width, height);

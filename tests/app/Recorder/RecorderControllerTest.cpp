@@ -432,6 +432,28 @@ TEST_F(RecorderRecording, ThroughThePortalTheBarStandsAsideWhileADisplayRecordsA
   EXPECT_FALSE(c.barStandsAside());
 }
 
+// Without a tray the bar stays in the portal's picture, where it is needed to stop; a modal
+// notice would stand over it in every frame until OK. It comes once the recording is over.
+TEST_F(RecorderRecording, ThroughThePortalWithoutATrayNoNoticeOpensWhileItRecords) {
+  makeModel(recorderServices());
+  RecorderEnvironment env = environment();
+  env.recordsThroughPortal = true;
+  env.hasTray = [] { return false; };
+  env.openHotKeys = [] { return std::make_unique<FrontOnlyStubHotKeys>(); };
+  controller = std::make_unique<RecorderController>(std::move(env));
+  RecorderController& c = *controller;
+  c.setModel(model.get());
+  c.showBar();
+  record();
+  EXPECT_TRUE(c.barPanel()->isVisible());
+  EXPECT_EQ(*model->notice, std::nullopt) << "the shortcut notice would be recorded";
+  parts->frames(clock, 1);
+  c.stop();
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::idle(); }));
+  ASSERT_TRUE(model->notice->has_value()) << "the held notice was lost";
+  EXPECT_EQ((*model->notice)->title, RecorderController::kShortcutNoticeTitle);
+}
+
 TEST_F(RecorderRecording, OnX11TheBarStaysThroughARecording) {
   RecorderController& c = makeRecorder();
   c.showBar();

@@ -311,6 +311,18 @@ TEST(RecordingFaultTexts, TheBarLineAndTheNoticeNameWhatWasLostAndWhen) {
               "System audio couldn't start, so the recording goes on without the computer's sound. Clicks "
               "and keystrokes aren't being recorded. Turn on Accessibility in Vexmara's Settings to capture "
               "them."}},
+      // A desktop that offered the pointer beside the pictures and never sent it.
+      {{{Kind::pointerDrawnIn, 0}},
+       "Pointer drawn in",
+       Notice{"Pointer drawn in",
+              "The desktop didn't say where the pointer is, so it is drawn into the picture and no zoom can "
+              "follow it."}},
+      {{{Kind::inputUnavailable, 0}, {Kind::pointerDrawnIn, 0}},
+       "No clicks or keys",
+       Notice{"No clicks or keys",
+              "Clicks and keystrokes aren't being recorded. Turn on Accessibility in Vexmara's Settings to "
+              "capture them. The desktop didn't say where the pointer is, so it is drawn into the picture "
+              "and no zoom can follow it."}},
       {{{Kind::inputUnavailable, 0}, {Kind::cameraLost, 75}},
        "Camera lost at 1:15",
        Notice{"Camera lost",

@@ -6,7 +6,7 @@
 #include "platform/media/pipewire/PipeWireStream.h"
 #include "support/TestWayland.h"
 
-namespace vx {
+namespace vx::ScreenCastPortalTests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -118,4 +118,4 @@ TEST(ScreenCastPortal, ARefusalAndAMissingPortalAreClearErrors) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::ScreenCastPortalTests

@@ -22,7 +22,8 @@ std::uint32_t pixelAt(const PixelBuffer& image, int x, int y) {
 
 // A producer of our own linked to the stream under test on the test daemon.
 struct LinkedStream {
-  explicit LinkedStream(int width = 320, int height = 240) : producer(width, height) {
+  explicit LinkedStream(int width = 320, int height = 240, int cursorSide = 64)
+      : producer(width, height, cursorSide) {
     const std::uint32_t node = producer.nodeID();
     EXPECT_NE(node, 0u) << "the test producer got no node";
     PipeWireStreamHandlers handlers;
@@ -30,7 +31,8 @@ struct LinkedStream {
       std::lock_guard lock(mutex);
       cursors.push_back({cursor, time});
     };
-    auto opened = PipeWireStream::open({.remote = testing::testPipeWireRemote(), .nodeId = node}, clock, handlers);
+    auto opened =
+        PipeWireStream::open({.remote = testing::testPipeWireRemote(), .nodeId = node}, clock, handlers);
     EXPECT_TRUE(opened.has_value()) << (opened ? "" : opened.error().message());
     if (opened) stream = std::move(*opened);
     EXPECT_TRUE(producer.waitStreaming()) << "the stream never linked to the producer";
@@ -43,7 +45,8 @@ struct LinkedStream {
   void prime() {
     // Each wait is twice the last, so that a slow primer is seldom followed by another.
     auto wait = 100ms;
-    for (auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline;) {
+    for (auto deadline = std::chrono::steady_clock::now() + 30s;
+         std::chrono::steady_clock::now() < deadline;) {
       if (!producer.publish({.colour = 0xff000000})) continue;
       if (stream->waitForPicture(wait)) break;
       wait = std::min(wait * 2, std::chrono::milliseconds(3200));
@@ -66,7 +69,8 @@ struct LinkedStream {
   // with cursor metadata since the link was primed (30 s at most, for a busy machine).
   void publishAndWait(const ProducedBuffer& buffer, std::uint64_t pictures, std::size_t cursorBuffers) {
     ASSERT_TRUE(producer.publish(buffer));
-    for (auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline;) {
+    for (auto deadline = std::chrono::steady_clock::now() + 30s;
+         std::chrono::steady_clock::now() < deadline;) {
       const auto picture = stream->latestPicture();
       std::size_t seen = 0;
       {
@@ -78,7 +82,6 @@ struct LinkedStream {
     }
     FAIL() << "the stream did not receive what was published";
   }
-
 
   ManualClock clock;
   PipeWireProducer producer;
@@ -106,7 +109,8 @@ TEST(PipeWireStream, PicturesComeThroughWithTheirColoursCropAndHostTime) {
 
   // The producer's crop: only the rectangle's region comes through, at its own size.
   linked.clock.set(6s);
-  linked.publishAndWait({.colour = 0xff00ff00, .rect = ProducedRect{100, 50, 20, 10, 0xff0000ff},
+  linked.publishAndWait({.colour = 0xff00ff00,
+                         .rect = ProducedRect{100, 50, 20, 10, 0xff0000ff},
                          .crop = ProducedRect{95, 45, 30, 20, 0}},
                         2, 2);
   picture = linked.stream->latestPicture();
@@ -123,7 +127,8 @@ TEST(PipeWireStream, EmptyDamageAndPointerOnlyBuffersAreNoNewPicture) {
   ASSERT_TRUE(linked.stream);
   linked.publishAndWait({.colour = 0xffff0000}, 1, 1);
   linked.publishAndWait({.colour = 0xff00ff00, .emptyDamage = true}, 1, 2);
-  linked.publishAndWait({.colour = 0xff00ff00, .cursor = ProducedCursor{.x = 3, .y = 4}, .pointerOnly = true}, 1, 3);
+  linked.publishAndWait({.colour = 0xff00ff00, .cursor = ProducedCursor{.x = 3, .y = 4}, .pointerOnly = true},
+                        1, 3);
   auto picture = linked.stream->latestPicture();
   EXPECT_EQ(picture->sequence, linked.primed + 1);
   EXPECT_EQ(pixelAt(*picture->image, 0, 0), 0xffff0000u);
@@ -139,16 +144,21 @@ TEST(PipeWireStream, CursorMetadataGivesPositionsAtTheirTimesAndTheBitmapWhenItC
   EXPECT_FALSE(linked.stream->cursor().visible);
 
   linked.clock.set(10s);
-  linked.publishAndWait({.cursor = ProducedCursor{.x = 40, .y = 30, .sendsBitmap = true, .bitmapSide = 12,
-                                                  .bitmapColour = 0x80112233, .hotspotX = 2, .hotspotY = 5}},
+  linked.publishAndWait({.cursor = ProducedCursor{.x = 40,
+                                                  .y = 30,
+                                                  .sendsBitmap = true,
+                                                  .bitmapSide = 12,
+                                                  .bitmapColour = 0x80112233,
+                                                  .hotspotX = 2,
+                                                  .hotspotY = 5}},
                         1, 1);
   linked.clock.set(10s + 16ms);
   linked.publishAndWait({.cursor = ProducedCursor{.x = 41, .y = 35}, .pointerOnly = true}, 1, 2);
   linked.clock.set(10s + 33ms);
   linked.publishAndWait({.cursor = ProducedCursor{.hidden = true}, .pointerOnly = true}, 1, 3);
   linked.clock.set(10s + 50ms);
-  linked.publishAndWait({.cursor = ProducedCursor{.x = 7, .y = 8, .sendsBitmap = true, .bitmapSide = 4, .hotspotX = 1}},
-                        2, 4);
+  linked.publishAndWait(
+      {.cursor = ProducedCursor{.x = 7, .y = 8, .sendsBitmap = true, .bitmapSide = 4, .hotspotX = 1}}, 2, 4);
 
   std::lock_guard lock(linked.mutex);
   ASSERT_EQ(linked.cursors.size(), 4u);
@@ -179,6 +189,31 @@ TEST(PipeWireStream, CursorMetadataGivesPositionsAtTheirTimesAndTheBitmapWhenItC
   EXPECT_EQ(reshaped.shape, 2u);
   EXPECT_EQ(reshaped.bitmap->width, 4);
   EXPECT_EQ(reshaped.hotspotX, 1);
+}
+
+// Desktops fix the room for the pointer's picture themselves (mutter at 384×384); a stream that
+// offers less gets no metadata at all from them.
+TEST(PipeWireStream, ThePointerComesWhateverPictureSizeTheProducerFixes) {
+  VX_REQUIRE_TEST_PIPEWIRE();
+  for (const int side : {384, 1024}) {
+    SCOPED_TRACE(side);
+    LinkedStream linked(320, 240, side);
+    ASSERT_TRUE(linked.stream);
+    linked.publishAndWait({.cursor = ProducedCursor{.x = 90,
+                                                    .y = 60,
+                                                    .sendsBitmap = true,
+                                                    .bitmapSide = side,
+                                                    .bitmapColour = 0xff445566,
+                                                    .hotspotX = 3,
+                                                    .hotspotY = 4}},
+                          1, 1);
+    const StreamCursor cursor = linked.stream->cursor();
+    EXPECT_TRUE(cursor.visible);
+    EXPECT_EQ(std::pair(cursor.x, cursor.y), std::pair(90, 60));
+    ASSERT_TRUE(cursor.bitmap);
+    EXPECT_EQ(cursor.bitmap->width, side);
+    EXPECT_EQ(pixelAt(*cursor.bitmap, side - 1, side - 1), 0xff445566u);
+  }
 }
 
 TEST(PipeWireStream, AMissingDaemonIsAClearError) {

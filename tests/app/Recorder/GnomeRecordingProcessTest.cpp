@@ -1,0 +1,201 @@
+// The application as a process on the tests' GNOME desktop (headless gnome-shell): its windows on
+// XWayland, the screen through GNOME's portal and PipeWire, the portal's dialog answered and the
+// pointer moved through mutter's RemoteDesktop interface. A display recording's pointer track
+// follows the path the pointer took; the second recording skips the dialog; a window recording is
+// the window's size.
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "core/Project/DemoProject.h"
+#include "core/Project/ProjectPackage.h"
+#include "support/MovieProbe.h"
+#include "support/PackagesInFolder.h"
+#include "support/TestGnome.h"
+#include "support/TestWayland.h"
+#include "support/WaitUntil.h"
+
+namespace vx::GnomeRecordingProcessTests {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::GnomeRemoteInput;
+using testing::packagesIn;
+using testing::waitUntil;
+
+class GnomeRecordingProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VX_REQUIRE_TEST_GNOME();
+    if (!testing::testGnomeXDisplay() || !*testing::testGnomeXDisplay())
+      GTEST_SKIP() << "GNOME's XWayland is not known";
+    ASSERT_TRUE(home.isValid());
+    fs::create_directories(path("run"));
+    ::chmod(path("run").c_str(), 0700);
+    ASSERT_EQ(input.failure(), "");
+  }
+  void TearDown() override {
+    if (app.state() != QProcess::NotRunning) {
+      app.kill();
+      app.waitForFinished(10000);
+    }
+  }
+
+  fs::path path(const std::string& name) const { return fs::path(home.path().toStdString()) / name; }
+  fs::path unsaved() const { return path("data") / "Vexmara" / "Unsaved"; }
+
+  // Records `pick` for `seconds` while `during` runs beside it, and waits for the project and the end.
+  template <typename During>
+  std::optional<fs::path> record(const QString& pick, int seconds, During during) {
+    const auto before = packagesIn(unsaved());
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("DISPLAY", testing::testGnomeXDisplay());
+    e.insert("XAUTHORITY", testing::testGnomeXAuthority());
+    e.insert("WAYLAND_DISPLAY", "wayland-0");
+    e.insert("XDG_SESSION_TYPE", "wayland");
+    // As a GNOME session has it: no platform named, so Qt would take Wayland; our windows stay on
+    // XWayland all the same.
+    e.remove("QT_QPA_PLATFORM");
+    e.insert("XDG_CURRENT_DESKTOP", "GNOME");
+    e.insert("VEXMARA_CAPTURE", "portal");
+    e.insert("DBUS_SESSION_BUS_ADDRESS", testing::testGnomeBus());
+    e.insert("HOME", home.path());
+    e.insert("XDG_CONFIG_HOME", QString::fromStdString(path("config").string()));
+    e.insert("XDG_DATA_HOME", QString::fromStdString(path("data").string()));
+    e.insert("XDG_RUNTIME_DIR", QString::fromStdString(path("run").string()));
+    e.remove("VEXMARA_ALLOW_CAPTURE");
+    app.setProcessEnvironment(e);
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.start(QStringLiteral(VEXMARA_APP_PATH),
+              {"--pick", pick, "--autostart", "--autostop", QString::number(seconds)});
+    if (!app.waitForStarted(30000)) return std::nullopt;
+    std::jthread beside([&] { during(); });
+    std::optional<fs::path> made;
+    waitUntil([&] {
+      for (const auto& package : packagesIn(unsaved())) {
+        if (std::find(before.begin(), before.end(), package) == before.end()) made = package;
+      }
+      return made.has_value();
+    });
+    beside.join();
+    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+    app.waitForFinished(60000);
+    return made;
+  }
+
+  testing::GnomeLock lock;
+  GnomeRemoteInput input;
+  QTemporaryDir home;
+  QProcess app;
+};
+
+// The samples' position in monitor pixels.
+PointF pixels(const CursorSample& sample) {
+  return {sample.position.x * testing::testGnomeWidth, sample.position.y * testing::testGnomeHeight};
+}
+
+TEST_F(GnomeRecordingProcess, ADisplaysPointerTrackFollowsThePathAndTheSecondRecordingSkipsTheDialog) {
+  // Four places in turn, the pointer resting at each for 600 ms, from the dialog's answer until the
+  // recording (after its countdown) has ended.
+  const std::vector<PointF> path = {{400, 300}, {1500, 300}, {1500, 800}, {400, 800}};
+  std::atomic<bool> answered = false;
+  std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>> moves;
+  const auto made = record(QStringLiteral("display"), 4, [&] {
+    answered = input.answerDialog(40s);
+    for (std::size_t i = 0; i < 20; ++i) {
+      moves.emplace_back(i % path.size(), std::chrono::steady_clock::now());
+      input.moveTo(path[i % path.size()].x, path[i % path.size()].y);
+      std::this_thread::sleep_for(600ms);
+    }
+  });
+  ASSERT_TRUE(made) << "no project was made from the recording through GNOME's portal";
+  EXPECT_TRUE(answered) << "the portal's dialog was not shown or not answered";
+  const auto project = ProjectPackage{*made}.load();
+  ASSERT_TRUE(project) << project.error().message();
+  EXPECT_EQ(project->sourceSize, (Size2{1920, 1080}));
+  EXPECT_FALSE(project->metadata.cursorEmbedded) << "the pointer was drawn into the pictures, with no track";
+  // The track as recorded (the project's own is smoothed for the picture).
+  const auto& samples = project->metadata.rawCursorSamples.value_or(project->metadata.cursorSamples);
+  ASSERT_FALSE(samples.empty()) << "the recording has no pointer track";
+
+  // The track's arrivals at the places: where a sample first lies within a few pixels of another
+  // place than the last.
+  std::vector<std::pair<std::size_t, double>> arrivals;
+  for (const CursorSample& sample : samples) {
+    const PointF p = pixels(sample);
+    for (std::size_t place = 0; place < path.size(); ++place) {
+      if (std::abs(p.x - path[place].x) > 3 || std::abs(p.y - path[place].y) > 3) continue;
+      if (arrivals.empty() || arrivals.back().first != place) arrivals.emplace_back(place, sample.t);
+    }
+  }
+  ASSERT_GE(arrivals.size(), 5u) << "the track did not follow the places the pointer was moved to";
+  // Which move the second arrival was (the first may be a place the pointer rested at before the
+  // recording): the one after which the arrivals name the places in the order they were driven,
+  // each interval between them that of the moves within 250 ms. mutter's own delay in passing a
+  // move on varied by up to 200 ms here with other tests beside it; our stamping of what it sends
+  // is exact (PortalPointerTrack's tests).
+  double closest = 1e9;
+  for (std::size_t first = 0; first + arrivals.size() - 1 <= moves.size(); ++first) {
+    bool placesAgree = true;
+    double worst = 0;
+    for (std::size_t i = 1; i < arrivals.size(); ++i) {
+      placesAgree = placesAgree && moves[first + i - 1].first == arrivals[i].first;
+      if (i > 1) {
+        const double driven =
+            std::chrono::duration<double>(moves[first + i - 1].second - moves[first + i - 2].second).count();
+        worst = std::max(worst, std::abs(arrivals[i].second - arrivals[i - 1].second - driven));
+      }
+    }
+    if (placesAgree) closest = std::min(closest, worst);
+  }
+  EXPECT_LE(closest, 0.25) << "the track's arrivals are not the places and times the pointer was moved at";
+
+  // The kept choice: no dialog the second time.
+  std::atomic<bool> shown = false;
+  const auto second = record(QStringLiteral("display"), 2, [&] {
+    for (auto end = std::chrono::steady_clock::now() + 6s; std::chrono::steady_clock::now() < end && !shown;
+         std::this_thread::sleep_for(50ms)) {
+      shown = input.dialogIsShown();
+    }
+  });
+  ASSERT_TRUE(second) << "no project was made from the second recording";
+  EXPECT_FALSE(shown) << "the portal's dialog was shown again";
+}
+
+TEST_F(GnomeRecordingProcess, AWindowChosenInTheDialogIsRecordedAtTheWindowsSize) {
+  ::setenv("XAUTHORITY", testing::testGnomeXAuthority(), 1);
+  std::atomic<bool> drawing = true;
+  std::jthread painter([&] {
+    testing::TestWaylandWindow window(0xff20a040, 0xffe0e020, testing::testGnomeXDisplay(), 480, 320);
+    for (int step = 0; drawing; ++step) {
+      window.draw(20 + (step * 6) % 360);
+      std::this_thread::sleep_for(16ms);
+    }
+  });
+  std::this_thread::sleep_for(1s);
+  std::atomic<bool> answered = false;
+  const auto made = record(QStringLiteral("window"), 2, [&] { answered = input.answerDialog(40s); });
+  drawing = false;
+  ASSERT_TRUE(made) << "no project was made from the window recording";
+  EXPECT_TRUE(answered);
+  const auto project = ProjectPackage{*made}.load();
+  ASSERT_TRUE(project) << project.error().message();
+  // The window with mutter's frame around it, not the monitor the portal names for it.
+  EXPECT_GE(project->sourceSize.width, 480);
+  EXPECT_LE(project->sourceSize.width, 560);
+  EXPECT_GE(project->sourceSize.height, 320);
+  EXPECT_LE(project->sourceSize.height, 420);
+}
+
+}  // namespace
+}  // namespace vx::GnomeRecordingProcessTests
