@@ -24,7 +24,7 @@ struct ExportFooterInputs {
   // The preset of the export that wrote `exportedURL`, and the one the sheet shows now: the file
   // is offered only beside the choice that made it.
   std::optional<std::string> exportedPresetID{};
-  std::string chosenPresetID;
+  std::string chosenPresetID{};
   // The last export was stopped.
   bool cancelled = false;
   bool copied = false;

@@ -44,7 +44,7 @@ struct Block {
   std::optional<QString> label;
   bool isSelected = false;
   // Drawn in place of `label` where that does not fit whole; elided in its turn.
-  std::optional<QString> shortLabel;
+  std::optional<QString> shortLabel{};
   // Room kept at both ends before the label (the grips of a block's ends).
   double labelInset = 0;
   // Where this block stands for a run of overlapping blocks: how many of their fills and of their

@@ -34,7 +34,7 @@ struct RedactionSighting {
   // For a text new on screen: the earliest source time from which the picture under its box
   // already showed it (or the part of it drawn first), where the scan looked back for it.
   std::optional<double> appeared;
-  SideRoom room;
+  SideRoom room{};
 
   bool operator==(const RedactionSighting&) const = default;
 };

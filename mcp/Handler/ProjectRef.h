@@ -16,7 +16,7 @@ struct ProjectRef {
   Date created;
   // After a take: what the recording lost, in its ready sheet's words ("The microphone was on but
   // recorded nothing."); nothing when it kept everything, and for every other ref.
-  std::optional<std::string> warning;
+  std::optional<std::string> warning{};
 
   bool operator==(const ProjectRef&) const = default;
 };

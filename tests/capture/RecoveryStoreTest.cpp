@@ -181,7 +181,9 @@ TEST_F(RecoveryStoreTest, ADamagedMarkerOffersTheSegmentsWithTheReasonOrGoesWith
       json.erase("mode");
       writeFile(marker, json.dump());
     }
-    if (form == "fifo") ASSERT_EQ(::mkfifo(marker.c_str(), 0600), 0);
+    if (form == "fifo") {
+      ASSERT_EQ(::mkfifo(marker.c_str(), 0600), 0);
+    }
     if (form == "folder") fs::create_directories(marker / "inner");
     if (form == "link") {
       writeFile(outside / "marker.json", whole);

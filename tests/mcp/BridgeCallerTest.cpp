@@ -231,7 +231,7 @@ TEST(BridgeCallerTest, AnApplicationThatEndsAsItStartsIsNotWaitedFor) {
       return reason;
     }
   };
-  for (const std::optional<std::string> reason :
+  for (const std::optional<std::string>& reason :
        {std::optional<std::string>("Vexmara ended as it started: cannot open display :9"),
         std::optional<std::string>()}) {
     TempFolder folder;

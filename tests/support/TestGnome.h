@@ -123,7 +123,7 @@ class GnomeRemoteInput {
   bool dialogIsShown() const {
     const auto picture = screen();
     if (!picture || picture->image->width != testGnomeWidth) return false;
-    for (const auto [x, y] : {std::pair{959, 625}, std::pair{760, 640}, std::pair{1160, 640}}) {
+    for (const auto& [x, y] : {std::pair{959, 625}, std::pair{760, 640}, std::pair{1160, 640}}) {
       std::uint32_t pixel = 0;
       std::memcpy(
           &pixel,

@@ -372,8 +372,12 @@ TEST_F(ProjectPackageTest, AReadAheadTakesOnlyADocumentTheLoadWouldLeaveAsItIs) 
     const std::optional<DemoProject> read = package.loadUnchanged(workspace);
     EXPECT_EQ(read.has_value(), taken) << stored.value_or("<no file>");
     EXPECT_EQ(entries(package.url), before) << "nothing written or removed";
-    if (stored) EXPECT_EQ(readFile(package.projectFileURL()), *stored);
-    if (read) EXPECT_EQ(*read, *package.load());
+    if (stored) {
+      EXPECT_EQ(readFile(package.projectFileURL()), *stored);
+    }
+    if (read) {
+      EXPECT_EQ(*read, *package.load());
+    }
   }
 }
 

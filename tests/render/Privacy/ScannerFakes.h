@@ -26,7 +26,7 @@ struct ScriptedLine {
   std::uint8_t grey = 40;  // page is 255
   // How many recognitions read the line while it shows (the encoder's noise may lose a line the
   // recogniser read before); none: every one.
-  std::optional<int> readings;
+  std::optional<int> readings{};
 };
 
 struct ScriptedScreen {
