@@ -57,9 +57,16 @@ recommends=$(dpkg-deb -f "$deb" Recommends)
 [ "$recommends" = "pavucontrol, xdg-desktop-portal" ] || fail "Recommends is not pavucontrol and the portal: $recommends"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
 # Every tag lintian knows, to the pedantic ones and its spelling checks, other than the package's
-# own overrides (each with its reason).
-lintian -I --pedantic --fail-on error,warning,info,pedantic "$deb" >"$work/lintian.log" ||
-  fail "lintian: $(cat "$work/lintian.log")"
+# own overrides (each with its reason). They are written for the optimised build, whose package
+# people get; the sanitizer build's instrumented programs hold other pieces of texts and other
+# calls, so there an override may go unused (which lintian reports as a tag of its own).
+if grep -q '^VEXMARA_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt"; then
+  lintian -I --pedantic --fail-on error "$deb" >"$work/lintian.all" || fail "lintian: $(cat "$work/lintian.all")"
+  grep -vE ': (unused|mismatched)-override |^N: [0-9]+ hints? overridden' "$work/lintian.all" >"$work/lintian.log" || true
+else
+  lintian -I --pedantic --fail-on error,warning,info,pedantic "$deb" >"$work/lintian.log" ||
+    fail "lintian: $(cat "$work/lintian.log")"
+fi
 [ ! -s "$work/lintian.log" ] || fail "lintian: $(cat "$work/lintian.log")"
 
 # Installed into a root of its own, where the validators read what the package put there.
@@ -87,7 +94,9 @@ for program in vexmara vexmara-mcp; do
   readelf -l "$root/usr/bin/$program" | grep -q 'program interpreter' || fail "$program is not a dynamic program"
   ! grep -qaE 'icudt[0-9]+l|OpenSSL [0-9]' "$root/usr/bin/$program" || fail "$program holds a copy of ICU or OpenSSL"
 done
-bridge_libraries=$(readelf -d "$root/usr/bin/vexmara-mcp" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | tr '\n' ' ')
+# (The sanitizer build's programs also link the sanitizers' runtimes.)
+bridge_libraries=$(readelf -d "$root/usr/bin/vexmara-mcp" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
+  grep -vE '^lib(asan|ubsan)\.so\.' | sort | tr '\n' ' ')
 [ "$bridge_libraries" = "libc.so.6 libfmt.so.9 libgcc_s.so.1 libm.so.6 libstdc++.so.6 " ] ||
   fail "vexmara-mcp links $bridge_libraries"
 desktop="$root/usr/share/applications/com.vexmara.app.desktop"
