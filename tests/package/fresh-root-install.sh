@@ -64,12 +64,13 @@ tarball="$cache/bookworm-minbase-$key.tar"
 archives="$cache/bookworm-archives"
 mkdir -p "$cache" "$archives/partial"
 if [ -z "$(find "$tarball" -mtime -7 2>/dev/null)" ]; then
-  mmdebstrap --variant=minbase bookworm "$tarball.new" "${mirrors[@]}" >"$work/mmdebstrap.log" 2>&1 ||
+  rm -rf "$tarball.new"
+  mmdebstrap --variant=minbase --format=tar bookworm "$tarball.new" "${mirrors[@]}" >"$work/mmdebstrap.log" 2>&1 ||
     fail "mmdebstrap"
   mv "$tarball.new" "$tarball"
 fi
 mkdir "$root"
-tar -xf "$tarball" -C "$root"
+tar -xf "$tarball" -C "$root" || fail "unpacking $tarball"
 cp "$deb" "$root/tmp/"
 
 # Everything run in the root shares one mount namespace of its own, where /proc, /dev and the
