@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
-# The Debian package end to end: scripts/package over the build given first, the .deb's control
-# fields and lintian, the package unpacked into a fresh root (dpkg -x), the validators on the
-# desktop entry and the AppStream data it installs, then the installed programs on an X server of
-# their own: vexmara maps its recorder bar with the window class the desktop entry names, and the
-# official MCP client starts the installed vexmara-mcp, which starts the installed vexmara beside
-# it and answers status. Exits 77 (skipped) when a tool or the MCP SDK is missing, unless CI is set.
-#   installed-package.sh <build folder> <source folder>
+# The Debian package end to end: the package scripts/package made of the build given first (in the
+# folder given third), its control fields and lintian, the package unpacked into a fresh root (dpkg -x), how its programs and modules
+# are linked and hardened, the validators on the desktop entry and the AppStream data it installs,
+# then the installed programs on an X server of their own: vexmara maps its recorder bar with the
+# window class the desktop entry names, and the official MCP client starts the installed
+# vexmara-mcp, which starts the installed vexmara beside it and answers status. Exits 77 (skipped)
+# when a tool or the MCP SDK is missing, unless CI is set.
+#   installed-package.sh <build folder> <source folder> <package folder>
 set -euo pipefail
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
+packages=$(cd "$3" && pwd)
 
 skip() {
   echo "skipped: $1"
   if [ -n "${CI:-}" ]; then exit 1; fi
   exit 77
 }
-for tool in lintian desktop-file-validate appstreamcli dpkg-deb Xvfb xdotool xprop node; do
+for tool in lintian hardening-check readelf desktop-file-validate appstreamcli dpkg-deb Xvfb xdotool xprop node; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is missing (scripts/setup installs it)"
 done
 [ -d "$source/tests/bridge/sdk/node_modules/@modelcontextprotocol/sdk" ] ||
@@ -43,10 +45,9 @@ fail() {
 }
 
 # The package, and what its control file promises.
-"$source/scripts/package" --build "$build" --out "$work/deb"
 version=$(sed -n 's/^VEXMARA_VERSION:STRING=//p' "$build/CMakeCache.txt")
-deb="$work/deb/vexmara_${version}_$(dpkg --print-architecture).deb"
-[ -f "$deb" ] || fail "no $(basename "$deb") in $work/deb: $(ls "$work/deb")"
+deb="$packages/vexmara_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || fail "no $(basename "$deb") in $packages: $(ls "$packages")"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
 for wanted in tesseract-ocr-eng pocketsphinx-en-us espeak-ng xdg-utils qt6-qpa-plugins libqt6widgets6; do
@@ -55,10 +56,49 @@ done
 recommends=$(dpkg-deb -f "$deb" Recommends)
 [ "$recommends" = "pavucontrol, xdg-desktop-portal" ] || fail "Recommends is not pavucontrol and the portal: $recommends"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
-lintian --fail-on error,warning "$deb" || fail "lintian found errors or warnings"
+# Every tag lintian knows, to the pedantic ones and its spelling checks, other than the package's
+# own overrides (each with its reason). They are written for the optimised build, whose package
+# people get; the sanitizer build's instrumented programs hold other pieces of texts and other
+# calls, so there an override may go unused (which lintian reports as a tag of its own).
+if grep -q '^VEXMARA_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt"; then
+  lintian -I --pedantic --fail-on error "$deb" >"$work/lintian.all" || fail "lintian: $(cat "$work/lintian.all")"
+  grep -vE ': (unused|mismatched)-override |^N: [0-9]+ hints? overridden' "$work/lintian.all" >"$work/lintian.log" || true
+else
+  lintian -I --pedantic --fail-on error,warning,info,pedantic "$deb" >"$work/lintian.log" ||
+    fail "lintian: $(cat "$work/lintian.log")"
+fi
+[ ! -s "$work/lintian.log" ] || fail "lintian: $(cat "$work/lintian.log")"
 
 # Installed into a root of its own, where the validators read what the package put there.
 dpkg -x "$deb" "$root"
+# Hardened as Debian's own programs are, each program and module; linked against the system's
+# shared libraries, so that their security updates reach it: the launcher a dynamic program, the
+# bridge with nothing but the C and C++ runtimes and the formatting library (no copy of ICU or
+# OpenSSL inside either).
+elves=()
+for file in "$root"/usr/bin/* "$root"/usr/lib/vexmara/*; do
+  [ "$(head -c4 "$file" | od -An -c | tr -d ' ')" = '177ELF' ] && elves+=("$file")
+done
+[ ${#elves[@]} -ge 3 ] || fail "only ${#elves[@]} programs and modules in the package"
+# Two of hardening-check's checks are left to where they can hold: control-flow protection, which
+# Debian 12's dpkg-buildflags does not ask for and its toolchain does not mark (Debian's own
+# /usr/bin/ls fails it, and so does a program built here with -fcf-protection); and fortification,
+# for the modules the package's lintian overrides name, with their reason.
+unfortified=$(sed -n 's|^vexmara: hardening-no-fortify-functions \[\(.*\)\]$|\1|p' "$root/usr/share/lintian/overrides/vexmara")
+for elf in "${elves[@]}"; do
+  options=(--quiet --nocfprotection)
+  if grep -qxF "${elf#"$root"/}" <<<"$unfortified"; then options+=(--nofortify); fi
+  hardening-check "${options[@]}" "$elf" >>"$work/hardening.log" 2>&1 || fail "hardening-check: $(cat "$work/hardening.log")"
+done
+for program in vexmara vexmara-mcp; do
+  readelf -l "$root/usr/bin/$program" | grep -q 'program interpreter' || fail "$program is not a dynamic program"
+  ! grep -qaE 'icudt[0-9]+l|OpenSSL [0-9]' "$root/usr/bin/$program" || fail "$program holds a copy of ICU or OpenSSL"
+done
+# (The sanitizer build's programs also link the sanitizers' runtimes.)
+bridge_libraries=$(readelf -d "$root/usr/bin/vexmara-mcp" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
+  grep -vE '^lib(asan|ubsan)\.so\.' | sort | tr '\n' ' ')
+[ "$bridge_libraries" = "libc.so.6 libfmt.so.9 libgcc_s.so.1 libm.so.6 libstdc++.so.6 " ] ||
+  fail "vexmara-mcp links $bridge_libraries"
 desktop="$root/usr/share/applications/com.vexmara.app.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$root/usr/share/metainfo/com.vexmara.app.metainfo.xml" || fail "appstreamcli validate"
