@@ -14,6 +14,7 @@
 #include <fmt/ranges.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -255,6 +256,13 @@ TEST_P(AppModelStillPrivacyXvfbTest, EverySecretStaysCoveredWithoutBitingItsName
   const int frames = static_cast<int>(std::floor((*out)->duration() * kFps + 0.5));
   ASSERT_GE(frames, seconds * kFps - kFps);
   const Luma uncovered(**still);
+  // The page's own level: the one most of the uncovered picture holds. (The rows beside a value
+  // are no measure of it: the first line's recognised box may reach to the window's edge line.)
+  const int page = [&] {
+    std::array<int, 256> counts{};
+    for (const std::uint8_t v : uncovered.values) ++counts[v];
+    return static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+  }();
   std::map<std::string, std::vector<int>> shown, grey;
   for (int k = 0; k < frames; ++k) {
     auto frame = (*out)->frame((k + 0.5) / kFps);
@@ -263,9 +271,7 @@ TEST_P(AppModelStillPrivacyXvfbTest, EverySecretStaysCoveredWithoutBitingItsName
     for (const auto& [name, box] : boxes) {
       if (uncovered.sharpest(box.value) <= kSmooth) continue;
       if (picture.sharpest(box.value) > kSmooth) shown[name].push_back(k);
-      // The recogniser's box is the characters' own, mostly ink: their ground is the row above.
-      const RectF ground{box.value.x, std::max(0.0, box.value.y - 3), box.value.width, 2};
-      if (std::abs(picture.mean(box.value) - uncovered.mean(ground)) > kGroundLevels) grey[name].push_back(k);
+      if (std::abs(picture.mean(box.value) - page) > kGroundLevels) grey[name].push_back(k);
     }
   }
   for (const auto& [name, at] : shown)
