@@ -42,10 +42,8 @@ using namespace vx::bench;
 
 constexpr int kWidth = 1920, kHeight = 1080, kFPS = 60;
 constexpr auto kLength = 6s;
-// The still scene's repainted spot.
-constexpr int kSpot = 9;
 
-enum class Scene { moving, spot, still };
+using Scene = AnimatedScene;
 
 struct RoadCost {
   double framesWritten = 0;
@@ -91,12 +89,12 @@ std::optional<RoadCost> pipeWireRoad(benchmark::State& state, Scene scene, const
   for (int i = 0; i < frames; ++i) {
     std::this_thread::sleep_until(start + i * std::chrono::nanoseconds(1'000'000'000 / kFPS));
     const double before = threadCPU();
-    if (scene == Scene::moving) {
+    if (scene == Scene::whole) {
       producer.publish({.colour = 0xff000000u | static_cast<std::uint32_t>(i * 0x010203),
                         .rect = testing::ProducedRect{i * 8 % kWidth, 0, 80, kHeight, 0xff2040e0}});
     } else if (scene == Scene::spot) {
-      const testing::ProducedRect spot{kWidth - 40, 20, kSpot, kSpot,
-                                       0xff000000u | static_cast<std::uint32_t>(i * 9)};
+      const testing::ProducedRect spot{Animator::spot.x, Animator::spot.y, Animator::spotSide,
+                                       Animator::spotSide, 0xff000000u | static_cast<std::uint32_t>(i * 9)};
       producer.publish({.colour = 0xff202020u, .rect = spot, .damage = {spot}});
     }
     drawing += threadCPU() - before;
@@ -119,53 +117,9 @@ std::optional<RoadCost> pipeWireRoad(benchmark::State& state, Scene scene, const
   return cost;
 }
 
-// A still full-screen window, with a 9×9 spot of it repainted 60 times a second where asked.
-class SpotPainter {
- public:
-  SpotPainter(const std::string& display, bool repaints) : repaints_(repaints) {
-    thread_ = std::jthread([this, display](std::stop_token stop) { run(stop, display); });
-  }
-  double cpuSeconds() const { return cpu_.load(); }
-
- private:
-  void run(std::stop_token stop, const std::string& display) {
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    if (xcb_connection_has_error(c)) return;
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_window_t window = xcb_generate_id(c);
-    const std::uint32_t background = 0x202020;
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, kWidth, kHeight, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, &background);
-    xcb_map_window(c, window);
-    const xcb_gcontext_t gc = xcb_generate_id(c);
-    xcb_create_gc(c, gc, window, 0, nullptr);
-    const double start = threadCPU();
-    xcb_flush(c);
-    for (std::uint32_t frame = 0; !stop.stop_requested(); ++frame) {
-      if (!repaints_) {
-        std::this_thread::sleep_for(16ms);
-        continue;
-      }
-      const std::uint32_t colour = (frame * 9) & 0xff;
-      xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &colour);
-      const xcb_rectangle_t spot{kWidth - 40, 20, kSpot, kSpot};
-      xcb_poly_fill_rectangle(c, window, gc, 1, &spot);
-      std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-      cpu_ = threadCPU() - start;
-      std::this_thread::sleep_for(16ms);
-    }
-    xcb_disconnect(c);
-  }
-
-  const bool repaints_;
-  std::atomic<double> cpu_{0};
-  std::jthread thread_;
-};
-
 // The X11 road: the capture engine recording the display of `desktop`, less the painter's time.
-template <typename Painter>
 std::optional<RoadCost> x11Road(benchmark::State& state, const OwnDesktop& opened, const fs::path& folder,
-                                const Painter& painter) {
+                                const Animator& painter) {
   auto grabber = makeX11ScreenGrabber(opened.display);
   PSIMemoryPressure memoryPressure;
   ManualMainQueue mainQueue;
@@ -213,16 +167,12 @@ void BM_RoadsBesideFFmpeg(benchmark::State& state) {
     if (!pipeWire) return;
     std::optional<RoadCost> x11;
     FFmpegGrab ffmpeg;
-    auto recordBoth = [&](const auto& painter) {
-      std::this_thread::sleep_for(500ms);
-      x11 = x11Road(state, *opened, folder / "engine", painter);
-      ffmpeg = grabWithFFmpeg(opened->display, kFPS, kLength, folder);
-    };
     fs::create_directories(folder / "engine");
-    if (scene == Scene::moving) {
-      recordBoth(Animator(opened->display));
-    } else {
-      recordBoth(SpotPainter(opened->display, scene == Scene::spot));
+    {
+      const Animator animator(opened->display, scene);
+      std::this_thread::sleep_for(500ms);
+      x11 = x11Road(state, *opened, folder / "engine", animator);
+      ffmpeg = grabWithFFmpeg(opened->display, kFPS, kLength, folder);
     }
     if (!x11) return;
     if (!ffmpeg.ran) {
@@ -245,7 +195,7 @@ void BM_RoadsBesideFFmpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_RoadsBesideFFmpeg)
     ->ArgName("scene")
-    ->Arg(static_cast<int>(Scene::moving))
+    ->Arg(static_cast<int>(Scene::whole))
     ->Arg(static_cast<int>(Scene::spot))
     ->Arg(static_cast<int>(Scene::still))
     ->Iterations(1)
