@@ -472,6 +472,7 @@ bool RecorderBar::countdownRolls() const {
 }
 
 double RecorderBar::dotOpacity() const { return recording_ ? recording_->dotOpacity() : 0; }
+bool RecorderBar::dotPulses() const { return recording_ && recording_->dotPulses(); }
 
 QSize RecorderBar::sizeHint() const {
   const int width = static_cast<int>(std::ceil(motion_.target().width));

@@ -92,6 +92,7 @@ class RecorderBar final : public QWidget {
   RecorderSettingsPopover* settingsPopover() const;
   // The recording dot's opacity now.
   double dotOpacity() const;
+  bool dotPulses() const;
   // Whether the countdown's seconds are rolling to a new value.
   bool countdownRolls() const;
 

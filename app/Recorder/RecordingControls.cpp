@@ -11,6 +11,7 @@
 #include "app/Recorder/BarTextButton.h"
 #include "app/Recorder/RecorderController.h"
 #include "app/Recorder/RecordingDot.h"
+#include "platform/display/CaptureBackend.h"
 
 namespace vx {
 
@@ -87,7 +88,8 @@ QWidget* RecordingControls::makeStatus() {
   auto* line = new QHBoxLayout(status);
   line->setContentsMargins(kStatusInset, 0, 0, 0);
   line->setSpacing(kStatusSpacing);
-  dot_ = new RecordingDot(9, true, status);
+  // A portal stream carries each repaint of ours in a whole new picture: the dot stays still there.
+  dot_ = new RecordingDot(9, chooseCaptureBackend() != CaptureBackend::portal, status);
   line->addWidget(dot_);
   elapsed_ = plainLabel({}, Theme::monoFont(14, QFont::DemiBold), Theme::text, status);
   line->addWidget(elapsed_);
@@ -197,5 +199,6 @@ void RecordingControls::setPausedLook(double look) {
 }
 
 double RecordingControls::dotOpacity() const { return dot_ ? dot_->opacity() : 0; }
+bool RecordingControls::dotPulses() const { return dot_ && dot_->pulses(); }
 
 }  // namespace vx

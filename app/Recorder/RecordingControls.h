@@ -55,6 +55,7 @@ class RecordingControls final : public QWidget {
   QWidget* keepButton() const { return keep_; }
   // The dot's opacity now; 0 without the status group.
   double dotOpacity() const;
+  bool dotPulses() const;
 
  private:
   QWidget* makeStatus();

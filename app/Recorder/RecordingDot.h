@@ -18,6 +18,7 @@ class RecordingDot final : public QWidget {
   // 0 for the recording look, 1 for the paused one.
   void setPausedLook(double look);
   double opacity() const;
+  bool pulses() const { return pulse_.state() == QAbstractAnimation::Running; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

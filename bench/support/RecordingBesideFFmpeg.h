@@ -126,14 +126,22 @@ inline std::optional<OwnDesktop> openOwnDesktop(benchmark::State& state, const O
   return OwnDesktop{*server.name(), std::move(*desktop), displays->front()};
 }
 
-// Repaints a full-screen window in a new colour with a moving bar 60 times a second, and counts the
-// CPU time it spends itself so that it can be left out of the engine's.
+// What an Animator shows: the whole screen repainted, a 9×9 spot of a still screen repainted (a
+// pulsing dot), or a still screen.
+enum class AnimatedScene { whole, spot, still };
+
+// Repaints a full-screen window in a new colour with a moving bar 60 times a second (or only a spot
+// of it, or nothing), and counts the CPU time it spends itself so that it can be left out of the
+// engine's.
 class Animator {
  public:
-  explicit Animator(const std::string& display) {
+  explicit Animator(const std::string& display, AnimatedScene scene = AnimatedScene::whole) : scene_(scene) {
     thread_ = std::jthread([this, display](std::stop_token stop) { run(stop, display); });
   }
   double cpuSeconds() const { return cpu_.load(); }
+
+  static constexpr int spotSide = 9;
+  static constexpr xcb_rectangle_t spot{1880, 20, spotSide, spotSide};
 
  private:
   void run(std::stop_token stop, const std::string& display) {
@@ -141,27 +149,37 @@ class Animator {
     if (xcb_connection_has_error(c)) return;
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_window_t window = xcb_generate_id(c);
+    const std::uint32_t still = 0x202020;
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1920, 1080, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, &still);
     xcb_map_window(c, window);
     const xcb_gcontext_t gc = xcb_generate_id(c);
     xcb_create_gc(c, gc, window, 0, nullptr);
+    xcb_flush(c);
     const double start = threadCPU();
     for (std::uint32_t frame = 0; !stop.stop_requested(); ++frame) {
-      const std::uint32_t background = (frame * 0x030507u) & 0xffffffu;
-      xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXEL, &background);
-      xcb_clear_area(c, 0, window, 0, 0, 0, 0);
-      const std::uint32_t foreground = ~background & 0xffffffu;
-      xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &foreground);
-      const xcb_rectangle_t bar{static_cast<std::int16_t>((frame * 24) % 1920), 0, 120, 1080};
-      xcb_poly_fill_rectangle(c, window, gc, 1, &bar);
-      std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+      if (scene_ == AnimatedScene::whole) {
+        const std::uint32_t background = (frame * 0x030507u) & 0xffffffu;
+        xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXEL, &background);
+        xcb_clear_area(c, 0, window, 0, 0, 0, 0);
+        const std::uint32_t foreground = ~background & 0xffffffu;
+        xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &foreground);
+        const xcb_rectangle_t bar{static_cast<std::int16_t>((frame * 24) % 1920), 0, 120, 1080};
+        xcb_poly_fill_rectangle(c, window, gc, 1, &bar);
+      } else if (scene_ == AnimatedScene::spot) {
+        const std::uint32_t colour = (frame * 9) & 0xff;
+        xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &colour);
+        xcb_poly_fill_rectangle(c, window, gc, 1, &spot);
+      }
+      if (scene_ != AnimatedScene::still)
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
       cpu_ = threadCPU() - start;
       std::this_thread::sleep_for(16ms);
     }
     xcb_disconnect(c);
   }
 
+  const AnimatedScene scene_;
   std::atomic<double> cpu_{0};
   std::jthread thread_;
 };

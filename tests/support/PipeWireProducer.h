@@ -9,6 +9,7 @@
 #include <spa/buffer/meta.h>
 #include <spa/param/video/format-utils.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "tests/support/TestWayland.h"
 
@@ -56,6 +58,11 @@ struct ProducedBuffer {
   bool emptyDamage = false;
   // A buffer for the pointer alone (no picture data), as desktops send when only it moved.
   bool pointerOnly = false;
+  // The damage regions sent in place of the whole picture (at most four).
+  std::vector<ProducedRect> damage{};
+  // Where set, the pixels outside `damage` are painted this colour, which a consumer that reads only
+  // the damage never shows.
+  std::optional<std::uint32_t> undamagedColour{};
 };
 
 class PipeWireProducer {
@@ -193,6 +200,10 @@ class PipeWireProducer {
           const auto& r = produced->rect;
           const bool inRect = r && x >= r->x && x < r->x + r->width && y >= r->y && y < r->y + r->height;
           row[x] = inRect ? r->colour : produced->colour;
+          if (produced->undamagedColour && std::ranges::none_of(produced->damage, [&](const ProducedRect& d) {
+                return x >= d.x && x < d.x + d.width && y >= d.y && y < d.y + d.height;
+              }))
+            row[x] = *produced->undamagedColour;
         }
       }
       data.chunk->offset = 0;
@@ -212,9 +223,14 @@ class PipeWireProducer {
       auto* regions = static_cast<spa_meta_region*>(damage->data);
       const std::size_t count = damage->size / sizeof(spa_meta_region);
       for (std::size_t i = 0; i < count; ++i) regions[i].region = {};
-      if (!produced->emptyDamage && count > 0)
-        regions[0].region = {{0, 0},
-                             {static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(height_)}};
+      if (!produced->damage.empty()) {
+        for (std::size_t i = 0; i < std::min(count, produced->damage.size()); ++i) {
+          const ProducedRect& d = produced->damage[i];
+          regions[i].region = {{d.x, d.y}, {static_cast<std::uint32_t>(d.width), static_cast<std::uint32_t>(d.height)}};
+        }
+      } else if (!produced->emptyDamage && count > 0) {
+        regions[0].region = {{0, 0}, {static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(height_)}};
+      }
     }
     if (auto* cursor = static_cast<spa_meta_cursor*>(
             spa_buffer_find_meta_data(&buffer, SPA_META_Cursor, sizeof(spa_meta_cursor)))) {

@@ -27,7 +27,8 @@ class PortalFrameGrabber final : public FrameGrabber {
         stream_(std::move(stream)),
         settings_(std::move(settings)),
         clock_(clock),
-        scaler_(settings_.width, settings_.height) {}
+        // The stream's pictures are opaque already.
+        scaler_(settings_.width, settings_.height, FrameScaler::SourceAlpha::opaque) {}
 
   std::expected<ScreenFrame, GrabError> grab() override {
     const auto now = clock_.now();
@@ -37,6 +38,10 @@ class PortalFrameGrabber final : public FrameGrabber {
     if (picture->sequence == lastSequence_) return ScreenFrame{.status = FrameStatus::idle, .hostTime = now};
     lastSequence_ = picture->sequence;
     const PixelBuffer& image = *picture->image;
+    // The stream's own buffer when it is the frame as it stands: it is never changed while shared.
+    const bool isArea = std::holds_alternative<GrabTarget::Area>(settings_.target.value);
+    if (!isArea && image.width == settings_.width && image.height == settings_.height)
+      return ScreenFrame{.status = FrameStatus::complete, .image = picture->image, .hostTime = now};
 
     // The whole picture, or the area's part of it for a crop of the monitor (an area asks the
     // portal for monitors only; wlroots' portal names even those windows in source_type).

@@ -18,9 +18,10 @@ constexpr std::size_t pooledFrames = 4;
 
 }  // namespace
 
-FrameScaler::FrameScaler(int outputWidth, int outputHeight)
+FrameScaler::FrameScaler(int outputWidth, int outputHeight, SourceAlpha sourceAlpha)
     : outputWidth_(outputWidth),
       outputHeight_(outputHeight),
+      sourceAlpha_(sourceAlpha),
       pool_(outputWidth, outputHeight, pooledFrames) {}
 
 FrameScaler::Placement FrameScaler::fit(int width, int height, int outputWidth, int outputHeight) {
@@ -67,8 +68,17 @@ std::shared_ptr<PixelBuffer> FrameScaler::frame(std::span<const std::uint8_t> pi
     for (int y = 0; y < height; ++y) {
       const std::uint8_t* from = pixels.data() + static_cast<std::size_t>(y) * bytesPerRow;
       std::uint8_t* to = base + static_cast<std::size_t>(y) * outRow;
-      std::memcpy(to, from, static_cast<std::size_t>(width) * 4);
-      for (int x = 3; x < width * 4; x += 4) to[x] = 255;
+      if (sourceAlpha_ == SourceAlpha::opaque) {
+        std::memcpy(to, from, static_cast<std::size_t>(width) * 4);
+        continue;
+      }
+      // Whole pixels at a time, which the compiler turns into vector loads and stores.
+      for (int x = 0; x < width; ++x) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, from + x * 4, 4);
+        pixel |= 0xff000000u;
+        std::memcpy(to + x * 4, &pixel, 4);
+      }
     }
     return out;
   }

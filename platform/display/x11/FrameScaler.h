@@ -1,6 +1,7 @@
 #pragma once
 // Puts a grabbed BGRX picture into a BGRA frame of the output size: copied when the sizes agree,
-// else scaled to fit inside, keeping its shape, centred on black. Alpha comes out opaque. Scaling
+// else scaled to fit inside, keeping its shape, centred on black. Alpha comes out opaque (set here
+// unless the source's is already). Scaling
 // averages the source pixels each output pixel covers (a box filter), separably.
 
 #include <cstdint>
@@ -15,7 +16,8 @@ namespace vx {
 
 class FrameScaler {
  public:
-  FrameScaler(int outputWidth, int outputHeight);
+  enum class SourceAlpha { undefined, opaque };
+  FrameScaler(int outputWidth, int outputHeight, SourceAlpha sourceAlpha = SourceAlpha::undefined);
 
   // `pixels` holds `height` rows of `bytesPerRow` bytes. Nothing when memory runs out. The frame's
   // buffer is used again for a later frame once every copy of the pointer has gone.
@@ -39,6 +41,7 @@ class FrameScaler {
 
   const int outputWidth_;
   const int outputHeight_;
+  const SourceAlpha sourceAlpha_;
   // Cached for the last source size.
   int sourceWidth_ = 0;
   int sourceHeight_ = 0;

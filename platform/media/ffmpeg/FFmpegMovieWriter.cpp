@@ -309,7 +309,7 @@ class Core : public std::enable_shared_from_this<Core> {
     // Two frames at one time would make the track's times stand still; the later one moves a tick on.
     if (pts <= lastVideoPts_) pts = lastVideoPts_ + 1;
     lastVideoPts_ = pts;
-    auto done = image ? video_->encode(*image, pts, videoSink()) : video_->encode(planar, pts, videoSink());
+    auto done = image ? video_->encode(image, pts, videoSink()) : video_->encode(planar, pts, videoSink());
     if (!done) fail(done.error());
   }
 

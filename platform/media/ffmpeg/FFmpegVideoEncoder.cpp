@@ -218,10 +218,15 @@ std::expected<std::unique_ptr<FFmpegVideoEncoder>, MediaError> FFmpegVideoEncode
   return std::unexpected(*lastError);
 }
 
-std::expected<void, MediaError> FFmpegVideoEncoder::encode(const PixelBuffer& image, std::int64_t pts,
-                                                           const PacketSink& sink) {
-  if (!image.isValid())
+std::expected<void, MediaError> FFmpegVideoEncoder::encode(std::shared_ptr<const PixelBuffer> picture,
+                                                           std::int64_t pts, const PacketSink& sink) {
+  if (!picture || !picture->isValid())
     return std::unexpected(MediaError(MediaError::Kind::encoderFailed, "unusable picture"));
+  // A repeat of the picture converted last: the frame still holds it, and the encoder takes a
+  // reference of its own, so it is sent again as it is.
+  if (picture == converted_) return sendInMemory(frame_.get(), pts, sink);
+  converted_.reset();
+  const PixelBuffer& image = *picture;
   // The encoder may still hold the previous picture; then this gives the frame new memory.
   if (const int rc = av_frame_make_writable(frame_.get()); rc < 0) {
     return std::unexpected(error(MediaError::Kind::encoderFailed, "no frame memory", rc));
@@ -248,6 +253,7 @@ std::expected<void, MediaError> FFmpegVideoEncoder::encode(const PixelBuffer& im
     return std::unexpected(
         error(MediaError::Kind::encoderFailed, "the picture was not converted for the encoder", rc));
   }
+  converted_ = std::move(picture);
   return sendInMemory(frame_.get(), pts, sink);
 }
 

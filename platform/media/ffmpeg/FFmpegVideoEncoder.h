@@ -39,8 +39,10 @@ class FFmpegVideoEncoder {
   const AVCodecContext& context() const { return *context_; }
   const VideoEncoderChoice& choice() const { return choice_; }
 
-  // Encodes `image` (scaled when its size differs) at `pts` ticks; packets go to `sink`.
-  std::expected<void, MediaError> encode(const PixelBuffer& image, std::int64_t pts, const PacketSink& sink);
+  // Encodes `image` (scaled when its size differs) at `pts` ticks; packets go to `sink`. The same
+  // picture again (a still screen's repeat) is not converted again: the encoder keeps the last one.
+  std::expected<void, MediaError> encode(std::shared_ptr<const PixelBuffer> image, std::int64_t pts,
+                                         const PacketSink& sink);
   // Encodes a picture that is already in the encoder's memory format and size, without a copy: the
   // frame holds `picture` until the encoder lets go of it. A picture in another layout is refused.
   std::expected<void, MediaError> encode(std::shared_ptr<const PlanarPicture> picture, std::int64_t pts,
@@ -63,6 +65,8 @@ class FFmpegVideoEncoder {
   PacketPtr packet_;
   SwsPtr scaler_;
   int scalerWidth_ = 0, scalerHeight_ = 0;
+  // The picture `frame_` holds converted; kept so that no pool hands its memory out again meanwhile.
+  std::shared_ptr<const PixelBuffer> converted_;
 };
 
 }  // namespace vx::ffmpeg

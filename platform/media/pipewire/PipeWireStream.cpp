@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -283,17 +284,14 @@ class PipeWireStreamImpl final : public PipeWireStream {
         header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED)) {
       return;
     }
-    // Damage that covers nothing says the picture is as before.
-    if (picture_ && hasEmptyDamage(buffer)) return;
-
-    int x = 0, y = 0, width = width_, height = height_;
-    if (const auto* crop = static_cast<const spa_meta_region*>(
+    Region crop{0, 0, width_, height_};
+    if (const auto* meta = static_cast<const spa_meta_region*>(
             spa_buffer_find_meta_data(&buffer, SPA_META_VideoCrop, sizeof(spa_meta_region)));
-        crop && spa_meta_region_is_valid(crop)) {
-      x = std::clamp(crop->region.position.x, 0, width_ - 1);
-      y = std::clamp(crop->region.position.y, 0, height_ - 1);
-      width = std::min(static_cast<int>(crop->region.size.width), width_ - x);
-      height = std::min(static_cast<int>(crop->region.size.height), height_ - y);
+        meta && spa_meta_region_is_valid(meta)) {
+      crop.x = std::clamp(meta->region.position.x, 0, width_ - 1);
+      crop.y = std::clamp(meta->region.position.y, 0, height_ - 1);
+      crop.width = std::min(static_cast<int>(meta->region.size.width), width_ - crop.x);
+      crop.height = std::min(static_cast<int>(meta->region.size.height), height_ - crop.y);
     }
     const int stride = data.chunk->stride > 0 ? data.chunk->stride : width_ * 4;
     // The last row needs no padding after it.
@@ -301,54 +299,135 @@ class PipeWireStreamImpl final : public PipeWireStream {
                                static_cast<std::size_t>(width_) * 4;
     if (stride < width_ * 4 || std::size_t{data.chunk->offset} + needed > data.maxsize) return;
     const auto* pixels = static_cast<const std::uint8_t*>(data.data) + data.chunk->offset;
-    auto image = takeBuffer(width, height);
-    for (int row = 0; row < height; ++row) {
-      const std::uint8_t* in = pixels + static_cast<std::ptrdiff_t>(y + row) * stride + x * 4;
-      std::uint8_t* out = image->bytes.data() + static_cast<std::ptrdiff_t>(row) * image->bytesPerRow;
-      // BGRx carries no alpha; BGRA's is the producer's and a screen is opaque all the same. Whole
-      // pixels at a time, which the compiler turns into vector loads and stores.
-      for (int column = 0; column < width; ++column) {
+    const std::uint8_t* const cropped = pixels + static_cast<std::ptrdiff_t>(crop.y) * stride + crop.x * 4;
+
+    // The picture before, when this one can be built on it: same place and size.
+    const PixelBuffer* previous = picture_ && crop == crop_ ? picture_->image.get() : nullptr;
+    if (!previous) damageHistory_.clear();
+    const auto damage = damagedRegions(buffer, crop);
+    // Damage that covers nothing (or nothing of the crop) says the picture is as before.
+    if (previous && damage && damage->empty()) return;
+
+    Slot& slot = takeSlot(crop.width, crop.height);
+    PixelBuffer& image = *slot.buffer;
+    const std::uint64_t sequence = picture_ ? picture_->sequence + 1 : 1;
+    if (!damage || !previous) {
+      copyOpaque(cropped, stride, Region{0, 0, crop.width, crop.height}, image);
+    } else {
+      // The buffer is brought up to the picture before from that picture itself (what changed since
+      // it last held one, or all of it), then only the new damage is read from the producer's.
+      const auto changed = changedSince(slot.sequence, sequence - 1);
+      if (changed) {
+        for (const Region& r : *changed) copyRegion(previous->bytes.data(), previous->bytesPerRow, r, image);
+      } else {
+        copyRegion(previous->bytes.data(), previous->bytesPerRow, Region{0, 0, crop.width, crop.height},
+                   image);
+      }
+      for (const Region& r : *damage) copyOpaque(cropped, stride, r, image);
+    }
+    crop_ = crop;
+    if (damageHistory_.empty()) historyFirst_ = sequence;
+    damageHistory_.push_back(damage.value_or(std::vector<Region>{Region{0, 0, crop.width, crop.height}}));
+    while (damageHistory_.size() > maxBuffers + 1) {
+      damageHistory_.pop_front();
+      ++historyFirst_;
+    }
+    slot.sequence = sequence;
+    const auto now = clock_.now();
+    {
+      std::lock_guard lock(mutex_);
+      picture_ = StreamPicture{slot.buffer, now, sequence};
+    }
+    arrived_.notify_all();
+  }
+
+  // A rectangle of the (cropped) picture, in its own pixels.
+  struct Region {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Region&) const = default;
+  };
+
+  // The damage regions of a buffer inside `crop`, in the crop's pixels; nothing when the producer
+  // sends no damage (the whole picture may have changed).
+  static std::optional<std::vector<Region>> damagedRegions(const spa_buffer& buffer, const Region& crop) {
+    const spa_meta* meta = spa_buffer_find_meta(&buffer, SPA_META_VideoDamage);
+    if (!meta) return std::nullopt;
+    std::vector<Region> regions;
+    const spa_meta_region* region = nullptr;
+    spa_meta_for_each(region, meta) {
+      // The first region that covers nothing ends the list.
+      if (!spa_meta_region_is_valid(region)) break;
+      const std::int64_t left = std::max<std::int64_t>(region->region.position.x, crop.x);
+      const std::int64_t top = std::max<std::int64_t>(region->region.position.y, crop.y);
+      const std::int64_t right = std::min<std::int64_t>(
+          std::int64_t{region->region.position.x} + region->region.size.width, crop.x + crop.width);
+      const std::int64_t bottom = std::min<std::int64_t>(
+          std::int64_t{region->region.position.y} + region->region.size.height, crop.y + crop.height);
+      if (right <= left || bottom <= top) continue;
+      regions.push_back(Region{static_cast<int>(left - crop.x), static_cast<int>(top - crop.y),
+                               static_cast<int>(right - left), static_cast<int>(bottom - top)});
+    }
+    return regions;
+  }
+
+  // The regions that changed after picture `held` up to picture `upTo`; nothing when that is not
+  // known (a buffer that never held a picture, or one older than the damage kept).
+  std::optional<std::vector<Region>> changedSince(std::uint64_t held, std::uint64_t upTo) const {
+    if (held == 0 || held < historyFirst_ || upTo < held || upTo - historyFirst_ >= damageHistory_.size())
+      return std::nullopt;
+    std::vector<Region> regions;
+    for (std::uint64_t s = held + 1; s <= upTo; ++s) {
+      const auto& damage = damageHistory_[static_cast<std::size_t>(s - historyFirst_)];
+      regions.insert(regions.end(), damage.begin(), damage.end());
+    }
+    return regions;
+  }
+
+  static void copyRegion(const std::uint8_t* from, int fromStride, const Region& r, PixelBuffer& to) {
+    for (int row = r.y; row < r.y + r.height; ++row) {
+      std::memcpy(to.bytes.data() + static_cast<std::ptrdiff_t>(row) * to.bytesPerRow + r.x * 4,
+                  from + static_cast<std::ptrdiff_t>(row) * fromStride + r.x * 4,
+                  static_cast<std::size_t>(r.width) * 4);
+    }
+  }
+
+  // BGRx carries no alpha; BGRA's is the producer's and a screen is opaque all the same. Whole
+  // pixels at a time, which the compiler turns into vector loads and stores.
+  static void copyOpaque(const std::uint8_t* from, int fromStride, const Region& r, PixelBuffer& to) {
+    for (int row = r.y; row < r.y + r.height; ++row) {
+      const std::uint8_t* in = from + static_cast<std::ptrdiff_t>(row) * fromStride + r.x * 4;
+      std::uint8_t* out = to.bytes.data() + static_cast<std::ptrdiff_t>(row) * to.bytesPerRow + r.x * 4;
+      for (int column = 0; column < r.width; ++column) {
         std::uint32_t pixel;
         std::memcpy(&pixel, in + column * 4, 4);
         pixel |= 0xff000000u;
         std::memcpy(out + column * 4, &pixel, 4);
       }
     }
-    const auto now = clock_.now();
-    {
-      std::lock_guard lock(mutex_);
-      const std::uint64_t sequence = picture_ ? picture_->sequence + 1 : 1;
-      picture_ = StreamPicture{std::move(image), now, sequence};
-    }
-    arrived_.notify_all();
   }
+
+  // A pooled picture buffer and the picture it last held (0: none).
+  struct Slot {
+    std::shared_ptr<PixelBuffer> buffer;
+    std::uint64_t sequence = 0;
+  };
 
   // A picture's buffer that no one holds any more, else a new one: a fresh 1080p buffer each frame
   // costs more in page faults than the copy into it.
-  std::shared_ptr<PixelBuffer> takeBuffer(int width, int height) {
-    for (auto& buffer : buffers_) {
-      if (buffer.use_count() == 1 && buffer->width == width && buffer->height == height) return buffer;
+  Slot& takeSlot(int width, int height) {
+    for (auto& slot : slots_) {
+      if (slot.buffer.use_count() == 1 && slot.buffer->width == width && slot.buffer->height == height)
+        return slot;
     }
-    auto made = std::make_shared<PixelBuffer>(PixelBuffer::make(width, height));
-    if (buffers_.size() < maxBuffers) {
-      buffers_.push_back(made);
-    } else {
-      buffers_[nextReplaced_] = made;
-      nextReplaced_ = (nextReplaced_ + 1) % maxBuffers;
+    Slot made{std::make_shared<PixelBuffer>(PixelBuffer::make(width, height)), 0};
+    if (slots_.size() < maxBuffers) {
+      slots_.push_back(std::move(made));
+      return slots_.back();
     }
-    return made;
-  }
-
-  static bool hasEmptyDamage(const spa_buffer& buffer) {
-    const spa_meta* meta = spa_buffer_find_meta(&buffer, SPA_META_VideoDamage);
-    if (!meta) return false;
-    const spa_meta_region* region = nullptr;
-    spa_meta_for_each(region, meta) {
-      if (!spa_meta_region_is_valid(region)) break;
-      return false;
-    }
-    // The first region marks the end of the list: nothing was damaged.
-    return true;
+    Slot& replaced = slots_[nextReplaced_];
+    replaced = std::move(made);
+    nextReplaced_ = (nextReplaced_ + 1) % maxBuffers;
+    return replaced;
   }
 
   const Clock& clock_;
@@ -363,8 +442,12 @@ class PipeWireStreamImpl final : public PipeWireStream {
   int width_ = 0;
   int height_ = 0;
   static constexpr std::size_t maxBuffers = 6;
-  std::vector<std::shared_ptr<PixelBuffer>> buffers_;
+  std::vector<Slot> slots_;
   std::size_t nextReplaced_ = 0;
+  // Where the latest picture was cut from, and the damage of the pictures since `historyFirst_`.
+  Region crop_{};
+  std::deque<std::vector<Region>> damageHistory_;
+  std::uint64_t historyFirst_ = 1;
 
   mutable std::mutex mutex_;
   mutable std::condition_variable arrived_;

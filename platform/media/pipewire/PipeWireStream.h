@@ -1,8 +1,9 @@
 #pragma once
 // Receives a screen-cast stream from PipeWire on PipeWire's own thread: shared-memory buffers in
 // BGRx or BGRA, the producer's crop and damage honoured, and the pointer from the cursor metadata.
-// The latest picture and pointer are kept for whoever asks; a buffer whose damage is empty counts
-// as no change.
+// The latest picture and pointer are kept for whoever asks; a buffer whose damage is empty (or lies
+// outside the crop) counts as no change, and where damage is sent only the damaged regions are read
+// from the producer's buffer.
 
 #include <chrono>
 #include <cstdint>

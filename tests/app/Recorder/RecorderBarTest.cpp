@@ -28,6 +28,7 @@
 #include "app/Recorder/RecorderBar.h"
 #include "app/Recorder/BarCrossfade.h"
 #include "app/Recorder/RecorderSettingsPopover.h"
+#include "app/Recorder/RecordingDot.h"
 #include "app/Shell/Appearance.h"
 #include "platform/dispatch/ManualClock.h"
 #include "support/Screenshots.h"
@@ -220,6 +221,24 @@ TEST_F(RecorderBarView, TheDeviceMenuChoosesTheDevice) {
   EXPECT_EQ(model->recordConfig->microphoneDeviceID, "usb");
   EXPECT_EQ(controller->micLevel().deviceID(), "usb");
 }
+
+// The recording dot pulses, except in a portal recording, whose stream would carry each of its
+// repaints as a whole new picture of the screen.
+class RecordingDotView : public RecorderBarView, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RecordingDotView, PulsesExceptWhereAPortalRecords) {
+  const std::string_view backend = GetParam();
+  ::setenv("VEXMARA_CAPTURE", GetParam(), 1);
+  RecorderBar& b = bar();
+  model->captureState.set(CaptureState::recording());
+  settle();
+  ::unsetenv("VEXMARA_CAPTURE");
+  EXPECT_EQ(b.dotPulses(), backend != "portal");
+  if (backend == "portal") {
+    EXPECT_EQ(b.dotOpacity(), 1.0);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Backends, RecordingDotView, ::testing::Values("x11", "portal"));
 
 TEST_F(RecorderBarView, CountdownRecordingPausedDeleteQuestionAndFinishing) {
   RecorderBar& b = bar();

@@ -190,6 +190,25 @@ TEST_F(WaylandRecordingProcess, AnAreaRecordedThroughThePortalKeepsColoursMotion
   EXPECT_EQ(TestChooser::timesAsked(), askedBefore + 1) << "the portal's chooser was asked again";
 }
 
+// A still screen costs no new pictures: the recording is its repeats, but for the few pictures of
+// the start (the countdown going, the bar settling) and the bar's clock. Nothing of ours animates
+// in the portal's stream, whose every change would come as a whole new picture.
+TEST_F(WaylandRecordingProcess, AStillScreenIsRecordedAsRepeats) {
+  painter = std::thread([this] {
+    testing::TestWaylandWindow window(kBackground, kBar);
+    window.draw(400);
+    while (drawing) std::this_thread::sleep_for(16ms);
+  });
+  const auto made = record();
+  ASSERT_TRUE(made) << "no project was made from the recording through the portal";
+  const auto project = ProjectPackage{*made}.load();
+  ASSERT_TRUE(project) << project.error().message();
+  const CaptureHealth& health = project->metadata.health;
+  ASSERT_GT(health.framesWritten, 60) << health.summary();
+  EXPECT_GE(static_cast<double>(health.repeatedFrames), 0.7 * static_cast<double>(health.framesWritten))
+      << health.summary() << ": " << health.repeatedFrames << " of " << health.framesWritten << " were repeats";
+}
+
 // Wlroots' portal offers whole monitors only: the Window item records the monitor its dialog gives,
 // with the window on it, as its tooltip says.
 TEST_F(WaylandRecordingProcess, TheWindowItemWhereThePortalOffersOnlyMonitorsRecordsTheMonitor) {

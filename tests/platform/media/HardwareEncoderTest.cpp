@@ -88,7 +88,7 @@ int packetsOf(FFmpegVideoEncoder& encoder, int width, int height) {
   };
   for (int i = 0; i < 2; ++i) {
     const auto frame = testing::greyFrame(width, height, 90 + i * 40, i);
-    EXPECT_TRUE(encoder.encode(*frame, i * 3000, sink));
+    EXPECT_TRUE(encoder.encode(frame, i * 3000, sink));
   }
   EXPECT_TRUE(encoder.flush(sink));
   return packets;

@@ -152,6 +152,29 @@ TEST_F(MovieWriterTest, FramesKeepTheirOwnTimesAndTheLastEndsAtTheEndGiven) {
   EXPECT_NEAR(testing::probeMovie(file)->video()->duration, 1.25, 1e-3);
 }
 
+// A still screen's repeats hand the writer the same picture again, which is not converted again;
+// what is written is still each frame's own picture, also after a new one and for its repeats.
+TEST_F(MovieWriterTest, RepeatsOfOnePictureShowItAndANewPictureEndsThem) {
+  const fs::path file = folder_ / "repeats.mov";
+  auto writer = started(file, VideoCodec::h264, false);
+  writer->startSession(hostTime(0));
+  const auto dark = greyFrame(kWidth, kHeight, 40);
+  const auto light = greyFrame(kWidth, kHeight, 200);
+  for (int i = 0; i < 12; ++i) {
+    const auto& picture = i < 4 || i >= 8 ? dark : light;
+    ASSERT_TRUE(writer->appendVideo(frameAt(picture, i / 10.0, 0.1)));
+    waitUntilReady(*writer, false);
+  }
+  ASSERT_EQ(finish(*writer, 1.2), MovieWriter::Status::completed);
+  // A seek shows the first frame from its time on: just before each frame, so rounding lands on it.
+  for (const auto& [at, grey] :
+       {std::pair{0.0, 40.0}, {0.29, 40.0}, {0.39, 200.0}, {0.69, 200.0}, {0.79, 40.0}, {1.09, 40.0}}) {
+    const auto luma = testing::meanLuma(file, at);
+    ASSERT_TRUE(luma) << at;
+    EXPECT_NEAR(*luma, grey, 8) << at;
+  }
+}
+
 TEST_F(MovieWriterTest, AudioThatBeginsLateKeepsItsOffsetAndAHoleBecomesSilence) {
   const fs::path file = folder_ / "clip.mov";
   auto writer = started(file, VideoCodec::h264, true);

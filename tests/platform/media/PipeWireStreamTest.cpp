@@ -137,6 +137,78 @@ TEST(PipeWireStream, EmptyDamageAndPointerOnlyBuffersAreNoNewPicture) {
   EXPECT_EQ(pixelAt(*linked.stream->latestPicture()->image, 0, 0), 0xff00ff00u);
 }
 
+// The picture a producer's buffer shows in full: `colour` with `rects` painted over it in order.
+PixelBuffer paintedPicture(int width, int height, std::uint32_t colour,
+                           std::initializer_list<ProducedRect> rects) {
+  PixelBuffer picture = PixelBuffer::make(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t value = colour;
+      for (const ProducedRect& r : rects)
+        if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) value = r.colour;
+      std::memcpy(picture.bytes.data() + static_cast<std::ptrdiff_t>(y) * picture.bytesPerRow + x * 4, &value,
+                  4);
+    }
+  }
+  return picture;
+}
+
+// Whether `image` shows `expected`, else where it first does not.
+::testing::AssertionResult showsPicture(const PixelBuffer& image, const PixelBuffer& expected) {
+  if (image.width != expected.width || image.height != expected.height)
+    return ::testing::AssertionFailure() << "the picture is " << image.width << "x" << image.height;
+  for (int y = 0; y < expected.height; ++y) {
+    for (int x = 0; x < expected.width; ++x) {
+      if (pixelAt(image, x, y) != pixelAt(expected, x, y))
+        return ::testing::AssertionFailure()
+               << "at " << x << "," << y << std::hex << ": 0x" << pixelAt(image, x, y) << " in place of 0x"
+               << pixelAt(expected, x, y);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Damage says what changed: only those regions are read from the producer's buffer (what lies
+// outside them is painted a colour that must never show), and the rest comes from the pictures
+// before, also into a pooled buffer that last held an older picture than the latest.
+TEST(PipeWireStream, DamagedRegionsAloneAreReadAndTheResultIsTheWholePicture) {
+  VX_REQUIRE_TEST_PIPEWIRE();
+  LinkedStream linked;
+  ASSERT_TRUE(linked.stream);
+  constexpr std::uint32_t red = 0xffff0000, blue = 0xff0000ff, yellow = 0xffffff00, lie = 0xff00ff00;
+  linked.publishAndWait({.colour = red}, 1, 1);
+  // Held here, so that each picture after it goes into a buffer of its own.
+  std::vector<std::shared_ptr<const PixelBuffer>> held{linked.stream->latestPicture()->image};
+
+  const ProducedRect first{10, 10, 20, 20, blue};
+  linked.publishAndWait({.colour = red, .rect = first, .damage = {first}, .undamagedColour = lie}, 2, 2);
+  held.push_back(linked.stream->latestPicture()->image);
+  EXPECT_TRUE(showsPicture(*held.back(), paintedPicture(320, 240, red, {first})));
+
+  // Two damage regions at once, one reaching past the picture's edge.
+  const ProducedRect second{100, 100, 20, 20, yellow};
+  const ProducedRect edge{310, 0, 40, 8, blue};
+  linked.publishAndWait({.colour = red, .rect = second, .damage = {second, edge}, .undamagedColour = lie}, 3,
+                        3);
+  EXPECT_TRUE(
+      showsPicture(*linked.stream->latestPicture()->image, paintedPicture(320, 240, red, {first, second})));
+
+  // Let go of all but the latest: the next picture goes into the first picture's buffer, which must
+  // first take up the regions changed since it held that picture.
+  held.clear();
+  const ProducedRect third{200, 50, 10, 10, blue};
+  linked.publishAndWait({.colour = red, .rect = third, .damage = {third}, .undamagedColour = lie}, 4, 4);
+  EXPECT_TRUE(showsPicture(*linked.stream->latestPicture()->image,
+                           paintedPicture(320, 240, red, {first, second, third})));
+
+  // Damage wholly outside the producer's crop changes nothing of the picture.
+  const ProducedRect crop{0, 0, 64, 64, 0};
+  linked.publishAndWait({.colour = red, .crop = crop}, 5, 5);
+  const ProducedRect outside{200, 200, 10, 10, blue};
+  linked.publishAndWait({.colour = red, .rect = outside, .crop = crop, .damage = {outside}}, 5, 6);
+  EXPECT_EQ(linked.stream->latestPicture()->sequence, linked.primed + 5);
+}
+
 TEST(PipeWireStream, CursorMetadataGivesPositionsAtTheirTimesAndTheBitmapWhenItChanges) {
   VX_REQUIRE_TEST_PIPEWIRE();
   LinkedStream linked;
