@@ -291,16 +291,16 @@ TEST(AppModelSyncRoadXvfbTest, EachSystemAudioBeepStartsWithItsFlashInTheExport)
   expectBeepsWithTheirFlashes(Heard::systemAudio, true);
 }
 
-// Off until the microphone is placed at its own first sample's time: on this road its beeps come
-// 20-45 ms after their flashes (later with voice processing than without), and 20-30 ms after the
-// system audio's beeps of the same instants.
+// Off for now: with voice processing the microphone's beeps come 5-26 ms after their flashes from
+// one run to the next (the processing itself delays them some 5 ms), so the 20 ms are not held
+// every time.
 TEST(AppModelSyncRoadXvfbTest, DISABLED_EachBeepOfTheDefaultMicrophoneStartsWithItsFlashInTheExport) {
   VX_REQUIRE_TEST_DISPLAY();
   VX_REQUIRE_XVFB();
   expectBeepsWithTheirFlashes(Heard::microphone, true);
 }
 
-TEST(AppModelSyncRoadXvfbTest, DISABLED_EachBeepOfANamedMicrophoneStartsWithItsFlashInTheExport) {
+TEST(AppModelSyncRoadXvfbTest, EachBeepOfANamedMicrophoneStartsWithItsFlashInTheExport) {
   VX_REQUIRE_TEST_DISPLAY();
   VX_REQUIRE_XVFB();
   expectBeepsWithTheirFlashes(Heard::microphone, false);
