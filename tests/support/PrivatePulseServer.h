@@ -2,6 +2,7 @@
 // A sound server of one test's own, with a microphone ("vsine", a 440 Hz tone) and system audio (the
 // monitor of "vnull"), that the test may kill while something records from it. The shared test
 // server stays untouched. `ready()` is false (and the test should skip) where PulseAudio is missing.
+// `modules` are further `--load=…` arguments, and `defaultSource` the microphone the system chooses.
 
 #include <signal.h>
 #include <unistd.h>
@@ -17,7 +18,9 @@ namespace vx::testing {
 
 class PrivatePulseServer {
  public:
-  explicit PrivatePulseServer(const std::string& name) : folder_(makeTestFolder(name)) {
+  explicit PrivatePulseServer(const std::string& name, const std::string& modules = {},
+                              const std::string& defaultSource = "vsine")
+      : folder_(makeTestFolder(name)) {
     // Its own runtime folder, and no session bus: on the tests' bus the shared server owns the sound
     // server's name, and a second daemon would refuse to start.
     env_ = "env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR='" + folder_.string() + "' ";
@@ -25,7 +28,8 @@ class PrivatePulseServer {
                               folder_.string() +
                               "/log' --load='module-native-protocol-unix auth-anonymous=1' "
                               "--load='module-null-sink sink_name=vnull' "
-                              "--load='module-sine-source source_name=vsine frequency=440' >/dev/null 2>&1";
+                              "--load='module-sine-source source_name=vsine frequency=440' " +
+                              modules + " >/dev/null 2>&1";
     if (std::system(start.c_str()) != 0) return;
     server_ = "unix:" + folder_.string() + "/pulse/native";
     for (int i = 0; i < 300 && !ready_; ++i) {
@@ -33,7 +37,7 @@ class PrivatePulseServer {
       if (!ready_) ::usleep(10'000);
     }
     if (ready_) {
-      (void)std::system(("PULSE_SERVER='" + server_ + "' pactl set-default-source vsine").c_str());
+      (void)std::system(("PULSE_SERVER='" + server_ + "' pactl set-default-source " + defaultSource).c_str());
       (void)std::system(("PULSE_SERVER='" + server_ + "' pactl set-default-sink vnull").c_str());
     }
   }

@@ -216,8 +216,9 @@ class FFmpegAudioFileReader final : public AudioFileReader {
       return reader->fail(MediaError::Kind::readFailed, "the audio format of {} is unreadable", rc);
     }
     reader->decoder_->pkt_timebase = reader->stream_->time_base;
-    // Priming samples before zero are dropped by the decoder; a track that begins late (system audio
-    // in a recording's movie) is read from its own first sample, as reading from the start does.
+    // Priming samples before zero are dropped (by the decoder where the demuxer marks them, else as
+    // they are converted); a track that begins late (system audio in a recording's movie) is read
+    // from its own first sample, as reading from the start does.
     if (reader->stream_->start_time != AV_NOPTS_VALUE && reader->stream_->start_time > 0)
       reader->origin_ = reader->stream_->start_time;
     if (const int rc = avcodec_open2(reader->decoder_.get(), codec, nullptr); rc < 0) {
@@ -326,8 +327,10 @@ class FFmpegAudioFileReader final : public AudioFileReader {
     if (got < 0)
       return std::unexpected(
           fail(MediaError::Kind::readFailed, "the audio of {} was not converted", got).error());
-    // Samples before a seek's target are dropped.
-    const std::int64_t drop = skipTo_ ? std::clamp<std::int64_t>(*skipTo_ - position_, 0, got) : 0;
+    // Samples before a seek's target are dropped, and so are those before zero: the encoder's
+    // priming, which a fragmented file's demuxer leaves to its reader.
+    const std::int64_t target = std::max<std::int64_t>(skipTo_.value_or(0), 0);
+    const std::int64_t drop = std::clamp<std::int64_t>(target - position_, 0, got);
     position_ += got;
     for (std::size_t c = 0; c < scratch_.size(); ++c) {
       pending_[c].insert(pending_[c].end(), scratch_[c].begin() + drop, scratch_[c].begin() + got);

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <memory>
+#include <numbers>
 #include <string>
 
 #include "platform/media/AudioFileReader.h"
 #include "platform/media/AudioFileWriter.h"
+#include "platform/media/MovieWriter.h"
 #include "support/AudioFixtures.h"
 #include "support/MP3Tone.h"
 #include "support/ScratchFolder.h"
@@ -83,6 +89,44 @@ TEST(AudioFileReader, ReadsEncodedBytesInMemoryAsItReadsTheFile) {
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().kind(), MediaError::Kind::readFailed);
   }
+}
+
+// A recording's microphone file is written in fragments, whose demuxer leaves the encoder's priming
+// (1024 samples of AAC, 21 ms) in front of the sound: read back, the sound starts where it was
+// written, not 21 ms late.
+TEST(AudioFileReader, ReadsAFragmentedRecordingFromItsFirstWrittenSample) {
+  const testing::ScratchFolder scratch("audio-fragmented");
+  const std::filesystem::path path = scratch.path() / "microphone.m4a";
+  auto writer = makeRecordingMovieWriter(path);
+  ASSERT_TRUE(writer);
+  MovieWriter& w = **writer;
+  ASSERT_TRUE(w.addAudioInput({48'000, 1, 128'000}));
+  ASSERT_TRUE(w.startWriting());
+  w.startSession(MediaTime::make(0, 48'000));
+  // Silence, then a tone from 0.1 s on; two seconds in blocks of 10 ms.
+  constexpr std::int64_t kOnset = 4'800, kBlock = 480, kTotal = 96'000;
+  for (std::int64_t at = 0; at < kTotal; at += kBlock) {
+    auto buffer = std::make_shared<AudioBuffer>(AudioBuffer{48'000, 1, std::vector<float>(kBlock)});
+    for (std::int64_t i = 0; i < kBlock; ++i) {
+      const std::int64_t n = at + i - kOnset;
+      buffer->samples[i] =
+          n < 0 ? 0 : 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 1000 * n / 48'000.0));
+    }
+    ASSERT_TRUE(w.waitUntilReadyForAudio(std::chrono::seconds(10)));
+    ASSERT_TRUE(w.appendAudio({buffer, MediaTime::make(at, 48'000), MediaTime::make(kBlock, 48'000)}));
+  }
+  std::promise<MovieWriter::Status> finished;
+  w.finishWriting(MediaTime::make(kTotal, 48'000), [&](MovieWriter::Status s) { finished.set_value(s); });
+  ASSERT_EQ(finished.get_future().get(), MovieWriter::Status::completed);
+
+  const PlanarAudio heard = testing::readAll(path, 48'000, 1);
+  ASSERT_EQ(heard.size(), 1u);
+  const auto first =
+      std::find_if(heard[0].begin(), heard[0].end(), [](float v) { return std::fabs(v) > 0.1f; });
+  ASSERT_NE(first, heard[0].end()) << "the tone is in the file";
+  // The codec smears an onset over a few samples either way; the priming is 1024.
+  EXPECT_NEAR(static_cast<double>(first - heard[0].begin()), kOnset, 48);
+  EXPECT_NEAR(static_cast<double>(heard[0].size()), kTotal, 1024);
 }
 
 TEST(AudioFileWriter, WritesAACThatReadsBack) {
