@@ -28,11 +28,17 @@ JSONValue okWithText(const JSONValue& value, std::string_view summary, bool pret
 
 }  // namespace
 
-JSONValue ok(const JSONValue& value, std::string_view summary) {
-  JSONValue result = okWithText(value, summary, true);
+JSONValue ok(const JSONValue& value, std::string_view summary) { return okMeasured(value, summary).result; }
+
+Measured okMeasured(const JSONValue& value, std::string_view summary) {
+  Measured measured{okWithText(value, summary, true), std::nullopt};
+  measured.bytes = sizeWithinLimit(measured.result);
   // Indentation can take more room than the data itself (a list of rectangles deep in the project).
-  if (!sizeWithinLimit(result)) result = okWithText(value, summary, false);
-  return result;
+  if (!measured.bytes) {
+    measured.result = okWithText(value, summary, false);
+    measured.bytes = sizeWithinLimit(measured.result);
+  }
+  return measured;
 }
 
 std::optional<std::size_t> sizeWithinLimit(const JSONValue& result) {

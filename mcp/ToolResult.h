@@ -25,6 +25,14 @@ constexpr std::size_t kMostBytes = std::size_t{8} << 20;
 // the result beyond kMostBytes, the text is compact JSON instead.
 JSONValue ok(const JSONValue& value, std::string_view summary);
 
+// The same with the compact size it was measured at: none when even compact text takes it beyond
+// kMostBytes. For callers that must know whether it fits, without measuring it again.
+struct Measured {
+  JSONValue result;
+  std::optional<std::size_t> bytes;
+};
+Measured okMeasured(const JSONValue& value, std::string_view summary);
+
 // The compact size of a result, when it is within kMostBytes.
 std::optional<std::size_t> sizeWithinLimit(const JSONValue& result);
 // "12.7 MB": a size as an agent reads it, in mebibytes with one decimal, without the locale.

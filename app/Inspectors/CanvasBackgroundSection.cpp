@@ -246,6 +246,8 @@ void CanvasBackgroundSection::showTab(BackgroundPreset::Family family) {
 }
 
 void CanvasBackgroundSection::setWallpapers(std::vector<SystemWallpapers::Item> wallpapers) {
+  // A listing again on a new showing usually finds what the tiles already show.
+  if (wallpapers == wallpapers_ && !wallpaperGrid_->cells().empty()) return;
   wallpapers_ = std::move(wallpapers);
   wallpaperGrid_->clear();
   for (std::size_t i = 0; i < std::min(wallpapers_.size(), S::kWallpaperTiles); ++i) {

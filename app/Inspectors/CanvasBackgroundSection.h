@@ -39,6 +39,8 @@ class CanvasBackgroundSection : public QWidget {
 
   BackgroundPreset::Family tab() const { return *tab_; }
   void showTab(BackgroundPreset::Family family);
+  // The next sync opens the tab of the project's background, as on a new panel.
+  void forgetTab() { tabChosenFor_.reset(); }
   void setWallpapers(std::vector<SystemWallpapers::Item> wallpapers);
   const std::vector<SystemWallpapers::Item>& wallpapers() const { return wallpapers_; }
 

@@ -73,7 +73,8 @@ CanvasInspector::CanvasInspector(AppModel& model, EditorPreview& preview, ColorP
     : QWidget(parent),
       model_(model),
       preview_(preview),
-      thumbnails_(std::make_unique<ThumbnailPool>(model.mainHandoff())) {
+      thumbnails_(std::make_unique<ThumbnailPool>(model.mainHandoff())),
+      lister_(wallpapers ? std::move(wallpapers) : WallpaperListing::Lister(WallpaperListing::list)) {
   InspectorLayout::panelStack(this);
   addPanel(buildAspect(), "Aspect ratio");
   addPanel(buildQuality(), "Quality");
@@ -87,14 +88,14 @@ CanvasInspector::CanvasInspector(AppModel& model, EditorPreview& preview, ColorP
   addPanel(buildLayout(), "Layout");
   addPanel(buildFormat(), "Format");
 
-  subscriptions_.push_back(model.project.subscribe([this](const auto&) { sync(); }));
-  subscriptions_.push_back(preview.observeEditingCrop([this](bool) { sync(); }));
+  subscriptions_.push_back(model.project.subscribe([this](const auto&) {
+    if (showing_) sync();
+  }));
+  subscriptions_.push_back(preview.observeEditingCrop([this](bool) {
+    if (showing_) sync();
+  }));
   sync();
-
-  listing_ = std::make_unique<WallpaperListing::Listing>(
-      model.mainHandoff(),
-      [this](std::vector<SystemWallpapers::Item> items) { background_->setWallpapers(std::move(items)); },
-      wallpapers ? std::move(wallpapers) : WallpaperListing::Lister(WallpaperListing::list));
+  listWallpapers();
 }
 
 CanvasInspector::~CanvasInspector() {
@@ -103,6 +104,25 @@ CanvasInspector::~CanvasInspector() {
   // The tiles go before the pool they asked.
   delete background_;
   background_ = nullptr;
+}
+
+void CanvasInspector::setShowing(bool showing) {
+  if (showing == showing_) return;
+  showing_ = showing;
+  if (!showing) {
+    listing_.reset();
+    return;
+  }
+  background_->forgetTab();
+  sync();
+  listWallpapers();
+}
+
+void CanvasInspector::listWallpapers() {
+  listing_ = std::make_unique<WallpaperListing::Listing>(
+      model_.mainHandoff(),
+      [this](std::vector<SystemWallpapers::Item> items) { background_->setWallpapers(std::move(items)); },
+      lister_);
 }
 
 Panel* CanvasInspector::addPanel(QWidget* content, const char* title) {

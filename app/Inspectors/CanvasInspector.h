@@ -1,8 +1,9 @@
 #pragma once
 // The background tool's inspector, seven panels over the output picture: "Aspect ratio",
-// "Quality", "Background", "Crop", "Screen", "Layout" and "Format". Built once per showing; project
-// and crop-editing changes update it in place. Each showing lists the wallpapers anew on a worker
-// and decodes their thumbnails on a pool of its own.
+// "Quality", "Background", "Crop", "Screen", "Layout" and "Format". Built once and kept by the pane
+// while other inspectors show; project and crop-editing changes update it in place while it is
+// showing. Each showing lists the wallpapers anew on a worker and decodes their thumbnails on a
+// pool of its own.
 
 #include <QWidget>
 #include <functional>
@@ -43,6 +44,11 @@ class CanvasInspector : public QWidget {
   ~CanvasInspector() override;
 
   void sync();
+  // The pane hides the inspector rather than dropping it. Hidden, it neither follows the project
+  // nor lists wallpapers; shown again, it starts as a new one would: brought up to date, the
+  // background panel on the project's own tab, and the wallpapers listed anew.
+  void setShowing(bool showing);
+  bool showing() const { return showing_; }
 
   const std::vector<Panel*>& panels() const { return panels_; }
   AspectPicker* aspectPicker() const { return aspect_; }
@@ -72,11 +78,14 @@ class CanvasInspector : public QWidget {
   QWidget* buildLayout();
   QWidget* buildFormat();
   void rebuildQualityChips();
+  void listWallpapers();
 
   AppModel& model_;
   EditorPreview& preview_;
   std::unique_ptr<ThumbnailPool> thumbnails_;
+  WallpaperListing::Lister lister_;
   std::unique_ptr<WallpaperListing::Listing> listing_;
+  bool showing_ = true;
   std::vector<Panel*> panels_;
   std::optional<RowBuilder> splitRows_;
   std::vector<std::function<void()>> syncs_;

@@ -76,7 +76,8 @@ InspectorPane::InspectorPane(AppModel& model, EditorPreview& preview, Binding<Ed
 
 InspectorPane::~InspectorPane() {
   selection_.reset();
-  delete inspector_;
+  if (inspector_ != canvas_) delete inspector_;
+  delete canvas_;
 }
 
 void InspectorPane::toolDidChange() {
@@ -102,14 +103,21 @@ void InspectorPane::showInspector(const InspectorRouting::Choice& choice) {
     // goes once its event has been handled.
     stack_->removeWidget(inspector_);
     inspector_->hide();
-    inspector_->deleteLater();
+    if (inspector_ == canvas_)
+      canvas_->setShowing(false);
+    else
+      inspector_->deleteLater();
   }
   switch (choice.inspector) {
     case Inspector::clip:
       inspector_ = new ClipInspector(model_, preview_, *choice.clipID);
       break;
     case Inspector::canvas:
-      inspector_ = new CanvasInspector(model_, preview_, *services_.colours, *services_.images, wallpapers_);
+      if (canvas_)
+        canvas_->setShowing(true);
+      else
+        canvas_ = new CanvasInspector(model_, preview_, *services_.colours, *services_.images, wallpapers_);
+      inspector_ = canvas_;
       break;
     case Inspector::cursor:
       inspector_ = new CursorInspector(model_, *services_.colours);
@@ -137,6 +145,8 @@ void InspectorPane::showInspector(const InspectorRouting::Choice& choice) {
       break;
   }
   stack_->insertWidget(0, inspector_);
+  // A new widget shows with its layout; the kept one was hidden by hand.
+  if (inspector_ == canvas_) canvas_->show();
 }
 
 }  // namespace vx

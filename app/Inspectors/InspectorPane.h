@@ -1,7 +1,9 @@
 #pragma once
 // The editor's side pane: one inspector at a time, the clip inspector while a clip is selected,
 // else the current tool's. The inspector is built afresh when the tool or the selected clip
-// changes; project edits update it in place. Without scroll bars, on the canvas colour.
+// changes, except the canvas inspector, the one shown whenever nothing is selected: it is built
+// once and hidden while another shows. Project edits update the shown inspector in place. Without
+// scroll bars, on the canvas colour.
 
 #include <QScrollArea>
 #include <memory>
@@ -20,6 +22,7 @@ class QVBoxLayout;
 namespace vx {
 
 class AppModel;
+class CanvasInspector;
 class EditorPreview;
 
 class InspectorPane : public QScrollArea {
@@ -57,6 +60,7 @@ class InspectorPane : public QScrollArea {
   InspectorRouting::Choice shown_;
   QVBoxLayout* stack_ = nullptr;
   QWidget* inspector_ = nullptr;
+  CanvasInspector* canvas_ = nullptr;
   Subscription selection_;
 };
 

@@ -40,6 +40,14 @@ bool isLongCall(MCPToolName name) {
          name == MCPToolName::startRecording;
 }
 
+// The tools that measure the project they show against the bound as they make the reply, and say
+// what to leave out when it is too large; their other replies are a few lines. Measuring again
+// would walk the whole project once more.
+bool measuresItsReply(std::string_view tool) {
+  const std::optional<MCPToolName> name = enumFromRaw<MCPToolName>(tool);
+  return name == MCPToolName::getProject || name == MCPToolName::editProject;
+}
+
 ToolOutcome runBody(MCPToolName name, const ToolCall& call) {
   using enum MCPToolName;
   switch (name) {
@@ -112,7 +120,7 @@ JSONValue MCPToolHandler::call(const std::string& tool, const JSONValue& argumen
   }
   if (!result) return ToolResult::failure(result.error());
   // The tools that can make a large result say what to leave out; this is for all the others.
-  if (!ToolResult::sizeWithinLimit(*result)) {
+  if (!measuresItsReply(tool) && !ToolResult::sizeWithinLimit(*result)) {
     const std::size_t bytes = *JSONSize::compact(*result, SIZE_MAX);
     return ToolResult::failure(MCPToolError(
         MCPErrorCode::failed,

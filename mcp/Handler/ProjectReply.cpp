@@ -36,9 +36,9 @@ std::string largestParts(const JSONValue& view) {
 }  // namespace
 
 std::optional<JSONValue> ifItFits(const JSONValue& data, std::string_view summary) {
-  JSONValue result = ToolResult::ok(data, summary);
-  if (!ToolResult::sizeWithinLimit(result)) return std::nullopt;
-  return result;
+  ToolResult::Measured measured = ToolResult::okMeasured(data, summary);
+  if (!measured.bytes) return std::nullopt;
+  return std::move(measured.result);
 }
 
 std::string tooLarge(const JSONValue& data, std::string_view summary, const JSONValue& view) {

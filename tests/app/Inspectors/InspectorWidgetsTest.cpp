@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
+#include <atomic>
+#include <memory>
 
 #include "app/DesignSystem/ColorWell.h"
 #include "app/DesignSystem/GestureSlider.h"
@@ -16,6 +18,7 @@
 #include "app/Inspectors/AudioInspector.h"
 #include "app/Inspectors/BackgroundSwatch.h"
 #include "app/Inspectors/CameraInspector.h"
+#include "app/Inspectors/CanvasBackgroundSection.h"
 #include "app/Inspectors/CanvasInspector.h"
 #include "app/Inspectors/CanvasScreenSection.h"
 #include "app/Inspectors/ClipInspector.h"
@@ -117,6 +120,41 @@ TEST_F(InspectorWidgets, ThePaneFollowsTheSelectionAndTheTool) {
   EXPECT_TRUE(dynamic_cast<TranscriptInspector*>(pane->inspector()));
   switchTool(*pane, EditorTool::polish);
   EXPECT_TRUE(dynamic_cast<MagicPanel*>(pane->inspector()));
+}
+
+// The canvas inspector is kept while a clip shows; back, it is what a new one would be.
+TEST_F(InspectorWidgets, TheCanvasInspectorReturnsFromAClipAsANewOne) {
+  AppModel& m = modelWithProject();
+  *tool = EditorTool::background;
+  auto listings = std::make_shared<std::atomic<int>>(0);
+  noWallpapers = [listings] {
+    ++*listings;
+    return std::vector<SystemWallpapers::Item>{SystemWallpapers::Item("/nowhere/wide.jpg")};
+  };
+  auto pane = makePane();
+  auto* canvas = dynamic_cast<CanvasInspector*>(pane->inspector());
+  ASSERT_TRUE(canvas);
+  ASSERT_TRUE(pump([&] { return canvas->background()->wallpapers().size() == 1; }));
+  canvas->background()->showTab(BackgroundPreset::Family::colour);
+
+  m.selection.set(EditorSelection::clip(project().timeline.clips[0].id));
+  EXPECT_TRUE(dynamic_cast<ClipInspector*>(pane->inspector()));
+  EXPECT_TRUE(canvas->isHidden());
+  m.edit("Padding", [](DemoProject& p) { p.screen.padding = 0.15; });
+  m.edit("Aspect", [](DemoProject& p) { p.setCanvasAspect(CanvasAspect::square()); });
+
+  m.selection.set(EditorSelection::none());
+  ASSERT_EQ(pane->inspector(), canvas);
+  EXPECT_FALSE(canvas->isHidden());
+  CanvasInspector fresh(m, preview, colours, images, noWallpapers);
+  EXPECT_EQ(canvas->background()->tab(), fresh.background()->tab());
+  EXPECT_EQ(canvas->screen()->sliders()[0]->readout()->text(), fresh.screen()->sliders()[0]->readout()->text());
+  EXPECT_EQ(canvas->formatTilesLit(), fresh.formatTilesLit());
+  EXPECT_EQ(canvas->sizeCaption()->text(), fresh.sizeCaption()->text());
+  // Each showing lists the wallpapers anew (the fresh inspector's is the third listing).
+  EXPECT_TRUE(pump([&] { return listings->load() == 3; }));
+  main.runPending();
+  EXPECT_EQ(canvas->background()->wallpaperTiles().size(), 1u);
 }
 
 TEST_F(InspectorWidgets, EditsUpdateTheShownInspectorInPlace) {

@@ -3,7 +3,9 @@
 
 #include <fmt/format.h>
 
+#include "core/Privacy/RedactionTrack.h"
 #include "mcp/Project/ProjectView.h"
+#include "mcp/ToolResult.h"
 #include "tests/mcp/Handler/HandlerTestSupport.h"
 
 namespace vx::testing {
@@ -193,6 +195,29 @@ TEST_F(ProjectToolsTest, AProjectTooLargeToShowSaysWhatToLeaveOut) {
   // Once small enough it is shown again.
   EXPECT_EQ(failureOf(callWith("edit_project", R"(, "patch": {"captions": null})")), Failure{});
   EXPECT_EQ(failureOf(callWith("get_project", "")), Failure{});
+}
+
+// A project whose indented text alone would take the reply past the bound is shown with compact
+// text, and the whole reply, as an agent's client reads it, stays within the bound.
+TEST_F(ProjectToolsTest, AProjectTooLargeOnlyWhenIndentedIsShownCompact) {
+  std::vector<RedactionKeyframe> keyframes;
+  for (int i = 0; i < 55'000; ++i) keyframes.push_back({i * 1e-4, NormalizedRect{0.25, 0.25, 0.5, 0.5}});
+  RedactionTrack track;
+  track.end = 12.5;
+  track.keyframes = std::move(keyframes);
+  backend->projects[id].redactions = {track};
+
+  for (const char* tool : {"get_project", "edit_project"}) {
+    const JSONValue shown = callWith(tool, std::string_view(tool) == "get_project" ? "" : R"(, "patch": {})");
+    ASSERT_EQ(failureOf(shown), Failure{}) << tool;
+    const std::string& text = *(*shown["content"]->asArray())[0]["text"]->asString();
+    const std::string json = text.substr(text.find("\n\n") + 2);
+    EXPECT_EQ(json, *dataOf(shown).data(false)) << tool;
+    // With indented text, the text and the data alone would be past the bound.
+    EXPECT_GT(dataOf(shown).data(true)->size() + dataOf(shown).data(false)->size(), ToolResult::kMostBytes)
+        << tool;
+    EXPECT_LE(shown.data(false)->size(), ToolResult::kMostBytes) << tool;
+  }
 }
 
 TEST_F(ProjectToolsTest, EditTimelineChangesTheTimelineOrNothing) {
