@@ -28,8 +28,16 @@ std::vector<QPointF> place(std::span<const QSizeF> ideal, double spacing, const 
   std::vector<QPointF> origins;
   origins.reserve(ideal.size());
   double x = bounds.left(), y = bounds.top(), rowHeight = 0;
+  std::size_t rowStart = 0;
+  // Children of different heights (a ghost button beside a bordered one) share their row's middle,
+  // so that their texts stand on one line.
+  const auto centreRow = [&](std::size_t end) {
+    for (std::size_t i = rowStart; i < end; ++i) origins[i].setY(y + (rowHeight - ideal[i].height()) / 2);
+  };
   for (const QSizeF& size : ideal) {
     if (x > bounds.left() && x + size.width() > bounds.right()) {
+      centreRow(origins.size());
+      rowStart = origins.size();
       x = bounds.left();
       y += rowHeight + spacing;
       rowHeight = 0;
@@ -38,6 +46,7 @@ std::vector<QPointF> place(std::span<const QSizeF> ideal, double spacing, const 
     x += size.width() + spacing;
     rowHeight = std::max(rowHeight, size.height());
   }
+  centreRow(origins.size());
   return origins;
 }
 

@@ -20,8 +20,8 @@ namespace FlowRow {
 // width then counts one spacing per child, the last one's included).
 QSizeF measure(std::span<const QSizeF> ideal, double spacing, std::optional<double> width);
 
-// The top-leading corner of each child inside `bounds`. The first child of a row always stays in
-// it, even when it is wider than the bounds.
+// The top-leading corner of each child inside `bounds`, each centred in its row's height. The first
+// child of a row always stays in it, even when it is wider than the bounds.
 std::vector<QPointF> place(std::span<const QSizeF> ideal, double spacing, const QRectF& bounds);
 
 }  // namespace FlowRow

@@ -24,9 +24,12 @@ std::vector<OnboardingRow> onboardingRows(const Statuses& statuses, const Reason
                       PermissionText::isOptional(permission),
                       status == PermissionStatus::granted,
                       std::nullopt};
-    if (const auto reason = reasons.find(permission); !row.isGranted && reason != reasons.end())
-      row.reason = reason->second;
-    if (!row.isGranted) {
+    // A reason of the system's (no screen-sharing portal installed, no access to the input devices)
+    // is nothing the settings can change: that row offers no button.
+    const auto reason = reasons.find(permission);
+    const bool settingsCannotHelp = !row.isGranted && reason != reasons.end();
+    if (settingsCannotHelp) row.reason = reason->second;
+    if (!row.isGranted && !settingsCannotHelp) {
       const bool asksFirst = permission == Permission::microphone || permission == Permission::camera;
       row.action =
           asksFirst && status == PermissionStatus::notDetermined ? RowAction::allow : RowAction::openSettings;
@@ -63,7 +66,8 @@ std::string_view toggleSymbol(Permission permission) {
 
 }  // namespace
 
-std::string caption(Permission permission, PermissionStatus status, const Reasons& reasons, bool deviceFound) {
+std::string caption(Permission permission, PermissionStatus status, const Reasons& reasons,
+                    bool deviceFound) {
   if (!deviceFound && status != PermissionStatus::granted) {
     std::string device(PermissionText::title(permission));
     for (char& c : device) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -80,7 +84,8 @@ std::string caption(Permission permission, PermissionStatus status, const Reason
     case PermissionStatus::notDetermined:
       return "Off — not asked yet";
     case PermissionStatus::denied:
-      if (const auto reason = reasons.find(permission); reason != reasons.end()) return "Off — " + reason->second;
+      if (const auto reason = reasons.find(permission); reason != reasons.end())
+        return "Off — " + reason->second;
       return "Off — turned off in Settings";
   }
   return {};

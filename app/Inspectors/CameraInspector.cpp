@@ -38,11 +38,14 @@ using namespace InspectorLayout;
 
 namespace {
 
-constexpr int kCameraShapeMenuWidth = 130;
 constexpr int kCameraPlacementMenuWidth = 140;
-constexpr int kCueMenuWidth = 140;
-constexpr int kMoveMenuWidth = 128;
-constexpr double kMarkPoints = 9;
+constexpr double kMarkPoints = 12;
+constexpr int kMarkSide = 16;
+constexpr int kMarkSpacing = 2;
+// Room for a row's marks (drawn by hand, placed by the director) whether it has them or not, so
+// that the menus of every cue and move row start and end at the same place.
+constexpr int kMarksWidth = 2 * kMarkSide + kMarkSpacing;
+constexpr int kTimeButtonWidth = 48;
 constexpr int kTimingReadoutWidth = 52;
 
 QToolButton* menuButton(const QString& symbol) {
@@ -61,14 +64,30 @@ QToolButton* menuButton(const QString& symbol) {
 
 QLabel* markLabel(const QString& symbol, const QString& help) {
   auto* mark = new QLabel;
-  mark->setPixmap(Symbols::icon(symbol, kMarkPoints, Theme::textTertiary).pixmap(QSize(10, 10)));
+  mark->setPixmap(
+      Symbols::icon(symbol, kMarkPoints, Theme::textSecondary).pixmap(QSize(kMarkSide, kMarkSide)));
+  mark->setFixedSize(kMarkSide, kMarkSide);
   mark->setToolTip(help);
   return mark;
+}
+
+// The marks of one row, in a slot of the same width in every row.
+QWidget* marksSlot(std::initializer_list<QLabel*> marks) {
+  auto* slot = new QWidget;
+  slot->setFixedWidth(kMarksWidth);
+  auto* line = new QHBoxLayout(slot);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(kMarkSpacing);
+  for (QLabel* mark : marks)
+    if (mark) line->addWidget(mark);
+  line->addStretch(1);
+  return slot;
 }
 
 StyledButton* timeButton(const std::string& label) {
   auto* button = new StyledButton(qtText(label), GhostButtonStyle{});
   button->setFont(Theme::monoFont(10, QFont::Normal));
+  button->setFixedWidth(kTimeButtonWidth);
   return button;
 }
 
@@ -76,6 +95,8 @@ StyledButton* trashButton() {
   auto* button = new StyledButton(QString(), GhostButtonStyle{});
   button->setSymbol(QStringLiteral("trash"));
   button->setToolTip(QStringLiteral("Delete"));
+  // The row's menu takes the room; the button keeps its own size.
+  button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   return button;
 }
 
@@ -89,7 +110,7 @@ void clearRows(QWidget* rows) {
 CameraInspector::CameraInspector(AppModel& model, EditorPreview& preview, FileOpenPanel& files,
                                  QWidget* parent)
     : QWidget(parent), model_(model), preview_(preview), files_(files) {
-  rows_.emplace(continuousEditing(model), kCameraShapeMenuWidth);
+  rows_.emplace(continuousEditing(model), kCameraPlacementMenuWidth);
   stack_ = panelStack(this);
   buildDirector();
   buildLayout();
@@ -198,7 +219,8 @@ void CameraInspector::buildBubble() {
   namespace S = CameraBubbleState;
   QVBoxLayout* column = nullptr;
   QWidget* content = contentColumn(12, &column);
-  shapeRow_ = rows_->make(CameraRows::shape(model_), kCameraShapeMenuWidth);
+  // Shape and Placement are menus of one width, one above the other.
+  shapeRow_ = rows_->make(CameraRows::shape(model_), kCameraPlacementMenuWidth);
   column->addWidget(shapeRow_);
   column->addWidget(rows_->make(CameraRows::placement(model_), kCameraPlacementMenuWidth));
 
@@ -216,8 +238,12 @@ void CameraInspector::buildBubble() {
   for (QWidget* row : rows_->make(CameraRows::timing(model_))) column->addWidget(row);
   timing_ = rows_->slider(CameraRows::kTiming);
   timing_->setToolTip(QString::fromUtf8(S::kTimingHelp));
-  // "In sync" is wider than the sliders' usual readouts.
-  timing_->readout()->setMinimumWidth(kTimingReadoutWidth);
+  // "In sync" is wider than the sliders' usual readouts; every slider of the panel makes the same
+  // room, so that their tracks line up.
+  for (const std::string_view label :
+       std::initializer_list<std::string_view>{"Size", "Padding", "Border", "Shadow", CameraRows::kTiming})
+    if (LabeledSlider* slider = rows_->slider(label); slider && slider->readout())
+      slider->readout()->setMinimumWidth(kTimingReadoutWidth);
   smartFraming_ = rows_->toggle(CameraRows::kSmartFraming);
   bubble_ = new Panel(content, QStringLiteral("Camera"));
   stack_->addWidget(bubble_);
@@ -304,8 +330,9 @@ void CameraInspector::sync() {
 
   const auto layout = CameraInspectorState::layout(project);
   noCamera_->setVisible(layout.showsNoCamera);
-  tiles_->setEnabled(layout.tilesEnabled);
+  tiles_->setVisible(layout.showsTiles);
   tiles_->sync();
+  hint_->setVisible(layout.showsTiles);
   hint_->setText(qtText(layout.hint));
 
   const auto bubble = CameraBubbleState::make(project);
@@ -392,10 +419,10 @@ void CameraInspector::syncRows() {
                                                          [this, id](const SceneLayout& s) {
                                                            CameraEdits::retargetCue(model_, id, s);
                                                          }});
-      scene->setFixedWidth(kCueMenuWidth);
-      line->addWidget(scene);
-      if (cue.automatic) line->addWidget(markLabel(QStringLiteral("sparkles"), qtText(cue.help)));
-      line->addStretch(1);
+      // The menu takes what the row has left, so that no placement's name is cut.
+      line->addWidget(scene, 1);
+      line->addWidget(
+          marksSlot({cue.automatic ? markLabel(QStringLiteral("sparkles"), qtText(cue.help)) : nullptr}));
       auto* trash = trashButton();
       connect(trash, &QAbstractButton::clicked, this, [this, id] { CameraEdits::deleteCue(model_, id); });
       line->addWidget(trash);
@@ -426,13 +453,12 @@ void CameraInspector::syncRows() {
           Binding<CameraPlacement>{
               [shown] { return shown; },
               [this, id](const CameraPlacement& p) { CameraEdits::setMovePlacement(model_, id, p); }});
-      placement->setFixedWidth(kMoveMenuWidth);
-      line->addWidget(placement);
-      if (move.dragged)
-        line->addWidget(markLabel(QStringLiteral("hand.draw"),
-                                  QString::fromUtf8(CameraSwitchingState::kDraggedMoveHelp)));
-      if (move.automatic) line->addWidget(markLabel(QStringLiteral("sparkles"), QString()));
-      line->addStretch(1);
+      line->addWidget(placement, 1);
+      line->addWidget(
+          marksSlot({move.dragged ? markLabel(QStringLiteral("hand.draw"),
+                                              QString::fromUtf8(CameraSwitchingState::kDraggedMoveHelp))
+                                  : nullptr,
+                     move.automatic ? markLabel(QStringLiteral("sparkles"), QString()) : nullptr}));
       auto* trash = trashButton();
       connect(trash, &QAbstractButton::clicked, this, [this, id] { CameraEdits::deleteMove(model_, id); });
       line->addWidget(trash);

@@ -46,7 +46,7 @@ Layout layout(const std::optional<DemoProject>& project) {
   const bool camera = hasCameraTrack(project);
   l.base = project ? project->baseScene() : SceneLayout::screenOnly;
   l.showsNoCamera = !camera;
-  l.tilesEnabled = camera;
+  l.showsTiles = camera;
   l.hint = layoutHint(project ? project->layoutCues.size() : 0);
   return l;
 }

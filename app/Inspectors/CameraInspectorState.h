@@ -55,7 +55,8 @@ std::vector<LabeledOption<CameraDirectorStyle>> styleOptions();
 struct Layout {
   SceneLayout base = SceneLayout::screenOnly;
   bool showsNoCamera = true;
-  bool tilesEnabled = false;
+  // Without a camera track the panel holds its message alone: no layout to pick, no hint about one.
+  bool showsTiles = false;
   std::string hint;
   bool operator==(const Layout&) const = default;
 };

@@ -82,8 +82,9 @@ struct Builder {
   }
 
   // A movable block's item, drawn at its live span.
-  void addBlock(LaneRow& row, ItemKind kind, MovableBlock block, LaneTint tint, std::optional<std::string> label,
-                bool isSelected, double opacity = 1, std::string tooltip = {}) {
+  void addBlock(LaneRow& row, ItemKind kind, MovableBlock block, LaneTint tint,
+                std::optional<std::string> label, bool isSelected, double opacity = 1,
+                std::string tooltip = {}) {
     LaneItem item;
     item.kind = kind;
     item.id = block.id;
@@ -114,7 +115,8 @@ struct Builder {
       block.kind = ItemKind::clip;
       block.id = clip.id;
       block.span = b;
-      block.rect = {x(b.start), row.top, std::max(b.duration * pps, LaneReducers::kNarrowestClip), kBlockHeight};
+      block.rect = {x(b.start), row.top, std::max(b.duration * pps, LaneReducers::kNarrowestClip),
+                    kBlockHeight};
       block.tint = LaneTint::video;
       block.opacity = clip.isMuted ? LaneReducers::kMutedClipOpacity : 1;
       if (clip.speed != 1) block.label = TimelineLabels::speed(clip.speed);
@@ -128,8 +130,9 @@ struct Builder {
         handle.id = clip.id;
         handle.edge = edge;
         handle.span = b;
-        const double hx = edge == ClipEdge::leading ? b.start * pps
-                                                    : (b.start + b.duration) * pps - LaneReducers::kTrimHandleWidth;
+        const double hx = edge == ClipEdge::leading
+                              ? b.start * pps
+                              : (b.start + b.duration) * pps - LaneReducers::kTrimHandleWidth;
         handle.rect = {TimelineGeometry::kGutter + std::max(hx, 0.0), row.top, LaneReducers::kTrimHandleWidth,
                        kBlockHeight};
         handle.tint = LaneTint::accent;
@@ -239,7 +242,8 @@ struct Builder {
                                                                     was.clips == project->timeline.clips));
         }))
       return;
-    LaneRow& row = privacy ? addRow(kind, "Privacy", LaneTint::privacy) : addRow(kind, "Text", LaneTint::text);
+    LaneRow& row =
+        privacy ? addRow(kind, "Privacy", LaneTint::privacy) : addRow(kind, "Text", LaneTint::text);
     if (!project) return;
     if (privacy) {
       for (const RedactionBlock& bar : LaneReducers::redactionBlocks(project)) {
@@ -267,6 +271,8 @@ struct Builder {
                movableBlock(o.id, o.start, o.duration, g.duration, spans, kItemMinDuration, std::nullopt),
                privacy ? LaneTint::privacy : LaneTint::text, std::string(o.kind.displayName()),
                selection == EditorSelection::overlay(o.id));
+      // A block too short for its kind's name still says which kind it is, by its first letter.
+      row.items.back().shortLabel = std::string(o.kind.displayName().substr(0, 1));
     }
   }
 
@@ -280,9 +286,10 @@ struct Builder {
     spans->reserve(cues.size());
     for (const CaptionCue& cue : cues) spans->push_back({cue.id, cue.start, cue.duration});
     for (const CaptionCue& cue : cues) {
-      addBlock(row, ItemKind::caption,
-               movableBlock(cue.id, cue.start, cue.duration, g.duration, spans, kItemMinDuration, std::nullopt),
-               LaneTint::text, cue.text, false, kCaptionTintOpacity, cue.text);
+      addBlock(
+          row, ItemKind::caption,
+          movableBlock(cue.id, cue.start, cue.duration, g.duration, spans, kItemMinDuration, std::nullopt),
+          LaneTint::text, cue.text, false, kCaptionTintOpacity, cue.text);
     }
   }
 
@@ -324,8 +331,8 @@ struct Builder {
           const double limit = bounds ? std::max(g.duration, bounds->upper) : g.duration;
           // The block's colour carries the role's opacity; the track's mute dims the whole block.
           addBlock(row, ItemKind::audioClip,
-                   movableBlock(clip.id, clip.start, clip.duration, limit, spans, kItemMinDuration, bounds), tint,
-                   label, selected, opacity);
+                   movableBlock(clip.id, clip.start, clip.duration, limit, spans, kItemMinDuration, bounds),
+                   tint, label, selected, opacity);
           row.items.back().tooltip.clear();
         }
         continue;
@@ -335,7 +342,8 @@ struct Builder {
         item.kind = ItemKind::fixedAudio;
         item.id = clip.id;
         item.span = {clip.start, clip.duration};
-        item.rect = {x(clip.start), row.top, std::max(clip.duration * pps, kNarrowestFixedAudio), kBlockHeight};
+        item.rect = {x(clip.start), row.top, std::max(clip.duration * pps, kNarrowestFixedAudio),
+                     kBlockHeight};
         item.tint = tint;
         item.opacity = opacity;
         item.label = label;
@@ -393,8 +401,13 @@ bool drawnAsBlock(ItemKind kind) {
 
 LaneModel build(const DemoProject* project, const EditorSelection& selection, const TimelineDrags& drags,
                 const TimelineGeometry& geometry, bool isDirecting, LaneReuse* reuse) {
-  Builder b{project, selection, drags, geometry, geometry.pixelsPerSecond(),
-            LaneModel::kTopPadding + LaneModel::kRulerHeight + LaneModel::kRowSpacing, {}};
+  Builder b{project,
+            selection,
+            drags,
+            geometry,
+            geometry.pixelsPerSecond(),
+            LaneModel::kTopPadding + LaneModel::kRulerHeight + LaneModel::kRowSpacing,
+            {}};
   if (reuse && project && reuse->was.hasProject && reuse->was.selection == selection &&
       reuse->was.drags == drags && reuse->was.geometry == geometry && reuse->was.isDirecting == isDirecting &&
       reuse->before.hasProject)

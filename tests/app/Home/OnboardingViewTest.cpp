@@ -66,6 +66,8 @@ TEST_F(Onboarding, AMissingPermissionShowsTheReasonTheSystemGave) {
   model->permissionReasons.set({{Permission::screenRecording, noPortal}});
   model->permissionStatus.mutate([](auto&) {});
   EXPECT_EQ(sheet->rowReason(Permission::screenRecording).toStdString(), noPortal);
+  // Settings cannot install the portal: no "Open Settings" beside it.
+  EXPECT_EQ(sheet->rowButton(Permission::screenRecording), nullptr);
   QApplication::processEvents();
   testing::writeShot(*sheet, {OnboardingView::kWidth, sheet->sizeHint().height()},
                      "onboarding-without-portal");

@@ -63,7 +63,8 @@ TEST(PermissionRows, SwitchCaptionsFollowTheStatus) {
   EXPECT_EQ(PermissionRows::caption(Permission::accessibility, denied), "Off — turned off in Settings");
   // A session that says why (Wayland's input devices) has its reason shown, only while denied.
   const PermissionRows::Reasons reasons{{Permission::accessibility, "needs the input group."}};
-  EXPECT_EQ(PermissionRows::caption(Permission::accessibility, denied, reasons), "Off — needs the input group.");
+  EXPECT_EQ(PermissionRows::caption(Permission::accessibility, denied, reasons),
+            "Off — needs the input group.");
   EXPECT_EQ(PermissionRows::caption(Permission::camera, denied, reasons), "Off — turned off in Settings");
   EXPECT_EQ(PermissionRows::toggleRows({{Permission::accessibility, denied}}, reasons)[3].caption,
             "Off — needs the input group.");
@@ -71,6 +72,13 @@ TEST(PermissionRows, SwitchCaptionsFollowTheStatus) {
             "needs the input group.");
   EXPECT_NE(PermissionRows::onboardingRows({{Permission::accessibility, granted}}, reasons)[3].reason,
             "needs the input group.");
+  // Settings cannot install a package nor add a group: such a row offers no button, the others still do.
+  const auto withReason = PermissionRows::onboardingRows(
+      {{Permission::screenRecording, denied}, {Permission::accessibility, denied}},
+      {{Permission::screenRecording, "no portal."}, {Permission::accessibility, "needs the input group."}});
+  EXPECT_EQ(withReason[0].action, std::nullopt);
+  EXPECT_EQ(withReason[3].action, std::nullopt);
+  EXPECT_EQ(withReason[1].action, RowAction::allow);
   // No camera at all is no permission turned off.
   EXPECT_EQ(PermissionRows::caption(Permission::camera, denied, {}, false), "Off — no camera found");
   EXPECT_EQ(PermissionRows::caption(Permission::camera, denied, {}, true), "Off — turned off in Settings");

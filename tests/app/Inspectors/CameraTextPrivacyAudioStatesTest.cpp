@@ -37,10 +37,11 @@ TEST(CameraInspectorStates, SectionsFollowTheCameraTrack) {
 
   const auto none = CameraInspectorState::layout(std::nullopt);
   EXPECT_TRUE(none.showsNoCamera);
-  EXPECT_FALSE(none.tilesEnabled);
+  EXPECT_FALSE(none.showsTiles);
   EXPECT_EQ(none.base, SceneLayout::screenOnly);
   EXPECT_EQ(none.hint, "Applies to the whole video.");
-  EXPECT_TRUE(CameraInspectorState::layout(withCamera()).tilesEnabled);
+  EXPECT_FALSE(CameraInspectorState::layout(testing::demoRecording("No camera")).showsTiles);
+  EXPECT_TRUE(CameraInspectorState::layout(withCamera()).showsTiles);
   EXPECT_EQ(CameraInspectorState::layoutHint(3),
             "Starts in this layout and changes 3× part-way. Pick a layout to use one for the whole video.");
 }

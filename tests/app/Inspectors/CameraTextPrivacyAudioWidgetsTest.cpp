@@ -10,9 +10,11 @@
 
 #include "app/DesignSystem/ColorWell.h"
 #include "app/DesignSystem/ElidedLabel.h"
+#include "app/DesignSystem/FieldMenu.h"
 #include "app/DesignSystem/GestureSlider.h"
 #include "app/DesignSystem/LabeledSlider.h"
 #include "app/DesignSystem/Panel.h"
+#include "app/DesignSystem/SegmentedChoice.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Inspectors/AudioInspector.h"
@@ -97,13 +99,23 @@ class CameraTextPrivacyAudioInspectors : public AppModelFixture {
   void shoot(InspectorPane& view, const std::string& name) {
     QApplication::processEvents();
     // Rows rebuilt a moment ago may not have told the outer layouts yet.
-    for (QLayout* layout : view.inspector()->findChildren<QLayout*>()) layout->invalidate();
-    view.inspector()->layout()->activate();
-    const int height = view.inspector()->heightForWidth(kPaneWidth - 2 * InspectorPane::kPadding);
-    const int tall = std::max(height, view.inspector()->sizeHint().height()) + 2 * InspectorPane::kPadding;
+    // A row built while the pane was shown only knows its wrapped texts' heights once it has been
+    // laid out and drawn at its width: the pane is drawn and sized again until what it asks for
+    // stays the same.
+    int tall = 0;
+    for (int pass = 0; pass < 4; ++pass) {
+      (void)view.grab();
+      for (QLayout* layout : view.inspector()->findChildren<QLayout*>()) layout->invalidate();
+      view.inspector()->layout()->activate();
+      const int height = view.inspector()->heightForWidth(kPaneWidth - 2 * InspectorPane::kPadding);
+      const int wanted =
+          std::max(height, view.inspector()->sizeHint().height()) + 2 * InspectorPane::kPadding;
+      if (wanted == tall) break;
+      tall = wanted;
+      view.setFixedSize(kPaneWidth, tall);
+      QApplication::processEvents();
+    }
     // Laid out at the picture's size, no wrapped text may lose a line.
-    view.setFixedSize(kPaneWidth, tall);
-    QApplication::processEvents();
     EXPECT_EQ(testing::clippedTexts(view), std::vector<std::string>{}) << name;
     testing::writeShot(view, {kPaneWidth, tall}, name);
   }
@@ -172,6 +184,33 @@ TEST_F(CameraTextPrivacyAudioInspectors, CameraSwitchingWithCuesAndMoves) {
       QStringLiteral(
           "Starts in this layout and changes 2× part-way. Pick a layout to use one for the whole video."));
   shoot(*view, "inspector-camera-switching");
+  // Every cue and move row puts its menu at the same place, each wide enough for its whole name
+  // ("Bottom Right ·" on a dragged move).
+  std::vector<FieldMenu*> menus;
+  for (QWidget* rows : {camera->cueRows(), camera->moveRows()})
+    for (QWidget* child : rows->findChildren<QWidget*>())
+      if (auto* menu = dynamic_cast<FieldMenu*>(child)) menus.push_back(menu);
+  ASSERT_EQ(menus.size(), 3u);
+  for (FieldMenu* menu : menus) {
+    EXPECT_GE(menu->width(), menu->sizeHint().width());
+    EXPECT_EQ(menu->mapTo(view.get(), QPoint()).x(), menus[0]->mapTo(view.get(), QPoint()).x());
+    EXPECT_EQ(menu->width(), menus[0]->width());
+  }
+}
+
+TEST_F(CameraTextPrivacyAudioInspectors, ARecordingWithoutACameraShowsItsMessageAndNoCameraControls) {
+  polished(false);
+  auto view = pane(EditorTool::camera);
+  auto* camera = dynamic_cast<CameraInspector*>(view->inspector());
+  ASSERT_TRUE(camera);
+  EXPECT_FALSE(camera->layoutPanel()->isHidden());
+  EXPECT_TRUE(camera->tiles()->isHidden());
+  EXPECT_TRUE(camera->hintLabel()->isHidden());
+  for (QWidget* hidden :
+       std::initializer_list<QWidget*>{camera->directorPanel(), camera->bubblePanel(), camera->effectsPanel(),
+                                       camera->switchOpener(), camera->movesOpener()})
+    EXPECT_TRUE(hidden->isHidden());
+  shoot(*view, "inspector-camera-no-camera");
 }
 
 TEST_F(CameraTextPrivacyAudioInspectors, DirectorAndFaceAnalysisRowsAppearAndClearThroughTheModel) {
@@ -267,6 +306,12 @@ TEST_F(CameraTextPrivacyAudioInspectors, AudioGainDragIsOneStepAndMusicGoesThrou
   QApplication::processEvents();
   ASSERT_TRUE(audio->rows()[0].strength);
   shoot(*view, "inspector-audio-noise-reduction");
+  // Its description keeps all its lines, shown whole between the switch's title and the choice.
+  QLabel* description = audio->rows()[0].toggles[0]->subtitle();
+  ASSERT_TRUE(description);
+  EXPECT_GE(description->height(), description->heightForWidth(description->width()));
+  EXPECT_LE(description->mapTo(view.get(), QPoint(0, description->height())).y(),
+            audio->rows()[0].strength->mapTo(view.get(), QPoint()).y());
 }
 
 TEST_F(CameraTextPrivacyAudioInspectors, AScanFromThePanelsButtonCoversTheSampleSecrets) {

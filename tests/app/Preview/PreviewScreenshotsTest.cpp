@@ -171,7 +171,7 @@ TEST_F(PreviewScreenshots, ThePaneShowsAnAutoPolishedRecordingWithItsToolbarAndT
   EXPECT_TRUE(pane->toolbar()->isVisibleTo(pane.get()));
 }
 
-TEST_F(PreviewScreenshots, AfterAnAspectChangeTheOldPictureIsLetterboxedUntilTheNewOneIsDrawn) {
+TEST_F(PreviewScreenshots, AfterAnAspectChangeTheOldPictureIsLetterboxedUntilTheNewOneFillsTheBox) {
   openSample();
   makePane();
   controller->seek(3.0);
@@ -187,7 +187,8 @@ TEST_F(PreviewScreenshots, AfterAnAspectChangeTheOldPictureIsLetterboxedUntilThe
   ASSERT_TRUE(wide) << "no new picture drawn yet";
   const QImage shown = view->grab().toImage();
   const double* c = PreviewController::kClearColour;
-  const QColor clear = QColor::fromRgbF(static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]));
+  const QColor clear =
+      QColor::fromRgbF(static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]));
   const auto isClear = [&](int x, int y) {
     const QColor at = shown.pixelColor(x, y);
     return std::abs(at.red() - clear.red()) <= 2 && std::abs(at.green() - clear.green()) <= 2 &&
@@ -198,6 +199,28 @@ TEST_F(PreviewScreenshots, AfterAnAspectChangeTheOldPictureIsLetterboxedUntilThe
   EXPECT_TRUE(isClear(w / 2, h / 10));
   EXPECT_TRUE(isClear(w / 2, h - h / 10));
   EXPECT_FALSE(isClear(w / 2, h / 2)) << "the picture itself, in the middle at its own shape";
+  testing::writeShot(*pane, pane->size(), "preview-aspect-change-drawing");
+
+  // Once drawn, the portrait canvas fills its box: its background from top to bottom, the screen inside.
+  ASSERT_TRUE(pump([&] {
+    controller->draw();
+    controller->waitForRenderThread();
+    main.runPending();
+    QApplication::processEvents();
+    bool portrait = false;
+    controller->withNewestImage([&](const PixelBuffer& p) { portrait = p.width < p.height; });
+    return portrait;
+  }));
+  drawUntilSettled();
+  const QImage drawn = view->grab().toImage();
+  const int dw = drawn.width(), dh = drawn.height();
+  const auto isClearIn = [&](const QImage& image, int x, int y) {
+    const QColor at = image.pixelColor(x, y);
+    return std::abs(at.red() - clear.red()) <= 2 && std::abs(at.green() - clear.green()) <= 2 &&
+           std::abs(at.blue() - clear.blue()) <= 2;
+  };
+  for (const double y : {0.03, 0.1, 0.5, 0.9, 0.97})
+    EXPECT_FALSE(isClearIn(drawn, dw / 2, static_cast<int>(dh * y))) << "at " << y << " of the height";
   testing::writeShot(*pane, pane->size(), "preview-aspect-change");
 }
 

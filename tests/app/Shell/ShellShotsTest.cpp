@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
@@ -17,6 +20,8 @@
 #include "app/Shell/Appearance.h"
 #include "app/Shell/ModelAlerts.h"
 #include "app/Shell/QuitDecision.h"
+#include "core/Project/ProjectPackage.h"
+#include "core/Util/UUID.h"
 #include "support/AppModelFixture.h"
 
 namespace vx {
@@ -71,9 +76,21 @@ TEST(ShellShots, TheQuitAndErrorAlerts) {
       nullptr));
   shoot(*unwritten, "quit-unwritten-changes-alert");
 
-  std::unique_ptr<AlertBox> error(MessageBoxAlerter::makeBox(
-      ModelAlerts::errorAlert("The project file is damaged: <unexpected end>."), nullptr));
-  EXPECT_EQ(error->informativeText(), "The project file is damaged: <unexpected end>.");
+  // The alert of a project file cut short says what the loader says, as a sentence of ours.
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("vexmara-shell-shots-" + UUID::random().uuidString());
+  const ProjectPackage package{folder / "Cut short.recproj"};
+  std::filesystem::create_directories(package.url);
+  std::ofstream(package.projectFileURL()) << R"({"version": 3, "timeline": {"clips": [)";
+  const auto loaded = package.load();
+  std::filesystem::remove_all(folder);
+  ASSERT_FALSE(loaded);
+  const std::string reason = loaded.error().message();
+  EXPECT_EQ(reason.find('<'), std::string::npos) << reason;
+  EXPECT_EQ(reason.find("json.exception"), std::string::npos) << reason;
+  EXPECT_EQ(reason.back(), '.') << reason;
+  std::unique_ptr<AlertBox> error(MessageBoxAlerter::makeBox(ModelAlerts::errorAlert(reason), nullptr));
+  EXPECT_EQ(error->informativeText().toStdString(), reason);
   EXPECT_EQ(buttonTexts(*error), QStringList{"OK"});
   shoot(*error, "error-alert");
 

@@ -51,7 +51,8 @@ QColor at(const QImage& image, double x, double y) {
 }
 
 int distance(const QColor& a, const QColor& b) {
-  return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+  return std::max(
+      {std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
 }
 
 // Silence marks too narrow for their dashes that overlap and touch: the points two of them cover
@@ -90,6 +91,32 @@ TEST(LaneModel, ZoomBlocksShortenToTheirScale) {
         EXPECT_EQ(item.shortLabel, "2.0\u00d7");
       }
   EXPECT_TRUE(found);
+}
+
+TEST(TimelinePainter, AShortTextOrPrivacyBlockKeepsTheFirstLetterOfItsKind) {
+  DemoProject p;
+  p.timeline = Timeline("recording.mov", 10);
+  Overlay title;
+  title.id = UUID::random();
+  title.kind = OverlayKind::title("Checkout", "in two clicks");
+  title.start = 1;
+  title.duration = 0.3;
+  Overlay blur = title;
+  blur.id = UUID::random();
+  blur.kind = OverlayKind::blur({0.1, 0.1, 0.2, 0.2}, 14);
+  p.overlays = {title, blur};
+  const LaneModel lanes = LaneModels::build(&p, {}, {}, TimelineGeometry::make(&p, 88 + 112 + 400, 1), false);
+  std::vector<std::pair<std::string, std::string>> labels;
+  for (const LaneRow& row : lanes.rows)
+    for (const LaneItem& item : row.items)
+      if (item.kind == ItemKind::overlay || item.kind == ItemKind::region)
+        labels.emplace_back(item.label.value_or(""), item.shortLabel.value_or(""));
+  EXPECT_EQ(labels, (std::vector<std::pair<std::string, std::string>>{{"Title", "T"}, {"Blur", "B"}}));
+  Block block{Theme::trackText, QStringLiteral("Title"), false};
+  block.shortLabel = QStringLiteral("T");
+  const QFontMetricsF metrics(Theme::systemFont(Block::kLabelPoints, QFont::DemiBold));
+  EXPECT_EQ(block.fittedLabel(metrics, metrics.horizontalAdvance(QStringLiteral("T")) + 1),
+            QStringLiteral("T"));
 }
 
 TEST(TimelinePainter, PlainBarsSideBySideKeepTheDepthOfEachPoint) {
