@@ -99,13 +99,6 @@ AppModel::~AppModel() {
   capture_.reset();
 }
 
-void MainHandoff::operator()(std::function<void()> task) const {
-  // The model is destroyed on the main thread, so a check there cannot race its destruction.
-  queue->async([alive = alive, task = std::move(task)] {
-    if (!alive.expired()) task();
-  });
-}
-
 ProjectSaver& AppModel::saver() const {
   return services_.saver != nullptr ? *services_.saver : ProjectSaver::shared();
 }

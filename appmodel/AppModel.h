@@ -29,6 +29,7 @@
 #include "appmodel/EditorSelection.h"
 #include "appmodel/JobServices.h"
 #include "appmodel/JobThreads.h"
+#include "appmodel/MainHandoff.h"
 #include "appmodel/ModelTask.h"
 #include "appmodel/Notice.h"
 #include "appmodel/Observable.h"
@@ -111,15 +112,6 @@ struct AppModelServices {
   RecordingServices recording;
   // What the long jobs call; empty members take the system's own.
   JobServices jobs;
-};
-
-// Queues work for the main thread from any thread; the work runs only while its model exists. A
-// copy may outlive the model, so threads that might finish after it hold one of these.
-struct MainHandoff {
-  MainQueue* queue = nullptr;
-  std::weak_ptr<const void> alive;
-
-  void operator()(std::function<void()> task) const;
 };
 
 class AppModel {
