@@ -7,6 +7,7 @@
 
 #include "appmodel/DebounceTimer.h"
 #include "appmodel/JobDefaults.h"
+#include "appmodel/ProjectExport.h"
 #include "appmodel/ProjectSaver.h"
 #include "appmodel/SettingsStore.h"
 #include "capture/PermissionCenter.h"
@@ -36,6 +37,7 @@ std::expected<std::vector<CaptureSource>, std::string> listSessionSources() {
 AppModel::AppModel(AppModelServices services) : services_(std::move(services)) {
   capture_ = std::move(services_.capture);
   jobServices_ = JobDefaults::completed(std::move(services_.jobs));
+  exporting_ = std::make_unique<ProjectExport>(JobContext{*this, *jobs_, jobServices_});
   autosave_ = std::make_unique<DebounceTimer>(*services_.clock, *services_.mainQueue);
   background_ =
       std::make_unique<SerialQueue>(std::string(kBackgroundQueueLabel), QueuePriority::userInitiated);

@@ -60,7 +60,6 @@
 #include "core/Util/UUID.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/SerialQueue.h"
-#include "render/Export/ExportProgress.h"
 #include "voice/Service/ElevenVoice.h"
 #include "voice/Voiceover/VoiceoverStudio.h"
 
@@ -68,6 +67,7 @@ namespace vx {
 
 class DebounceTimer;
 class MainQueue;
+class ProjectExport;
 class ProjectReadAhead;
 class ProjectSaver;
 class SettingsStore;
@@ -200,14 +200,6 @@ class AppModel {
   Observable<std::optional<CameraDirection>> lastCameraDirection;
   Observable<std::optional<double>> redactionProgress;
   Observable<TaskHandle> redactionTask;
-  Observable<std::optional<ExportProgress>, ObserveRule::always> exportProgress;
-  Observable<std::optional<std::filesystem::path>> exportedURL;
-  Observable<bool> isExporting{false};
-  // The settings of the export under way, else of the one that wrote `exportedURL`.
-  Observable<std::optional<ExportSettings>> exportSettings;
-  Observable<TaskHandle> exportTask;
-  // The last export was stopped with `cancelExport`; cleared when another starts.
-  Observable<bool> exportCancelled{false};
   Observable<std::optional<std::string>> elevenLabsKey;
   Observable<std::vector<ElevenVoice>> voices;
   Observable<std::optional<VoiceoverStudio::Progress>, ObserveRule::always> voiceoverProgress;
@@ -223,6 +215,12 @@ class AppModel {
   Observable<std::optional<OpenOffer>> openOffer;
   Observable<TaskHandle> saveTask;  // internal
   Observable<Callback, ObserveRule::always> refreshProjectIcon;
+
+  // --- Parts ---
+
+  // The export of the open project.
+  ProjectExport& exporting() { return *exporting_; }
+  const ProjectExport& exporting() const { return *exporting_; }
 
   // --- Constants of the model ---
 
@@ -399,16 +397,6 @@ class AppModel {
   // Transcribes the microphone audio into the project's transcript, replacing it whole, in
   // `locale` (the user's when none); `done`, when given, is told once how it ended.
   void transcribe(std::optional<std::string> locale = std::nullopt, TranscriptionDone done = {});
-  // Writes the caption cues as a SubRip file at `destination`, atomically, shifted by the intro
-  // card; a failure goes to `errorMessage`.
-  void exportSubtitles(const std::filesystem::path& destination);
-
-  // Writes the open project with `settings` to `destination`; the project itself is not changed.
-  // A second export while one runs is refused. `done` runs when the export has ended.
-  void export_(const ExportSettings& settings, const std::filesystem::path& destination,
-               Completion done = {});
-  // Stops the export under way: its unfinished file is removed and nothing reaches `destination`.
-  void cancelExport();
 
   // Replaces `voices` by the account's voices; on a failure, by the built-in ones.
   void loadVoices(Completion done = {});
@@ -477,6 +465,7 @@ class AppModel {
   JobServices jobServices_;
   // The long jobs' threads: cancelled and joined right after the model stops taking results.
   std::unique_ptr<JobThreads> jobs_ = std::make_unique<JobThreads>();
+  std::unique_ptr<ProjectExport> exporting_;
   std::unique_ptr<DebounceTimer> autosave_;
   std::shared_ptr<Recording> recording_;
   std::shared_ptr<Resmoothing> resmoothing_;

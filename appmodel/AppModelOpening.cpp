@@ -12,6 +12,7 @@
 #include "appmodel/AppModel.h"
 #include "appmodel/AppModelRecordingState.h"
 #include "appmodel/PathContainment.h"
+#include "appmodel/ProjectExport.h"
 #include "appmodel/ProjectBuilder.h"
 #include "appmodel/ProjectReadAhead.h"
 #include "appmodel/ProjectSaver.h"
@@ -180,13 +181,7 @@ void AppModel::openProject(const fs::path& url, Completion done) {
         // The playhead first: the editor starts the project where the playhead is as it arrives.
         playhead.set(placeWithin(place.playhead, duration));
         projectOpens.set(*projectOpens + 1);
-        // What the last export wrote, or that it was stopped, belongs to the project it was made
-        // from; an export still running keeps its own until it ends.
-        if (!isExporting.get() && (!package.get() || package.get()->url != opened.url)) {
-          exportedURL.set(std::nullopt);
-          exportSettings.set(std::nullopt);
-          exportCancelled.set(false);
-        }
+        if (!package.get() || package.get()->url != opened.url) exporting().forgetLastExport();
         package.set(opened);
         project.set(std::move(*loaded));
         // A selection names items of the project it was made in.

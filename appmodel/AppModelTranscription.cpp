@@ -1,12 +1,8 @@
-// The transcription job and the export of the captions as a SubRip file.
-#include <system_error>
-
+// The transcription job.
 #include "appmodel/AppModel.h"
 #include "appmodel/JobLaunch.h"
 #include "appmodel/ProgressRelay.h"
 #include "appmodel/UserLocale.h"
-#include "core/Project/SubRip.h"
-#include "core/Util/AtomicFile.h"
 
 namespace vx {
 
@@ -61,17 +57,6 @@ void AppModel::transcribe(std::optional<std::string> locale, TranscriptionDone d
         edit("Transcribe", [&](DemoProject& document) { document.transcript = std::move(*transcript); });
         tell(words);
       });
-}
-
-void AppModel::exportSubtitles(const std::filesystem::path& destination) {
-  if (!project.get()) return;
-  const DemoProject& current = *project.get();
-  // The intro plays before the recording, so every caption comes that much later in the video.
-  const double offset = current.intro && !current.intro->isEmpty() ? current.intro->duration : 0;
-  const std::string text = SubRip::document(current.captions.cues.get(), offset);
-  if (auto written = AtomicFile::write(destination, text); !written) {
-    errorMessage.set(written.error().message());
-  }
 }
 
 }  // namespace vx

@@ -11,6 +11,7 @@
 #include "app/Agent/MainThreadCall.h"
 #include "app/Agent/MainThreadWait.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectExport.h"
 #include "appmodel/VoiceoverOutcome.h"
 #include "core/Director/TimelineMapping.h"
 #include "core/Util/Counted.h"
@@ -62,13 +63,15 @@ MCPBackend::Result<ExportOutcome> AppMCPBackend::export_(const std::string& proj
     if (!model_.project.get() || model_.project->value().id.uuidString() != projectID)
       return std::unexpected(MCPToolError(MCPErrorCode::failed, "Couldn't open the project."));
     if (!model_.package.get()) return std::unexpected(MCPToolError(MCPErrorCode::failed, kNoPackage));
-    if (*model_.isExporting) return std::unexpected(MCPToolError(MCPErrorCode::busy, kExporting));
+    if (*model_.exporting().isExporting) return std::unexpected(MCPToolError(MCPErrorCode::busy, kExporting));
     // Held while the agent's export runs, so that the editor does not start a second one.
-    model_.isExporting.set(true);
+    model_.exporting().isExporting.set(true);
     return Document(model_.project.get(), model_.package.get());
   });
   if (!taken) return std::unexpected(taken.error());
-  const auto release = [this] { MainThreadCall::run(queue_, [this] { model_.isExporting.set(false); }); };
+  const auto release = [this] {
+    MainThreadCall::run(queue_, [this] { model_.exporting().isExporting.set(false); });
+  };
   // The call's thread serves the connection's later requests at its own priority, so the export
   // runs on a thread of its own at the background priority that the editor's exports run at.
   return ThreadPriority::runInBackground([&]() -> Result<ExportOutcome> {

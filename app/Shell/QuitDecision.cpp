@@ -1,12 +1,13 @@
 #include "app/Shell/QuitDecision.h"
 
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectExport.h"
 
 namespace vx::QuitDecision {
 
 Facts Facts::of(const AppModel& model) {
   return {.capture = model.captureState->kind(),
-          .exporting = *model.isExporting,
+          .exporting = *model.exporting().isExporting,
           .dirty = *model.isDirty,
           .unsaved = *model.isUnsaved,
           .hasProject = model.project->has_value()};

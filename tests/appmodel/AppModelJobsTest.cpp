@@ -5,6 +5,7 @@
 
 #include "AppModelFixtures.h"
 #include "JobFakes.h"
+#include "appmodel/ProjectExport.h"
 #include "core/Project/ExportPreset.h"
 #include "voice/Service/ElevenLabsClient.h"
 
@@ -284,12 +285,12 @@ TEST_F(AppModelTranscription, SubtitlesThatCannotBeWrittenSayWhy) {
   DemoProject p = smallProject("Captions");
   p.captions.cues = std::vector<CaptionCue>{};
   openDocument(p);
-  m.exportSubtitles(root / "missing folder" / "captions.srt");
+  m.exporting().exportSubtitles(root / "missing folder" / "captions.srt");
   ASSERT_TRUE(m.errorMessage.get());
   EXPECT_FALSE(m.errorMessage.get()->empty());
 
   const std::filesystem::path empty = root / "empty.srt";
-  m.exportSubtitles(empty);
+  m.exporting().exportSubtitles(empty);
   ASSERT_TRUE(std::filesystem::exists(empty));
   EXPECT_EQ(std::filesystem::file_size(empty), 0u) << "no cues, an empty file";
   EXPECT_FALSE(m.isDirty.get());
@@ -326,32 +327,32 @@ TEST_F(AppModelExport, WritesWithTheGivenSettingsRefusesASecondAndNeverFloodsThe
   AppModel& m = makeJobModel(exporter());
   openDocument(smallProject("Export"));
   const DemoProject before = *m.project.get();
-  m.exportedURL.set(root / "earlier.mp4");
+  m.exporting().exportedURL.set(root / "earlier.mp4");
   ExportSettings settings;
   settings.fps = 24;
   settings.size = Size2{640, 360};
   bool done = false;
   bool secondDone = false;
-  m.export_(settings, root / "out.mp4", [&] { done = true; });
-  EXPECT_TRUE(m.isExporting.get());
-  EXPECT_FALSE(m.exportedURL.get());
+  m.exporting().export_(settings, root / "out.mp4", [&] { done = true; });
+  EXPECT_TRUE(m.exporting().isExporting.get());
+  EXPECT_FALSE(m.exporting().exportedURL.get());
   ASSERT_TRUE(gate.waitEntered());
   // Every report has been made; at most one delivery waits for the main thread.
   EXPECT_LE(main.pendingCount(), 1u);
   main.runPending();
-  ASSERT_TRUE(m.exportProgress.get());
-  EXPECT_EQ(m.exportProgress.get()->framesWritten, kReports) << "the latest value wins";
+  ASSERT_TRUE(m.exporting().exportProgress.get());
+  EXPECT_EQ(m.exporting().exportProgress.get()->framesWritten, kReports) << "the latest value wins";
 
-  m.export_(settings, root / "second.mp4", [&] { secondDone = true; });
+  m.exporting().export_(settings, root / "second.mp4", [&] { secondDone = true; });
   EXPECT_TRUE(secondDone) << "refused at once";
   gate.open();
   ASSERT_TRUE(until([&] { return done; }));
 
   EXPECT_EQ(exports.load(), 1);
   EXPECT_EQ(used, settings);
-  EXPECT_EQ(m.exportedURL.get(), root / "out.mp4");
-  EXPECT_FALSE(m.exportProgress.get());
-  EXPECT_FALSE(m.isExporting.get());
+  EXPECT_EQ(m.exporting().exportedURL.get(), root / "out.mp4");
+  EXPECT_FALSE(m.exporting().exportProgress.get());
+  EXPECT_FALSE(m.exporting().isExporting.get());
   EXPECT_EQ(*m.project.get(), before) << "the project keeps its own settings";
   EXPECT_FALSE(m.isDirty.get());
 }
@@ -360,19 +361,19 @@ TEST_F(AppModelExport, AFailureLeavesNoURLAndTheExportersText) {
   failure = JobFailure("The recording has no video track.");
   AppModel& m = makeJobModel(exporter());
   bool done = false;
-  m.export_(ExportSettings{}, root / "none.mp4", [&] { done = true; });
+  m.exporting().export_(ExportSettings{}, root / "none.mp4", [&] { done = true; });
   EXPECT_TRUE(done) << "without a project it returns at once";
-  EXPECT_FALSE(m.isExporting.get());
+  EXPECT_FALSE(m.exporting().isExporting.get());
 
   openDocument(smallProject("Broken"));
   gate.open();
   done = false;
-  m.export_(ExportSettings{}, root / "out.mp4", [&] { done = true; });
+  m.exporting().export_(ExportSettings{}, root / "out.mp4", [&] { done = true; });
   ASSERT_TRUE(until([&] { return done; }));
   EXPECT_EQ(m.errorMessage.get(), "The recording has no video track.");
-  EXPECT_FALSE(m.exportedURL.get());
-  EXPECT_FALSE(m.exportProgress.get());
-  EXPECT_FALSE(m.isExporting.get());
+  EXPECT_FALSE(m.exporting().exportedURL.get());
+  EXPECT_FALSE(m.exporting().exportProgress.get());
+  EXPECT_FALSE(m.exporting().isExporting.get());
 }
 
 // A stop is no failure: nothing is written or said but that the export was cancelled, and what it
@@ -382,29 +383,29 @@ TEST_F(AppModelExport, AStoppedExportSaysSoAndAnotherProjectOpensWithoutTheLastE
   openDocument(smallProject("Stopped"));
   ExportSettings settings(ExportPreset::proRes(), false);
   bool done = false;
-  m.export_(settings, root / "stopped.mov", [&] { done = true; });
-  ASSERT_TRUE(m.exportTask.get());
-  EXPECT_EQ(m.exportSettings.get(), settings);
+  m.exporting().export_(settings, root / "stopped.mov", [&] { done = true; });
+  ASSERT_TRUE(m.exporting().exportTask.get());
+  EXPECT_EQ(m.exporting().exportSettings.get(), settings);
   ASSERT_TRUE(gate.waitEntered());
-  m.cancelExport();
+  m.exporting().cancelExport();
   ASSERT_TRUE(until([&] { return done; }));
-  EXPECT_TRUE(m.exportCancelled.get());
+  EXPECT_TRUE(m.exporting().exportCancelled.get());
   EXPECT_FALSE(m.errorMessage.get());
-  EXPECT_FALSE(m.exportedURL.get());
-  EXPECT_FALSE(m.exportSettings.get());
-  EXPECT_FALSE(m.exportTask.get());
-  EXPECT_FALSE(m.isExporting.get());
+  EXPECT_FALSE(m.exporting().exportedURL.get());
+  EXPECT_FALSE(m.exporting().exportSettings.get());
+  EXPECT_FALSE(m.exporting().exportTask.get());
+  EXPECT_FALSE(m.exporting().isExporting.get());
 
   gate.open();
   done = false;
-  m.export_(settings, root / "written.mov", [&] { done = true; });
-  EXPECT_FALSE(m.exportCancelled.get()) << "a new export starts clean";
+  m.exporting().export_(settings, root / "written.mov", [&] { done = true; });
+  EXPECT_FALSE(m.exporting().exportCancelled.get()) << "a new export starts clean";
   ASSERT_TRUE(until([&] { return done; }));
-  EXPECT_EQ(m.exportedURL.get(), root / "written.mov");
-  EXPECT_EQ(m.exportSettings.get(), settings) << "the settings that wrote the file stay with it";
+  EXPECT_EQ(m.exporting().exportedURL.get(), root / "written.mov");
+  EXPECT_EQ(m.exporting().exportSettings.get(), settings) << "the settings that wrote the file stay with it";
   openDocument(smallProject("Another"));
-  EXPECT_FALSE(m.exportedURL.get());
-  EXPECT_FALSE(m.exportSettings.get());
+  EXPECT_FALSE(m.exporting().exportedURL.get());
+  EXPECT_FALSE(m.exporting().exportSettings.get());
 }
 
 // --- Voices and voiceover ---

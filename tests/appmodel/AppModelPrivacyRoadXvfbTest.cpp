@@ -23,6 +23,7 @@
 #include "PrivacyRoadPictures.h"
 #include "PrivacyRoadScene.h"
 #include "XvfbRecordingSession.h"
+#include "appmodel/ProjectExport.h"
 #include "core/Privacy/ProjectRedactions.h"
 #include "core/Privacy/RedactionRectMath.h"
 #include "core/Privacy/RedactionTracker.h"
@@ -311,7 +312,7 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   // The export job with the real exporter, at the recording's size.
   const fs::path movie = session.home.root() / "privacy.mp4";
   bool exported = false;
-  m.export_(testing::recordingSizedExport(project, kFps), movie, [&] { exported = true; });
+  m.exporting().export_(testing::recordingSizedExport(project, kFps), movie, [&] { exported = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 1200s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
 

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "XvfbRecordingSession.h"
+#include "appmodel/ProjectExport.h"
 #include "support/SoundServerLock.h"
 #include "support/ToneMeasure.h"
 
@@ -65,17 +66,17 @@ TEST(AppModelRoadXvfbTest, RecordPolishScanAndExportAnMP4ThatFFprobeReads) {
   exportSettings.includesAudio = true;
   std::int64_t totalFrames = 0;
   int progressReports = 0;
-  Subscription watch = m.exportProgress.subscribe([&](const std::optional<ExportProgress>& p) {
+  Subscription watch = m.exporting().exportProgress.subscribe([&](const std::optional<ExportProgress>& p) {
     if (!p) return;
     ++progressReports;
     totalFrames = std::max(totalFrames, p->totalFrames);
   });
   const fs::path movie = session.home.root() / "road.mp4";
   bool exported = false;
-  m.export_(exportSettings, movie, [&] { exported = true; });
+  m.exporting().export_(exportSettings, movie, [&] { exported = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 1200s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
-  EXPECT_EQ(m.exportedURL.get(), movie);
+  EXPECT_EQ(m.exporting().exportedURL.get(), movie);
   EXPECT_GT(progressReports, 0);
   EXPECT_NE(m.project->value().export_, exportSettings) << "the project keeps its own settings";
 
@@ -184,7 +185,7 @@ TEST(AppModelRoadXvfbTest, SystemAudioPlayedWhileRecordingIsInTheExportAtItsTime
   exportSettings.includesAudio = true;
   const fs::path movie = session.home.root() / "system-audio.mp4";
   bool exported = false;
-  m.export_(exportSettings, movie, [&] { exported = true; });
+  m.exporting().export_(exportSettings, movie, [&] { exported = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 1200s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
 

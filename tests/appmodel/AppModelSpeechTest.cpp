@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "JobFakes.h"
+#include "appmodel/ProjectExport.h"
 #include "core/Util/AtomicFile.h"
 #include "platform/tts/SpeechSynthesizer.h"
 #include "voice/SystemVoices/SystemVoices.h"
@@ -65,7 +66,7 @@ TEST_F(AppModelSpeech, TranscribesTheMicrophoneIntoTheOpenProjectAndExportsShift
             [](const CaptionCue& a, const CaptionCue& b) { return a.start < b.start; });
 
   const std::filesystem::path srt = root / "captions.srt";
-  m.exportSubtitles(srt);
+  m.exporting().exportSubtitles(srt);
   ASSERT_FALSE(m.errorMessage.get());
   const auto text = AtomicFile::read(srt);
   ASSERT_TRUE(text);
@@ -82,7 +83,7 @@ TEST_F(AppModelSpeech, TranscribesTheMicrophoneIntoTheOpenProjectAndExportsShift
 
   // An intro whose text and subtitle are blank adds nothing.
   m.edit("Blank Intro", [](DemoProject& d) { d.intro->text = " "; });
-  m.exportSubtitles(srt);
+  m.exporting().exportSubtitles(srt);
   const auto unshifted = AtomicFile::read(srt);
   ASSERT_TRUE(unshifted);
   std::smatch first;

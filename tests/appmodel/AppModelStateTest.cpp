@@ -11,6 +11,7 @@
 
 #include "AppModelFixtures.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectExport.h"
 #include "capture/CaptureEngine.h"
 #include "capture/PermissionCenter.h"
 #include "core/Util/ExportLedger.h"
@@ -246,7 +247,8 @@ TEST_F(AppModelNotifications, EqualAssignmentsTellNobodyExceptForTheFieldsThatAl
 
   NotificationCounter captureState(m.captureState), playhead(m.playhead), package(m.package),
       selection(m.selection), notice(m.notice), project(m.project), recoverable(m.recoverable),
-      onProjectReady(m.onProjectReady), exportProgress(m.exportProgress), voiceover(m.voiceoverProgress);
+      onProjectReady(m.onProjectReady), exportProgress(m.exporting().exportProgress),
+      voiceover(m.voiceoverProgress);
 
   m.captureState.set(CaptureState::idle());
   m.playhead.set(2.5);
@@ -258,7 +260,7 @@ TEST_F(AppModelNotifications, EqualAssignmentsTellNobodyExceptForTheFieldsThatAl
   m.package.set(m.package.get());
   m.recoverable.set(m.recoverable.get());
   m.onProjectReady.set(nullptr);
-  m.exportProgress.set(std::nullopt);
+  m.exporting().exportProgress.set(std::nullopt);
   m.voiceoverProgress.set(std::nullopt);
   EXPECT_EQ(package.take(), 1);
   EXPECT_EQ(recoverable.take(), 1);

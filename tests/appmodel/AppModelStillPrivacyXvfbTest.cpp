@@ -22,6 +22,7 @@
 
 #include "PrivacyRoadPictures.h"
 #include "XvfbRecordingSession.h"
+#include "appmodel/ProjectExport.h"
 #include "core/Privacy/ProjectRedactions.h"
 #include "core/Privacy/SensitiveText.h"
 #include "core/Privacy/UTF16Text.h"
@@ -247,7 +248,7 @@ TEST_P(AppModelStillPrivacyXvfbTest, EverySecretStaysCoveredWithoutBitingItsName
 
   const fs::path movie = session.home.root() / "still.mp4";
   bool exported = false;
-  m.export_(testing::recordingSizedExport(project, kFps), movie, [&] { exported = true; });
+  m.exporting().export_(testing::recordingSizedExport(project, kFps), movie, [&] { exported = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 1200s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "XvfbRecordingSession.h"
+#include "appmodel/ProjectExport.h"
 #include "support/PrivatePulseServer.h"
 #include "support/ToneMeasure.h"
 
@@ -262,7 +263,7 @@ void expectBeepsWithTheirFlashes(Heard heard, bool defaultMicrophone) {
   settings.includesAudio = true;
   const fs::path movie = session.home.root() / "flashes.mp4";
   bool exported = false;
-  m.export_(settings, movie, [&] { exported = true; });
+  m.exporting().export_(settings, movie, [&] { exported = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 1200s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
 

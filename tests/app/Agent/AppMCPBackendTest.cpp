@@ -17,6 +17,7 @@
 #include "app/Agent/AppMCPBackend.h"
 #include "app/Agent/MCPConsent.h"
 #include "app/Agent/MCPHostQuit.h"
+#include "appmodel/ProjectExport.h"
 #include "core/Project/ExportSettings.h"
 #include "platform/dispatch/ThreadPriority.h"
 #include "support/AppModelFixture.h"
@@ -141,13 +142,13 @@ TEST_F(AgentBackend, AnOpenThatFailsAnswersTheAgentAndLeavesNoErrorForThePerson)
 }
 
 TEST_F(AgentBackend, AnExportWhileTheEditorExportsIsBusyAndTheUIToolsAreRefused) {
-  model->isExporting.set(true);
+  model->exporting().isExporting.set(true);
   const auto busy = onConnection(
       [&] { return backend->export_(openID(), ExportSettings{}, root / "x.mp4", nullptr, nullptr); });
   ASSERT_FALSE(busy);
   EXPECT_EQ(busy.error().code, MCPErrorCode::busy);
   EXPECT_EQ(busy.error().message, "Vexmara is already exporting.");
-  EXPECT_TRUE(*model->isExporting);
+  EXPECT_TRUE(*model->exporting().isExporting);
 
   const auto ui = onConnection([&] { return backend->uiOpenApp("gimp"); });
   ASSERT_FALSE(ui);
@@ -226,7 +227,7 @@ TEST_F(AgentBackend, AnAgentThatGoesEndsItsExportAsCancelDoesAndLeavesNoFile) {
   EXPECT_FALSE(std::filesystem::exists(movie));
   for (const auto& entry : std::filesystem::directory_iterator(root))
     EXPECT_EQ(entry.path().string().find(".partial"), std::string::npos) << entry.path();
-  EXPECT_FALSE(*model->isExporting);
+  EXPECT_FALSE(*model->exporting().isExporting);
   EXPECT_EQ(model->project->value(), before);
 }
 

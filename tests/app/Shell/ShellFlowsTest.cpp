@@ -13,6 +13,7 @@
 #include "app/Shell/CloseGuardInstaller.h"
 #include "app/Shell/ModelAlerts.h"
 #include "app/Shell/WindowCloseGuard.h"
+#include "appmodel/ProjectExport.h"
 #include "support/AppModelFixture.h"
 #include "tests/app/Shell/ScriptedAlerter.h"
 
@@ -56,7 +57,7 @@ TEST_F(ShellFlows, QuittingIdleWithoutAProjectEndsAtOnceWithoutAQuestion) {
 
 TEST_F(ShellFlows, KeepWorkingCancelsAnExportQuitAndQuitGoesOn) {
   modelWithProject();
-  model->isExporting.set(true);
+  model->exporting().isExporting.set(true);
   alerter.answer("Keep Working");
   delegate().quit();
   EXPECT_FALSE(exitCode);
