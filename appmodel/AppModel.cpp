@@ -5,18 +5,22 @@
 
 #include <fmt/format.h>
 
+#include "appmodel/CameraDirectorJob.h"
 #include "appmodel/DebounceTimer.h"
+#include "appmodel/FaceTrackingJob.h"
 #include "appmodel/JobDefaults.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/ProjectSaver.h"
+#include "appmodel/SensitiveScanJob.h"
 #include "appmodel/SettingsStore.h"
+#include "appmodel/TranscriptionJob.h"
+#include "appmodel/VoiceoverJob.h"
 #include "capture/PermissionCenter.h"
 #include "capture/PermissionSurvey.h"
 #include "capture/SourceListing.h"
 #include "core/Project/ProjectPackage.h"
 #include "core/Util/ExportLedger.h"
 #include "platform/dispatch/MainQueue.h"
-#include "voice/Service/ElevenLabsClient.h"
 
 namespace vx {
 
@@ -37,16 +41,21 @@ std::expected<std::vector<CaptureSource>, std::string> listSessionSources() {
 AppModel::AppModel(AppModelServices services) : services_(std::move(services)) {
   capture_ = std::move(services_.capture);
   jobServices_ = JobDefaults::completed(std::move(services_.jobs));
-  exporting_ = std::make_unique<ProjectExport>(JobContext{*this, *jobs_, jobServices_});
   autosave_ = std::make_unique<DebounceTimer>(*services_.clock, *services_.mainQueue);
   background_ =
       std::make_unique<SerialQueue>(std::string(kBackgroundQueueLabel), QueuePriority::userInitiated);
+  const JobContext jobs{*this, *jobs_, jobServices_};
+  exporting_ = std::make_unique<ProjectExport>(jobs);
+  transcription_ = std::make_unique<TranscriptionJob>(jobs);
+  faceTracking_ = std::make_unique<FaceTrackingJob>(jobs);
+  cameraDirector_ = std::make_unique<CameraDirectorJob>(jobs);
+  sensitiveScan_ = std::make_unique<SensitiveScanJob>(jobs);
+  voiceover_ = std::make_unique<VoiceoverJob>(jobs, *background_, services_.loadSpeechKey);
 
   // Loaded before the hook is installed: reading the settings is no assignment to write back.
   recordConfig.set(RecordSettings::load(*services_.settings));
   recordConfig.setAssignmentHook(
       [this](const RecordSettings& settings) { settings.save(*services_.settings); });
-  voices.set(ElevenLabsClient::builtInVoices());
   errorMessage.setAssignmentHook([this](const auto&) {
     if (errorDetail.get()) errorDetail.setChanged(std::nullopt);
   });
@@ -225,17 +234,6 @@ void AppModel::loadSources(Completion done) {
       }
       isLoadingSources.set(false);
       if (done) done();
-    });
-  });
-}
-
-void AppModel::loadSpeechKey() {
-  if (!services_.loadSpeechKey) return;
-  background_->async([this, toMain = mainHandoff(), load = services_.loadSpeechKey] {
-    std::optional<std::string> key = load();
-    toMain([this, key = std::move(key)] {
-      // A key set while the read ran is the user's newer choice.
-      if (!elevenLabsKey.get()) elevenLabsKey.set(key);
     });
   });
 }

@@ -25,7 +25,6 @@
 #include <string_view>
 #include <vector>
 
-#include "appmodel/CameraDirection.h"
 #include "appmodel/EditorSelection.h"
 #include "appmodel/JobServices.h"
 #include "appmodel/JobThreads.h"
@@ -38,8 +37,6 @@
 #include "appmodel/RecordSettings.h"
 #include "appmodel/RecordingServices.h"
 #include "appmodel/Route.h"
-#include "appmodel/VoiceListing.h"
-#include "appmodel/VoiceoverOutcome.h"
 #include "capture/CaptureConfiguration.h"
 #include "capture/CaptureEngine.h"
 #include "capture/CaptureResult.h"
@@ -60,17 +57,20 @@
 #include "core/Util/UUID.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/SerialQueue.h"
-#include "voice/Service/ElevenVoice.h"
-#include "voice/Voiceover/VoiceoverStudio.h"
 
 namespace vx {
 
+class CameraDirectorJob;
 class DebounceTimer;
+class FaceTrackingJob;
 class MainQueue;
 class ProjectExport;
 class ProjectReadAhead;
 class ProjectSaver;
+class SensitiveScanJob;
 class SettingsStore;
+class TranscriptionJob;
+class VoiceoverJob;
 
 // What the model calls. Pointers must outlive the model; empty members take the system's own.
 struct AppModelServices {
@@ -190,20 +190,6 @@ class AppModel {
   Observable<bool> gestureHasBaseline{false};                          // internal
   Observable<double> playhead{0};
   Observable<bool> isPlaying{false};
-  Observable<std::optional<double>> transcriptionProgress;
-  Observable<TaskHandle> transcriptionTask;  // internal
-  Observable<std::optional<double>> faceAnalysisProgress;
-  Observable<TaskHandle> faceTask;  // internal
-  Observable<std::optional<std::string>> cameraDirectorStage;
-  Observable<std::optional<double>> cameraDirectorProgress;
-  Observable<TaskHandle> cameraDirectorTask;
-  Observable<std::optional<CameraDirection>> lastCameraDirection;
-  Observable<std::optional<double>> redactionProgress;
-  Observable<TaskHandle> redactionTask;
-  Observable<std::optional<std::string>> elevenLabsKey;
-  Observable<std::vector<ElevenVoice>> voices;
-  Observable<std::optional<VoiceoverStudio::Progress>, ObserveRule::always> voiceoverProgress;
-  Observable<TaskHandle> voiceoverTask;  // internal
   Observable<std::vector<RecoveryStore::Recoverable>, ObserveRule::always> recoverable;
   Observable<std::optional<std::string>> errorMessage;
   // The cause behind `errorMessage` where the message is a general sentence (a face analysis that
@@ -221,6 +207,18 @@ class AppModel {
   // The export of the open project.
   ProjectExport& exporting() { return *exporting_; }
   const ProjectExport& exporting() const { return *exporting_; }
+  // The long jobs over the open project (JobContext.h says what they share).
+  TranscriptionJob& transcription() { return *transcription_; }
+  const TranscriptionJob& transcription() const { return *transcription_; }
+  FaceTrackingJob& faceTracking() { return *faceTracking_; }
+  const FaceTrackingJob& faceTracking() const { return *faceTracking_; }
+  CameraDirectorJob& cameraDirector() { return *cameraDirector_; }
+  const CameraDirectorJob& cameraDirector() const { return *cameraDirector_; }
+  SensitiveScanJob& sensitiveScan() { return *sensitiveScan_; }
+  const SensitiveScanJob& sensitiveScan() const { return *sensitiveScan_; }
+  // The speech service's key and voices, and the voiceover spoken with them.
+  VoiceoverJob& voiceover() { return *voiceover_; }
+  const VoiceoverJob& voiceover() const { return *voiceover_; }
 
   // --- Constants of the model ---
 
@@ -238,10 +236,6 @@ class AppModel {
   // thread unless a refresh has read them since. The application asks once its first window is
   // drawn; until then `permissionStatus` has no entry for them.
   void readDeferredPermissions();
-  // Reads the stored speech-service key on the background queue into `elevenLabsKey`, unless a key
-  // was set meanwhile. The application asks once its first window is drawn: the keyring's library
-  // and its bus would otherwise run beside the launch.
-  void loadSpeechKey();
   // Lists the recordable sources off the main thread, unless screen recording is not granted;
   // keeps the selected source when it is still listed, else selects the first. A failure goes to
   // `errorMessage`. `done` runs when the listing has been applied (at once when nothing is listed).
@@ -362,52 +356,6 @@ class AppModel {
   // The smoothing asked for and not applied yet; none when nothing is under way.
   std::optional<double> pendingCursorSmoothing() const;
 
-  // --- Long jobs ---
-  //
-  // Each runs its service off the main thread and returns at once (or, for export and voiceover,
-  // calls `done` when it has ended). None starts while its own task field is set or without an open
-  // project with a package. Progress reaches the fields through the main queue, at most one
-  // delivery waiting at a time. A result is applied as one edit, and only to the project the job
-  // started for: after a switch or a close it is dropped without a message. A cancelled job
-  // changes and reports nothing.
-
-  // Turns face tracking on; the first time, reads the camera recording's faces in the background.
-  // When none is found (or the analysis failed, its reason in `errorDetail`) tracking goes off again.
-  void enableFaceTracking();
-
-  // Lets the camera director place the camera: the missing analyses (transcript, faces with head
-  // pose, screen changes) and the optional beat labels, then the automatic layout cues, as one
-  // edit. Cancelled through `cameraDirectorTask`.
-  void directCamera();
-  // The asset of the first clip of the first microphone track; nothing without one.
-  std::optional<std::string> transcribableAsset() const;
-
-  // Scans the recording for sensitive text and merges the automatic covers. Cancelled through
-  // `redactionTask`.
-  void scanForSensitiveInfo();
-  // The notices around the keyring's first use by the scan: why it is asked, shown before the key
-  // is stored (the keyring may then ask for a password), and where a refused key went.
-  static Notice keyringReason();
-  static Notice keyInFile(const std::filesystem::path& file);
-
-  // How a transcription ended: the number of words put into the transcript (0: no speech was
-  // found), or the sentence shown in `errorMessage` (empty when there was none to show: another
-  // transcription under way, nothing to transcribe, cancelled, or the project closed meanwhile).
-  using TranscriptionDone = std::function<void(std::expected<std::size_t, std::string>)>;
-  // Transcribes the microphone audio into the project's transcript, replacing it whole, in
-  // `locale` (the user's when none); `done`, when given, is told once how it ended.
-  void transcribe(std::optional<std::string> locale = std::nullopt, TranscriptionDone done = {});
-
-  // Replaces `voices` by the account's voices; on a failure, by the built-in ones.
-  void loadVoices(Completion done = {});
-  // The same, telling `done` how the listing ended.
-  void loadVoices(std::function<void(VoiceListing)> done);
-  // Speaks the plan's pending lines into the package and puts the plan, its clips and (when asked)
-  // its captions into the project as one edit. A second generation while one runs is refused.
-  // `done` is told whether the plan was applied, dropped or failed (its reason in `errorMessage`).
-  void generateVoiceover(const VoiceoverPlan& plan, bool captions,
-                         std::function<void(VoiceoverOutcome)> done = {});
-
   // --- Recovery ---
 
   // Joins an unfinished recording and builds it into a project as after a normal stop.
@@ -466,11 +414,14 @@ class AppModel {
   // The long jobs' threads: cancelled and joined right after the model stops taking results.
   std::unique_ptr<JobThreads> jobs_ = std::make_unique<JobThreads>();
   std::unique_ptr<ProjectExport> exporting_;
+  std::unique_ptr<TranscriptionJob> transcription_;
+  std::unique_ptr<FaceTrackingJob> faceTracking_;
+  std::unique_ptr<CameraDirectorJob> cameraDirector_;
+  std::unique_ptr<SensitiveScanJob> sensitiveScan_;
+  std::unique_ptr<VoiceoverJob> voiceover_;
   std::unique_ptr<DebounceTimer> autosave_;
   std::shared_ptr<Recording> recording_;
   std::shared_ptr<Resmoothing> resmoothing_;
-  // Waits for the answer to the keyring's reason while a scan's key is first stored.
-  Subscription keyringReasonWatch_;
   // Short work off the main thread (listing sources, reading the key). Last, so that it is ended
   // before the rest of the model goes.
   std::unique_ptr<SerialQueue> background_;

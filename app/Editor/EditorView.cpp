@@ -31,6 +31,8 @@
 #include "app/Preview/PreviewPane.h"
 #include "app/Recorder/RecorderController.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/CameraDirectorJob.h"
+#include "appmodel/SensitiveScanJob.h"
 
 namespace vx {
 
@@ -135,8 +137,8 @@ EditorView::EditorView(AppModel& model, Services services, QWidget* parent)
   auto commandsChanged = [this](const auto&) { rebuildCommands(); };
   subscriptions_.push_back(model_.undoStack.subscribe(commandsChanged));
   subscriptions_.push_back(model_.redoStack.subscribe(commandsChanged));
-  subscriptions_.push_back(model_.cameraDirectorTask.subscribe(commandsChanged));
-  subscriptions_.push_back(model_.redactionTask.subscribe(commandsChanged));
+  subscriptions_.push_back(model_.cameraDirector().cameraDirectorTask.subscribe(commandsChanged));
+  subscriptions_.push_back(model_.sensitiveScan().redactionTask.subscribe(commandsChanged));
   subscriptions_.push_back(controller_->observeTime([this](double) { rebuildCommands(); }));
 
   auto* palette = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);

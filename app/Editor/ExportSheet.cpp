@@ -35,6 +35,7 @@
 #include "app/Model/WorkAreaKeeper.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/ProjectExport.h"
+#include "appmodel/SensitiveScanJob.h"
 #include "render/Export/ExportError.h"
 
 namespace vx {
@@ -200,14 +201,14 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
   noteRow->addWidget(noteText_, 1);
   noteRow->addSpacing(8);
   scan_ = new StyledButton(qtText(T::kScanNow), SecondaryButtonStyle{}, note_);
-  connect(scan_, &QAbstractButton::clicked, this, [this] { model_.scanForSensitiveInfo(); });
+  connect(scan_, &QAbstractButton::clicked, this, [this] { model_.sensitiveScan().scanForSensitiveInfo(); });
   noteRow->addWidget(scan_);
   scanBar_ = new ThinBar(kScanBarWidth, note_);
   noteRow->addWidget(scanBar_);
   scanStop_ = new StyledButton(qtText(T::kStopScan), GhostButtonStyle{}, note_);
   scanStop_->setObjectName(QStringLiteral("stopScanButton"));
   connect(scanStop_, &QAbstractButton::clicked, this, [this] {
-    if (const auto& task = model_.redactionTask.get()) task->cancel();
+    if (const auto& task = model_.sensitiveScan().redactionTask.get()) task->cancel();
   });
   noteRow->addWidget(scanStop_);
   column_->addWidget(note_);
@@ -297,8 +298,10 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
   subscriptions_.push_back(model_.exporting().exportTask.subscribe(footerChanged));
   subscriptions_.push_back(model_.exporting().exportCancelled.subscribe(footerChanged));
   subscriptions_.push_back(model_.exporting().exportSettings.subscribe(footerChanged));
-  subscriptions_.push_back(model_.redactionProgress.subscribe([this](const auto&) { refreshNote(); }));
-  subscriptions_.push_back(model_.redactionTask.subscribe([this](const auto&) { refreshNote(); }));
+  subscriptions_.push_back(
+      model_.sensitiveScan().redactionProgress.subscribe([this](const auto&) { refreshNote(); }));
+  subscriptions_.push_back(
+      model_.sensitiveScan().redactionTask.subscribe([this](const auto&) { refreshNote(); }));
   subscriptions_.push_back(model_.project.subscribe([this](const auto&) {
     refreshNote();
     refreshFooter();
@@ -458,13 +461,14 @@ void ExportSheet::refreshTexts() {
 }
 
 void ExportSheet::refreshNote() {
-  const auto note = SensitiveInfoNote::of(project(), *model_.redactionProgress);
+  const auto note = SensitiveInfoNote::of(project(), *model_.sensitiveScan().redactionProgress);
   note_->setVisible(note.has_value());
   if (!note) return;
   noteText_->setText(qtText(note->message));
   scan_->setVisible(!note->scanProgress);
   scanBar_->setVisible(note->scanProgress.has_value());
-  scanStop_->setVisible(note->scanProgress.has_value() && model_.redactionTask.get() != nullptr);
+  scanStop_->setVisible(note->scanProgress.has_value() &&
+                        model_.sensitiveScan().redactionTask.get() != nullptr);
   if (note->scanProgress) static_cast<ThinBar*>(scanBar_)->setValue(*note->scanProgress);
 }
 

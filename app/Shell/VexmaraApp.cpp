@@ -40,6 +40,7 @@
 #include "app/Shell/WindowRaising.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/ScreenCastToken.h"
+#include "appmodel/VoiceoverJob.h"
 #include "capture/SystemCaptureEnvironment.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/PSIMemoryPressure.h"
@@ -247,7 +248,7 @@ void VexmaraApp::settleLaunch() {
   readSymbolsBeside();
   // Before the key, on the same queue: the bar's microphone waits for it.
   model_->readDeferredPermissions();
-  model_->loadSpeechKey();
+  model_->voiceover().loadSpeechKey();
   // The first main window opens as any would; its hider keeps it off screen.
   if (delegate_->mainWindows().empty()) makeMainWindow()->show();
   tray_ =

@@ -24,6 +24,7 @@
 #include "PrivacyRoadScene.h"
 #include "XvfbRecordingSession.h"
 #include "appmodel/ProjectExport.h"
+#include "appmodel/SensitiveScanJob.h"
 #include "core/Privacy/ProjectRedactions.h"
 #include "core/Privacy/RedactionRectMath.h"
 #include "core/Privacy/RedactionTracker.h"
@@ -173,7 +174,7 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   ASSERT_EQ(m.project->value().sourceSize, (Size2{PrivacyRoadScene::kWidth, PrivacyRoadScene::kHeight}));
 
   // The model's scan job with its defaults.
-  m.scanForSensitiveInfo();
+  m.sensitiveScan().scanForSensitiveInfo();
   ASSERT_TRUE(session.finishScan(600s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
 

@@ -11,6 +11,7 @@
 
 #include "XvfbRecordingSession.h"
 #include "appmodel/ProjectExport.h"
+#include "appmodel/SensitiveScanJob.h"
 #include "support/SoundServerLock.h"
 #include "support/ToneMeasure.h"
 
@@ -50,8 +51,8 @@ TEST(AppModelRoadXvfbTest, RecordPolishScanAndExportAnMP4ThatFFprobeReads) {
 
   // The scan with the real scanner and the installation's key: one undoable edit with its record.
   const std::size_t stepsBefore = m.undoStack->size();
-  m.scanForSensitiveInfo();
-  ASSERT_TRUE(m.redactionTask.get());
+  m.sensitiveScan().scanForSensitiveInfo();
+  ASSERT_TRUE(m.sensitiveScan().redactionTask.get());
   ASSERT_TRUE(session.finishScan(600s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
   EXPECT_TRUE(m.project->value().redactionScan);

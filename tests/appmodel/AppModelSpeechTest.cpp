@@ -7,6 +7,7 @@
 
 #include "JobFakes.h"
 #include "appmodel/ProjectExport.h"
+#include "appmodel/TranscriptionJob.h"
 #include "core/Util/AtomicFile.h"
 #include "platform/tts/SpeechSynthesizer.h"
 #include "voice/SystemVoices/SystemVoices.h"
@@ -41,9 +42,9 @@ TEST_F(AppModelSpeech, TranscribesTheMicrophoneIntoTheOpenProjectAndExportsShift
                                   "share a report with your team.",
                                   "system:gmw/en-US", 1.0, package.assetURL("microphone.caf")));
 
-  m.transcribe();
-  ASSERT_TRUE(m.transcriptionTask.get());
-  ASSERT_TRUE(until([&] { return !m.transcriptionTask.get(); }));
+  m.transcription().transcribe();
+  ASSERT_TRUE(m.transcription().transcriptionTask.get());
+  ASSERT_TRUE(until([&] { return !m.transcription().transcriptionTask.get(); }));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
   ASSERT_TRUE(m.project->value().transcript);
   const Transcript& transcript = *m.project->value().transcript;

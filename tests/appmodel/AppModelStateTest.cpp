@@ -12,6 +12,7 @@
 #include "AppModelFixtures.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/ProjectExport.h"
+#include "appmodel/VoiceoverJob.h"
 #include "capture/CaptureEngine.h"
 #include "capture/PermissionCenter.h"
 #include "core/Util/ExportLedger.h"
@@ -98,8 +99,8 @@ TEST_F(AppModelStart, APermissionTheFirstReadingLeftOutIsReadAfterwardsUnlessRef
     // Read: a second ask has nothing to read.
     NotificationCounter writes(m.permissionStatus);
     m.readDeferredPermissions();
-    m.loadSpeechKey();
-    ASSERT_TRUE(runUntil([&] { return m.elevenLabsKey.get().has_value(); }));
+    m.voiceover().loadSpeechKey();
+    ASSERT_TRUE(runUntil([&] { return m.voiceover().elevenLabsKey.get().has_value(); }));
     EXPECT_EQ(writes.count(), 0);
   }
   {
@@ -110,8 +111,8 @@ TEST_F(AppModelStart, APermissionTheFirstReadingLeftOutIsReadAfterwardsUnlessRef
     NotificationCounter writes(m.permissionStatus);
     // The key is read on the same queue after the deferred reading: once it is in, that one's answer
     // has come too, and was let go.
-    m.loadSpeechKey();
-    ASSERT_TRUE(runUntil([&] { return m.elevenLabsKey.get().has_value(); }));
+    m.voiceover().loadSpeechKey();
+    ASSERT_TRUE(runUntil([&] { return m.voiceover().elevenLabsKey.get().has_value(); }));
     EXPECT_EQ(writes.count(), 0);
   }
 }
@@ -149,10 +150,10 @@ TEST_F(AppModelStart, TheStoredKeyArrivesOnceAskedFor) {
   AppModel& m = makeModel(std::move(s));
   main.runPending();
   EXPECT_EQ(reads, 0) << "nothing is read before the application asks";
-  m.loadSpeechKey();
-  EXPECT_FALSE(m.elevenLabsKey.get());
-  ASSERT_TRUE(runUntil([&] { return m.elevenLabsKey.get().has_value(); }));
-  EXPECT_EQ(m.elevenLabsKey.get(), "sk-stored");
+  m.voiceover().loadSpeechKey();
+  EXPECT_FALSE(m.voiceover().elevenLabsKey.get());
+  ASSERT_TRUE(runUntil([&] { return m.voiceover().elevenLabsKey.get().has_value(); }));
+  EXPECT_EQ(m.voiceover().elevenLabsKey.get(), "sk-stored");
 }
 
 TEST_F(AppModelStart, ASetKeyStaysWhenTheReadReturns) {
@@ -166,14 +167,14 @@ TEST_F(AppModelStart, ASetKeyStaysWhenTheReadReturns) {
     return std::optional<std::string>("sk-stored");
   };
   AppModel& m = makeModel(std::move(s));
-  m.loadSpeechKey();
-  m.elevenLabsKey.set("sk-typed");
+  m.voiceover().loadSpeechKey();
+  m.voiceover().elevenLabsKey.set("sk-typed");
   letGo.set_value();
   returned.get_future().wait();
   // Sources are listed on the same background queue, after the read: once they are in, so is the key.
   m.loadSources([] {});
   ASSERT_TRUE(runUntil([&] { return !m.isLoadingSources.get(); }));
-  EXPECT_EQ(m.elevenLabsKey.get(), "sk-typed");
+  EXPECT_EQ(m.voiceover().elevenLabsKey.get(), "sk-typed");
 }
 
 // Old folders without a marker go, and so do folders of killed recordings that hold nothing of a
@@ -248,7 +249,7 @@ TEST_F(AppModelNotifications, EqualAssignmentsTellNobodyExceptForTheFieldsThatAl
   NotificationCounter captureState(m.captureState), playhead(m.playhead), package(m.package),
       selection(m.selection), notice(m.notice), project(m.project), recoverable(m.recoverable),
       onProjectReady(m.onProjectReady), exportProgress(m.exporting().exportProgress),
-      voiceover(m.voiceoverProgress);
+      voiceover(m.voiceover().voiceoverProgress);
 
   m.captureState.set(CaptureState::idle());
   m.playhead.set(2.5);
@@ -261,7 +262,7 @@ TEST_F(AppModelNotifications, EqualAssignmentsTellNobodyExceptForTheFieldsThatAl
   m.recoverable.set(m.recoverable.get());
   m.onProjectReady.set(nullptr);
   m.exporting().exportProgress.set(std::nullopt);
-  m.voiceoverProgress.set(std::nullopt);
+  m.voiceover().voiceoverProgress.set(std::nullopt);
   EXPECT_EQ(package.take(), 1);
   EXPECT_EQ(recoverable.take(), 1);
   EXPECT_EQ(onProjectReady.take(), 1);

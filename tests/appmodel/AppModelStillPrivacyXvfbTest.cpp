@@ -23,6 +23,7 @@
 #include "PrivacyRoadPictures.h"
 #include "XvfbRecordingSession.h"
 #include "appmodel/ProjectExport.h"
+#include "appmodel/SensitiveScanJob.h"
 #include "core/Privacy/ProjectRedactions.h"
 #include "core/Privacy/SensitiveText.h"
 #include "core/Privacy/UTF16Text.h"
@@ -194,7 +195,7 @@ TEST_P(AppModelStillPrivacyXvfbTest, EverySecretStaysCoveredWithoutBitingItsName
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return stopped; }, 180s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
 
-  m.scanForSensitiveInfo();
+  m.sensitiveScan().scanForSensitiveInfo();
   ASSERT_TRUE(session.finishScan(600s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
   testing::showPicturePlain(m);

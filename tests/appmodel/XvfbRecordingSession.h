@@ -13,6 +13,7 @@
 #include "AppModelFixtures.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/ProjectSaver.h"
+#include "appmodel/SensitiveScanJob.h"
 #include "appmodel/SettingsStore.h"
 #include "capture/SystemCaptureEnvironment.h"
 #include "platform/dispatch/ManualMainQueue.h"
@@ -106,9 +107,9 @@ class XvfbRecordingSession {
   bool finishScan(std::chrono::seconds limit) {
     return mainQueue.runUntil(
         [&] {
-          if (model->notice.get() == std::optional<Notice>(AppModel::keyringReason()))
+          if (model->notice.get() == std::optional<Notice>(SensitiveScanJob::keyringReason()))
             model->notice.set(std::nullopt);
-          return !model->redactionTask.get();
+          return !model->sensitiveScan().redactionTask.get();
         },
         limit);
   }
