@@ -67,6 +67,7 @@ class MainQueue;
 class ProjectExport;
 class ProjectReadAhead;
 class ProjectSaver;
+class RecordingRoad;
 class SensitiveScanJob;
 class SettingsStore;
 class TranscriptionJob;
@@ -155,18 +156,7 @@ class AppModel {
   Observable<std::map<Permission, std::string>> permissionReasons;
   // The permissions whose device the probes found none of (no camera), read with the statuses.
   Observable<std::set<Permission>> missingDevices;
-  Observable<std::vector<CaptureSource>> sources;
-  Observable<std::optional<std::string>> selectedSourceID;
-  Observable<CaptureState> captureState{CaptureState::idle()};
-  Observable<std::optional<std::string>> recordingStartedBy;
-  Observable<double> recordingDuration{0};
-  // What failed the running (or the last) recording as it happened, in order; emptied when the next
-  // one starts. A fault that ends the recording stops it (stopRecording), keeping what was written.
-  Observable<std::vector<RecordingFault>> recordingFaults;
-  // Every assignment also writes the settings to the settings store, even an equal one.
-  Observable<RecordSettings> recordConfig;
-  Observable<bool> isLoadingSources{false};
-  Observable<TaskHandle> startTask;  // internal
+  // Run once a recording (or a recovered one) has become the open project, its editor shown.
   Observable<Callback, ObserveRule::always> onProjectReady;
   // Run once a project read from disk has become the open one, its editor shown; the application
   // hides its recorder bar with it, as after a recording.
@@ -190,7 +180,6 @@ class AppModel {
   Observable<bool> gestureHasBaseline{false};                          // internal
   Observable<double> playhead{0};
   Observable<bool> isPlaying{false};
-  Observable<std::vector<RecoveryStore::Recoverable>, ObserveRule::always> recoverable;
   Observable<std::optional<std::string>> errorMessage;
   // The cause behind `errorMessage` where the message is a general sentence (a face analysis that
   // failed says only that no face was found); every new message clears it.
@@ -204,6 +193,10 @@ class AppModel {
 
   // --- Parts ---
 
+  // The record settings, the sources, the engine, and recordings started, stopped, built into the
+  // open project and recovered.
+  RecordingRoad& recordingRoad() { return *recordingRoad_; }
+  const RecordingRoad& recordingRoad() const { return *recordingRoad_; }
   // The export of the open project.
   ProjectExport& exporting() { return *exporting_; }
   const ProjectExport& exporting() const { return *exporting_; }
@@ -222,8 +215,6 @@ class AppModel {
 
   // --- Constants of the model ---
 
-  // The engine; null when the model was made without one.
-  CaptureEngine* capture() const { return capture_.get(); }
   // The current state of one permission, read without asking.
   PermissionStatus permissions(Permission permission) const;
 
@@ -236,10 +227,8 @@ class AppModel {
   // thread unless a refresh has read them since. The application asks once its first window is
   // drawn; until then `permissionStatus` has no entry for them.
   void readDeferredPermissions();
-  // Lists the recordable sources off the main thread, unless screen recording is not granted;
-  // keeps the selected source when it is still listed, else selects the first. A failure goes to
-  // `errorMessage`. `done` runs when the listing has been applied (at once when nothing is listed).
-  void loadSources(Completion done = {});
+  // The permissions `permissionStatus` has no entry for yet.
+  std::set<Permission> unreadPermissions() const;
 
   // The argument after the first one equal to `key`, or nothing when the key is missing or last.
   static std::optional<std::string> launchArgument(std::span<const std::string> arguments,
@@ -265,31 +254,6 @@ class AppModel {
   std::filesystem::path stagingFolder() const;
   std::filesystem::path projectsFolder() const;
   std::filesystem::path recordingsFolder() const;
-
-  // --- Recording flow ---
-
-  // Starts at most one recording: nothing while the engine is not idle or a start is in flight.
-  void beginRecording(const CaptureTarget& target);
-  // Starts the engine with the configuration of the record settings; a failure other than a
-  // cancellation goes to `errorMessage`. `done` runs once the engine has started or failed.
-  void startRecording(const CaptureTarget& target, Completion done = {});
-  // Stops the engine, builds the recording into the open project and brings the editor forward.
-  void stopRecording(Completion done = {});
-  // Runs `done` once a stop under way, with the building and saving of its project, has finished;
-  // at once when no stop is under way. A quit waits on it so that a saved recording is not also
-  // left behind for recovery.
-  void afterStop(Completion done);
-  // The configuration a recording of `target` starts with, from `recordConfig` held to its ranges
-  // (RecordSettings::clampedForCapture) and the permissions.
-  CaptureConfiguration captureConfiguration(const CaptureTarget& target) const;
-
-  // --- Project building ---
-
-  // Makes a package in the unsaved-projects folder from `result`, polishes and saves it, and opens
-  // it as an unsaved recording; `done` gets the first failing step's error, the previous project
-  // left untouched.
-  void buildProject(const CaptureResult& result, DemoMode mode,
-                    std::function<void(std::expected<void, ProjectPackageError>)> done);
 
   // --- Opening ---
 
@@ -356,11 +320,6 @@ class AppModel {
   // The smoothing asked for and not applied yet; none when nothing is under way.
   std::optional<double> pendingCursorSmoothing() const;
 
-  // --- Recovery ---
-
-  // Joins an unfinished recording and builds it into a project as after a normal stop.
-  void recover(const RecoveryStore::Recoverable& recording, Completion done = {});
-
   // --- Keep, discard, rename, share ---
 
   // Moves an unsaved recording into the projects folder; `done` gets whether the package now lies
@@ -384,10 +343,10 @@ class AppModel {
   // the model exists; work that may outlive it takes mainHandoff().
   void onMain(std::function<void()> task) const { mainHandoff()(std::move(task)); }
   MainHandoff mainHandoff() const { return MainHandoff{services_.mainQueue, aliveWeak_}; }
+  // The saver every write of the open project's package goes through, in turn.
+  ProjectSaver& saver() const;
 
  private:
-  // State of the recording half, made by its operations when they first need it.
-  struct Recording;
   // The pointer smoothing under way on the worker queue.
   struct Resmoothing;
 
@@ -397,10 +356,9 @@ class AppModel {
                          CowVector<CursorSample> smoothed);
   void withdrawCursorSmoothing();
 
-  void installEngineCallbacks();
-  ProjectSaver& saver() const;
-  // The permissions `permissionStatus` has no entry for yet.
-  std::set<Permission> unreadPermissions() const;
+  // After the open package moved away from `from`: saves handed to the saver during the move wrote
+  // a half package at the old place; it goes once they are done.
+  void clearLeftBehind(const std::filesystem::path& from);
   // Writes `read` into `permissionStatus` entry by entry, each denied one's reason before.
   void writePermissions(const std::map<Permission, PermissionStatus>& read);
 
@@ -409,7 +367,6 @@ class AppModel {
   // it weakly through `aliveWeak_`, which is never written after construction.
   std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
   const std::weak_ptr<const void> aliveWeak_ = alive_;
-  std::unique_ptr<CaptureEngine> capture_;
   JobServices jobServices_;
   // The long jobs' threads: cancelled and joined right after the model stops taking results.
   std::unique_ptr<JobThreads> jobs_ = std::make_unique<JobThreads>();
@@ -420,7 +377,7 @@ class AppModel {
   std::unique_ptr<SensitiveScanJob> sensitiveScan_;
   std::unique_ptr<VoiceoverJob> voiceover_;
   std::unique_ptr<DebounceTimer> autosave_;
-  std::shared_ptr<Recording> recording_;
+  std::unique_ptr<RecordingRoad> recordingRoad_;
   std::shared_ptr<Resmoothing> resmoothing_;
   // Short work off the main thread (listing sources, reading the key). Last, so that it is ended
   // before the rest of the model goes.

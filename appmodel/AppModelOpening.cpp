@@ -10,13 +10,13 @@
 #include <sys/stat.h>
 
 #include "appmodel/AppModel.h"
-#include "appmodel/AppModelRecordingState.h"
 #include "appmodel/PathContainment.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/ProjectBuilder.h"
 #include "appmodel/ProjectReadAhead.h"
 #include "appmodel/ProjectSaver.h"
 #include "appmodel/RecordingRecovery.h"
+#include "appmodel/RecordingRoad.h"
 #include "capture/FolderRemoval.h"
 #include "core/Util/FileDescriptor.h"
 #include "core/Util/FreeName.h"
@@ -119,7 +119,7 @@ void AppModel::acceptOpenOffer(const OpenOffer& given, Completion done) {
     });
     return;
   }
-  Recording::of(*this).workQueue.async([this, package, toMain = mainHandoff(), done] {
+  recordingRoad().workQueue().async([this, package, toMain = mainHandoff(), done] {
     auto result = recordingIn(package);
     toMain([this, package, result = std::move(result), done] {
       if (!result) {
@@ -127,8 +127,9 @@ void AppModel::acceptOpenOffer(const OpenOffer& given, Completion done) {
         if (done) done();
         return;
       }
-      buildProject(
-          *result, recordConfig->mode, [this, package, done](std::expected<void, ProjectPackageError> built) {
+      recordingRoad().buildProject(
+          *result, recordingRoad().recordConfig->mode,
+          [this, package, done](std::expected<void, ProjectPackageError> built) {
             if (!built) {
               errorMessage.set(built.error().message());
               if (done) done();

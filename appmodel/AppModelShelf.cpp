@@ -1,20 +1,20 @@
 // Keeping, discarding, renaming and sharing the open project's package.
 #include "appmodel/AppModel.h"
 
-#include "appmodel/AppModelRecordingState.h"
 #include "appmodel/FileViewer.h"
 #include "appmodel/PathContainment.h"
 #include "appmodel/ProjectSaver.h"
 #include "appmodel/ProjectShelf.h"
+#include "appmodel/RecordingRoad.h"
+#include "platform/dispatch/SerialQueue.h"
 
 namespace vx {
 
 namespace fs = std::filesystem;
 
-void AppModel::Recording::clearLeftBehind(AppModel& model, const fs::path& from) {
-  if (!model.project.get()) return;
-  model.saver().async(
-      [from, id = model.project->value().id] { (void)ProjectShelf::removeLeftBehindSave(from, id); });
+void AppModel::clearLeftBehind(const fs::path& from) {
+  if (!project.get()) return;
+  saver().async([from, id = project->value().id] { (void)ProjectShelf::removeLeftBehindSave(from, id); });
 }
 
 namespace {
@@ -55,7 +55,7 @@ void AppModel::keepProject(std::function<void(bool)> done) {
         if (package.get() && package->value().url == from) {
           package.set(ProjectPackage{*kept});
           isUnsaved.set(false);
-          Recording::clearLeftBehind(*this, from);
+          clearLeftBehind(from);
           // Edits made during the move were written at the old place, if at all.
           if (project.get() && project->value() != written) save();
         }
@@ -101,7 +101,7 @@ void AppModel::rename(std::string_view newName, Completion done) {
         errorMessage.set(moved.error().message());
       } else if (*moved && package.get() && package->value().url == from) {
         package.set(ProjectPackage{**moved});
-        Recording::clearLeftBehind(*this, from);
+        clearLeftBehind(from);
       }
       save(done);
     });
@@ -124,7 +124,7 @@ void AppModel::shareProject(const fs::path& destination, Completion done) {
         } else if (reveal) {
           reveal(destination);
         } else {
-          Recording::of(*this).workQueue.async([destination] { (void)FileViewer::reveal(destination); });
+          recordingRoad().workQueue().async([destination] { (void)FileViewer::reveal(destination); });
         }
         if (done) done();
       });

@@ -15,6 +15,7 @@
 #include "app/Shell/QuitDecision.h"
 #include "app/Shell/WindowRaising.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/RecordingRoad.h"
 
 namespace vx {
 
@@ -101,7 +102,7 @@ void AppDelegate::launch() {
   // as a finished recording does; a running recording keeps its controls.
   model_.onProjectOpened.set([this] {
     ++projectsOpened_;
-    if (model_.captureState->kind() != CaptureState::Kind::idle) return;
+    if (model_.recordingRoad().captureState->kind() != CaptureState::Kind::idle) return;
     RecorderController::shared().hideBar();
     // A project opened with no main window out (a previous version taken from the alert of a
     // handed-over open) still comes on screen in place of the bar.
@@ -224,7 +225,7 @@ void AppDelegate::quitWithoutQuestions() {
   // An unsaved recording stays where it is, offered again at the next launch's home screen; one
   // being stopped is first saved, so that it is not offered as well. A write that never ends does
   // not keep the process from ending.
-  model_.afterStop([this] { model_.flushPendingSave([this] { finishQuit(); }); });
+  model_.recordingRoad().afterStop([this] { model_.flushPendingSave([this] { finishQuit(); }); });
   QTimer::singleShot(kQuietQuitLimit, this, [this] { finishQuit(); });
 }
 

@@ -3,6 +3,7 @@
 #include "app/Agent/AgentErrorHold.h"
 #include "app/DesignSystem/Alerter.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/RecordingRoad.h"
 
 namespace vx {
 
@@ -33,8 +34,10 @@ ModelAlerts::ModelAlerts(AppModel& model, Alerter& alerter, std::function<QWidge
   subscriptions_.push_back(model_.errorMessage.subscribe([this](const auto&) { showError(); }));
   if (agentErrors_) {
     subscriptions_.push_back(agentErrors_->running.subscribe([this](const auto&) { showError(); }));
-    subscriptions_.push_back(model_.recordingStartedBy.subscribe([this](const auto&) { showError(); }));
-    subscriptions_.push_back(model_.captureState.subscribe([this](const auto&) { showError(); }));
+    subscriptions_.push_back(
+        model_.recordingRoad().recordingStartedBy.subscribe([this](const auto&) { showError(); }));
+    subscriptions_.push_back(
+        model_.recordingRoad().captureState.subscribe([this](const auto&) { showError(); }));
   }
   subscriptions_.push_back(model_.notice.subscribe([this](const auto&) { showNotice(); }));
   subscriptions_.push_back(model_.openOffer.subscribe([this](const auto&) { showOffer(); }));
@@ -47,8 +50,8 @@ void ModelAlerts::showError() {
   if (showingError_ || !model_.errorMessage->has_value()) return;
   // An agent's operation, or a recording an agent started while it runs, answers the agent with
   // its errors; one that ended on its own is the person's to hear of.
-  const bool agentsRecording =
-      model_.recordingStartedBy->has_value() && *model_.captureState != CaptureState::idle();
+  const bool agentsRecording = model_.recordingRoad().recordingStartedBy->has_value() &&
+                               *model_.recordingRoad().captureState != CaptureState::idle();
   if (agentErrors_ && (*agentErrors_->running > 0 || agentsRecording)) return;
   showingError_ = true;
   const std::string shown = **model_.errorMessage;

@@ -2,11 +2,12 @@
 
 #include "appmodel/AppModel.h"
 #include "appmodel/ProjectExport.h"
+#include "appmodel/RecordingRoad.h"
 
 namespace vx::QuitDecision {
 
 Facts Facts::of(const AppModel& model) {
-  return {.capture = model.captureState->kind(),
+  return {.capture = model.recordingRoad().captureState->kind(),
           .exporting = *model.exporting().isExporting,
           .dirty = *model.isDirty,
           .unsaved = *model.isUnsaved,

@@ -49,6 +49,7 @@
 
 #include "appmodel/AppModel.h"
 #include "appmodel/ProjectExport.h"
+#include "appmodel/RecordingRoad.h"
 #include "bench/support/FloorTable.h"
 #include "bench/support/ScratchModel.h"
 #include "capture/SegmentWriter.h"
@@ -338,7 +339,7 @@ struct Road : bench::ScratchModel {
     const CaptureResult result(recording, std::nullopt, std::nullopt, desktopWork(seconds), kScreen, seconds,
                                kRecordingFPS);
     std::optional<std::expected<void, ProjectPackageError>> built;
-    model->buildProject(result, DemoMode::desktopApp, [&](auto outcome) { built = outcome; });
+    model->recordingRoad().buildProject(result, DemoMode::desktopApp, [&](auto outcome) { built = outcome; });
     if (!main.runUntil([&] { return built.has_value(); },
                        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::minutes(10)))) {
       failure = "the build did not end";

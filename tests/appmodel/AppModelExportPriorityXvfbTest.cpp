@@ -17,6 +17,7 @@
 
 #include "XvfbRecordingSession.h"
 #include "appmodel/ProjectExport.h"
+#include "appmodel/RecordingRoad.h"
 #include "platform/dispatch/ThreadPriority.h"
 
 namespace vx {
@@ -96,7 +97,7 @@ TEST(AppModelExportPriorityXvfbTest, AnExportRunsAtTheBackgroundPriorityBesideAR
   VX_REQUIRE_XVFB();
   testing::XvfbRecordingSession session("export-priority");
   AppModel& m = session.makeModel();
-  m.recordConfig.modify([](RecordSettings& s) {
+  m.recordingRoad().recordConfig.modify([](RecordSettings& s) {
     s.countdown = 0;
     s.fps = 30;
     s.maxDimension = 320;

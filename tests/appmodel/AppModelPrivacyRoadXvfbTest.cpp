@@ -24,6 +24,7 @@
 #include "PrivacyRoadScene.h"
 #include "XvfbRecordingSession.h"
 #include "appmodel/ProjectExport.h"
+#include "appmodel/RecordingRoad.h"
 #include "appmodel/SensitiveScanJob.h"
 #include "core/Privacy/ProjectRedactions.h"
 #include "core/Privacy/RedactionRectMath.h"
@@ -132,10 +133,13 @@ bool recordScene(testing::XvfbRecordingSession& session, const PrivacyRoadScene&
   shown.show(scene.draw(0));
   session.x.movePointer(2, 2);
   session.x.sync();
-  m.beginRecording(CaptureTarget::region(displays->front().id,
-                                         {40, 40, PrivacyRoadScene::kWidth, PrivacyRoadScene::kHeight}));
+  m.recordingRoad().beginRecording(CaptureTarget::region(
+      displays->front().id, {40, 40, PrivacyRoadScene::kWidth, PrivacyRoadScene::kHeight}));
   if (!session.mainQueue.runUntil(
-          [&] { return m.captureState.get() == CaptureState::recording() || m.errorMessage.get(); }, 60s) ||
+          [&] {
+            return m.recordingRoad().captureState.get() == CaptureState::recording() || m.errorMessage.get();
+          },
+          60s) ||
       m.errorMessage.get())
     return false;
   const auto begin = std::chrono::steady_clock::now();
@@ -151,7 +155,7 @@ bool recordScene(testing::XvfbRecordingSession& session, const PrivacyRoadScene&
     session.mainQueue.runUntil([] { return false; }, 10ms);
   }
   bool stopped = false;
-  m.stopRecording([&] { stopped = true; });
+  m.recordingRoad().stopRecording([&] { stopped = true; });
   const bool built = session.mainQueue.runUntil([&] { return stopped; }, 180s);
   session.x.destroyWindow(window);
   return built && !m.errorMessage.get();
@@ -161,7 +165,7 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   VX_REQUIRE_TEST_DISPLAY();
   testing::XvfbRecordingSession session("privacy-road");
   AppModel& m = session.makeModel();
-  m.recordConfig.modify([](RecordSettings& s) {
+  m.recordingRoad().recordConfig.modify([](RecordSettings& s) {
     s.countdown = 0;
     s.fps = kFps;
     s.capturesMicrophone = false;

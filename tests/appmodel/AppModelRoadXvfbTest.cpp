@@ -11,6 +11,7 @@
 
 #include "XvfbRecordingSession.h"
 #include "appmodel/ProjectExport.h"
+#include "appmodel/RecordingRoad.h"
 #include "appmodel/SensitiveScanJob.h"
 #include "support/SoundServerLock.h"
 #include "support/ToneMeasure.h"
@@ -34,7 +35,7 @@ TEST(AppModelRoadXvfbTest, RecordPolishScanAndExportAnMP4ThatFFprobeReads) {
   VX_REQUIRE_XVFB();
   testing::XvfbRecordingSession session("jobs-road");
   AppModel& m = session.makeModel();
-  m.recordConfig.modify([](RecordSettings& s) {
+  m.recordingRoad().recordConfig.modify([](RecordSettings& s) {
     s.countdown = 0;
     s.fps = 30;
     s.maxDimension = 320;
@@ -128,7 +129,7 @@ TEST(AppModelRoadXvfbTest, SystemAudioPlayedWhileRecordingIsInTheExportAtItsTime
   const testing::SoundServerLock soundServer;
   testing::XvfbRecordingSession session("system-audio-road");
   AppModel& m = session.makeModel();
-  m.recordConfig.modify([](RecordSettings& s) {
+  m.recordingRoad().recordConfig.modify([](RecordSettings& s) {
     s.countdown = 0;
     s.fps = 15;
     s.maxDimension = 320;

@@ -20,6 +20,7 @@
 
 #include "XvfbRecordingSession.h"
 #include "appmodel/ProjectExport.h"
+#include "appmodel/RecordingRoad.h"
 #include "support/PrivatePulseServer.h"
 #include "support/ToneMeasure.h"
 
@@ -205,7 +206,7 @@ void expectBeepsWithTheirFlashes(Heard heard, bool defaultMicrophone) {
 
   testing::XvfbRecordingSession session("sync-road");
   AppModel& m = session.makeModel();
-  m.recordConfig.modify([&](RecordSettings& s) {
+  m.recordingRoad().recordConfig.modify([&](RecordSettings& s) {
     if (!defaultMicrophone) s.microphoneDeviceID = "vmicin";
     s.countdown = 0;
     s.fps = 60;
@@ -225,9 +226,12 @@ void expectBeepsWithTheirFlashes(Heard heard, bool defaultMicrophone) {
     session.x.sync();
   };
   paint(0);
-  m.beginRecording(CaptureTarget::display(displays->front().id));
+  m.recordingRoad().beginRecording(CaptureTarget::display(displays->front().id));
   ASSERT_TRUE(session.mainQueue.runUntil(
-      [&] { return m.captureState.get() == CaptureState::recording() || m.errorMessage.get(); }, 60s));
+      [&] {
+        return m.recordingRoad().captureState.get() == CaptureState::recording() || m.errorMessage.get();
+      },
+      60s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
 
   // Five flashes, each with a beep on both sinks, from a second in, 0.6 s apart.
@@ -247,7 +251,7 @@ void expectBeepsWithTheirFlashes(Heard heard, bool defaultMicrophone) {
   }
   session.mainQueue.runUntil([] { return false; }, 800ms);
   bool stopped = false;
-  m.stopRecording([&] { stopped = true; });
+  m.recordingRoad().stopRecording([&] { stopped = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return stopped; }, 180s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
   ASSERT_TRUE(m.project.get());

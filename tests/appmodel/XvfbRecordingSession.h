@@ -13,6 +13,7 @@
 #include "AppModelFixtures.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/ProjectSaver.h"
+#include "appmodel/RecordingRoad.h"
 #include "appmodel/SensitiveScanJob.h"
 #include "appmodel/SettingsStore.h"
 #include "capture/SystemCaptureEnvironment.h"
@@ -69,17 +70,18 @@ class XvfbRecordingSession {
     const xcb_window_t window =
         x.createWindow({.netTitle = "Recording road", .x = 100, .y = 100, .width = 600, .height = 400});
     x.movePointer(200, 200);
-    model->beginRecording(CaptureTarget::display(displays->front().id));
+    model->recordingRoad().beginRecording(CaptureTarget::display(displays->front().id));
     if (!mainQueue.runUntil(
             [&] {
-              return model->captureState.get() == CaptureState::recording() || model->errorMessage.get();
+              return model->recordingRoad().captureState.get() == CaptureState::recording() ||
+                     model->errorMessage.get();
             },
             60s) ||
         model->errorMessage.get()) {
       return false;
     }
     if (onRecording) onRecording();
-    workingFolder = model->capture()->recordingFolder();
+    workingFolder = model->recordingRoad().capture()->recordingFolder();
     const auto begin = std::chrono::steady_clock::now();
     for (int step = 0; std::chrono::steady_clock::now() - begin < length; ++step) {
       const std::uint32_t colour = (step % 2) ? 0x00ff4020u : 0x002040ffu;
@@ -95,7 +97,7 @@ class XvfbRecordingSession {
       mainQueue.runUntil([] { return false; }, 100ms);
     }
     bool stopped = false;
-    model->stopRecording([&] { stopped = true; });
+    model->recordingRoad().stopRecording([&] { stopped = true; });
     const bool built = mainQueue.runUntil([&] { return stopped; }, 180s);
     x.destroyWindow(window);
     return built && !model->errorMessage.get();

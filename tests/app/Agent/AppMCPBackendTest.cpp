@@ -18,6 +18,7 @@
 #include "app/Agent/MCPConsent.h"
 #include "app/Agent/MCPHostQuit.h"
 #include "appmodel/ProjectExport.h"
+#include "appmodel/RecordingRoad.h"
 #include "core/Project/ExportSettings.h"
 #include "platform/dispatch/ThreadPriority.h"
 #include "support/AppModelFixture.h"
@@ -233,15 +234,15 @@ TEST_F(AgentBackend, AnAgentThatGoesEndsItsExportAsCancelDoesAndLeavesNoFile) {
 
 TEST_F(AgentBackend, StartChecksComeBeforeAnyChangeAndStopNeedsARecording) {
   statuses[Permission::screenRecording] = PermissionStatus::denied;
-  const RecordSettings before = *model->recordConfig;
+  const RecordSettings before = *model->recordingRoad().recordConfig;
   RecordRequest request;
   request.target = RecordRequest::Display{"display-1"};
   request.countdown = 0;
   const auto refused = onConnection([&] { return backend->startRecording(request, "agent"); });
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().code, MCPErrorCode::permissionMissing);
-  EXPECT_EQ(*model->recordConfig, before);
-  EXPECT_FALSE(model->recordingStartedBy->has_value());
+  EXPECT_EQ(*model->recordingRoad().recordConfig, before);
+  EXPECT_FALSE(model->recordingRoad().recordingStartedBy->has_value());
 
   const auto stop = onConnection([&] { return backend->stopRecording(); });
   ASSERT_FALSE(stop);
@@ -259,13 +260,13 @@ TEST_F(AgentBackend, APauseThatCannotPauseSaysWhy) {
       {CaptureState::finishing(), "Nothing is recording."},
   };
   for (const auto& [state, message] : cases) {
-    model->captureState.set(state);
+    model->recordingRoad().captureState.set(state);
     const auto paused = onConnection([&] { return backend->pause(); });
     ASSERT_FALSE(paused) << message;
     EXPECT_EQ(paused.error().code, MCPErrorCode::notRecording);
     EXPECT_EQ(paused.error().message, message);
   }
-  model->captureState.set(CaptureState::idle());
+  model->recordingRoad().captureState.set(CaptureState::idle());
 }
 
 TEST_F(AgentBackend, ListsKeptProjectsNewestFirst) {

@@ -14,6 +14,7 @@
 #include "app/Shell/ModelAlerts.h"
 #include "app/Shell/WindowCloseGuard.h"
 #include "appmodel/ProjectExport.h"
+#include "appmodel/RecordingRoad.h"
 #include "support/AppModelFixture.h"
 #include "tests/app/Shell/ScriptedAlerter.h"
 
@@ -265,19 +266,19 @@ TEST_F(ShellFlows, AnErrorAnAgentOperationAnswersNeverComesUpAndOneItLeavesComes
   EXPECT_EQ(alerter.shown[0].alert, ModelAlerts::errorAlert("The microphone was lost."));
 
   // So does one of a recording an agent started, while it runs.
-  model->recordingStartedBy.set("Claude Code");
-  model->captureState.set(CaptureState::recording());
+  model->recordingRoad().recordingStartedBy.set("Claude Code");
+  model->recordingRoad().captureState.set(CaptureState::recording());
   model->errorMessage.set("The microphone went away.");
   EXPECT_EQ(alerter.shown.size(), 1u);
-  model->captureState.set(CaptureState::finishing());
+  model->recordingRoad().captureState.set(CaptureState::finishing());
   EXPECT_EQ(alerter.shown.size(), 1u);
-  model->recordingStartedBy.set(std::nullopt);
+  model->recordingRoad().recordingStartedBy.set(std::nullopt);
   ASSERT_EQ(alerter.shown.size(), 2u);
   EXPECT_EQ(alerter.shown[1].alert, ModelAlerts::errorAlert("The microphone went away."));
   // One that ended on its own, with nobody's call to answer, is the person's.
-  model->recordingStartedBy.set("Claude Code");
+  model->recordingRoad().recordingStartedBy.set("Claude Code");
   model->errorMessage.set("The display went away.");
-  model->captureState.set(CaptureState::idle());
+  model->recordingRoad().captureState.set(CaptureState::idle());
   ASSERT_EQ(alerter.shown.size(), 3u);
 }
 
