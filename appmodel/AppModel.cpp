@@ -6,11 +6,10 @@
 #include <fmt/format.h>
 
 #include "appmodel/CameraDirectorJob.h"
-#include "appmodel/DebounceTimer.h"
 #include "appmodel/FaceTrackingJob.h"
 #include "appmodel/JobDefaults.h"
 #include "appmodel/ProjectExport.h"
-#include "appmodel/ProjectSaver.h"
+#include "appmodel/ProjectFiles.h"
 #include "appmodel/RecordingRoad.h"
 #include "appmodel/SensitiveScanJob.h"
 #include "appmodel/SettingsStore.h"
@@ -34,7 +33,9 @@ constexpr std::string_view kBackgroundQueueLabel = "com.vexmara.model.background
 
 AppModel::AppModel(AppModelServices services) : services_(std::move(services)) {
   jobServices_ = JobDefaults::completed(std::move(services_.jobs));
-  autosave_ = std::make_unique<DebounceTimer>(*services_.clock, *services_.mainQueue);
+  projectFiles_ =
+      std::make_unique<ProjectFiles>(*this, services_.saver, *services_.clock, *services_.mainQueue,
+                                     std::move(services_.launchRead), services_.recording);
   background_ =
       std::make_unique<SerialQueue>(std::string(kBackgroundQueueLabel), QueuePriority::userInitiated);
   const JobContext jobs{*this, *jobs_, jobServices_};
@@ -55,7 +56,7 @@ AppModel::AppModel(AppModelServices services) : services_(std::move(services)) {
   // The project a launch opens is read from here on, beside the rest of the start; it reaches the
   // observers on the main thread, once the start is done.
   const std::optional<fs::path> opened = launchProject();
-  if (opened) openProject(*opened);
+  if (opened) projectFiles_->openProject(*opened);
 
   refreshPermissions();
 
@@ -92,16 +93,12 @@ AppModel::AppModel(AppModelServices services) : services_(std::move(services)) {
 AppModel::~AppModel() {
   alive_.reset();
   jobs_.reset();
-  if (const TaskHandle& pending = saveTask.get()) pending->cancel();
+  // An autosave not begun is cancelled, and its timer ends.
+  projectFiles_.reset();
   background_.reset();
-  autosave_.reset();
   // The recording road's workers call the engine: they end (a start's countdown cut short) before
   // the engine goes with the road.
   recordingRoad_.reset();
-}
-
-ProjectSaver& AppModel::saver() const {
-  return services_.saver != nullptr ? *services_.saver : ProjectSaver::shared();
 }
 
 // MARK: - Permissions

@@ -61,10 +61,10 @@
 namespace vx {
 
 class CameraDirectorJob;
-class DebounceTimer;
 class FaceTrackingJob;
 class MainQueue;
 class ProjectExport;
+class ProjectFiles;
 class ProjectReadAhead;
 class ProjectSaver;
 class RecordingRoad;
@@ -122,10 +122,8 @@ class AppModel {
   using Callback = std::function<void()>;
 
   static constexpr std::size_t kUndoLimit = 60;
-  static constexpr std::chrono::milliseconds kAutosaveDelay{700};
   static constexpr int kPruneAgeDays = 14;
   static constexpr std::string_view kOpenArgument = "--open";
-  static constexpr std::string_view kNoEarlierSaveMessage = "There is no earlier save of this project yet.";
   // Inside the folder of unsaved projects: the packages whose first save is not written yet.
   static constexpr std::string_view kBuildingFolderName = ".building";
   static constexpr std::string_view kUnfinishedExportTitle = "An export did not finish";
@@ -165,9 +163,6 @@ class AppModel {
   Observable<bool> showsReadySheet{false};
   Observable<std::optional<DemoProject>> project;
   Observable<std::optional<ProjectPackage>, ObserveRule::always> package;
-  // Counts the packages opened from disk, one more just before each open's package and document
-  // arrive: also an open of the package already shown, or of a copy that holds the same document.
-  Observable<std::int64_t> projectOpens{0};
   Observable<bool> isUnsaved{false};
   Observable<std::int64_t> exportRequests{0};
   Observable<std::int64_t> playPauseRequests{0};
@@ -185,14 +180,12 @@ class AppModel {
   // failed says only that no face was found); every new message clears it.
   Observable<std::optional<std::string>> errorDetail;
   Observable<std::optional<Notice>> notice;
-  // What a package that did not open offers instead (its previous version, its recording); the
-  // main window asks whether to take it.
-  Observable<std::optional<OpenOffer>> openOffer;
-  Observable<TaskHandle> saveTask;  // internal
-  Observable<Callback, ObserveRule::always> refreshProjectIcon;
 
   // --- Parts ---
 
+  // The open project's package on disk: opened, saved, kept, discarded, renamed and shared.
+  ProjectFiles& projectFiles() { return *projectFiles_; }
+  const ProjectFiles& projectFiles() const { return *projectFiles_; }
   // The record settings, the sources, the engine, and recordings started, stopped, built into the
   // open project and recovered.
   RecordingRoad& recordingRoad() { return *recordingRoad_; }
@@ -255,33 +248,6 @@ class AppModel {
   std::filesystem::path projectsFolder() const;
   std::filesystem::path recordingsFolder() const;
 
-  // --- Opening ---
-
-  // Flushes the open project, then makes the package at `url` the open project at its remembered
-  // playhead with an empty undo history, and shows the editor. A failure goes to `errorMessage`
-  // and leaves everything else as it was, unless the package has something to offer instead
-  // (OpenOffer): then that goes to `openOffer`.
-  void openProject(const std::filesystem::path& url, Completion done = {});
-  // Takes an offer of `openOffer`: the previous version becomes the document again (the damaged
-  // one kept beside it as "project.damaged.json") and opens; or a new project is built from the
-  // package's recording, opened as after a recording, and the package without a document goes
-  // when it lies in the unsaved folder. A failure goes to `errorMessage`.
-  void acceptOpenOffer(const OpenOffer& offer, Completion done = {});
-
-  // --- Saving, autosave, the remembered place ---
-
-  // Restarts the autosave: one save 0.7 s after the last call.
-  void scheduleSave();
-  // Writes the open project through the saver; afterwards `isDirty` clears when the project still
-  // equals what was handed to the saver. A failure goes to `errorMessage`.
-  void save(Completion done = {});
-  // Remembers the place, then saves at once when there are unwritten changes.
-  void flushPendingSave(Completion done = {});
-  // Writes the playhead into the package's editor state and refreshes the project icon.
-  void rememberPlace();
-  // Replaces the document by its previous save, as one undoable edit.
-  void restorePreviousSave();
-
   // --- Edits, undo, redo ---
 
   // The one way the open project changes: `body` edits a copy, and when the copy differs it
@@ -320,19 +286,6 @@ class AppModel {
   // The smoothing asked for and not applied yet; none when nothing is under way.
   std::optional<double> pendingCursorSmoothing() const;
 
-  // --- Keep, discard, rename, share ---
-
-  // Moves an unsaved recording into the projects folder; `done` gets whether the package now lies
-  // there (or there was nothing to move).
-  void keepProject(std::function<void(bool)> done = {});
-  // Closes the open project, deleting its package when it is an unsaved recording.
-  void discardProject();
-  // Renames the project and its package folder, then saves. The project stays dirty until that
-  // save has succeeded, so a failed write is tried again by the next flush.
-  void rename(std::string_view newName, Completion done = {});
-  // Flushes, then writes a zip archive of the package to `destination` and shows it in Files.
-  void shareProject(const std::filesystem::path& destination, Completion done = {});
-
   // --- Work that outlives a step ---
 
   // The open project, for work that applies its result later; nothing without one.
@@ -343,8 +296,6 @@ class AppModel {
   // the model exists; work that may outlive it takes mainHandoff().
   void onMain(std::function<void()> task) const { mainHandoff()(std::move(task)); }
   MainHandoff mainHandoff() const { return MainHandoff{services_.mainQueue, aliveWeak_}; }
-  // The saver every write of the open project's package goes through, in turn.
-  ProjectSaver& saver() const;
 
  private:
   // The pointer smoothing under way on the worker queue.
@@ -356,9 +307,6 @@ class AppModel {
                          CowVector<CursorSample> smoothed);
   void withdrawCursorSmoothing();
 
-  // After the open package moved away from `from`: saves handed to the saver during the move wrote
-  // a half package at the old place; it goes once they are done.
-  void clearLeftBehind(const std::filesystem::path& from);
   // Writes `read` into `permissionStatus` entry by entry, each denied one's reason before.
   void writePermissions(const std::map<Permission, PermissionStatus>& read);
 
@@ -376,7 +324,7 @@ class AppModel {
   std::unique_ptr<CameraDirectorJob> cameraDirector_;
   std::unique_ptr<SensitiveScanJob> sensitiveScan_;
   std::unique_ptr<VoiceoverJob> voiceover_;
-  std::unique_ptr<DebounceTimer> autosave_;
+  std::unique_ptr<ProjectFiles> projectFiles_;
   std::unique_ptr<RecordingRoad> recordingRoad_;
   std::shared_ptr<Resmoothing> resmoothing_;
   // Short work off the main thread (listing sources, reading the key). Last, so that it is ended

@@ -3,6 +3,7 @@
 
 #include "appmodel/AppModel.h"
 #include "appmodel/PackagePlacement.h"
+#include "appmodel/ProjectFiles.h"
 #include "appmodel/ProjectBuilder.h"
 #include "appmodel/ProjectSaver.h"
 #include "appmodel/RecordingRoad.h"
@@ -34,7 +35,7 @@ void RecordingRoad::buildProject(const CaptureResult& result, DemoMode mode,
   using Outcome = std::expected<void, ProjectPackageError>;
   auto finish = [this, done](BuiltProject built) {
     // The project that is open now is written first; nothing of the model changes before this.
-    model_.flushPendingSave([this, built = std::move(built), done] {
+    model_.projectFiles().flushPendingSave([this, built = std::move(built), done] {
       // The playhead first: the editor starts the new project where the playhead is as it arrives.
       model_.playhead.set(0);
       model_.package.set(built.package);
@@ -52,8 +53,9 @@ void RecordingRoad::buildProject(const CaptureResult& result, DemoMode mode,
   };
   // Copies, decoding and Auto Polish run on the worker; the first save on the saver, in turn with
   // every other write.
-  state.workQueue.async([request = std::move(request), saver = &model_.saver(), toMain = model_.mainHandoff(),
-                         staging, finish = std::move(finish), done = std::move(done)]() mutable {
+  state.workQueue.async([request = std::move(request), saver = &model_.projectFiles().saver(),
+                         toMain = model_.mainHandoff(), staging, finish = std::move(finish),
+                         done = std::move(done)]() mutable {
     auto built = ProjectBuilder::build(request);
     if (!built) {
       toMain([done, error = built.error()] {

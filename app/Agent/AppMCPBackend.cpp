@@ -13,6 +13,7 @@
 #include "app/Agent/StillRenderer.h"
 #include "app/Recorder/RecorderController.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectFiles.h"
 #include "appmodel/RecordingRoad.h"
 #include "platform/dispatch/Clock.h"
 
@@ -266,8 +267,9 @@ MCPBackend::Result<ProjectRef> AppMCPBackend::stopRecording() {
     return {};
   });
   if (!built) return std::unexpected(built.error());
-  const bool kept = MainThreadCall::await<bool>(
-      queue_, [this](auto resolve) { model_.keepProject([resolve](bool ok) { resolve(ok); }); });
+  const bool kept = MainThreadCall::await<bool>(queue_, [this](auto resolve) {
+    model_.projectFiles().keepProject([resolve](bool ok) { resolve(ok); });
+  });
   return MainThreadCall::run(queue_, [&]() -> Result<ProjectRef> {
     if (!kept || !model_.package.get())
       return std::unexpected(failedWith(model_, "Couldn't save to the library."));
@@ -286,7 +288,8 @@ MCPBackend::Result<ProjectRef> AppMCPBackend::projectOfRecording(const std::stri
   const AgentErrorHold::Scope holdsErrors(env_.errors, queue_);
   // The user's stop builds the project on its own; this waits for the recorder to settle.
   MainThreadWait::until(queue_, *env_.clock, [this] {
-    return *model_.recordingRoad().captureState == CaptureState::idle() && !model_.saveTask.get();
+    return *model_.recordingRoad().captureState == CaptureState::idle() &&
+           !model_.projectFiles().saveTask.get();
   });
   return MainThreadCall::run(queue_, [&]() -> Result<ProjectRef> {
     const auto ref = openProjectRef();
@@ -365,7 +368,7 @@ MCPBackend::Result<DemoProject> AppMCPBackend::open(const std::string& projectID
     return std::unexpected(
         MCPToolError(MCPErrorCode::notFound, "No project " + projectID + ". Call list_projects."));
   MainThreadCall::await<bool>(queue_, [this, url = *package](auto resolve) {
-    model_.openProject(url, [this, resolve] {
+    model_.projectFiles().openProject(url, [this, resolve] {
       env_.showMainWindow();
       resolve(true);
     });

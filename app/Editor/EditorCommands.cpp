@@ -6,6 +6,7 @@
 #include "appmodel/AppModel.h"
 #include "appmodel/CameraDirectorJob.h"
 #include "appmodel/FaceTrackingJob.h"
+#include "appmodel/ProjectFiles.h"
 #include "appmodel/SensitiveScanJob.h"
 #include "appmodel/TranscriptionJob.h"
 #include "core/Director/CameraDirector/CameraDirector.h"
@@ -203,10 +204,11 @@ std::vector<EditorCommand> table(const CommandTableInputs& in) {
   rows.push_back(command("file.share", "Share project as a file\u2026", "File", "shippingbox", "send teammate zip", true,
                          [&model, choose = in.chooseShareFile, shareName] {
                            if (!choose) return;
-                           if (const auto url = choose(shareName)) model.shareProject(*url);
+                           if (const auto url = choose(shareName)) model.projectFiles().shareProject(*url);
                          }));
   rows.push_back(command("file.restore", "Restore the previous save", "File", "clock.arrow.circlepath",
-                         "backup revert version", true, [&model] { model.restorePreviousSave(); }));
+                         "backup revert version", true,
+                         [&model] { model.projectFiles().restorePreviousSave(); }));
   rows.push_back(command("file.export", "Export\u2026", "File", "square.and.arrow.up", "render save mp4", true,
                          [open = in.openExport] { open(); }));
   return rows;

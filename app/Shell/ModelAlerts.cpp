@@ -3,6 +3,7 @@
 #include "app/Agent/AgentErrorHold.h"
 #include "app/DesignSystem/Alerter.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectFiles.h"
 #include "appmodel/RecordingRoad.h"
 
 namespace vx {
@@ -40,7 +41,7 @@ ModelAlerts::ModelAlerts(AppModel& model, Alerter& alerter, std::function<QWidge
         model_.recordingRoad().captureState.subscribe([this](const auto&) { showError(); }));
   }
   subscriptions_.push_back(model_.notice.subscribe([this](const auto&) { showNotice(); }));
-  subscriptions_.push_back(model_.openOffer.subscribe([this](const auto&) { showOffer(); }));
+  subscriptions_.push_back(model_.projectFiles().openOffer.subscribe([this](const auto&) { showOffer(); }));
   showError();
   showNotice();
   showOffer();
@@ -81,16 +82,16 @@ void ModelAlerts::showNotice() {
 }
 
 void ModelAlerts::showOffer() {
-  if (showingOffer_ || !model_.openOffer->has_value()) return;
+  if (showingOffer_ || !model_.projectFiles().openOffer->has_value()) return;
   showingOffer_ = true;
-  const OpenOffer shown = **model_.openOffer;
+  const OpenOffer shown = **model_.projectFiles().openOffer;
   alerter_.show(offerAlert(shown), window_ ? window_() : nullptr, [this, shown](int answer) {
     showingOffer_ = false;
-    if (*model_.openOffer != std::optional<OpenOffer>(shown)) return showOffer();
+    if (*model_.projectFiles().openOffer != std::optional<OpenOffer>(shown)) return showOffer();
     if (answer == 0) {
-      model_.acceptOpenOffer(shown);
+      model_.projectFiles().acceptOpenOffer(shown);
     } else {
-      model_.openOffer.set(std::nullopt);
+      model_.projectFiles().openOffer.set(std::nullopt);
     }
   });
 }

@@ -39,6 +39,7 @@
 #include "app/Shell/TrayIcon.h"
 #include "app/Shell/WindowRaising.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectFiles.h"
 #include "appmodel/ScreenCastToken.h"
 #include "appmodel/VoiceoverJob.h"
 #include "capture/SystemCaptureEnvironment.h"
@@ -290,7 +291,7 @@ void VexmaraApp::chooseProject() {
   const std::unique_ptr<QFileDialog> dialog =
       ProjectChooser::make(parent, QString::fromStdString(model_->projectsFolder().string()));
   if (dialog->exec() != QDialog::Accepted) return;
-  if (const auto project = ProjectChooser::chosen(*dialog)) model_->openProject(*project);
+  if (const auto project = ProjectChooser::chosen(*dialog)) model_->projectFiles().openProject(*project);
 }
 
 }  // namespace vx

@@ -6,6 +6,7 @@
 #include "AppModelFixtures.h"
 #include "JobFakes.h"
 #include "appmodel/ProjectExport.h"
+#include "appmodel/ProjectFiles.h"
 #include "appmodel/SensitiveScanJob.h"
 #include "appmodel/TranscriptionJob.h"
 #include "appmodel/VoiceoverJob.h"
@@ -276,7 +277,7 @@ TEST_F(AppModelTranscription, AProjectClosedDuringTheJobStaysClosedAndHearsNothi
   openDocument(withMicrophone("Closed"));
   m.transcription().transcribe();
   ASSERT_TRUE(entered(gate));
-  m.discardProject();
+  m.projectFiles().discardProject();
   gate.open();
   ASSERT_TRUE(until([&] { return !m.transcription().transcriptionTask.get(); }));
   EXPECT_FALSE(m.project.get());

@@ -19,6 +19,7 @@
 #include "app/Editor/PresetCard.h"
 #include "app/Editor/ProjectIcon.h"
 #include "appmodel/ProjectExport.h"
+#include "appmodel/ProjectFiles.h"
 #include "support/GIFProbe.h"
 #include "support/MovieProbe.h"
 #include "tests/app/Editor/EditorSample.h"
@@ -253,10 +254,10 @@ TEST_F(EditorRoad, TheIconAndThumbnailComeFromTheDrawnPreview) {
 
   // An unsaved recording gets no icon.
   model->isUnsaved.set(true);
-  model->rememberPlace();
+  model->projectFiles().rememberPlace();
   EXPECT_TRUE(icons.calls.empty());
   model->isUnsaved.set(false);
-  model->rememberPlace();
+  model->projectFiles().rememberPlace();
   ASSERT_EQ(icons.calls.size(), 1u);
   EXPECT_EQ(icons.calls[0].folder, sample);
   EXPECT_EQ(icons.calls[0].image, sample / ProjectIcon::kIconFile);
@@ -283,13 +284,13 @@ TEST_F(EditorRoad, ARecordingKeptFromTheEditorGetsItsThumbnailAtItsNewPlace) {
   ASSERT_TRUE(settleUntil([&] { return editor->controller().imageSerial() > 0; }));
 
   std::optional<bool> kept;
-  model->keepProject([&](bool ok) { kept = ok; });
+  model->projectFiles().keepProject([&](bool ok) { kept = ok; });
   ASSERT_TRUE(settleUntil([&] { return kept.has_value(); }));
   ASSERT_TRUE(*kept) << model->errorMessage->value_or("");
   ASSERT_FALSE(*model->isUnsaved);
   const fs::path moved = model->package.get()->url;
   ASSERT_NE(moved, sample);
-  model->rememberPlace();
+  model->projectFiles().rememberPlace();
   ASSERT_EQ(icons.calls.size(), 1u);
   EXPECT_EQ(icons.calls[0].folder, moved);
   EXPECT_TRUE(fs::exists(moved / ProjectIcon::kThumbnailFile)) << "the home screen's card shows it";

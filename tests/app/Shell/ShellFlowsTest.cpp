@@ -14,6 +14,7 @@
 #include "app/Shell/ModelAlerts.h"
 #include "app/Shell/WindowCloseGuard.h"
 #include "appmodel/ProjectExport.h"
+#include "appmodel/ProjectFiles.h"
 #include "appmodel/RecordingRoad.h"
 #include "support/AppModelFixture.h"
 #include "tests/app/Shell/ScriptedAlerter.h"
@@ -134,7 +135,7 @@ TEST_F(ShellFlows, SavingTheUnsavedRecordingMovesItIntoTheProjectsBeforeTheQuit)
 TEST_F(ShellFlows, SavingTheUnsavedRecordingAtTheQuitMakesItsIcon) {
   openUnsaved();
   std::vector<bool> unsavedWhenRefreshed;
-  model->refreshProjectIcon.set([&] { unsavedWhenRefreshed.push_back(*model->isUnsaved); });
+  model->projectFiles().refreshProjectIcon.set([&] { unsavedWhenRefreshed.push_back(*model->isUnsaved); });
   alerter.answer("Save");
   delegate().quit();
   ASSERT_TRUE(pump([&] { return exitCode.has_value(); }));
@@ -235,11 +236,12 @@ TEST_F(ShellFlows, ErrorsAndNoticesAreShownOnceEachAndClearedByOK) {
 
   // An offer of a package that did not open, cancelled: it goes, and nothing else happens.
   alerter.answer("Cancel");
-  model->openOffer.set(OpenOffer{OpenOffer::Kind::recordingInPackage, "/nowhere/Demo.recproj", "gone"});
+  model->projectFiles().openOffer.set(
+      OpenOffer{OpenOffer::Kind::recordingInPackage, "/nowhere/Demo.recproj", "gone"});
   ASSERT_EQ(alerter.shown.size(), 3u);
   EXPECT_EQ(alerter.shown[2].alert.title, "The project file is missing");
   EXPECT_EQ(alerter.shown[2].alert.buttons, (std::vector<QString>{"Recover Recording", "Cancel"}));
-  EXPECT_FALSE(model->openOffer->has_value());
+  EXPECT_FALSE(model->projectFiles().openOffer->has_value());
   EXPECT_FALSE(model->errorMessage->has_value());
 }
 

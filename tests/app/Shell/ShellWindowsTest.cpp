@@ -30,6 +30,7 @@
 #include "app/Shell/RootView.h"
 #include "app/Shell/TrayIcon.h"
 #include "app/Shell/WindowCloseGuard.h"
+#include "appmodel/ProjectFiles.h"
 #include "appmodel/RecordingRoad.h"
 #include "support/AppModelFixture.h"
 #include "tests/app/Shell/ScriptedAlerter.h"
@@ -330,13 +331,13 @@ TEST_F(ShellWindows, AHandedOverOpenThatFailsLeavesTheBarUp) {
   ASSERT_TRUE(ProjectPackage{damaged}.save(smallProject("After the crash")));
   std::filesystem::resize_file(ProjectPackage{damaged}.projectFileURL(), 40);
   delegate->handOff({"--open", damaged.string()});
-  ASSERT_TRUE(runUntil([&] { return model->openOffer->has_value(); }));
+  ASSERT_TRUE(runUntil([&] { return model->projectFiles().openOffer->has_value(); }));
   QCoreApplication::processEvents();
   EXPECT_TRUE(bar->isVisible());
   EXPECT_FALSE(anyWindowShown());
 
   bool done = false;
-  model->acceptOpenOffer(**model->openOffer, [&] { done = true; });
+  model->projectFiles().acceptOpenOffer(**model->projectFiles().openOffer, [&] { done = true; });
   ASSERT_TRUE(runUntil([&] { return done; }));
   QCoreApplication::processEvents();
   EXPECT_EQ(*model->route, Route::editor);
