@@ -5,9 +5,11 @@
 
 #include <fmt/format.h>
 
+#include "appmodel/AppModelServices.h"
 #include "appmodel/CameraDirectorJob.h"
 #include "appmodel/FaceTrackingJob.h"
 #include "appmodel/JobDefaults.h"
+#include "appmodel/JobThreads.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/RecordingRoad.h"
@@ -20,6 +22,7 @@
 #include "core/Project/ProjectPackage.h"
 #include "core/Util/ExportLedger.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/SerialQueue.h"
 
 namespace vx {
 
@@ -31,24 +34,26 @@ constexpr std::string_view kBackgroundQueueLabel = "com.vexmara.model.background
 
 }  // namespace
 
-AppModel::AppModel(AppModelServices services) : services_(std::move(services)) {
-  jobServices_ = JobDefaults::completed(std::move(services_.jobs));
+AppModel::AppModel(AppModelServices services)
+    : services_(std::make_unique<AppModelServices>(std::move(services))),
+      jobs_(std::make_unique<JobThreads>()) {
+  services_->jobs = JobDefaults::completed(std::move(services_->jobs));
   projectFiles_ =
-      std::make_unique<ProjectFiles>(*this, services_.saver, *services_.clock, *services_.mainQueue,
-                                     std::move(services_.launchRead), services_.recording);
+      std::make_unique<ProjectFiles>(*this, services_->saver, *services_->clock, *services_->mainQueue,
+                                     std::move(services_->launchRead), services_->recording);
   background_ =
       std::make_unique<SerialQueue>(std::string(kBackgroundQueueLabel), QueuePriority::userInitiated);
-  const JobContext jobs{*this, *jobs_, jobServices_};
+  const JobContext jobs{*this, *jobs_, services_->jobs};
   exporting_ = std::make_unique<ProjectExport>(jobs);
   transcription_ = std::make_unique<TranscriptionJob>(jobs);
   faceTracking_ = std::make_unique<FaceTrackingJob>(jobs);
   cameraDirector_ = std::make_unique<CameraDirectorJob>(jobs);
   sensitiveScan_ = std::make_unique<SensitiveScanJob>(jobs);
-  voiceover_ = std::make_unique<VoiceoverJob>(jobs, *background_, services_.loadSpeechKey);
+  voiceover_ = std::make_unique<VoiceoverJob>(jobs, *background_, services_->loadSpeechKey);
 
-  recordingRoad_ =
-      std::make_unique<RecordingRoad>(*this, *services_.settings, *background_, std::move(services_.capture),
-                                      services_.listSources, services_.recording);
+  recordingRoad_ = std::make_unique<RecordingRoad>(*this, *services_->settings, *background_,
+                                                   std::move(services_->capture), services_->listSources,
+                                                   services_->recording);
   errorMessage.setAssignmentHook([this](const auto&) {
     if (errorDetail.get()) errorDetail.setChanged(std::nullopt);
   });
@@ -104,26 +109,26 @@ AppModel::~AppModel() {
 // MARK: - Permissions
 
 PermissionStatus AppModel::permissions(Permission permission) const {
-  if (services_.permissionStatus) return services_.permissionStatus(permission);
+  if (services_->permissionStatus) return services_->permissionStatus(permission);
   return PermissionCenter().status(permission);
 }
 
 void AppModel::refreshPermissions() {
   std::set<Permission> missing;
   for (const Permission permission : allCases<Permission>()) {
-    const bool found = services_.deviceFound        ? services_.deviceFound(permission)
-                       : services_.permissionStatus ? true
-                                                    : PermissionCenter().deviceFound(permission);
+    const bool found = services_->deviceFound        ? services_->deviceFound(permission)
+                       : services_->permissionStatus ? true
+                                                     : PermissionCenter().deviceFound(permission);
     if (!found) missing.insert(permission);
   }
   // Set before the statuses, whose observers read it.
   missingDevices.set(std::move(missing));
   std::map<Permission, PermissionStatus> read;
-  if (services_.permissionStatus) {
+  if (services_->permissionStatus) {
     for (const Permission permission : allCases<Permission>()) read[permission] = permissions(permission);
-  } else if (services_.firstPermissions) {
-    read = services_.firstPermissions();
-    services_.firstPermissions = nullptr;
+  } else if (services_->firstPermissions) {
+    read = services_->firstPermissions();
+    services_->firstPermissions = nullptr;
   } else {
     read = PermissionSurvey().take();
   }
@@ -158,7 +163,7 @@ void AppModel::writePermissions(const std::map<Permission, PermissionStatus>& re
   for (const auto& [permission, status] : read) {
     reasons.erase(permission);
     // Injected statuses come with no reasons.
-    if (status == PermissionStatus::denied && !services_.permissionStatus) {
+    if (status == PermissionStatus::denied && !services_->permissionStatus) {
       if (auto reason = PermissionCenter().deniedReason(permission)) reasons[permission] = std::move(*reason);
     }
   }
@@ -191,8 +196,10 @@ std::optional<fs::path> AppModel::launchProject(std::span<const std::string> arg
 }
 
 std::optional<std::string> AppModel::launchArgument(std::string_view key) const {
-  return launchArgument(services_.arguments, key);
+  return launchArgument(services_->arguments, key);
 }
+
+std::optional<fs::path> AppModel::launchProject() const { return launchProject(services_->arguments); }
 
 std::string AppModel::suggestedName(Date now) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
@@ -210,5 +217,7 @@ std::optional<ProjectTicket> AppModel::openProjectTicket() const {
 }
 
 bool AppModel::isOpen(const ProjectTicket& ticket) const { return openProjectTicket() == ticket; }
+
+MainHandoff AppModel::mainHandoff() const { return MainHandoff{services_->mainQueue, aliveWeak_}; }
 
 }  // namespace vx

@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
-#include <expected>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -23,97 +22,39 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "appmodel/EditorSelection.h"
-#include "appmodel/JobServices.h"
-#include "appmodel/JobThreads.h"
 #include "appmodel/MainHandoff.h"
-#include "appmodel/ModelTask.h"
 #include "appmodel/Notice.h"
 #include "appmodel/Observable.h"
-#include "appmodel/OpenOffer.h"
 #include "appmodel/ProjectTicket.h"
-#include "appmodel/RecordSettings.h"
-#include "appmodel/RecordingServices.h"
 #include "appmodel/Route.h"
-#include "capture/CaptureConfiguration.h"
-#include "capture/CaptureEngine.h"
-#include "capture/CaptureResult.h"
-#include "capture/CaptureSource.h"
-#include "capture/CaptureState.h"
-#include "capture/CaptureTarget.h"
 #include "capture/Permission.h"
-#include "capture/RecordingFault.h"
-#include "capture/RecoveryStore.h"
 #include "core/Director/DirectorReport.h"
-#include "core/Director/DirectorSettings.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
-#include "core/Project/ProjectPackageError.h"
 #include "core/Project/SceneLayout.h"
 #include "core/Project/ZoomKind.h"
 #include "core/Util/Date.h"
 #include "core/Util/UUID.h"
-#include "platform/dispatch/Clock.h"
-#include "platform/dispatch/SerialQueue.h"
 
 namespace vx {
 
+// Its parts, each in a header of its own: include the one you use.
 class CameraDirectorJob;
 class FaceTrackingJob;
-class MainQueue;
 class ProjectExport;
 class ProjectFiles;
-class ProjectReadAhead;
-class ProjectSaver;
 class RecordingRoad;
 class SensitiveScanJob;
-class SettingsStore;
 class TranscriptionJob;
 class VoiceoverJob;
 
-// What the model calls. Pointers must outlive the model; empty members take the system's own.
-struct AppModelServices {
-  // Required: where every result is handed back to the main thread.
-  MainQueue* mainQueue = nullptr;
-  // Required: where the record settings persist.
-  SettingsStore* settings = nullptr;
-  // Times the autosave.
-  const Clock* clock = &hostClock();
-  // Null: ProjectSaver::shared().
-  ProjectSaver* saver = nullptr;
-  // The process arguments as the system gave them, executable first, copied before a toolkit
-  // removes the options it takes for itself.
-  std::vector<std::string> arguments;
-  // The engine the model owns; null leaves the model without one (editing only).
-  std::unique_ptr<CaptureEngine> capture;
-  // The permission states; empty: a PermissionCenter's probes.
-  std::function<PermissionStatus(Permission)> permissionStatus;
-  // Where `permissionStatus` is empty: the probes' first reading, begun before the model was made
-  // (a launch asks them while the toolkit starts), called once; empty: the first reading probes
-  // as every later one does. The permissions it leaves out are read by readDeferredPermissions.
-  std::function<std::map<Permission, PermissionStatus>()> firstPermissions;
-  // The project the launch opens, read ahead of the model (see ProjectReadAhead); the model's
-  // first open takes it, where it is the same package. Null: the open reads the package.
-  std::shared_ptr<ProjectReadAhead> launchRead;
-  // Whether a permission's device is there at all; empty: a PermissionCenter's probe, or every
-  // device found where `permissionStatus` is given.
-  std::function<bool(Permission)> deviceFound;
-  // The recordable sources, or the failure's sentence. Called off the main thread; empty: the
-  // session's X display.
-  std::function<std::expected<std::vector<CaptureSource>, std::string>()> listSources;
-  // The stored speech-service key. Called off the main thread; empty: no key is loaded.
-  std::function<std::optional<std::string>()> loadSpeechKey;
-  // Folder overrides; absent: RecoveryStore::defaultDirectory(), stagingDirectory() and
-  // projectsDirectory().
-  std::optional<std::filesystem::path> recordingsDirectory;
-  std::optional<std::filesystem::path> stagingDirectory;
-  std::optional<std::filesystem::path> projectsDirectory;
-  RecordingServices recording;
-  // What the long jobs call; empty members take the system's own.
-  JobServices jobs;
-};
+class JobThreads;
+class SerialQueue;
+struct AppModelServices;
+struct DirectorSettings;
+struct RecordSettings;
 
 class AppModel {
  public:
@@ -131,8 +72,8 @@ class AppModel {
       "Vexmara closed while a video was being exported. The unfinished file was removed and the project "
       "is as it was: export it again.";
 
-  // Creates the model and runs its launch work: the record settings are loaded, the permissions
-  // read, the speech-service key read in the background, unfinished recordings listed and old
+  // Creates the model (AppModelServices.h) and runs its launch work: the record settings are loaded, the
+  // permissions read, the speech-service key read in the background, unfinished recordings listed and old
   // working folders pruned, onboarding decided, the engine's callbacks installed, and "--open"
   // followed by a path opens that project once the creation has returned.
   explicit AppModel(AppModelServices services);
@@ -231,7 +172,7 @@ class AppModel {
   // The package that `arguments` open ("--open"), made absolute against the working folder.
   static std::optional<std::filesystem::path> launchProject(std::span<const std::string> arguments);
   // The same over the arguments the model was made with.
-  std::optional<std::filesystem::path> launchProject() const { return launchProject(services_.arguments); }
+  std::optional<std::filesystem::path> launchProject() const;
   // "Demo " and `now` as local "yyyy-MM-dd 'at' HH.mm.ss".
   static std::string suggestedName(Date now = std::chrono::system_clock::now());
 
@@ -295,7 +236,7 @@ class AppModel {
   // Runs `task` on the main queue later, unless the model has gone by then. From any thread while
   // the model exists; work that may outlive it takes mainHandoff().
   void onMain(std::function<void()> task) const { mainHandoff()(std::move(task)); }
-  MainHandoff mainHandoff() const { return MainHandoff{services_.mainQueue, aliveWeak_}; }
+  MainHandoff mainHandoff() const;
 
  private:
   // The pointer smoothing under way on the worker queue.
@@ -310,14 +251,14 @@ class AppModel {
   // Writes `read` into `permissionStatus` entry by entry, each denied one's reason before.
   void writePermissions(const std::map<Permission, PermissionStatus>& read);
 
-  AppModelServices services_;
+  // What the model was made with; the parts take theirs from it as they are made.
+  const std::unique_ptr<AppModelServices> services_;
   // Expires with the model (first thing the destructor does): tasks queued for the main thread hold
   // it weakly through `aliveWeak_`, which is never written after construction.
   std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
   const std::weak_ptr<const void> aliveWeak_ = alive_;
-  JobServices jobServices_;
   // The long jobs' threads: cancelled and joined right after the model stops taking results.
-  std::unique_ptr<JobThreads> jobs_ = std::make_unique<JobThreads>();
+  std::unique_ptr<JobThreads> jobs_;
   std::unique_ptr<ProjectExport> exporting_;
   std::unique_ptr<TranscriptionJob> transcription_;
   std::unique_ptr<FaceTrackingJob> faceTracking_;

@@ -6,6 +6,7 @@
 
 #include "appmodel/AppModel.h"
 #include "core/Director/CursorSmoother.h"
+#include "platform/dispatch/SerialQueue.h"
 
 namespace vx {
 

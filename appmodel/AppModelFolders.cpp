@@ -1,7 +1,9 @@
 // The folders the model keeps projects and recordings in.
 #include "appmodel/AppModel.h"
 
+#include "appmodel/AppModelServices.h"
 #include "capture/RecordingsFolder.h"
+#include "capture/RecoveryStore.h"
 #include "core/Project/XDGUserDirectory.h"
 
 namespace vx {
@@ -48,23 +50,23 @@ fs::path AppModel::projectsDirectory() {
 }
 
 fs::path AppModel::stagingFolder() const {
-  if (services_.stagingDirectory) {
-    makeFolder(*services_.stagingDirectory);
-    return *services_.stagingDirectory;
+  if (services_->stagingDirectory) {
+    makeFolder(*services_->stagingDirectory);
+    return *services_->stagingDirectory;
   }
   return stagingDirectory();
 }
 
 fs::path AppModel::projectsFolder() const {
-  if (services_.projectsDirectory) {
-    makeFolder(*services_.projectsDirectory);
-    return *services_.projectsDirectory;
+  if (services_->projectsDirectory) {
+    makeFolder(*services_->projectsDirectory);
+    return *services_->projectsDirectory;
   }
   return projectsDirectory();
 }
 
 fs::path AppModel::recordingsFolder() const {
-  if (services_.recordingsDirectory) return *services_.recordingsDirectory;
+  if (services_->recordingsDirectory) return *services_->recordingsDirectory;
   if (auto folder = RecoveryStore::defaultDirectory()) return *folder;
   return {};
 }

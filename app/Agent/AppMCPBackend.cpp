@@ -15,6 +15,7 @@
 #include "appmodel/AppModel.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/RecordingRoad.h"
+#include "capture/CaptureEngine.h"
 #include "platform/dispatch/Clock.h"
 
 #ifndef VEXMARA_VERSION

@@ -15,6 +15,7 @@
 #include "appmodel/AppModel.h"
 #include "appmodel/RecordingRecovery.h"
 #include "appmodel/RecordingRoad.h"
+#include "capture/CaptureEngine.h"
 
 namespace vx {
 

@@ -25,6 +25,7 @@
 #include "app/Recorder/SelectionOverlay.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/RecordingRoad.h"
+#include "capture/CaptureEngine.h"
 #include "core/Util/RegionMath.h"
 #include "platform/display/HotKeys.h"
 

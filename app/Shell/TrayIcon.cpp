@@ -7,6 +7,7 @@
 #include "app/DesignSystem/Theme.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/RecordingRoad.h"
+#include "capture/CaptureEngine.h"
 
 namespace vx {
 

@@ -39,6 +39,7 @@
 #include "app/Shell/TrayIcon.h"
 #include "app/Shell/WindowRaising.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/AppModelServices.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/ScreenCastToken.h"
 #include "appmodel/VoiceoverJob.h"

@@ -19,6 +19,7 @@
 #include "app/Home/ProjectThumbnail.h"
 #include "app/Home/RecentProject.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/AppModelServices.h"
 #include "bench/support/ScratchModel.h"
 #include "capture/PermissionCenter.h"
 #include "core/Project/ProjectPackage.h"

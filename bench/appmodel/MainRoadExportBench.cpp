@@ -52,6 +52,7 @@
 #include "appmodel/RecordingRoad.h"
 #include "bench/support/FloorTable.h"
 #include "bench/support/ScratchModel.h"
+#include "capture/CaptureResult.h"
 #include "capture/SegmentWriter.h"
 #include "core/Project/ExportPreset.h"
 #include "platform/dispatch/LargeAllocations.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/AppModelServices.h"
 #include "appmodel/RecordingRoad.h"
 #include "appmodel/SettingsStore.h"
 #include "capture/RecoveryStore.h"

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/AppModelServices.h"
 #include "appmodel/ProjectSaver.h"
 #include "appmodel/SettingsStore.h"
 #include "bench/support/ScratchFolder.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "appmodel/AppModel.h"
+#include "core/Director/DirectorSettings.h"
 #include "support/AppModelFixture.h"
 
 namespace vx {

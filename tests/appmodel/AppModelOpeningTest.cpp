@@ -8,6 +8,7 @@
 
 #include "AppModelFixtures.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/AppModelServices.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/ProjectReadAhead.h"
 #include "core/Project/PackageLock.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordingRoadFixture.h"
+#include "appmodel/ProjectFiles.h"
 
 namespace vx {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "AppModelFixtures.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/AppModelServices.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/RecordingRoad.h"
 #include "appmodel/VoiceoverJob.h"

@@ -11,6 +11,7 @@
 #include <stop_token>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/AppModelServices.h"
 #include "support/AppModelFixture.h"
 
 namespace vx::testing {

@@ -16,6 +16,7 @@
 
 #include "AppModelFixtures.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/AppModelServices.h"
 #include "appmodel/ProjectSaver.h"
 #include "appmodel/RecordingRoad.h"
 #include "appmodel/SettingsStore.h"

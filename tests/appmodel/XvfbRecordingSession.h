@@ -12,6 +12,7 @@
 
 #include "AppModelFixtures.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/AppModelServices.h"
 #include "appmodel/ProjectSaver.h"
 #include "appmodel/RecordingRoad.h"
 #include "appmodel/SensitiveScanJob.h"

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/AppModelServices.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/ProjectSaver.h"
 #include "appmodel/SettingsStore.h"

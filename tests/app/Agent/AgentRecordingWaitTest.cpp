@@ -15,6 +15,7 @@
 #include "app/Agent/AppMCPBackend.h"
 #include "app/Agent/MCPConsent.h"
 #include "app/Agent/MCPHostQuit.h"
+#include "appmodel/AppModelServices.h"
 #include "appmodel/RecordingRoad.h"
 #include "support/AppModelFixture.h"
 #include "support/CaptureEngineFakes.h"

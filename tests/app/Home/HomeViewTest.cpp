@@ -18,6 +18,7 @@
 #include "app/Home/ProjectGrid.h"
 #include "app/Home/RecoveryBanner.h"
 #include "appmodel/AppModelFixtures.h"
+#include "appmodel/AppModelServices.h"
 #include "appmodel/RecordingRoad.h"
 #include "render/Privacy/RedactionFixture.h"
 #include "support/AppModelFixture.h"

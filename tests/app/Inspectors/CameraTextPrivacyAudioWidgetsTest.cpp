@@ -30,6 +30,7 @@
 #include "app/Panels/AutoRedactPanel.h"
 #include "app/Panels/FoundRow.h"
 #include "app/Timeline/LaneReducers.h"
+#include "appmodel/AppModelServices.h"
 #include "appmodel/CameraDirection.h"
 #include "appmodel/CameraDirectorJob.h"
 #include "appmodel/FaceTrackingJob.h"

@@ -25,6 +25,7 @@
 #include "app/DesignSystem/StyledButton.h"
 #include "app/Panels/SegmentRow.h"
 #include "app/Panels/VoiceoverPanel.h"
+#include "appmodel/AppModelServices.h"
 #include "appmodel/JobDefaults.h"
 #include "appmodel/VoiceoverJob.h"
 #include "platform/audio/AudioPlayer.h"

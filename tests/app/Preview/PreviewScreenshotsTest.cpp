@@ -20,6 +20,7 @@
 #include "app/Preview/PreviewPane.h"
 #include "app/Preview/PreviewToolbar.h"
 #include "app/Preview/TransportBar.h"
+#include "core/Director/DirectorSettings.h"
 #include "render/Privacy/RedactionFixture.h"
 #include "render/Source/PreviewFrameLoader.h"
 #include "support/ScratchFolder.h"

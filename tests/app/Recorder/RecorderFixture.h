@@ -14,6 +14,7 @@
 #include "app/Recorder/MicChannelSource.h"
 #include "app/Recorder/MicLevelMonitor.h"
 #include "app/Recorder/RecorderController.h"
+#include "appmodel/AppModelServices.h"
 #include "appmodel/RecordingRoad.h"
 #include "platform/display/HotKeys.h"
 #include "support/AppModelFixture.h"

@@ -2,6 +2,7 @@
 
 #include "app/Settings/SettingsState.h"
 #include "app/Settings/VoiceKeySettings.h"
+#include "appmodel/AppModelServices.h"
 #include "appmodel/VoiceoverJob.h"
 #include "platform/secrets/SecretStore.h"
 #include "support/AppModelFixture.h"

@@ -14,6 +14,7 @@
 #include "app/DesignSystem/StyledButton.h"
 #include "app/Settings/SettingsTabBar.h"
 #include "app/Settings/SettingsWindow.h"
+#include "appmodel/AppModelServices.h"
 #include "appmodel/VoiceoverJob.h"
 #include "platform/secrets/SecretStore.h"
 #include "support/AppModelFixture.h"
