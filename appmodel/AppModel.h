@@ -1,8 +1,9 @@
 #pragma once
-// The application's one model object: the capture engine, the record settings, the open project
-// with its package and undo history, the editor's selection and playhead, and the progress of every
-// long job. Every window, the recorder, the menus and the agent host read its fields and call its
-// operations.
+// The application's one model object: the open project with its package and undo history, the one
+// way it is edited, the editor's selection and playhead, the permissions and the messages for the
+// person; and the parts it holds, each in a header of its own (the recording road, the open
+// project's files, the export, the long jobs). Every window, the recorder, the menus and the agent
+// host read its fields and call its operations.
 //
 // Everything here runs on the main thread. Work elsewhere (engine callbacks, listing sources, the
 // key read, document writes, jobs) reports back only by queueing a task on the main queue, which
