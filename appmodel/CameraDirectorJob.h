@@ -16,8 +16,6 @@ class CameraDirectorJob {
  public:
   explicit CameraDirectorJob(JobContext context)
       : model_(context.model), threads_(context.threads), services_(context.services) {}
-  CameraDirectorJob(const CameraDirectorJob&) = delete;
-  CameraDirectorJob& operator=(const CameraDirectorJob&) = delete;
 
   Observable<std::optional<std::string>> cameraDirectorStage;
   Observable<std::optional<double>> cameraDirectorProgress;

@@ -14,8 +14,6 @@ class FaceTrackingJob {
  public:
   explicit FaceTrackingJob(JobContext context)
       : model_(context.model), threads_(context.threads), services_(context.services) {}
-  FaceTrackingJob(const FaceTrackingJob&) = delete;
-  FaceTrackingJob& operator=(const FaceTrackingJob&) = delete;
 
   Observable<std::optional<double>> faceAnalysisProgress;
   Observable<TaskHandle> faceTask;  // internal

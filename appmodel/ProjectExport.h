@@ -20,8 +20,6 @@ class ProjectExport {
 
   explicit ProjectExport(JobContext context)
       : model_(context.model), threads_(context.threads), services_(context.services) {}
-  ProjectExport(const ProjectExport&) = delete;
-  ProjectExport& operator=(const ProjectExport&) = delete;
 
   Observable<std::optional<ExportProgress>, ObserveRule::always> exportProgress;
   Observable<std::optional<std::filesystem::path>> exportedURL;

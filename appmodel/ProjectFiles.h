@@ -41,8 +41,6 @@ class ProjectFiles {
                std::shared_ptr<ProjectReadAhead> launchRead, RecordingServices recording);
   // Cancels an autosave not begun yet.
   ~ProjectFiles();
-  ProjectFiles(const ProjectFiles&) = delete;
-  ProjectFiles& operator=(const ProjectFiles&) = delete;
 
   // Counts the packages opened from disk, one more just before each open's package and document
   // arrive: also an open of the package already shown, or of a copy that holds the same document.

@@ -45,8 +45,6 @@ class RecordingRoad {
                 std::unique_ptr<CaptureEngine> engine, SourceLister listSources, RecordingServices services);
   // Ends a start's countdown and waits for the workers, then releases the engine.
   ~RecordingRoad();
-  RecordingRoad(const RecordingRoad&) = delete;
-  RecordingRoad& operator=(const RecordingRoad&) = delete;
 
   Observable<std::vector<CaptureSource>> sources;
   Observable<std::optional<std::string>> selectedSourceID;

@@ -16,8 +16,6 @@ class SensitiveScanJob {
  public:
   explicit SensitiveScanJob(JobContext context)
       : model_(context.model), threads_(context.threads), services_(context.services) {}
-  SensitiveScanJob(const SensitiveScanJob&) = delete;
-  SensitiveScanJob& operator=(const SensitiveScanJob&) = delete;
 
   Observable<std::optional<double>> redactionProgress;
   Observable<TaskHandle> redactionTask;

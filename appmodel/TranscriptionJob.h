@@ -22,8 +22,6 @@ class TranscriptionJob {
 
   explicit TranscriptionJob(JobContext context)
       : model_(context.model), threads_(context.threads), services_(context.services) {}
-  TranscriptionJob(const TranscriptionJob&) = delete;
-  TranscriptionJob& operator=(const TranscriptionJob&) = delete;
 
   Observable<std::optional<double>> transcriptionProgress;
   Observable<TaskHandle> transcriptionTask;  // internal

@@ -26,8 +26,6 @@ class VoiceoverJob {
   // `background` runs the read of the stored key, `loadSpeechKey` (empty: no key is loaded).
   VoiceoverJob(JobContext context, SerialQueue& background,
                std::function<std::optional<std::string>()> loadSpeechKey);
-  VoiceoverJob(const VoiceoverJob&) = delete;
-  VoiceoverJob& operator=(const VoiceoverJob&) = delete;
 
   Observable<std::optional<std::string>> elevenLabsKey;
   Observable<std::vector<ElevenVoice>> voices;
