@@ -93,6 +93,8 @@ AppModel::AppModel(AppModelServices services)
   showsOnboarding.set(screen == permissionStatus->end() || screen->second != PermissionStatus::granted);
 
   if (opened) showsOnboarding.set(false);
+
+  recordingRoad_->installEngineCallbacks();
 }
 
 AppModel::~AppModel() {

@@ -42,7 +42,6 @@ RecordingRoad::RecordingRoad(AppModel& model, SettingsStore& settings, SerialQue
   // Loaded before the hook is installed: reading the settings is no assignment to write back.
   recordConfig.set(RecordSettings::load(settings));
   recordConfig.setAssignmentHook([&settings](const RecordSettings& changed) { changed.save(settings); });
-  installEngineCallbacks();
 }
 
 RecordingRoad::~RecordingRoad() = default;

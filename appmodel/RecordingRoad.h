@@ -38,9 +38,9 @@ class RecordingRoad {
   // The recordable sources, or the failure's sentence. Called off the main thread.
   using SourceLister = std::function<std::expected<std::vector<CaptureSource>, std::string>()>;
 
-  // Loads the record settings from `settings` (every later assignment writes them back) and
-  // installs the engine's callbacks. Sources are listed on `background`. A null engine leaves the
-  // road without one (editing only); an empty `listSources` lists the session's X display.
+  // Loads the record settings from `settings` (every later assignment writes them back). Sources
+  // are listed on `background`. A null engine leaves the road without one (editing only); an empty
+  // `listSources` lists the session's X display.
   RecordingRoad(AppModel& model, SettingsStore& settings, SerialQueue& background,
                 std::unique_ptr<CaptureEngine> engine, SourceLister listSources, RecordingServices services);
   // Ends a start's countdown and waits for the workers, then releases the engine.
@@ -62,6 +62,9 @@ class RecordingRoad {
 
   // The engine; null when the road was made without one.
   CaptureEngine* capture() const { return engine_.get(); }
+  // Gives the engine the callbacks that bring its state, duration, errors and faults to the main
+  // thread. The model calls it once, last in its launch work.
+  void installEngineCallbacks();
 
   // Lists the recordable sources off the main thread, unless screen recording is not granted;
   // keeps the selected source when it is still listed, else selects the first. A failure goes to
@@ -101,7 +104,6 @@ class RecordingRoad {
   struct Work;
 
   Work& work();
-  void installEngineCallbacks();
   // The unfinished recordings to offer: those on disk but the one being recorded or built now.
   std::vector<RecoveryStore::Recoverable> offeredRecordings() const;
 
