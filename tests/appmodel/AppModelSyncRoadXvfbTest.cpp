@@ -291,10 +291,9 @@ TEST(AppModelSyncRoadXvfbTest, EachSystemAudioBeepStartsWithItsFlashInTheExport)
   expectBeepsWithTheirFlashes(Heard::systemAudio, true);
 }
 
-// Off for now: with voice processing the microphone's beeps come 5-26 ms after their flashes from
-// one run to the next (the processing itself delays them some 5 ms), so the 20 ms are not held
-// every time.
-TEST(AppModelSyncRoadXvfbTest, DISABLED_EachBeepOfTheDefaultMicrophoneStartsWithItsFlashInTheExport) {
+// Voice processing's noise suppression takes a few milliseconds of each beep's start as it learns
+// the tone (later beeps are heard 3-7 ms later than the first), well inside the skew allowed.
+TEST(AppModelSyncRoadXvfbTest, EachBeepOfTheDefaultMicrophoneStartsWithItsFlashInTheExport) {
   VX_REQUIRE_TEST_DISPLAY();
   VX_REQUIRE_XVFB();
   expectBeepsWithTheirFlashes(Heard::microphone, true);
