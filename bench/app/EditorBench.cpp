@@ -20,7 +20,6 @@
 #include "app/Editor/EditorView.h"
 #include "app/Editor/FolderIcon.h"
 #include "app/Editor/ProjectIcon.h"
-#include "app/Preview/ManualPreviewTimers.h"
 #include "app/Preview/PreviewController.h"
 #include "app/Timeline/LaneReducers.h"
 #include "app/Timeline/TimelineContent.h"
@@ -29,6 +28,7 @@
 #include "bench/support/HourLongProject.h"
 #include "bench/support/ScratchModel.h"
 #include "core/Project/ProjectPackage.h"
+#include "tests/support/ManualPreviewTimers.h"
 
 namespace vx::EditorBenches {
 

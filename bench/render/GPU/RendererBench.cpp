@@ -263,9 +263,9 @@ BENCHMARK(BM_RegionBlur1080p)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond)->
 void BM_LayerPicture(benchmark::State& st) {
   int n = 0;
   for (auto _ : st) {
-    LayerSpec spec{{LayerSpec::Kind::Caption{fmt::format("Caption number {} on the timeline", n++), {}, -1, CaptionStyle::minimal,
-                                             CaptionFont::system}},
-                   45, RGBAColor::white(), RGBAColor{0, 0, 0, 0.6}, RGBAColor::white(), 1920};
+    LayerSpec spec{LayerSpec::Caption{fmt::format("Caption number {} on the timeline", n++), {}, -1, CaptionStyle::minimal,
+                                      CaptionFont::system},
+                   45, RGBAColor::white(), RGBAColor{0, 0, 0, 0.6}, RGBAColor::white(), {1920, 1080}};
     benchmark::DoNotOptimize(spec.render());
   }
 }

@@ -18,8 +18,8 @@
 #include "app/Home/ProjectGrid.h"
 #include "app/Home/RecoveryBanner.h"
 #include "appmodel/AppModelFixtures.h"
-#include "render/Privacy/RedactionFixture.h"
 #include "support/AppModelFixture.h"
+#include "support/RedactionFixture.h"
 #include "support/Screenshots.h"
 
 namespace vx::HomeViewTests {
