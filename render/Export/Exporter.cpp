@@ -345,22 +345,20 @@ std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::drawFrame(FrameTa
   if (screenWaits && !outputPlanes &&
       !uploadScreen(uploads, screen, PixelArea::whole(screen.width(), screen.height())))
     return std::unexpected(RenderError::textureCreation());
+  FramePictures pictures{.screen = withPlanes ? nullptr : &screen,
+                         .screenPlanes = planes ? &*planes : nullptr,
+                         .screenPixels = withPlanes ? nullptr : uploads.screenPixels.get(),
+                         .camera = camera,
+                         .cameraMatte = matte,
+                         .cameraLUT = lut,
+                         .background = target.background};
   std::expected<void, RenderError> drawn;
   if (outputPlanes) {
-    const GLRenderer::ScreenUpload putScreen = [&](const PixelArea& texels) {
-      return uploadScreen(uploads, screen, texels);
-    };
-    drawn = renderer.renderPlanes(*target.state, project_, withPlanes ? nullptr : &screen,
-                                  planes ? &*planes : nullptr, camera, matte, lut, target.background,
-                                  *outputPlanes, into, waitForCompletion, {},
-                                  withPlanes ? nullptr : uploads.screenPixels.get(),
-                                  screenWaits ? putScreen : GLRenderer::ScreenUpload{});
-  } else if (planes) {
-    drawn = renderer.render(*target.state, project_, *planes, camera, matte, lut, target.background, into,
-                            waitForCompletion);
+    if (screenWaits)
+      pictures.uploadScreen = [&](const PixelArea& texels) { return uploadScreen(uploads, screen, texels); };
+    drawn = renderer.renderPlanes(*target.state, project_, pictures, *outputPlanes, into, waitForCompletion);
   } else {
-    drawn = renderer.render(*target.state, project_, screen, camera, matte, lut, target.background, into,
-                            waitForCompletion, {}, uploads.screenPixels.get());
+    drawn = renderer.render(*target.state, project_, pictures, into, waitForCompletion);
   }
   if (!drawn) return std::unexpected(drawn.error());
   return card ? FrameOutcome::drawnCard : FrameOutcome::drawn;
