@@ -72,9 +72,9 @@ void BM_RenderFrameWithReadBack(benchmark::State& st) {
   auto into = r.makeTexture(width, height);
   Scene s = scene(width, height);
   // The first frame compiles the kernels' machine code (llvmpipe does so at first dispatch).
-  (void)r.render(s.state, s.project, *screen, nullptr, nullptr, nullptr, nullptr, *into, true);
+  (void)r.render(s.state, s.project, {.screen = &*screen}, *into, true);
   for (auto _ : st) {
-    auto drawn = r.render(s.state, s.project, *screen, nullptr, nullptr, nullptr, nullptr, *into, false);
+    auto drawn = r.render(s.state, s.project, {.screen = &*screen}, *into, false);
     auto pixels = r.readPixels(*into);
     if (!drawn || !pixels) st.SkipWithError("render failed");
     benchmark::DoNotOptimize(pixels);
