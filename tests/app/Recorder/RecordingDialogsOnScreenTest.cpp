@@ -1,8 +1,9 @@
 // The dialogs that follow a real recording as the screen shows them, on an X server of the test's
-// own with no window manager and under openbox: the application records the display (its own
-// windows left out through the server's window pictures), and each dialog then up, the notice of a
-// fault, the ready sheet and the export sheet, must be on the screen as the window itself holds it,
-// never a black hole where it should be; and nothing the recording redirected stays redirected.
+// own with no window manager and under openbox: the application records the display or an area
+// (its own windows left out through the server's window pictures) or a window (through its own
+// picture), and each dialog then up, the notice of a fault, the ready sheet and the export sheet,
+// must be on the screen as the window itself holds it, never a black hole where it should be; and
+// nothing the recording redirected stays redirected.
 
 #include <sys/stat.h>
 #include <xcb/composite.h>
@@ -93,6 +94,7 @@ struct Setting {
   // A sound server to record from; without one the notice that the sound could not start comes
   // before the ready sheet.
   bool sound;
+  const char* pick = "display";
 };
 
 class RecordingDialogsOnScreen : public ::testing::TestWithParam<Setting> {
@@ -167,8 +169,10 @@ class RecordingDialogsOnScreen : public ::testing::TestWithParam<Setting> {
     ASSERT_TRUE(settled && frame) << "the screen never held still over " << name;
     if (const char* folder = std::getenv("VEXMARA_SHOTS_DIR")) {
       fs::create_directories(folder);
+      std::string pick = GetParam().pick;
+      pick = pick.substr(0, pick.find(':'));
       const std::string file = "on-screen-" + name + (managed() ? "-openbox" : "-bare") +
-                               (GetParam().sound ? "" : "-without-sound") + ".png";
+                               (GetParam().sound ? "" : "-without-sound") + "-" + pick + ".png";
       screen.save(QString::fromStdString((fs::path(folder) / file).string()));
     }
     const QImage own = testing::grabOf(x, window, QRect(QPoint(0, 0), frame->size()));
@@ -194,7 +198,10 @@ TEST_P(RecordingDialogsOnScreen, AfterARecordingEachDialogIsOnTheScreenAndNothin
   // programs' windows are.
   const xcb_window_t notes =
       x.createWindow({.netTitle = "Notes", .wmClass = "Notes", .x = 60, .y = 60, .width = 500, .height = 300});
-  if (!managed()) x.setRootWindows("_NET_CLIENT_LIST_STACKING", {notes});
+  if (!managed()) {
+    x.setRootWindows("_NET_CLIENT_LIST_STACKING", {notes});
+    x.setRootWindows("_NET_ACTIVE_WINDOW", {notes});
+  }
   const std::uint8_t rootDepth = depthOf(x, x.root());
   ASSERT_FALSE(isRedirected(x, notes));
 
@@ -210,7 +217,7 @@ TEST_P(RecordingDialogsOnScreen, AfterARecordingEachDialogIsOnTheScreenAndNothin
   }
   app.setProcessEnvironment(e);
   app.setProcessChannelMode(QProcess::ForwardedChannels);
-  app.start(QStringLiteral(VEXMARA_APP_PATH), {"--pick", "display", "--autostart", "--autostop", "2"});
+  app.start(QStringLiteral(VEXMARA_APP_PATH), {"--pick", GetParam().pick, "--autostart", "--autostop", "2"});
   ASSERT_TRUE(app.waitForStarted(30000));
   const fs::path unsaved = path("data") / "Vexmara" / "Unsaved";
   ASSERT_TRUE(waitUntil([&] { return !testing::packagesIn(unsaved).empty(); }, 180s)) << "no recording was made";
@@ -247,10 +254,13 @@ TEST_P(RecordingDialogsOnScreen, AfterARecordingEachDialogIsOnTheScreenAndNothin
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, RecordingDialogsOnScreen,
                          ::testing::Values(Setting{false, true}, Setting{false, false}, Setting{true, true},
-                                           Setting{true, false}),
+                                           Setting{true, false}, Setting{false, true, "window:front"},
+                                           Setting{false, true, "area:100,100,800,500"}),
                          [](const ::testing::TestParamInfo<Setting>& info) {
+                           std::string pick = info.param.pick;
+                           pick = pick.substr(0, pick.find(':'));
                            return std::string(info.param.openbox ? "Openbox" : "NoWindowManager") +
-                                  (info.param.sound ? "" : "_WithoutSound");
+                                  (info.param.sound ? "" : "_WithoutSound") + "_" + pick;
                          });
 
 }  // namespace
