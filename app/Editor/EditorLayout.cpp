@@ -36,7 +36,8 @@ double inspectorWidth(double width, bool showsInspectorFlag) {
 
 namespace {
 
-double fittedTimelineHeight(double width, double height, bool showsInspectorFlag, std::optional<Size2> exportSize) {
+double fittedTimelineHeight(double width, double height, bool showsInspectorFlag,
+                            std::optional<Size2> exportSize) {
   double aspect = 16.0 / 9.0;
   if (exportSize) {
     // A side of 0 or less gives no aspect (the division would be by zero or turn the sign).

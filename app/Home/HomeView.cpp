@@ -1,6 +1,5 @@
 #include "app/Home/HomeView.h"
 
-#include <algorithm>
 #include <QFile>
 #include <QFileDialog>
 #include <QGraphicsOpacityEffect>
@@ -11,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/DesignSystem/EmptyStateView.h"
 #include "app/DesignSystem/ScrollBarLook.h"

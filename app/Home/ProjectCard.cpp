@@ -1,10 +1,10 @@
 #include "app/Home/ProjectCard.h"
 
-#include <algorithm>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "app/DesignSystem/ContinuousCorners.h"
@@ -77,8 +77,9 @@ double ProjectCard::nameRoom() const {
 }
 
 double ProjectCard::widthShowing(std::string_view name) {
-  const double text = QFontMetricsF(nameFont()).horizontalAdvance(
-      QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  const double text =
+      QFontMetricsF(nameFont())
+          .horizontalAdvance(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
   // Whole points, and one more: the card's width is whole points too, and a name that fits to the
   // last fraction is not cut.
   return std::ceil(text) + 1 + 2.0 * kPadding + kThumbnail.width() + kSpacing;

@@ -1,7 +1,8 @@
 #pragma once
 // The home screen's grid of project cards: as many equal columns of at least 220 points (or what
-// the widest name needs) as fit, 12 apart both ways, its height following its width. Cards are made only as they come near the
-// visible part of the screen, so a long library costs only the cards that are seen.
+// the widest name needs) as fit, 12 apart both ways, its height following its width. Cards are
+// made only as they come near the visible part of the screen, so a long library costs only the
+// cards that are seen.
 
 #include <QWidget>
 #include <functional>

@@ -98,7 +98,8 @@ TEST_F(EditorShots, TheEditorAtTwoSizesWithItsRailAndToolbar) {
   ASSERT_TRUE(lanes.row(LaneKind::audio));
   for (const LaneRow& row : lanes.rows) {
     if (row.items.empty()) continue;
-    EXPECT_LE(row.top + TimelineGeometry::kLaneHeight, timeline->scrollArea()->viewport()->height()) << row.label;
+    EXPECT_LE(row.top + TimelineGeometry::kLaneHeight, timeline->scrollArea()->viewport()->height())
+        << row.label;
   }
   shoot(*window, "editor-1440x880");
   shoot(*editor->rail(), "editor-rail-wide");

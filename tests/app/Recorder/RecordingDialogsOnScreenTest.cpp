@@ -62,7 +62,8 @@ bool isRedirected(testing::TestXClient& x, xcb_window_t window) {
 }
 
 std::uint8_t depthOf(testing::TestXClient& x, xcb_window_t window) {
-  XcbReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(x.get(), xcb_get_geometry(x.get(), window), nullptr));
+  XcbReply<xcb_get_geometry_reply_t> g(
+      xcb_get_geometry_reply(x.get(), xcb_get_geometry(x.get(), window), nullptr));
   return g ? g->depth : 0;
 }
 
@@ -196,8 +197,8 @@ class RecordingDialogsOnScreen : public ::testing::TestWithParam<Setting> {
 TEST_P(RecordingDialogsOnScreen, AfterARecordingEachDialogIsOnTheScreenAndNothingStaysRedirected) {
   // Something on the desktop for the recording to take, drawn at the root's depth as most
   // programs' windows are.
-  const xcb_window_t notes =
-      x.createWindow({.netTitle = "Notes", .wmClass = "Notes", .x = 60, .y = 60, .width = 500, .height = 300});
+  const xcb_window_t notes = x.createWindow(
+      {.netTitle = "Notes", .wmClass = "Notes", .x = 60, .y = 60, .width = 500, .height = 300});
   if (!managed()) {
     x.setRootWindows("_NET_CLIENT_LIST_STACKING", {notes});
     x.setRootWindows("_NET_ACTIVE_WINDOW", {notes});
@@ -220,7 +221,8 @@ TEST_P(RecordingDialogsOnScreen, AfterARecordingEachDialogIsOnTheScreenAndNothin
   app.start(QStringLiteral(VEXMARA_APP_PATH), {"--pick", GetParam().pick, "--autostart", "--autostop", "2"});
   ASSERT_TRUE(app.waitForStarted(30000));
   const fs::path unsaved = path("data") / "Vexmara" / "Unsaved";
-  ASSERT_TRUE(waitUntil([&] { return !testing::packagesIn(unsaved).empty(); }, 180s)) << "no recording was made";
+  ASSERT_TRUE(waitUntil([&] { return !testing::packagesIn(unsaved).empty(); }, 180s))
+      << "no recording was made";
 
   // Without sound a notice comes first, and the ready sheet waits for its answer.
   ASSERT_TRUE(waitUntil([&] { return dialog(kReadySheet) || dialog("Vexmara"); }, 60s)) << "no dialog came";
@@ -248,7 +250,8 @@ TEST_P(RecordingDialogsOnScreen, AfterARecordingEachDialogIsOnTheScreenAndNothin
   ASSERT_TRUE(run(server.display(), {"xdotool", "key", "Escape"}));
   ASSERT_TRUE(waitUntil([&] { return !dialog(kReadySheet); }, 30s)) << "Escape left the ready sheet up";
   ASSERT_TRUE(run(server.display(), {"xdotool", "key", "ctrl+e"}));
-  ASSERT_TRUE(waitUntil([&] { return dialog("Export").has_value(); }, 30s)) << "Ctrl+E opened no export sheet";
+  ASSERT_TRUE(waitUntil([&] { return dialog("Export").has_value(); }, 30s))
+      << "Ctrl+E opened no export sheet";
   expectOnScreen(*dialog("Export"), "export-sheet");
 }
 

@@ -76,7 +76,8 @@ TEST(LaneModel, TheFilledHeightEndsAtTheLastRowThatHoldsSomething) {
   EXPECT_EQ(screen.filledHeight, 8 + 20 + 4 + 26 + 8);
   EXPECT_GT(screen.height, screen.filledHeight);
   // A microphone under the empty lanes is what needs the height.
-  bare.audioTracks = {AudioTrack(UUID::random(), AudioRole::microphone, {clipOf("microphone.m4a", 0, 0, 20)})};
+  bare.audioTracks = {
+      AudioTrack(UUID::random(), AudioRole::microphone, {clipOf("microphone.m4a", 0, 0, 20)})};
   EXPECT_EQ(lanesOf(&bare).filledHeight, lanesOf(&bare).height);
   EXPECT_EQ(lanesOf(nullptr).filledHeight, 8 + 20 + 8) << "no project: the ruler";
 }
