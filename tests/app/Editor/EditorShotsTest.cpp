@@ -23,6 +23,9 @@
 #include "app/Editor/ReadySheet.h"
 #include "app/Editor/RailButton.h"
 #include "app/Editor/ToolRail.h"
+#include "app/Timeline/LaneModel.h"
+#include "app/Timeline/TimelineContent.h"
+#include "app/Timeline/TimelineView.h"
 #include "app/DesignSystem/HintBanner.h"
 #include "app/DesignSystem/IconButton.h"
 #include "app/DesignSystem/Theme.h"
@@ -88,6 +91,16 @@ TEST_F(EditorShots, TheEditorAtTwoSizesWithItsRailAndToolbar) {
   openSample();
   showDrawn({1440, 880});
   EXPECT_TRUE(editor->inspectorShown());
+  // Every lane that holds something, the sound below the empty lanes included, shows unscrolled.
+  auto* timeline = dynamic_cast<TimelineView*>(editor->timeline());
+  ASSERT_NE(timeline, nullptr);
+  const LaneModel& lanes = timeline->content()->lanes();
+  ASSERT_TRUE(lanes.row(LaneKind::audio));
+  for (const LaneRow& row : lanes.rows) {
+    if (row.items.empty()) continue;
+    EXPECT_LE(row.top + TimelineGeometry::kLaneHeight, timeline->scrollArea()->viewport()->height())
+        << row.label;
+  }
   shoot(*window, "editor-1440x880");
   shoot(*editor->rail(), "editor-rail-wide");
   shoot(*editor->toolbar(), "editor-toolbar-labelled");
