@@ -7,7 +7,6 @@
 
 #include <signal.h>
 #include <sys/stat.h>
-#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
@@ -124,55 +123,33 @@ class GnomeRecordingProcess : public ::testing::Test {
   QProcess app;
 };
 
-// A demonstration's application: one window over the whole monitor on GNOME's XWayland, light grey,
-// where the test fills rectangles as an application would press a button or open a menu. It is
-// placed by itself (override-redirect), so it lies exactly over the monitor, above everything.
+// The demonstration's application: a light grey window over the whole monitor on GNOME's XWayland,
+// placed by itself so that it lies exactly over the monitor, above everything, where the test fills
+// rectangles as an application would press a button or open a menu.
 class DemoScreen {
  public:
-  DemoScreen() {
-    ::setenv("XAUTHORITY", testing::testGnomeXAuthority(), 1);
-    connection_ = xcb_connect(testing::testGnomeXDisplay(), nullptr);
-    if (xcb_connection_has_error(connection_)) return;
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-    window_ = xcb_generate_id(connection_);
-    const std::uint32_t values[] = {kBackground, 1};
-    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, testing::testGnomeWidth,
-                      testing::testGnomeHeight, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-    gc_ = xcb_generate_id(connection_);
-    xcb_create_gc(connection_, gc_, window_, 0, nullptr);
-    xcb_map_window(connection_, window_);
-    fill(kBackground, 0, 0, testing::testGnomeWidth, testing::testGnomeHeight);
+  DemoScreen()
+      : window_(kBackground, kBackground, displayWithCookie(), testing::testGnomeWidth,
+                testing::testGnomeHeight, true) {
+    window_.draw(0);
   }
-  ~DemoScreen() {
-    if (window_) xcb_destroy_window(connection_, window_);
-    if (connection_) xcb_disconnect(connection_);
-  }
-  DemoScreen(const DemoScreen&) = delete;
-  DemoScreen& operator=(const DemoScreen&) = delete;
 
-  bool isOpen() const { return connection_ && !xcb_connection_has_error(connection_) && window_ != 0; }
-
-  // A rectangle of `width` × `height` centred on `at`, drawn and on the server when this returns.
+  bool isOpen() const { return window_.isOpen(); }
+  // A rectangle of `width` × `height` centred on `at`, on the server when this returns.
   void fill(std::uint32_t colour, PointF at, int width, int height) {
-    fill(colour, static_cast<int>(at.x) - width / 2, static_cast<int>(at.y) - height / 2, width, height);
+    window_.paint(colour, static_cast<int>(at.x) - width / 2, static_cast<int>(at.y) - height / 2, width,
+                  height);
   }
-
-  static constexpr std::uint32_t kBackground = 0xffd8d8d8;
 
  private:
-  void fill(std::uint32_t colour, int x, int y, int width, int height) {
-    const std::uint32_t foreground[] = {colour};
-    xcb_change_gc(connection_, gc_, XCB_GC_FOREGROUND, foreground);
-    const xcb_rectangle_t rect{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                               static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height)};
-    xcb_poly_fill_rectangle(connection_, window_, gc_, 1, &rect);
-    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  static constexpr std::uint32_t kBackground = 0xffd8d8d8;
+  // GNOME's XWayland, whose cookie the connection is to take.
+  static const char* displayWithCookie() {
+    ::setenv("XAUTHORITY", testing::testGnomeXAuthority(), 1);
+    return testing::testGnomeXDisplay();
   }
 
-  xcb_connection_t* connection_ = nullptr;
-  xcb_window_t window_ = 0;
-  xcb_gcontext_t gc_ = 0;
+  testing::TestWaylandWindow window_;
 };
 
 // The samples' position in monitor pixels.
