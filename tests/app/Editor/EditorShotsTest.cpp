@@ -191,6 +191,30 @@ TEST_F(EditorShots, TheReadySheetOfARecordingWithoutAPointerTrack) {
   shoot(*sheet, "editor-ready-sheet-no-pointer");
 }
 
+TEST_F(EditorShots, TheReadySheetOfARecordingWhoseDesktopKeptTheClicksBack) {
+  openSample([](DemoProject& p) {
+    std::vector<ClickEvent> moments;
+    for (double t : {1.0, 4.0, 7.0}) {
+      moments.emplace_back(UUID::random(), t, UnitPoint2{0.3, 0.4}, MouseButton::left).isInferred = true;
+    }
+    p.metadata.clicks = moments;
+    p.metadata.keystrokes = {};
+    p.metadata.health.keyboardCaptured = false;
+  });
+  DirectorReport report;
+  report.zoomsAdded = 3;
+  report.cursorSamplesSmoothed = 1200;
+  model->lastReport.set(report);
+  model->showsReadySheet.set(true);
+  showDrawn({1440, 880});
+  ReadySheet* sheet = editor->readySheet();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(sheet->pointerNote()->isVisible());
+  EXPECT_EQ(sheet->pointerNote()->text().toStdString(), EditorChrome::kZoomsFromWorkNote);
+  sheet->adjustSize();
+  shoot(*sheet, "editor-ready-sheet-work-moments");
+}
+
 TEST_F(EditorShots, ThePaletteEmptyQueriedAndWithoutMatches) {
   openSample();
   showDrawn({1440, 880});
