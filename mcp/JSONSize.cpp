@@ -1,29 +1,20 @@
 #include "mcp/JSONSize.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
 
+#include "mcp/JSONNumberText.h"
 #include "mcp/UTF8.h"
 
 namespace vx::JSONSize {
 namespace {
 
-// 2^53: below it the writer writes a whole double as an integer.
-constexpr double kExactIntegerLimit = 9007199254740992.0;
-
 std::size_t numberSize(double x) {
   if (!std::isfinite(x)) return 4;
-  std::array<char, 32> buffer{};
-  std::to_chars_result written{};
-  if (std::round(x) == x && std::fabs(x) < kExactIntegerLimit) {
-    written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<std::int64_t>(x));
-  } else {
-    written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), x);
-  }
-  return static_cast<std::size_t>(written.ptr - buffer.data());
+  std::array<char, JSONNumberText::kRoom> buffer;
+  return static_cast<std::size_t>(JSONNumberText::write(buffer.data(), x) - buffer.data());
 }
 
 // The quoted, escaped text as the writer makes it.

@@ -2,19 +2,16 @@
 // decimal point, doubles in their shortest round-trip form, independent of the locale.
 
 #include <array>
-#include <charconv>
 #include <cmath>
 
 #include "core/Util/LargeMemory.h"
+#include "mcp/JSONNumberText.h"
 #include "mcp/JSONValue.h"
 #include "mcp/UTF8.h"
 
 namespace vx {
 
 namespace {
-
-// 2^53: below it every whole double is an exact integer.
-constexpr double kExactIntegerLimit = 9007199254740992.0;
 
 constexpr std::size_t kLargeString = std::size_t{1} << 20;
 constexpr std::size_t kRoomAfterLargeString = std::size_t{64} << 10;
@@ -58,14 +55,8 @@ class Writer {
  private:
   std::expected<void, JSONError> writeNumber(double x) {
     if (!std::isfinite(x)) return std::unexpected(JSONError{JSONError::Kind::nonFiniteNumber, 0});
-    std::array<char, 32> buffer{};
-    std::to_chars_result written{};
-    if (std::round(x) == x && std::fabs(x) < kExactIntegerLimit) {
-      written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<std::int64_t>(x));
-    } else {
-      written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), x);
-    }
-    out_.append(buffer.data(), written.ptr);
+    std::array<char, JSONNumberText::kRoom> buffer;
+    out_.append(buffer.data(), JSONNumberText::write(buffer.data(), x));
     return {};
   }
 
