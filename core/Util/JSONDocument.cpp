@@ -18,17 +18,6 @@ struct JSONDocument::Parser {
 
 static_assert(sizeof(JSONNode) == 16 && sizeof(JSONMember) == 16);
 
-double JSONNode::asDouble() const {
-  switch (kind) {
-    case Kind::signedInteger:
-      return static_cast<double>(value.signedValue);
-    case Kind::unsignedInteger:
-      return static_cast<double>(value.unsignedValue);
-    default:
-      return value.floatingValue;
-  }
-}
-
 // Builds the nodes of one value into a slot made for it beforehand, so that the elements of an
 // array take consecutive slots.
 class JSONDocument::Builder {
@@ -157,9 +146,9 @@ class JSONDocument::Builder {
   std::uint32_t sortMembers(std::uint32_t first, std::uint32_t size) {
     JSONMember* begin = d_.members.data() + first;
     JSONMember* end = begin + size;
-    const auto byKey = [](const JSONMember& a, const JSONMember& b) { return a.key() < b.key(); };
+    const auto byKey = [](const JSONMember& a, const JSONMember& b) { return isBefore(a.key(), b.key()); };
     const bool strictlySorted = std::adjacent_find(begin, end, [](const JSONMember& a, const JSONMember& b) {
-                                  return !(a.key() < b.key());
+                                  return !isBefore(a.key(), b.key());
                                 }) == end;
     if (strictlySorted) return size;
     std::stable_sort(begin, end, byKey);
@@ -331,14 +320,6 @@ std::expected<JSONDocument, JSONDocument::Refusal> JSONDocument::parse(std::stri
   document.nodes_ = storage.nodes.data();
   document.members_ = storage.members.data();
   return document;
-}
-
-const JSONMember* JSONDocument::find(const JSONNode& object, std::string_view key) const {
-  const JSONMember* begin = membersBegin(object);
-  const JSONMember* end = membersEnd(object);
-  const JSONMember* found =
-      std::lower_bound(begin, end, key, [](const JSONMember& m, std::string_view k) { return m.key() < k; });
-  return found != end && found->key() == key ? found : nullptr;
 }
 
 }  // namespace vx
