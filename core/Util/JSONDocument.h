@@ -102,6 +102,8 @@ class JSONDocument {
     return nodes_[array.value.first + index];
   }
   const JSONNode& node(const JSONMember& member) const { return nodes_[member.node]; }
+  // The elements of an array, one after another.
+  const JSONNode* nodesOf(const JSONNode& array) const { return nodes_ + array.value.first; }
   // The members of an object, sorted by key, each key once.
   const JSONMember* membersBegin(const JSONNode& object) const { return members_ + object.value.first; }
   const JSONMember* membersEnd(const JSONNode& object) const {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,6 +69,19 @@ class JSONReader {
   // long, each part up to its first error. The error kept is the one a read of element after element
   // would have met first.
   void readElements(ElementReader read, void* context) const;
+
+  // When this is an array whose first `out.size()` elements are numbers (and the read has not
+  // failed), reads them into `out`; otherwise reads nothing and says no, for the caller to read
+  // element by element and meet the fault there. For the short lists of numbers of long documents.
+  bool readNumbers(std::span<double> out) const {
+    if (failed() || !isArray() || value_->count < out.size()) return false;
+    const JSONNode* elements = document_->nodesOf(*value_);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      if (!elements[i].isNumber()) return false;
+      out[i] = elements[i].asDouble();
+    }
+    return true;
+  }
 
   // Primitive reads of this value. A wrong type records a type mismatch and returns a default.
   double readDouble() const {
