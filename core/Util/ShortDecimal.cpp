@@ -1,5 +1,6 @@
 #include "core/Util/ShortDecimal.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -10,10 +11,11 @@ namespace vx::ShortDecimal {
 namespace {
 
 // A digit search looks for the shortest digits inside an approximation of the interval of numbers
-// that read back as the value: within ±2.5 units of a 64-bit significand of its true bounds, less
-// than 1% of the half-ulp on each side. A decimal well inside the true interval is therefore inside
-// the search's too; one near a bound is left to the search.
-constexpr double kInside = 1 - 1.0 / 16;
+// that read back as the value: within ±2.5 units of a 64-bit significand of its true bounds, a
+// quarter of a percent of the half-ulp (1,024 such units) on each side. A decimal well inside the
+// true interval, here by more than six times that, is therefore inside the search's too; one near a
+// bound is left to the search.
+constexpr double kInside = 1 - 1.0 / 64;
 // Values below kLargest are tried as decimals of nine places: their interval is then far narrower
 // than 10^-9, so it holds one such decimal at most, and every decimal with fewer places is one of
 // them too.
@@ -39,6 +41,41 @@ double productError(double a, double b, double product) {
   return aLow * bLow - (((product - aHigh * bHigh) - aLow * bHigh) - aHigh * bLow);
 }
 
+// "00" to "99", two characters each.
+constexpr std::array<char, 200> kPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+void putPair(char* at, std::uint32_t two) { std::memcpy(at, kPairs.data() + 2 * two, 2); }
+
+// A whole number's digits; those below 10^4, which times and positions have, by pairs.
+char* writeWhole(char* to, std::uint64_t whole) {
+  if (whole < 10) {
+    *to = static_cast<char>('0' + whole);
+    return to + 1;
+  }
+  if (whole < 100) {
+    putPair(to, static_cast<std::uint32_t>(whole));
+    return to + 2;
+  }
+  if (whole < 1000) {
+    *to = static_cast<char>('0' + whole / 100);
+    putPair(to + 1, static_cast<std::uint32_t>(whole % 100));
+    return to + 3;
+  }
+  if (whole < 10'000) {
+    putPair(to, static_cast<std::uint32_t>(whole / 100));
+    putPair(to + 2, static_cast<std::uint32_t>(whole % 100));
+    return to + 4;
+  }
+  return std::to_chars(to, to + kRoom, whole).ptr;
+}
+
 }  // namespace
 
 std::optional<std::uint64_t> units(double value) {
@@ -60,22 +97,20 @@ std::optional<std::uint64_t> units(double value) {
 
 char* writeFixed(char* to, std::uint64_t units) {
   const std::uint64_t whole = units / kUnitsPerOne;
-  const auto fraction = static_cast<std::uint32_t>(units % kUnitsPerOne);
-  to = std::to_chars(to, to + kRoom, whole).ptr;
+  const auto fraction = static_cast<std::uint32_t>(units - whole * kUnitsPerOne);
+  to = writeWhole(to, whole);
   if (fraction == 0) return to;
   *to++ = '.';
-  // Two halves of 4 and 5 digits, each by pairs, so that the divisions do not wait on each other.
-  const auto pair = [](char* at, std::uint32_t two) {
-    at[0] = static_cast<char>('0' + two / 10);
-    at[1] = static_cast<char>('0' + two % 10);
-  };
-  const std::uint32_t high = fraction / 100'000;
-  const std::uint32_t low = fraction % 100'000;
-  pair(to, high / 100);
-  pair(to + 2, high % 100);
-  to[4] = static_cast<char>('0' + low / 10'000);
-  pair(to + 5, low / 100 % 100);
-  pair(to + 7, low % 100);
+  // The nine digits: one, then four pairs, each from the table.
+  const std::uint32_t first = fraction / 100'000'000;
+  const std::uint32_t rest = fraction - first * 100'000'000;
+  const std::uint32_t high = rest / 10'000;
+  const std::uint32_t low = rest - high * 10'000;
+  to[0] = static_cast<char>('0' + first);
+  putPair(to + 1, high / 100);
+  putPair(to + 3, high % 100);
+  putPair(to + 5, low / 100);
+  putPair(to + 7, low % 100);
   // The zeros that end the nine digits, found in the last eight at once (their bytes XOR '0' are
   // zero; the fraction is not, so the first digit stays whatever they are).
   std::uint64_t last8 = 0;
