@@ -26,6 +26,7 @@
 #include "app/Model/FolderOpening.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/PathContainment.h"
+#include "appmodel/ProjectFiles.h"
 #include "appmodel/ProjectShelf.h"
 
 namespace vx {
@@ -181,7 +182,7 @@ void HomeView::rescan() {
   grid_->setVisible(!projects_.empty());
 }
 
-void HomeView::open(const RecentProject& project) { model_.openProject(project.url); }
+void HomeView::open(const RecentProject& project) { model_.projectFiles().openProject(project.url); }
 
 void HomeView::startRecording() {
   if (desktop_.newRecording) desktop_.newRecording();
@@ -220,7 +221,7 @@ void HomeView::share(const RecentProject& project) {
   // The open project's package is archived by the model, in turn with its saves and after its
   // pending changes are written, so that the archive never holds a document half written.
   if (model_.package.get() && PathContainment::isInside(model_.package->value().url, project.url)) {
-    model_.shareProject(*destination, [screen, url = project.url] {
+    model_.projectFiles().shareProject(*destination, [screen, url = project.url] {
       if (screen) screen->setBusy(url, false);
     });
     return;

@@ -25,6 +25,7 @@
 #include "app/Timeline/TimelineContent.h"
 #include "app/Timeline/TimelineView.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectFiles.h"
 #include "bench/support/HourLongProject.h"
 #include "bench/support/ScratchModel.h"
 #include "core/Project/ProjectPackage.h"
@@ -74,7 +75,7 @@ fs::path makeProject(const fs::path& folder, const std::string& name, double sec
 
 bool open(bench::ScratchModel& scratch, const fs::path& url) {
   bool done = false;
-  scratch.model->openProject(url, [&] { done = true; });
+  scratch.model->projectFiles().openProject(url, [&] { done = true; });
   return scratch.main.runUntil([&] { return done; }, kPatience) && scratch.model->project->has_value();
 }
 

@@ -29,6 +29,7 @@
 #include "app/DesignSystem/HintBanner.h"
 #include "app/DesignSystem/IconButton.h"
 #include "app/DesignSystem/Theme.h"
+#include "appmodel/ProjectExport.h"
 #include "core/Director/DirectorReport.h"
 #include "app/Shell/Appearance.h"
 #include "tests/app/Editor/EditorSample.h"
@@ -260,20 +261,20 @@ TEST_F(EditorShots, TheExportSheetsStates) {
   settleEvents();
   scrollToEnd(*sheet);
   shoot(*sheet, "export-sheet-gif");
-  model->isExporting.set(true);
-  model->exportSettings.set(sheet->state().settings(&model->project->value()));
-  model->exportTask.set(ModelTask::make());
-  model->exportProgress.set(ExportProgress{42, 100, "Encoding GIF"});
+  model->exporting().isExporting.set(true);
+  model->exporting().exportSettings.set(sheet->state().settings(&model->project->value()));
+  model->exporting().exportTask.set(ModelTask::make());
+  model->exporting().exportProgress.set(ExportProgress{42, 100, "Encoding GIF"});
   settleEvents();
   EXPECT_TRUE(sheet->stopButton()->isVisible());
   EXPECT_EQ(sheet->statusLabel()->text(), QString::fromUtf8("Encoding GIF \u2014 42%"));
   shoot(*sheet, "export-sheet-running");
-  model->exportProgress.set(std::nullopt);
-  model->exportTask.set(nullptr);
-  model->isExporting.set(false);
+  model->exporting().exportProgress.set(std::nullopt);
+  model->exporting().exportTask.set(nullptr);
+  model->exporting().isExporting.set(false);
   const std::filesystem::path exported = root / "Privacy sample 404p.gif";
   std::ofstream(exported) << "GIF89a";
-  model->exportedURL.set(exported);
+  model->exporting().exportedURL.set(exported);
   settleEvents();
   EXPECT_TRUE(sheet->exportedRow()->isVisible());
   EXPECT_FALSE(sheet->exportedMissingRow()->isVisible());

@@ -18,6 +18,7 @@
 #include "app/Home/ProjectGrid.h"
 #include "app/Home/RecoveryBanner.h"
 #include "appmodel/AppModelFixtures.h"
+#include "appmodel/RecordingRoad.h"
 #include "support/AppModelFixture.h"
 #include "support/RedactionFixture.h"
 #include "support/Screenshots.h"
@@ -334,14 +335,14 @@ TEST_F(RecoveryOnHome, DiscardDeletesTheFolderAndTheBannerGoesWithTheLastCard) {
   testing::makeUnfinishedRecording(recordings(), "take-1", {1.0});
   testing::makeUnfinishedRecording(recordings(), "take-2", {1.0});
   makeModel();
-  ASSERT_EQ(model->recoverable->size(), 2u);
+  ASSERT_EQ(model->recordingRoad().recoverable->size(), 2u);
   auto view = makeView();
   RecoveryBanner* banner = view->recoveryBanner();
   EXPECT_TRUE(banner->isVisible());
   ASSERT_EQ(banner->cards().size(), 2u);
   EXPECT_EQ(banner->cards()[0].title, "We found an unfinished recording");
 
-  const fs::path first = model->recoverable->front().marker.directory;
+  const fs::path first = model->recordingRoad().recoverable->front().marker.directory;
   QTest::mouseClick(banner->discardButton(0), Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_FALSE(fs::exists(first));
@@ -350,7 +351,7 @@ TEST_F(RecoveryOnHome, DiscardDeletesTheFolderAndTheBannerGoesWithTheLastCard) {
   QApplication::processEvents();
   QTest::mouseClick(banner->discardButton(0), Qt::LeftButton);
   QApplication::processEvents();
-  EXPECT_TRUE(model->recoverable->empty());
+  EXPECT_TRUE(model->recordingRoad().recoverable->empty());
   EXPECT_FALSE(banner->isVisible());
 }
 
@@ -399,7 +400,7 @@ TEST_F(RecoveryOnHome, RecoverIsDisabledWhileItsRecoveryRuns) {
   EXPECT_FALSE(banner->recoverButton(0)->isEnabled());
   EXPECT_FALSE(banner->discardButton(0)->isEnabled());
   ASSERT_TRUE(settleUntil([&] { return model->route.get() == Route::editor; }));
-  EXPECT_TRUE(model->recoverable->empty());
+  EXPECT_TRUE(model->recordingRoad().recoverable->empty());
   EXPECT_FALSE(banner->isVisible());
   EXPECT_FALSE(model->errorMessage.get());
 }

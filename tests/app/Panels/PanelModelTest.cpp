@@ -23,6 +23,7 @@
 #include "app/Panels/MagicPanel.h"
 #include "app/Panels/SpeedUpTypingPanel.h"
 #include "app/Panels/SubtitleSavePanel.h"
+#include "appmodel/TranscriptionJob.h"
 #include "platform/tts/SpeechSynthesizer.h"
 #include "support/AppModelFixture.h"
 #include "tests/app/Inspectors/InspectorFakes.h"
@@ -414,7 +415,7 @@ TEST_F(PanelModel, TranscribeTurnsSpokenWordsIntoTimedChips) {
   QTest::mouseClick(inspector.transcribeButton(), Qt::LeftButton);
   EXPECT_FALSE(inspector.progressBar()->isHidden()) << "the progress row takes the button's place";
   EXPECT_TRUE(inspector.transcribeButton()->isHidden());
-  ASSERT_TRUE(pump([&] { return !m.transcriptionProgress.get().has_value(); }));
+  ASSERT_TRUE(pump([&] { return !m.transcription().transcriptionProgress.get().has_value(); }));
   ASSERT_TRUE(m.project->value().transcript) << m.errorMessage.get().value_or("");
   const auto& words = inspector.words();
   ASSERT_GE(words.size(), 3u);

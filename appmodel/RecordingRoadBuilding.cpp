@@ -1,59 +1,61 @@
 // Building a recording into a new project, saved once and opened as an unsaved recording.
-#include "appmodel/AppModel.h"
-
 #include <system_error>
 
-#include "appmodel/AppModelRecordingState.h"
+#include "appmodel/AppModel.h"
 #include "appmodel/PackagePlacement.h"
+#include "appmodel/ProjectFiles.h"
 #include "appmodel/ProjectBuilder.h"
 #include "appmodel/ProjectSaver.h"
+#include "appmodel/RecordingRoad.h"
+#include "appmodel/RecordingRoadWork.h"
 
 namespace vx {
 
-void AppModel::buildProject(const CaptureResult& result, DemoMode mode,
-                            std::function<void(std::expected<void, ProjectPackageError>)> done) {
-  Recording& state = Recording::of(*this);
+void RecordingRoad::buildProject(const CaptureResult& result, DemoMode mode,
+                                 std::function<void(std::expected<void, ProjectPackageError>)> done) {
+  Work& state = work();
   ProjectBuildRequest request;
   request.result = result;
   request.mode = mode;
   request.aspectLock = recordConfig->aspectLock;
   request.cameraSetup = recordConfig->cameraSetup;
   request.now = std::chrono::system_clock::now();
-  request.name = suggestedName(request.now);
+  request.name = AppModel::suggestedName(request.now);
   // The package is made in a hidden folder and moves in beside the other projects only once its
   // first save is written: a build that was killed leaves no project without its file on the home
   // window, and its recording is still offered for recovery.
-  const std::filesystem::path staging = stagingFolder();
-  const std::filesystem::path building = staging / std::string(kBuildingFolderName);
+  const std::filesystem::path staging = model_.stagingFolder();
+  const std::filesystem::path building = staging / std::string(AppModel::kBuildingFolderName);
   std::error_code ignored;
   std::filesystem::create_directories(building, ignored);
   request.stagingFolder = building;
-  request.mediaDuration = services_.recording.mediaDuration;
-  request.audioLevels = services_.recording.audioLevels;
+  request.mediaDuration = services_.mediaDuration;
+  request.audioLevels = services_.audioLevels;
 
   using Outcome = std::expected<void, ProjectPackageError>;
   auto finish = [this, done](BuiltProject built) {
     // The project that is open now is written first; nothing of the model changes before this.
-    flushPendingSave([this, built = std::move(built), done] {
+    model_.projectFiles().flushPendingSave([this, built = std::move(built), done] {
       // The playhead first: the editor starts the new project where the playhead is as it arrives.
-      playhead.set(0);
-      package.set(built.package);
-      project.set(built.project);
-      lastReport.set(built.report);
+      model_.playhead.set(0);
+      model_.package.set(built.package);
+      model_.project.set(built.project);
+      model_.lastReport.set(built.report);
       // A selection names items of the project it was made in.
-      selection.set(EditorSelection::none());
-      undoStack.mutate([](auto& stack) { stack.clear(); });
-      redoStack.mutate([](auto& stack) { stack.clear(); });
-      isDirty.set(false);
-      isUnsaved.set(true);
-      recoverable.set(Recording::offeredRecordings(*this));
+      model_.selection.set(EditorSelection::none());
+      model_.undoStack.mutate([](auto& stack) { stack.clear(); });
+      model_.redoStack.mutate([](auto& stack) { stack.clear(); });
+      model_.isDirty.set(false);
+      model_.isUnsaved.set(true);
+      recoverable.set(offeredRecordings());
       if (done) done(Outcome{});
     });
   };
   // Copies, decoding and Auto Polish run on the worker; the first save on the saver, in turn with
   // every other write.
-  state.workQueue.async([request = std::move(request), saver = &saver(), toMain = mainHandoff(), staging,
-                         finish = std::move(finish), done = std::move(done)]() mutable {
+  state.workQueue.async([request = std::move(request), saver = &model_.projectFiles().saver(),
+                         toMain = model_.mainHandoff(), staging, finish = std::move(finish),
+                         done = std::move(done)]() mutable {
     auto built = ProjectBuilder::build(request);
     if (!built) {
       toMain([done, error = built.error()] {
@@ -68,8 +70,8 @@ void AppModel::buildProject(const CaptureResult& result, DemoMode mode,
                     if (!placed) {
                       using Kind = ProjectPackageError::Kind;
                       const std::string what = staging.filename().native();
-                      saved = std::unexpected(
-                          ProjectPackageError(Kind::folderUnavailable, what, placed.error()));
+                      saved =
+                          std::unexpected(ProjectPackageError(Kind::folderUnavailable, what, placed.error()));
                     } else {
                       built.package = ProjectPackage{*placed};
                     }

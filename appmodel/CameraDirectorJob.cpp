@@ -1,10 +1,12 @@
-// The camera direction job: the analyses the project does not hold yet, the optional beat labels,
-// then the camera director's automatic layout cues as one edit.
+#include "appmodel/CameraDirectorJob.h"
+
 #include <algorithm>
 
 #include "appmodel/AppModel.h"
 #include "appmodel/JobLaunch.h"
+#include "appmodel/JobServices.h"
 #include "appmodel/ProgressRelay.h"
+#include "appmodel/TranscriptionJob.h"
 #include "appmodel/UserLocale.h"
 #include "core/Director/CameraDirector/BeatSegmenter.h"
 #include "core/Director/CameraDirector/CameraDirector.h"
@@ -60,28 +62,19 @@ struct DirectionInputs {
 
 }  // namespace
 
-std::optional<std::string> AppModel::transcribableAsset() const {
-  if (!project.get()) return std::nullopt;
-  const auto& tracks = project->value().audioTracks;
-  const auto microphone = std::find_if(tracks.begin(), tracks.end(),
-                                       [](const AudioTrack& t) { return t.role == AudioRole::microphone; });
-  if (microphone == tracks.end() || microphone->clips.empty()) return std::nullopt;
-  return microphone->clips.front().asset;
-}
-
-void AppModel::directCamera() {
+void CameraDirectorJob::directCamera() {
   if (cameraDirectorTask.get()) return;
-  const std::optional<ProjectTicket> ticket = openProjectTicket();
+  const std::optional<ProjectTicket> ticket = model_.openProjectTicket();
   if (!ticket) return;
-  const DemoProject& current = *project.get();
+  const DemoProject& current = *model_.project.get();
   if (!current.cameraAsset) {
-    errorMessage.set(std::string(kNoCameraMessage));
+    model_.errorMessage.set(std::string(kNoCameraMessage));
     return;
   }
 
-  DirectionInputs in{*ticket, *package.get(), current.metadata.micLevels, *current.cameraAsset, {}, false,
-                     {}};
-  if (!current.transcript) in.transcriptAsset = transcribableAsset();
+  DirectionInputs in{
+      *ticket, *model_.package.get(), current.metadata.micLevels, *current.cameraAsset, {}, false, {}};
+  if (!current.transcript) in.transcriptAsset = model_.transcription().transcribableAsset();
   in.facesDue = std::none_of(current.cameraFaces.begin(), current.cameraFaces.end(),
                              [](const FaceSample& f) { return f.yaw.has_value(); });
   if (!current.screenSceneChanges && !current.timeline.clips.empty()) {
@@ -93,7 +86,7 @@ void AppModel::directCamera() {
   cameraDirectorProgress.set(0.0);
   cameraDirectorTask.set(task);
 
-  const MainHandoff toMain = mainHandoff();
+  const MainHandoff toMain = model_.mainHandoff();
   // Each stage's text and progress reach the fields only while this job is the running one.
   auto enterStage = [this, toMain, task](std::string_view stage) {
     toMain([this, task, text = std::string(stage)] {
@@ -115,12 +108,12 @@ void AppModel::directCamera() {
 
   // The final step: one edit with what was gathered, then the account of it.
   auto finish = [this, task, ticket = *ticket, clear](Gathered gathered) {
-    if (task->isCancelled() || !isOpen(ticket)) {
+    if (task->isCancelled() || !model_.isOpen(ticket)) {
       clear();
       return;
     }
     CameraDirectorReport report;
-    edit("Direct Camera", [&](DemoProject& document) {
+    model_.edit("Direct Camera", [&](DemoProject& document) {
       if (!document.transcript && gathered.transcript) document.transcript = gathered.transcript;
       if (gathered.faces) document.cameraFaces = *gathered.faces;
       if (gathered.sceneChanges) document.screenSceneChanges = gathered.sceneChanges;
@@ -128,10 +121,10 @@ void AppModel::directCamera() {
     });
     lastCameraDirection.set(CameraDirection{report, gathered.usedOnDeviceAI, gathered.notes});
     if (!report.hasSpeech) {
-      notice.set(Notice{std::string(kNoSpeechTitle), std::string(kNoSpeechMessage)});
+      model_.notice.set(Notice{std::string(kNoSpeechTitle), std::string(kNoSpeechMessage)});
     } else if (report.cuesWritten == 0) {
-      notice.set(Notice{std::string(kAlreadyDirectedTitle),
-                        std::string(kAlreadyDirectedMessage) + report.summary() + "."});
+      model_.notice.set(Notice{std::string(kAlreadyDirectedTitle),
+                               std::string(kAlreadyDirectedMessage) + report.summary() + "."});
     }
     clear();
   };
@@ -139,11 +132,11 @@ void AppModel::directCamera() {
   // Labels for the beats of the project as it stands with what was gathered, asked of the
   // on-device model off the main thread when some beat is spoken.
   auto label = [this, task, ticket = *ticket, enterStage, finish, clear](Gathered gathered) {
-    if (task->isCancelled() || !isOpen(ticket)) {
+    if (task->isCancelled() || !model_.isOpen(ticket)) {
       clear();
       return;
     }
-    DemoProject copy = *project.get();
+    DemoProject copy = *model_.project.get();
     if (!copy.transcript) copy.transcript = gathered.transcript;
     if (gathered.faces) copy.cameraFaces = *gathered.faces;
     if (gathered.sceneChanges) copy.screenSceneChanges = gathered.sceneChanges;
@@ -153,8 +146,8 @@ void AppModel::directCamera() {
       return;
     }
     launchJob(
-        *jobs_, mainHandoff(), task,
-        [offerLabeler = jobServices_.beatLabeler, enterStage, beats = std::move(beats),
+        threads_, model_.mainHandoff(), task,
+        [offerLabeler = services_.beatLabeler, enterStage, beats = std::move(beats),
          duration = copy.duration(), gathered = std::move(gathered)](std::stop_token stop) mutable {
           BeatLabelerOffer offer = offerLabeler();
           if (offer.labeler) {
@@ -174,8 +167,8 @@ void AppModel::directCamera() {
   };
 
   launchJob(
-      *jobs_, toMain, task,
-      [services = jobServices_, in = std::move(in), enterStage](std::stop_token stop) {
+      threads_, toMain, task,
+      [services = services_, in = std::move(in), enterStage](std::stop_token stop) {
         Gathered gathered;
         if (in.transcriptAsset && !stop.stop_requested()) {
           auto relay = enterStage(kStageListening);
@@ -189,8 +182,8 @@ void AppModel::directCamera() {
         }
         if (in.facesDue && !stop.stop_requested()) {
           auto relay = enterStage(kStageFaces);
-          auto faces =
-              services.faces(in.package.assetURL(in.cameraAsset), kFaceSamplingInterval, relay->handler(), stop);
+          auto faces = services.faces(in.package.assetURL(in.cameraAsset), kFaceSamplingInterval,
+                                      relay->handler(), stop);
           if (faces && !faces->empty()) {
             gathered.faces = std::move(*faces);
           } else {

@@ -1,4 +1,4 @@
-// Opening a project package as the open project.
+// Opening a project package as the open project, or what a package that does not open offers.
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -10,12 +10,14 @@
 #include <sys/stat.h>
 
 #include "appmodel/AppModel.h"
-#include "appmodel/AppModelRecordingState.h"
 #include "appmodel/PathContainment.h"
+#include "appmodel/ProjectFiles.h"
+#include "appmodel/ProjectExport.h"
 #include "appmodel/ProjectBuilder.h"
 #include "appmodel/ProjectReadAhead.h"
 #include "appmodel/ProjectSaver.h"
 #include "appmodel/RecordingRecovery.h"
+#include "appmodel/RecordingRoad.h"
 #include "capture/FolderRemoval.h"
 #include "core/Util/FileDescriptor.h"
 #include "core/Util/FreeName.h"
@@ -84,13 +86,13 @@ std::expected<CaptureResult, std::string> recordingIn(const ProjectPackage& pack
 
 }  // namespace
 
-void AppModel::acceptOpenOffer(const OpenOffer& given, Completion done) {
+void ProjectFiles::acceptOpenOffer(const OpenOffer& given, Completion done) {
   // `given` may be the very offer that is cleared here.
   const OpenOffer offer = given;
   openOffer.set(std::nullopt);
   const ProjectPackage package{offer.url};
   if (offer.kind == OpenOffer::Kind::previousVersion) {
-    saver().async([this, package, toMain = mainHandoff(), done] {
+    saver().async([this, package, toMain = model_.mainHandoff(), done] {
       // The damaged file is kept aside rather than becoming the backup of the next save.
       std::optional<std::string> failure;
       auto backup = package.loadBackup();
@@ -109,7 +111,7 @@ void AppModel::acceptOpenOffer(const OpenOffer& given, Completion done) {
       }
       toMain([this, package, failure, done] {
         if (failure) {
-          errorMessage.set(*failure);
+          model_.errorMessage.set(*failure);
           if (done) done();
           return;
         }
@@ -118,44 +120,45 @@ void AppModel::acceptOpenOffer(const OpenOffer& given, Completion done) {
     });
     return;
   }
-  Recording::of(*this).workQueue.async([this, package, toMain = mainHandoff(), done] {
+  model_.recordingRoad().workQueue().async([this, package, toMain = model_.mainHandoff(), done] {
     auto result = recordingIn(package);
     toMain([this, package, result = std::move(result), done] {
       if (!result) {
-        errorMessage.set(result.error());
+        model_.errorMessage.set(result.error());
         if (done) done();
         return;
       }
-      buildProject(
-          *result, recordConfig->mode, [this, package, done](std::expected<void, ProjectPackageError> built) {
+      model_.recordingRoad().buildProject(
+          *result, model_.recordingRoad().recordConfig->mode,
+          [this, package, done](std::expected<void, ProjectPackageError> built) {
             if (!built) {
-              errorMessage.set(built.error().message());
+              model_.errorMessage.set(built.error().message());
               if (done) done();
               return;
             }
             // The package without a document held only copies of what the new one holds now.
-            const fs::path staging = stagingFolder();
+            const fs::path staging = model_.stagingFolder();
             if (!staging.empty() && package.url.parent_path() == staging &&
                 !isRegularFile(package.projectFileURL()) && !isRegularFile(package.backupFileURL())) {
               const FileDescriptor parent(::open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
               if (parent.valid())
                 (void)FolderRemoval::removeFolder(parent.get(), package.url.filename().string());
             }
-            route.set(Route::editor);
-            if (const Callback& opened = onProjectOpened.get()) opened();
+            model_.route.set(Route::editor);
+            if (const Callback& opened = model_.onProjectOpened.get()) opened();
             if (done) done();
           });
     });
   });
 }
 
-void AppModel::openProject(const fs::path& url, Completion done) {
-  flushPendingSave([this, url, ahead = std::exchange(services_.launchRead, nullptr), done = std::move(done)] {
+void ProjectFiles::openProject(const fs::path& url, Completion done) {
+  flushPendingSave([this, url, ahead = std::exchange(launchRead_, nullptr), done = std::move(done)] {
     // Read in turn with the saver's writes, since reading may write the document back.
     // The worker touches the saver, which outlives the model, and never the model itself: the
     // model may be gone by the time the read runs.
     ProjectSaver& saver = this->saver();
-    saver.async([this, &saver, toMain = mainHandoff(), url, ahead, done] {
+    saver.async([this, &saver, toMain = model_.mainHandoff(), url, ahead, done] {
       const ProjectPackage opened{url};
       std::optional<DemoProject> readAhead = ahead ? ahead->take(url, saver.workspace()) : std::nullopt;
       // What the read ahead leaves to the open (a document to write back, or one that does not
@@ -171,32 +174,28 @@ void AppModel::openProject(const fs::path& url, Completion done) {
           if (offer) {
             openOffer.set(offer);
           } else {
-            errorMessage.set(loaded.error().message());
+            model_.errorMessage.set(loaded.error().message());
           }
           if (done) done();
           return;
         }
         const double duration = loaded->duration();
         // The playhead first: the editor starts the project where the playhead is as it arrives.
-        playhead.set(placeWithin(place.playhead, duration));
+        model_.playhead.set(placeWithin(place.playhead, duration));
         projectOpens.set(*projectOpens + 1);
-        // What the last export wrote, or that it was stopped, belongs to the project it was made
-        // from; an export still running keeps its own until it ends.
-        if (!isExporting.get() && (!package.get() || package.get()->url != opened.url)) {
-          exportedURL.set(std::nullopt);
-          exportSettings.set(std::nullopt);
-          exportCancelled.set(false);
-        }
-        package.set(opened);
-        project.set(std::move(*loaded));
+        if (!model_.package.get() || model_.package.get()->url != opened.url)
+          model_.exporting().forgetLastExport();
+        model_.package.set(opened);
+        model_.project.set(std::move(*loaded));
         // A selection names items of the project it was made in.
-        selection.set(EditorSelection::none());
-        undoStack.mutate([](auto& stack) { stack.clear(); });
-        redoStack.mutate([](auto& stack) { stack.clear(); });
-        isDirty.set(false);
-        isUnsaved.set(!stagingFolder().empty() && PathContainment::isInside(opened.url, stagingFolder()));
-        route.set(Route::editor);
-        if (const Callback& opened = onProjectOpened.get()) opened();
+        model_.selection.set(EditorSelection::none());
+        model_.undoStack.mutate([](auto& stack) { stack.clear(); });
+        model_.redoStack.mutate([](auto& stack) { stack.clear(); });
+        model_.isDirty.set(false);
+        model_.isUnsaved.set(!model_.stagingFolder().empty() &&
+                             PathContainment::isInside(opened.url, model_.stagingFolder()));
+        model_.route.set(Route::editor);
+        if (const Callback& opened = model_.onProjectOpened.get()) opened();
         if (done) done();
       });
     });

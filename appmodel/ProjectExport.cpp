@@ -1,15 +1,21 @@
-// The export job: the open project written with the sheet's settings, its progress published.
+// The export job: the open project written with the sheet's settings, its progress published; and
+// the captions written as a SubRip file.
+#include "appmodel/ProjectExport.h"
+
 #include "appmodel/AppModel.h"
 #include "appmodel/JobLaunch.h"
+#include "appmodel/JobServices.h"
 #include "appmodel/ProgressRelay.h"
+#include "core/Project/SubRip.h"
+#include "core/Util/AtomicFile.h"
 #include "platform/dispatch/ThreadPriority.h"
 
 namespace vx {
 
-void AppModel::export_(const ExportSettings& settings, const std::filesystem::path& destination,
-                       Completion done) {
+void ProjectExport::export_(const ExportSettings& settings, const std::filesystem::path& destination,
+                            Completion done) {
   // One export at a time: a second one while the first runs would write beside it and race it.
-  if (!project.get() || !package.get() || isExporting.get()) {
+  if (!model_.project.get() || !model_.package.get() || isExporting.get()) {
     if (done) done();
     return;
   }
@@ -20,14 +26,14 @@ void AppModel::export_(const ExportSettings& settings, const std::filesystem::pa
   const TaskHandle task = ModelTask::make();
   exportTask.set(task);
   // The exporter gets the settings in a copy; the open project keeps its own.
-  DemoProject copy = *project.get();
+  DemoProject copy = *model_.project.get();
   copy.export_ = settings;
 
   auto relay = ProgressRelay<ExportProgress>::make(
-      mainHandoff(), [this](const ExportProgress& progress) { exportProgress.set(progress); });
+      model_.mainHandoff(), [this](const ExportProgress& progress) { exportProgress.set(progress); });
   launchJob(
-      *jobs_, mainHandoff(), task,
-      [write = jobServices_.exportMovie, copy = std::move(copy), package = *package.get(), destination,
+      threads_, model_.mainHandoff(), task,
+      [write = services_.exportMovie, copy = std::move(copy), package = *model_.package.get(), destination,
        progress = relay->handler()](std::stop_token stop) {
         // The job's thread is its own and ends with it; lowered before the exporter starts its render,
         // decode and encoder threads, it lowers them too, so the editor's preview keeps the processor.
@@ -43,7 +49,7 @@ void AppModel::export_(const ExportSettings& settings, const std::filesystem::pa
           if (written.error().isCancelled()) {
             exportCancelled.set(true);
           } else {
-            errorMessage.set(written.error().message());
+            model_.errorMessage.set(written.error().message());
           }
         }
         exportProgress.set(std::nullopt);
@@ -53,8 +59,26 @@ void AppModel::export_(const ExportSettings& settings, const std::filesystem::pa
       });
 }
 
-void AppModel::cancelExport() {
+void ProjectExport::cancelExport() {
   if (const TaskHandle& task = exportTask.get()) task->cancel();
+}
+
+void ProjectExport::forgetLastExport() {
+  if (isExporting.get()) return;
+  exportedURL.set(std::nullopt);
+  exportSettings.set(std::nullopt);
+  exportCancelled.set(false);
+}
+
+void ProjectExport::exportSubtitles(const std::filesystem::path& destination) {
+  if (!model_.project.get()) return;
+  const DemoProject& current = *model_.project.get();
+  // The intro plays before the recording, so every caption comes that much later in the video.
+  const double offset = current.intro && !current.intro->isEmpty() ? current.intro->duration : 0;
+  const std::string text = SubRip::document(current.captions.cues.get(), offset);
+  if (auto written = AtomicFile::write(destination, text); !written) {
+    model_.errorMessage.set(written.error().message());
+  }
 }
 
 }  // namespace vx
