@@ -180,7 +180,9 @@ TEST_F(PlanesInMemoryTest, FramesAreThoseDrawnIntoTheTexturesAndUploadOnlyForARe
     } else {
       EXPECT_FALSE(memory.areasOnGPU().empty());
     }
-    if (!c.withPixels) EXPECT_GT(uploads, 0);
+    if (!c.withPixels) {
+      EXPECT_GT(uploads, 0);
+    }
     if (c.readsPart) {
       EXPECT_GT(uploads, 0);
       EXPECT_LT(uploaded * 10, static_cast<std::int64_t>(pixels.width) * pixels.height);
