@@ -154,9 +154,13 @@ class RecordingDialogsOnScreen : public ::testing::TestWithParam<Setting> {
   // picture is written to VEXMARA_SHOTS_DIR when that is set.
   void expectOnScreen(xcb_window_t window, const std::string& name) {
     SCOPED_TRACE(name);
-    // Until it has drawn and the screen holds still for it (a sheet slides or fades in).
+    // Until it has drawn and the screen holds still for it (a sheet slides or fades in), and shows
+    // what the dialog holds: on a busy machine a sheet's first paint can come well after it is
+    // mapped, while a window the screen leaves black stays so for the whole wait.
     std::optional<QRect> frame;
     QImage screen;
+    Likeness likeness;
+    int light = 0;
     const bool settled = waitUntil(
         [&] {
           frame = frameOf(x, window);
@@ -164,10 +168,16 @@ class RecordingDialogsOnScreen : public ::testing::TestWithParam<Setting> {
           const QImage first = testing::grab(x, *frame);
           std::this_thread::sleep_for(300ms);
           screen = testing::grab(x, *frame);
-          return !screen.isNull() && screen == first;
+          if (screen.isNull() || screen != first) return false;
+          likeness = compare(screen, testing::grabOf(x, window, QRect(QPoint(0, 0), frame->size())));
+          // The dark surface of a sheet, with its light texts.
+          light = 0;
+          for (int y = 0; y < screen.height(); ++y)
+            for (int i = 0; i < screen.width(); ++i) light += qGray(screen.pixel(i, y)) > 200;
+          return likeness.black < 0.2 && likeness.unlike < 0.02 && light > 50;
         },
         30s);
-    ASSERT_TRUE(settled && frame) << "the screen never held still over " << name;
+    ASSERT_TRUE(frame && !screen.isNull()) << "the screen never held still over " << name;
     if (const char* folder = std::getenv("VEXMARA_SHOTS_DIR")) {
       fs::create_directories(folder);
       std::string pick = GetParam().pick;
@@ -176,14 +186,9 @@ class RecordingDialogsOnScreen : public ::testing::TestWithParam<Setting> {
                                (GetParam().sound ? "" : "-without-sound") + "-" + pick + ".png";
       screen.save(QString::fromStdString((fs::path(folder) / file).string()));
     }
-    const QImage own = testing::grabOf(x, window, QRect(QPoint(0, 0), frame->size()));
-    const Likeness likeness = compare(screen, own);
+    EXPECT_TRUE(settled) << "the screen did not come to show the dialog";
     EXPECT_LT(likeness.black, 0.2) << "the screen shows black where the dialog is";
     EXPECT_LT(likeness.unlike, 0.02) << "the screen shows other pixels than the dialog holds";
-    // The dark surface of a sheet, with its light texts.
-    int light = 0;
-    for (int y = 0; y < screen.height(); ++y)
-      for (int i = 0; i < screen.width(); ++i) light += qGray(screen.pixel(i, y)) > 200;
     EXPECT_GT(light, 50) << "no text on the screen where the dialog is";
   }
 
