@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "support/LeakSuppressions.h"
+#include "platform/sanitizer/SanitizerDefaults.h"
 
 namespace vx {
 namespace {
