@@ -186,6 +186,7 @@ void EditorView::build() {
   preview_ = new PreviewPane(model_, *controller_, tool_, [this](EditorTool t) { setTool(t, false); }, body_);
   timeline_ = EditorPanes::timeline(model_, *controller_, body_);
   timeline_->setParent(body_);
+  EditorPanes::onTimelineWantedHeightChange(timeline_, [this] { layoutBody(); });
   new EditorDivider(body_);
   rail_ = new ToolRail(tool, [this] { reselect(); }, body_);
   inspectorShown_.jumpTo(EditorLayout::showsInspector(width_, showsInspector_) ? 1 : 0);
@@ -198,7 +199,8 @@ bool EditorView::inspectorShown() const { return EditorLayout::showsInspector(wi
 double EditorView::timelineHeight() const {
   const auto& project = *model_.project;
   return EditorLayout::timelineHeight(width_, height_, showsInspector_,
-                                      project ? std::optional<Size2>(project->export_.size) : std::nullopt);
+                                      project ? std::optional<Size2>(project->export_.size) : std::nullopt,
+                                      EditorPanes::timelineWantedHeight(timeline_));
 }
 
 void EditorView::layoutBody() {

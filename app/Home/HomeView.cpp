@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/DesignSystem/EmptyStateView.h"
 #include "app/DesignSystem/ScrollBarLook.h"
@@ -160,6 +161,10 @@ void HomeView::rescan() {
     gone->deleteLater();
   }
   cards_ = std::move(kept);
+  double widestCard = 0;
+  for (const RecentProject& project : projects_)
+    widestCard = std::max(widestCard, ProjectCard::widthShowing(project.name));
+  grid_->setLeastColumn(HomeState::gridColumn(widestCard));
   grid_->setEntries(projects_.size(), std::move(existing), [this](std::size_t index) {
     const RecentProject& project = projects_[index];
     const ProjectCard::Actions actions{

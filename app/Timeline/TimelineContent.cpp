@@ -144,6 +144,10 @@ void TimelineContent::relayout() {
                    static_cast<int>(std::ceil(lanes().height)));
   const bool resized = size != this->size();
   resize(size);
+  if (lanes().filledHeight != filledHeight_) {
+    filledHeight_ = lanes().filledHeight;
+    if (onFilledHeightChange) onFilledHeightChange();
+  }
   // An edit of one part of an hour repaints that part: what it changed, and the playhead if it moved.
   const auto changed = before && !resized ? LaneChanges::changedAreas(*before, lanes(), kept) : std::nullopt;
   if (!changed) return update();

@@ -24,7 +24,6 @@
 #include "app/Inspectors/ThumbnailPool.h"
 #include "app/Inspectors/WallpaperListing.h"
 #include "app/Model/EditorTool.h"
-#include "app/Preview/ManualPreviewTimers.h"
 #include "app/Preview/PreviewController.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/ProjectFiles.h"
@@ -32,6 +31,7 @@
 #include "bench/support/ScratchModel.h"
 #include "bench/support/StillPreview.h"
 #include "platform/image/ImageThumbnail.h"
+#include "tests/support/ManualPreviewTimers.h"
 
 namespace vx::InspectorBenches {
 

@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 
-#include "app/Preview/ManualPreviewTimers.h"
 #include "app/Preview/PreviewController.h"
 #include "app/Timeline/HoverScrub.h"
 #include "app/Timeline/LaneModel.h"
@@ -25,6 +24,7 @@
 #include "bench/support/HourLongProject.h"
 #include "bench/support/ScratchModel.h"
 #include "core/Project/ProjectPackage.h"
+#include "tests/support/ManualPreviewTimers.h"
 
 namespace vx::TimelineBenches {
 

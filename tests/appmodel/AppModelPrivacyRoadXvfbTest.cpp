@@ -34,7 +34,7 @@
 #include "render/Privacy/RedactionScanner.h"
 #include "render/Source/VideoFrameSource.h"
 // The scene's text is drawn through Pango, whose fontconfig keeps its configuration until exit.
-#include "support/LeakSuppressions.h"
+#include "platform/sanitizer/SanitizerDefaults.h"
 
 namespace vx {
 namespace {

@@ -312,6 +312,9 @@ TEST_F(EditorWindow, TheTitleTakesTheWidthOfEachNameItShows) {
   EXPECT_TRUE(fitsItsName()) << "while typing: " << title->width() << " for " << title->sizeHint().width();
   title->clearFocus();
   ASSERT_TRUE(settleUntil([&] { return model->package.get()->url.filename() == "Hi.recproj"; }));
+  // The save after the rename writes into the package: it is copied once that is done, or the
+  // copy may meet a file the save is renaming.
+  ASSERT_TRUE(settleUntil([&] { return !model->isDirty.get(); }));
 
   fs::path copy = root / "Copies" / "Copy.recproj";
   fs::create_directories(copy.parent_path());

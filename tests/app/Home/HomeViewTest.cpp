@@ -20,8 +20,8 @@
 #include "appmodel/AppModelFixtures.h"
 #include "appmodel/AppModelServices.h"
 #include "appmodel/RecordingRoad.h"
-#include "render/Privacy/RedactionFixture.h"
 #include "support/AppModelFixture.h"
+#include "support/RedactionFixture.h"
 #include "support/Screenshots.h"
 
 namespace vx::HomeViewTests {
@@ -421,8 +421,15 @@ TEST_F(RecoveryOnHome, AScreenWithProjectsAndARecoveryToOffer) {
   setDate(samplePackage("Demo 2026-12-17 at 10.12.40", staging(), 8.5), 1'800'050'000);
   auto view = makeView({1100, 720});
   ASSERT_EQ(view->projects().size(), 6u);
-  EXPECT_EQ(view->grid()->columns(), 4);
   EXPECT_TRUE(view->projects().front().isUnsaved);
+  // A recording's name of date and time needs a wider card than four columns give here: three
+  // columns show every name whole.
+  EXPECT_EQ(view->grid()->columns(), 3);
+  for (std::size_t i = 0; i < view->grid()->count(); ++i) {
+    const ProjectCard* card = view->grid()->cardAt(i);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->shownName(card->nameRoom()).toStdString(), card->item().name);
+  }
   (void)view->grab();
   ASSERT_TRUE(settleUntil([&] {
     for (const RecentProject& p : view->projects()) {

@@ -13,6 +13,7 @@
 #include "app/DesignSystem/Panel.h"
 #include "app/DesignSystem/SegmentedChoice.h"
 #include "app/DesignSystem/StyledButton.h"
+#include "app/DesignSystem/Theme.h"
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Inspectors/TranscriptInspector.h"
 #include "app/Inspectors/WordChip.h"
@@ -228,6 +229,30 @@ TEST_F(TranscriptWidget, ClicksSelectWithModifiersAndSeekThroughTheIntro) {
   EXPECT_FALSE(inspector->helpLabel()->isHidden());
   QTest::keyClick(paragraph(), Qt::Key_Delete);
   EXPECT_EQ(undoSteps(), 1u) << "nothing selected, nothing cut";
+}
+
+// A paragraph reads as text: each word is one space of the font from the next, and a line ends
+// only where the next word would not fit, never stretched to the edge.
+TEST_F(TranscriptWidget, WordsStandOneSpaceApartAndLinesAreNotStretched) {
+  const QFontMetricsF metrics(Theme::systemFont(WordChip::kPoints, QFont::Normal));
+  const double space = metrics.horizontalAdvance(QLatin1Char(' '));
+  WordParagraph* words = paragraph();
+  ASSERT_GE(words->count(), 2u);
+  int breaks = 0;
+  for (std::size_t i = 0; i + 1 < words->count(); ++i) {
+    const QRectF here = words->chipRect(i);
+    const QRectF next = words->chipRect(i + 1);
+    const QString text = QString::fromStdString(words->chip(i).word.word.text);
+    EXPECT_NEAR(here.width(), metrics.horizontalAdvance(text) + space, 0.01) << i;
+    if (next.top() == here.top()) {
+      EXPECT_NEAR(next.left(), here.right(), 0.01) << i;
+    } else {
+      ++breaks;
+      EXPECT_DOUBLE_EQ(next.left(), 0) << i;
+      EXPECT_GT(here.right() + next.width(), words->width()) << "a line broke before a word that fits";
+    }
+  }
+  EXPECT_GE(breaks, 1) << "the paragraph fits one line: nothing tells how lines end";
 }
 
 TEST_F(TranscriptWidget, DoubleClickOpensTheCorrectionWithoutSeekingAndKeysEditTheField) {

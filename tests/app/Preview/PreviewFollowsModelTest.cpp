@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "app/Preview/ManualPreviewTimers.h"
 #include "app/Preview/PreviewController.h"
 #include "app/Timeline/TimelineActions.h"
 #include "appmodel/ProjectFiles.h"
 #include "core/Project/ClipMuting.h"
 #include "platform/audio/SeekableAudioPlayer.h"
+#include "support/ManualPreviewTimers.h"
 #include "tests/support/AppModelFixture.h"
 
 namespace vx::preview_follows_model_tests {

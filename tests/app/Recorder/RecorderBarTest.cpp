@@ -484,8 +484,9 @@ TEST_F(RecorderBarView, TheSettingsPopoverWritesAtOnce) {
   EXPECT_EQ(popover->scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   EXPECT_TRUE(b.settingsItem()->state().isActive);
   EXPECT_EQ(popover->demoType()->currentLabel(), "Desktop App");
-  // The default 7680 matches no Quality segment.
-  EXPECT_EQ(popover->quality()->highlightRect(), std::nullopt);
+  // The default 7680 is the 8K segment, the last of four.
+  EXPECT_EQ(popover->quality()->highlightRect(),
+            SegmentedChoice::segmentRects(popover->quality()->width(), 4).back());
   EXPECT_EQ(popover->sizeChoice()->highlightRect().has_value(), true);
   EXPECT_EQ(popover->cleanVoice()->subtitle()->text(),
             "On-device noise suppression (WebRTC audio processing)");

@@ -14,7 +14,7 @@
 #include "app/DesignSystem/Theme.h"
 #include "app/Timeline/ShotPickerPopup.h"
 #include "core/Director/DirectorSettings.h"
-#include "render/Privacy/RedactionFixture.h"
+#include "support/RedactionFixture.h"
 #include "tests/app/Timeline/TimelineWidgetFixture.h"
 #include "tests/support/Screenshots.h"
 

@@ -1,4 +1,4 @@
-#include "platform/dispatch/FakeMemoryPressure.h"
+#include "tests/support/FakeMemoryPressure.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "app/Preview/ManualPreviewTimers.h"
+#include "tests/support/ManualPreviewTimers.h"
 
 #include <algorithm>
 #include <cmath>

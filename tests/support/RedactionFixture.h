@@ -4,7 +4,7 @@
 // keys, two e-mail addresses, a typed password and a password inside a database URL) appear at
 // known places and times beside ordinary texts that look technical and are not sensitive. For
 // every sample it says which part is visible at a time and where, so that what a scan covers can
-// be compared with the truth. A development facility: nothing in the application uses it.
+// be compared with the truth. For the tests and the benchmarks: nothing in the application uses it.
 //
 // The sample credentials are made-up values in the form of real ones; none works anywhere.
 // An immutable value, usable from any thread.

@@ -1,4 +1,4 @@
-#include "platform/display/FakeDesktop.h"
+#include "tests/support/FakeDesktop.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "platform/display/FakeScreenGrabber.h"
+#include "tests/support/FakeScreenGrabber.h"
 
 #include <utility>
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "platform/media/EncoderSettings.h"
-#include "render/Privacy/RedactionFixture.h"
+#include "tests/support/RedactionFixture.h"
 
 namespace vx {
 

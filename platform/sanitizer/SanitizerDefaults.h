@@ -4,7 +4,9 @@
 // life of the process; libdbus (under Qt's X platform) keeps its connection's buffers until the
 // process ends too; Mesa's software rasteriser now and then still holds allocations of its own
 // (none of ours on their stacks) when a process that drew on several render lanes ends. The leak
-// checker of the sanitizer build is told so. Include from exactly one file of a test executable.
+// checker of the sanitizer build is told so. Include from exactly one file of a program: each test
+// program has one, and the sanitizer build of the application compiles app/SanitizedBuild.cpp, so
+// that the application the tests launch is checked as they are.
 //
 // That rasteriser also asks for a great many small blocks aligned to a page while it draws. The
 // address checker counts a freed block in its quarantine by the size asked for (192 bytes) while

@@ -1,4 +1,4 @@
-#include "render/Privacy/RedactionFixture.h"
+#include "tests/support/RedactionFixture.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "platform/camera/v4l2/FakeV4L2Device.h"
+#include "tests/support/FakeV4L2Device.h"
 
 #include <sys/mman.h>
 #include <algorithm>
