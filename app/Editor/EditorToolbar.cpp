@@ -67,7 +67,7 @@ EditorToolbar::EditorToolbar(AppModel& model, Actions actions, QWidget* parent)
   row->addSpacing(kMinimumGap - kSpacing);
   row->addStretch(1);
 
-  exportItem_ = new ExportProgressItem(model_, this);
+  exportItem_ = new ExportProgressItem(model_.exporting(), this);
   connect(exportItem_, &QAbstractButton::clicked, this, [this] { if (actions_.exportSheet) actions_.exportSheet(); });
   row->addWidget(exportItem_);
 

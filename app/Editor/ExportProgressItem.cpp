@@ -7,7 +7,6 @@
 #include "app/DesignSystem/Surface.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/Editor/ExportFooterState.h"
-#include "appmodel/AppModel.h"
 #include "appmodel/ProjectExport.h"
 #include "core/Project/ExportPreset.h"
 
@@ -29,22 +28,22 @@ std::optional<std::string> presetName(const std::optional<ExportSettings>& setti
 
 }  // namespace
 
-ExportProgressItem::ExportProgressItem(AppModel& model, QWidget* parent)
-    : QAbstractButton(parent), model_(model) {
+ExportProgressItem::ExportProgressItem(ProjectExport& exporting, QWidget* parent)
+    : QAbstractButton(parent), exporting_(exporting) {
   setObjectName(QStringLiteral("exportProgressItem"));
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);
   setFont(Theme::monoFont(10, QFont::Normal));
   auto changed = [this](const auto&) { follow(); };
-  subscriptions_.push_back(model_.exporting().isExporting.subscribe(changed));
-  subscriptions_.push_back(model_.exporting().exportProgress.subscribe(changed));
-  subscriptions_.push_back(model_.exporting().exportSettings.subscribe(changed));
+  subscriptions_.push_back(exporting_.isExporting.subscribe(changed));
+  subscriptions_.push_back(exporting_.exportProgress.subscribe(changed));
+  subscriptions_.push_back(exporting_.exportSettings.subscribe(changed));
   follow();
 }
 
 void ExportProgressItem::follow() {
-  const auto badge = ExportBadge::of(*model_.exporting().isExporting, *model_.exporting().exportProgress,
-                                     presetName(*model_.exporting().exportSettings));
+  const auto badge = ExportBadge::of(*exporting_.isExporting, *exporting_.exportProgress,
+                                     presetName(*exporting_.exportSettings));
   setVisible(badge.has_value());
   if (!badge) return;
   fraction_ = badge->fraction;

@@ -9,11 +9,11 @@
 
 namespace vx {
 
-class AppModel;
+class ProjectExport;
 
 class ExportProgressItem : public QAbstractButton {
  public:
-  ExportProgressItem(AppModel& model, QWidget* parent = nullptr);
+  ExportProgressItem(ProjectExport& exporting, QWidget* parent = nullptr);
 
   static constexpr int kHeight = 28;
   static constexpr int kRing = 14;
@@ -27,7 +27,7 @@ class ExportProgressItem : public QAbstractButton {
  private:
   void follow();
 
-  AppModel& model_;
+  ProjectExport& exporting_;
   double fraction_ = 0;
   std::vector<Subscription> subscriptions_;
 };

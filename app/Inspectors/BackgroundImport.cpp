@@ -5,7 +5,6 @@
 
 #include "app/Inspectors/CanvasBackgroundState.h"
 #include "app/Inspectors/PackageFileImport.h"
-#include "appmodel/AppModel.h"
 #include "platform/image/ImageDecoder.h"
 
 namespace vx::BackgroundImport {

@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "app/Inspectors/PackageFileImport.h"
-#include "appmodel/AppModel.h"
 #include "core/Project/CubeLUT.h"
+#include "core/Project/DemoProject.h"
 #include "core/Util/AtomicFile.h"
 
 namespace vx::LutImport {

@@ -5,7 +5,6 @@
 
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
-#include "appmodel/AppModel.h"
 #include "appmodel/RecordingRoad.h"
 #include "capture/CaptureEngine.h"
 
@@ -15,8 +14,8 @@ namespace {
 constexpr double kIconSide = 22;
 }  // namespace
 
-TrayIcon::TrayIcon(AppModel& model, Actions actions, QObject* parent)
-    : QObject(parent), model_(model), actions_(std::move(actions)), menu_(std::make_unique<QMenu>()) {
+TrayIcon::TrayIcon(RecordingRoad& road, Actions actions, QObject* parent)
+    : QObject(parent), road_(road), actions_(std::move(actions)), menu_(std::make_unique<QMenu>()) {
   menu_->setObjectName(QStringLiteral("trayMenu"));
   icon_ = new QSystemTrayIcon(this);
   icon_->setToolTip(QStringLiteral("Vexmara"));
@@ -24,9 +23,8 @@ TrayIcon::TrayIcon(AppModel& model, Actions actions, QObject* parent)
   connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::Trigger) menu_->popup(QCursor::pos());
   });
-  subscriptions_.push_back(model_.recordingRoad().captureState.subscribe([this](const auto&) { refresh(); }));
-  subscriptions_.push_back(
-      model_.recordingRoad().recordingDuration.subscribe([this](const auto&) { refresh(); }));
+  subscriptions_.push_back(road_.captureState.subscribe([this](const auto&) { refresh(); }));
+  subscriptions_.push_back(road_.recordingDuration.subscribe([this](const auto&) { refresh(); }));
   refresh();
   // Qt docks the icon once a tray host takes the notification area, also one that starts later.
   icon_->show();
@@ -35,7 +33,7 @@ TrayIcon::TrayIcon(AppModel& model, Actions actions, QObject* parent)
 TrayIcon::~TrayIcon() = default;
 
 void TrayIcon::refresh() {
-  const CaptureState state = *model_.recordingRoad().captureState;
+  const CaptureState state = *road_.captureState;
   const QString symbol = TrayMenu::symbol(state);
   if (symbol != shownSymbol_) {
     shownSymbol_ = symbol;
@@ -43,7 +41,7 @@ void TrayIcon::refresh() {
         symbol, kIconSide, state.kind() == CaptureState::Kind::recording ? Theme::recording : Theme::text));
   }
   menu_->clear();
-  for (const TrayMenu::Item& item : TrayMenu::items(state, *model_.recordingRoad().recordingDuration)) {
+  for (const TrayMenu::Item& item : TrayMenu::items(state, *road_.recordingDuration)) {
     if (item.action == TrayMenu::Action::separator) {
       menu_->addSeparator();
       continue;
@@ -59,9 +57,9 @@ void TrayIcon::refresh() {
 }
 
 void TrayIcon::discard() {
-  CaptureEngine* engine = model_.recordingRoad().capture();
+  CaptureEngine* engine = road_.capture();
   if (!engine) {
-    model_.recordingRoad().recordingStartedBy.set(std::nullopt);
+    road_.recordingStartedBy.set(std::nullopt);
     return;
   }
   // No project is made: the engine abandons the recording; then the agent that started it is
@@ -69,7 +67,7 @@ void TrayIcon::discard() {
   discards_.async([this, engine] {
     engine->cancel();
     QMetaObject::invokeMethod(
-        this, [this] { model_.recordingRoad().recordingStartedBy.set(std::nullopt); }, Qt::QueuedConnection);
+        this, [this] { road_.recordingStartedBy.set(std::nullopt); }, Qt::QueuedConnection);
   });
 }
 
@@ -77,7 +75,7 @@ void TrayIcon::run(TrayMenu::Action action) {
   const auto call = [](const std::function<void()>& f) {
     if (f) f();
   };
-  CaptureEngine* engine = model_.recordingRoad().capture();
+  CaptureEngine* engine = road_.capture();
   switch (action) {
     case TrayMenu::Action::pause:
       if (engine) engine->pause();
@@ -86,7 +84,7 @@ void TrayIcon::run(TrayMenu::Action action) {
       if (engine) engine->resume();
       return;
     case TrayMenu::Action::stop:
-      model_.recordingRoad().stopRecording();
+      road_.stopRecording();
       return;
     case TrayMenu::Action::discard:
       return discard();

@@ -16,7 +16,7 @@ class QSystemTrayIcon;
 
 namespace vx {
 
-class AppModel;
+class RecordingRoad;
 
 class TrayIcon final : public QObject {
   Q_OBJECT
@@ -30,19 +30,19 @@ class TrayIcon final : public QObject {
 
   static constexpr std::string_view kDiscardQueueLabel = "com.vexmara.tray.discard";
 
-  TrayIcon(AppModel& model, Actions actions, QObject* parent = nullptr);
+  TrayIcon(RecordingRoad& road, Actions actions, QObject* parent = nullptr);
   ~TrayIcon() override;
 
   QMenu* menu() const { return menu_.get(); }
   QSystemTrayIcon* icon() const { return icon_; }
-  // Rebuilds the menu and the symbol from the model now.
+  // Rebuilds the menu and the symbol from the recording road now.
   void refresh();
 
  private:
   void run(TrayMenu::Action action);
   void discard();
 
-  AppModel& model_;
+  RecordingRoad& road_;
   Actions actions_;
   std::unique_ptr<QMenu> menu_;
   QSystemTrayIcon* icon_ = nullptr;

@@ -249,16 +249,16 @@ void VexmaraApp::settleLaunch() {
   // the launch's other threads on a busy machine.
   readSymbolsBeside();
   // Before the key, on the same queue: the bar's microphone waits for it.
-  model_->readDeferredPermissions();
+  model_->permissionReadings().readDeferredPermissions();
   model_->voiceover().loadSpeechKey();
   // The first main window opens as any would; its hider keeps it off screen.
   if (delegate_->mainWindows().empty()) makeMainWindow()->show();
-  tray_ =
-      std::make_unique<TrayIcon>(*model_, TrayIcon::Actions{
-                                              .newRecording = [] { RecorderController::shared().showBar(); },
-                                              .openProjects = [] { AppDelegate::showMainWindow(); },
-                                              .quit = [] { AppDelegate::requestQuit(); },
-                                          });
+  tray_ = std::make_unique<TrayIcon>(model_->recordingRoad(),
+                                     TrayIcon::Actions{
+                                         .newRecording = [] { RecorderController::shared().showBar(); },
+                                         .openProjects = [] { AppDelegate::showMainWindow(); },
+                                         .quit = [] { AppDelegate::requestQuit(); },
+                                     });
   // The installed desktop entry's icon (none in a build tree, where windows go without one); a theme
   // look-up that reads the icon folders.
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.vexmara.app")));

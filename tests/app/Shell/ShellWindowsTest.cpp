@@ -549,7 +549,7 @@ TEST_F(ShellWindows, CtrlQQuitsWhileTheReadyOrTheExportSheetIsUp) {
 TEST_F(ShellWindows, TheTrayMenuFollowsTheCaptureState) {
   makeModel();
   int quits = 0;
-  TrayIcon tray(*model, {.quit = [&] { ++quits; }});
+  TrayIcon tray(model->recordingRoad(), {.quit = [&] { ++quits; }});
   const auto titles = [&] {
     QStringList list;
     for (QAction* action : tray.menu()->actions()) {

@@ -41,7 +41,7 @@ TEST_F(TrayDiscard, TheEngineEndsTheRecordingOffTheMainThreadAndNoProjectIsMade)
     released.wait();
   };
 
-  TrayIcon tray(*model, {});
+  TrayIcon tray(model->recordingRoad(), {});
   QAction* discard = nullptr;
   for (QAction* action : tray.menu()->actions()) {
     if (action->text() == QStringLiteral("Discard")) discard = action;
