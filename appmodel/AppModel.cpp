@@ -10,6 +10,7 @@
 #include "appmodel/FaceTrackingJob.h"
 #include "appmodel/JobDefaults.h"
 #include "appmodel/JobThreads.h"
+#include "appmodel/PermissionReadings.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/RecordingRoad.h"
@@ -17,8 +18,6 @@
 #include "appmodel/SettingsStore.h"
 #include "appmodel/TranscriptionJob.h"
 #include "appmodel/VoiceoverJob.h"
-#include "capture/PermissionCenter.h"
-#include "capture/PermissionSurvey.h"
 #include "core/Project/ProjectPackage.h"
 #include "core/Util/ExportLedger.h"
 #include "platform/dispatch/MainQueue.h"
@@ -43,6 +42,10 @@ AppModel::AppModel(AppModelServices services)
                                      std::move(services_->launchRead), services_->recording);
   background_ =
       std::make_unique<SerialQueue>(std::string(kBackgroundQueueLabel), QueuePriority::userInitiated);
+  permissions_ = std::make_unique<PermissionReadings>(
+      PermissionReadings::Probes{services_->permissionStatus, std::move(services_->firstPermissions),
+                                 services_->deviceFound},
+      *background_, mainHandoff());
   const JobContext jobs{*this, *jobs_, services_->jobs};
   exporting_ = std::make_unique<ProjectExport>(jobs);
   transcription_ = std::make_unique<TranscriptionJob>(jobs);
@@ -63,7 +66,7 @@ AppModel::AppModel(AppModelServices services)
   const std::optional<fs::path> opened = launchProject();
   if (opened) projectFiles_->openProject(*opened);
 
-  refreshPermissions();
+  permissions_->refreshPermissions();
 
   // What exports of a killed run left behind: their hidden partial movies and claimed names. The
   // user last saw such an export running, so they hear that it never finished.
@@ -89,8 +92,9 @@ AppModel::AppModel(AppModelServices services)
     RecoveryStore::pruneOldRecordings(kPruneAgeDays, recordings);
   }
 
-  const auto screen = permissionStatus->find(Permission::screenRecording);
-  showsOnboarding.set(screen == permissionStatus->end() || screen->second != PermissionStatus::granted);
+  const auto& statuses = permissions_->permissionStatus.get();
+  const auto screen = statuses.find(Permission::screenRecording);
+  showsOnboarding.set(screen == statuses.end() || screen->second != PermissionStatus::granted);
 
   if (opened) showsOnboarding.set(false);
 
@@ -106,74 +110,6 @@ AppModel::~AppModel() {
   // The recording road's workers call the engine: they end (a start's countdown cut short) before
   // the engine goes with the road.
   recordingRoad_.reset();
-}
-
-// MARK: - Permissions
-
-PermissionStatus AppModel::permissions(Permission permission) const {
-  if (services_->permissionStatus) return services_->permissionStatus(permission);
-  return PermissionCenter().status(permission);
-}
-
-void AppModel::refreshPermissions() {
-  std::set<Permission> missing;
-  for (const Permission permission : allCases<Permission>()) {
-    const bool found = services_->deviceFound        ? services_->deviceFound(permission)
-                       : services_->permissionStatus ? true
-                                                     : PermissionCenter().deviceFound(permission);
-    if (!found) missing.insert(permission);
-  }
-  // Set before the statuses, whose observers read it.
-  missingDevices.set(std::move(missing));
-  std::map<Permission, PermissionStatus> read;
-  if (services_->permissionStatus) {
-    for (const Permission permission : allCases<Permission>()) read[permission] = permissions(permission);
-  } else if (services_->firstPermissions) {
-    read = services_->firstPermissions();
-    services_->firstPermissions = nullptr;
-  } else {
-    read = PermissionSurvey().take();
-  }
-  writePermissions(read);
-}
-
-void AppModel::readDeferredPermissions() {
-  const std::set<Permission> unread = unreadPermissions();
-  if (unread.empty()) return;
-  background_->async([toMain = mainHandoff(), this, unread] {
-    std::map<Permission, PermissionStatus> read;
-    const PermissionCenter center;
-    for (const Permission permission : unread) read[permission] = center.status(permission);
-    toMain([this, read = std::move(read)]() mutable {
-      // A refresh since read them later than this did.
-      std::erase_if(read, [this](const auto& entry) { return permissionStatus->contains(entry.first); });
-      writePermissions(read);
-    });
-  });
-}
-
-std::set<Permission> AppModel::unreadPermissions() const {
-  std::set<Permission> unread;
-  for (const Permission permission : allCases<Permission>()) {
-    if (!permissionStatus->contains(permission)) unread.insert(permission);
-  }
-  return unread;
-}
-
-void AppModel::writePermissions(const std::map<Permission, PermissionStatus>& read) {
-  std::map<Permission, std::string> reasons = permissionReasons.get();
-  for (const auto& [permission, status] : read) {
-    reasons.erase(permission);
-    // Injected statuses come with no reasons.
-    if (status == PermissionStatus::denied && !services_->permissionStatus) {
-      if (auto reason = PermissionCenter().deniedReason(permission)) reasons[permission] = std::move(*reason);
-    }
-  }
-  // Before the statuses, whose observers read them.
-  permissionReasons.set(std::move(reasons));
-  for (const auto& [permission, status] : read) {
-    permissionStatus.mutate([&](auto& statuses) { statuses[permission] = status; });
-  }
 }
 
 // MARK: - Launch arguments and names

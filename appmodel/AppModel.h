@@ -1,9 +1,9 @@
 #pragma once
 // The application's one model object: the open project with its package and undo history, the one
-// way it is edited, the editor's selection and playhead, the permissions and the messages for the
-// person; and the parts it holds, each in a header of its own (the recording road, the open
-// project's files, the export, the long jobs). Every window, the recorder, the menus and the agent
-// host read its fields and call its operations.
+// way it is edited, the editor's selection and playhead and the messages for the person; and the
+// parts it holds, each in a header of its own (the permissions' readings, the recording road, the
+// open project's files, the export, the long jobs). Every window, the recorder, the menus and the
+// agent host read its fields and call its operations.
 //
 // Everything here runs on the main thread. Work elsewhere (engine callbacks, listing sources, the
 // key read, document writes, jobs) reports back only by queueing a task on the main queue, which
@@ -16,10 +16,8 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,7 +28,6 @@
 #include "appmodel/Observable.h"
 #include "appmodel/ProjectTicket.h"
 #include "appmodel/Route.h"
-#include "capture/Permission.h"
 #include "core/Director/DirectorReport.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
@@ -44,6 +41,7 @@ namespace vx {
 // Its parts, each in a header of its own: include the one you use.
 class CameraDirectorJob;
 class FaceTrackingJob;
+class PermissionReadings;
 class ProjectExport;
 class ProjectFiles;
 class RecordingRoad;
@@ -88,14 +86,6 @@ class AppModel {
 
   Observable<Route> route{Route::recorder};
   Observable<bool> showsOnboarding{false};
-  // Compared when a whole map is assigned; refreshPermissions() writes entry by entry, each write
-  // telling the observers.
-  Observable<std::map<Permission, PermissionStatus>> permissionStatus;
-  // Why denied permissions are denied, where the session says more than their status (a Wayland
-  // session's input devices); written with the statuses.
-  Observable<std::map<Permission, std::string>> permissionReasons;
-  // The permissions whose device the probes found none of (no camera), read with the statuses.
-  Observable<std::set<Permission>> missingDevices;
   // Run once a recording (or a recovered one) has become the open project, its editor shown.
   Observable<Callback, ObserveRule::always> onProjectReady;
   // Run once a project read from disk has become the open one, its editor shown; the application
@@ -125,6 +115,9 @@ class AppModel {
 
   // --- Parts ---
 
+  // The permissions' statuses, reasons and missing devices as last read, and reading them again.
+  PermissionReadings& permissionReadings() { return *permissions_; }
+  const PermissionReadings& permissionReadings() const { return *permissions_; }
   // The open project's package on disk: opened, saved, kept, discarded, renamed and shared.
   ProjectFiles& projectFiles() { return *projectFiles_; }
   const ProjectFiles& projectFiles() const { return *projectFiles_; }
@@ -148,22 +141,7 @@ class AppModel {
   VoiceoverJob& voiceover() { return *voiceover_; }
   const VoiceoverJob& voiceover() const { return *voiceover_; }
 
-  // --- Constants of the model ---
-
-  // The current state of one permission, read without asking.
-  PermissionStatus permissions(Permission permission) const;
-
-  // --- Start-up, permissions, sources ---
-
-  // Reads every permission, in Permission order, into `permissionStatus`; each write notifies.
-  void refreshPermissions();
-  // Reads, on the background queue, the permissions the first reading left out (a launch leaves out
-  // the microphone's, whose probe loads the sound server's libraries), and writes them on the main
-  // thread unless a refresh has read them since. The application asks once its first window is
-  // drawn; until then `permissionStatus` has no entry for them.
-  void readDeferredPermissions();
-  // The permissions `permissionStatus` has no entry for yet.
-  std::set<Permission> unreadPermissions() const;
+  // --- Start-up ---
 
   // The argument after the first one equal to `key`, or nothing when the key is missing or last.
   static std::optional<std::string> launchArgument(std::span<const std::string> arguments,
@@ -249,9 +227,6 @@ class AppModel {
                          CowVector<CursorSample> smoothed);
   void withdrawCursorSmoothing();
 
-  // Writes `read` into `permissionStatus` entry by entry, each denied one's reason before.
-  void writePermissions(const std::map<Permission, PermissionStatus>& read);
-
   // What the model was made with; the parts take theirs from it as they are made.
   const std::unique_ptr<AppModelServices> services_;
   // Expires with the model (first thing the destructor does): tasks queued for the main thread hold
@@ -267,6 +242,7 @@ class AppModel {
   std::unique_ptr<SensitiveScanJob> sensitiveScan_;
   std::unique_ptr<VoiceoverJob> voiceover_;
   std::unique_ptr<ProjectFiles> projectFiles_;
+  std::unique_ptr<PermissionReadings> permissions_;
   std::unique_ptr<RecordingRoad> recordingRoad_;
   std::shared_ptr<Resmoothing> resmoothing_;
   // Short work off the main thread (listing sources, reading the key). Last, so that it is ended

@@ -7,6 +7,7 @@
 
 #include "appmodel/AppModel.h"
 #include "appmodel/LostTrackMessage.h"
+#include "appmodel/PermissionReadings.h"
 #include "appmodel/RecordingRecovery.h"
 #include "appmodel/RecordingRoadWork.h"
 #include "appmodel/SettingsStore.h"
@@ -80,7 +81,7 @@ void RecordingRoad::installEngineCallbacks() {
 }
 
 void RecordingRoad::loadSources(Completion done) {
-  const auto& statuses = model_.permissionStatus.get();
+  const auto& statuses = model_.permissionReadings().permissionStatus.get();
   const auto screen = statuses.find(Permission::screenRecording);
   if (screen == statuses.end() || screen->second != PermissionStatus::granted) {
     if (done) done();
@@ -121,7 +122,7 @@ std::vector<RecoveryStore::Recoverable> RecordingRoad::offeredRecordings() const
 
 CaptureConfiguration RecordingRoad::captureConfiguration(const CaptureTarget& target) const {
   const RecordSettings settings = recordConfig->clampedForCapture();
-  const auto& statuses = model_.permissionStatus.get();
+  const auto& statuses = model_.permissionReadings().permissionStatus.get();
   CaptureConfiguration c;
   c.target = target;
   c.fps = settings.fps;
@@ -165,7 +166,8 @@ void RecordingRoad::startRecording(const CaptureTarget& target, Completion done)
   recordingDuration.set(0);
   // A recording begun before the launch's deferred reading came (a launch's own pick) records what
   // the permissions are, not what has not been read yet.
-  if (!model_.unreadPermissions().empty()) model_.refreshPermissions();
+  if (!model_.permissionReadings().unreadPermissions().empty())
+    model_.permissionReadings().refreshPermissions();
   const CaptureConfiguration configuration = captureConfiguration(target);
   // The start ends its countdown when the start task is cancelled or the model goes.
   const std::stop_token taskStop = startTask.get() ? startTask.get()->stopToken() : std::stop_token{};

@@ -13,6 +13,7 @@
 #include "app/Agent/StillRenderer.h"
 #include "app/Recorder/RecorderController.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/PermissionReadings.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/RecordingRoad.h"
 #include "capture/CaptureEngine.h"
@@ -90,11 +91,11 @@ bool AppMCPBackend::consent(const std::string& client, const PeerIdentity& peer)
 
 JSONValue AppMCPBackend::status() {
   return MainThreadCall::run(queue_, [this] {
-    model_.refreshPermissions();
+    model_.permissionReadings().refreshPermissions();
     AgentStatus::Facts facts;
     facts.version = AgentStatus::version(VEXMARA_VERSION);
     facts.mcpEnabled = consent_.isEnabled();
-    facts.permissions = *model_.permissionStatus;
+    facts.permissions = *model_.permissionReadings().permissionStatus;
     facts.captureState = *model_.recordingRoad().captureState;
     if (model_.project.get()) facts.openProject = model_.project->value().id.uuidString();
     return AgentStatus::object(facts);
@@ -103,7 +104,7 @@ JSONValue AppMCPBackend::status() {
 
 std::expected<JSONValue, std::string> AppMCPBackend::listSources() {
   MainThreadCall::await<bool>(queue_, [this](auto resolve) {
-    model_.refreshPermissions();
+    model_.permissionReadings().refreshPermissions();
     model_.recordingRoad().loadSources([resolve] { resolve(true); });
   });
   // The devices are asked off the main thread: the sound server may be slow to answer.
@@ -137,9 +138,10 @@ MCPBackend::Result<std::string> AppMCPBackend::startRecording(const RecordReques
                                                               const std::string& client) {
   const AgentErrorHold::Scope holdsErrors(env_.errors, queue_);
   if (auto refused = MainThreadCall::run(queue_, [&] {
-        model_.refreshPermissions();
-        return AgentStart::check(*model_.permissionStatus, *model_.recordingRoad().captureState, request,
-                                 *model_.missingDevices);
+        model_.permissionReadings().refreshPermissions();
+        return AgentStart::check(*model_.permissionReadings().permissionStatus,
+                                 *model_.recordingRoad().captureState, request,
+                                 *model_.permissionReadings().missingDevices);
       }))
     return std::unexpected(*refused);
   MainThreadCall::await<bool>(
@@ -154,8 +156,9 @@ MCPBackend::Result<std::string> AppMCPBackend::startRecording(const RecordReques
   };
   const Begun begun = MainThreadCall::run(queue_, [&]() -> Begun {
     // Checked again: the recorder may have left idle while the sources loaded.
-    if (auto refused = AgentStart::check(*model_.permissionStatus, *model_.recordingRoad().captureState,
-                                         request, *model_.missingDevices))
+    if (auto refused = AgentStart::check(*model_.permissionReadings().permissionStatus,
+                                         *model_.recordingRoad().captureState, request,
+                                         *model_.permissionReadings().missingDevices))
       return {*refused, 0};
     AgentTargets::Desktop desktop{
         .sources = *model_.recordingRoad().sources,

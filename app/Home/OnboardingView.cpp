@@ -17,6 +17,7 @@
 #include "app/Home/PermissionToggleList.h"
 #include "app/Home/SymbolView.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/PermissionReadings.h"
 #include "appmodel/RecordingRoad.h"
 
 namespace vx {
@@ -173,13 +174,13 @@ OnboardingView::OnboardingView(AppModel& model, std::function<void()> quit, QWid
   column->addLayout(footer);
 
   Actions actions;
-  actions.permissions = PermissionActions::system(model_, this);
+  actions.permissions = PermissionActions::system(model_.permissionReadings(), this);
   actions.relaunch = [quit] { PermissionToggleList::relaunch(quit); };
   actions.quit = std::move(quit);
   setActions(std::move(actions));
 
-  poller_ = new PermissionPoller([this] { model_.refreshPermissions(); }, this);
-  subscription_ = model_.permissionStatus.subscribe([this](const auto&) { sync(); });
+  poller_ = new PermissionPoller([this] { model_.permissionReadings().refreshPermissions(); }, this);
+  subscription_ = model_.permissionReadings().permissionStatus.subscribe([this](const auto&) { sync(); });
   sync();
 }
 
@@ -198,11 +199,13 @@ void OnboardingView::setActions(Actions actions) {
 }
 
 PermissionRows::OnboardingFooter OnboardingView::footer() const {
-  return PermissionRows::onboardingFooter(model_.permissionStatus.get(), sentToScreenRecording_);
+  return PermissionRows::onboardingFooter(model_.permissionReadings().permissionStatus.get(),
+                                          sentToScreenRecording_);
 }
 
 std::vector<PermissionRows::OnboardingRow> OnboardingView::rows() const {
-  return PermissionRows::onboardingRows(model_.permissionStatus.get(), model_.permissionReasons.get());
+  return PermissionRows::onboardingRows(model_.permissionReadings().permissionStatus.get(),
+                                        model_.permissionReadings().permissionReasons.get());
 }
 
 QString OnboardingView::rowReason(Permission permission) const {

@@ -4,12 +4,12 @@
 #include <QPointer>
 #include <QThreadPool>
 
-#include "appmodel/AppModel.h"
+#include "appmodel/PermissionReadings.h"
 #include "capture/PermissionCenter.h"
 
 namespace vx::PermissionActions {
 
-PermissionRows::FlipActions system(AppModel& model, QObject* guard) {
+PermissionRows::FlipActions system(PermissionReadings& readings, QObject* guard) {
   PermissionRows::FlipActions actions;
   actions.request = [pointer = QPointer<QObject>(guard)](Permission permission,
                                                          std::function<void()> answered) {
@@ -23,7 +23,7 @@ PermissionRows::FlipActions system(AppModel& model, QObject* guard) {
           Qt::QueuedConnection);
     });
   };
-  actions.refresh = [&model] { model.refreshPermissions(); };
+  actions.refresh = [&readings] { readings.refreshPermissions(); };
   // Where the desktop has no settings application, nothing opens.
   actions.openSettings = [](Permission permission) { (void)PermissionCenter().openSettings(permission); };
   return actions;

@@ -14,7 +14,7 @@
 #include "app/Home/PermissionPoller.h"
 #include "app/Home/Relaunch.h"
 #include "app/Home/SymbolView.h"
-#include "appmodel/AppModel.h"
+#include "appmodel/PermissionReadings.h"
 
 namespace vx {
 
@@ -82,8 +82,9 @@ class PermissionToggleList::Row : public QWidget {
   bool shown = false;
 };
 
-PermissionToggleList::PermissionToggleList(AppModel& model, std::function<void()> quit, QWidget* parent)
-    : QWidget(parent), model_(model) {
+PermissionToggleList::PermissionToggleList(PermissionReadings& readings, std::function<void()> quit,
+                                           QWidget* parent)
+    : QWidget(parent), readings_(readings) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(kSpacing);
@@ -115,10 +116,10 @@ PermissionToggleList::PermissionToggleList(AppModel& model, std::function<void()
   banner->addWidget(relaunchButton_, 0, Qt::AlignVCenter);
   column->addWidget(banner_);
 
-  setActions(PermissionActions::system(model_, this));
+  setActions(PermissionActions::system(readings_, this));
   relaunch_ = [quit = std::move(quit)] { relaunch(quit); };
-  poller_ = new PermissionPoller([this] { model_.refreshPermissions(); }, this);
-  subscription_ = model_.permissionStatus.subscribe([this](const auto&) { sync(); });
+  poller_ = new PermissionPoller([this] { readings_.refreshPermissions(); }, this);
+  subscription_ = readings_.permissionStatus.subscribe([this](const auto&) { sync(); });
   sync();
 }
 
@@ -139,8 +140,8 @@ void PermissionToggleList::setActions(PermissionRows::FlipActions actions) {
 }
 
 std::vector<PermissionRows::ToggleRow> PermissionToggleList::rows() const {
-  return PermissionRows::toggleRows(model_.permissionStatus.get(), model_.permissionReasons.get(),
-                                    model_.missingDevices.get());
+  return PermissionRows::toggleRows(readings_.permissionStatus.get(), readings_.permissionReasons.get(),
+                                    readings_.missingDevices.get());
 }
 
 MiniSwitch* PermissionToggleList::toggle(Permission permission) const {
@@ -161,11 +162,11 @@ void PermissionToggleList::sync() {
   const auto states = rows();
   for (std::size_t i = 0; i < rows_.size() && i < states.size(); ++i) rows_[i]->show(states[i]);
   banner_->setVisible(
-      PermissionRows::showsToggleRelaunch(model_.permissionStatus.get(), sentToScreenRecording_));
+      PermissionRows::showsToggleRelaunch(readings_.permissionStatus.get(), sentToScreenRecording_));
 }
 
 void PermissionToggleList::flip(Permission permission, bool on) {
-  PermissionRows::flip(permission, on, PermissionRows::statusOf(model_.permissionStatus.get(), permission),
+  PermissionRows::flip(permission, on, PermissionRows::statusOf(readings_.permissionStatus.get(), permission),
                        actions_);
   // A switch clicked shows its own new state for a moment; put it back to the status.
   sync();

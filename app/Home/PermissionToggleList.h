@@ -14,7 +14,7 @@ class QLabel;
 
 namespace vx {
 
-class AppModel;
+class PermissionReadings;
 class MiniSwitch;
 class PermissionPoller;
 class StyledButton;
@@ -23,7 +23,7 @@ class SymbolView;
 class PermissionToggleList : public QWidget {
  public:
   // `quit` runs the application's quit decision (see relaunch()).
-  PermissionToggleList(AppModel& model, std::function<void()> quit, QWidget* parent = nullptr);
+  PermissionToggleList(PermissionReadings& readings, std::function<void()> quit, QWidget* parent = nullptr);
 
   static constexpr int kSpacing = 10;
   static constexpr int kRowSpacing = 10;
@@ -67,7 +67,7 @@ class PermissionToggleList : public QWidget {
   class Row;
   void sync();
 
-  AppModel& model_;
+  PermissionReadings& readings_;
   PermissionRows::FlipActions actions_;
   std::function<void()> relaunch_;
   bool sentToScreenRecording_ = false;

@@ -11,6 +11,7 @@
 #include "app/Recorder/DeviceItem.h"
 #include "app/Recorder/RecorderController.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/PermissionReadings.h"
 #include "appmodel/RecordingRoad.h"
 
 namespace vx {
@@ -88,7 +89,8 @@ DeviceItem* IdleBar::makeDevice(Permission permission, bool camera) {
     });
   };
   actions.status = [model, permission] {
-    return model ? DeviceItems::statusOf(*model->permissionStatus, permission) : std::nullopt;
+    return model ? DeviceItems::statusOf(*model->permissionReadings().permissionStatus, permission)
+                 : std::nullopt;
   };
   actions.request = [this, permission](std::function<void()> answered) {
     controller_.requestPermission(permission, std::move(answered));

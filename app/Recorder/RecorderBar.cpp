@@ -28,6 +28,7 @@
 #include "app/Recorder/RecordingControls.h"
 #include "app/Recorder/RecordingDot.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/PermissionReadings.h"
 #include "appmodel/RecordingRoad.h"
 #include "platform/dispatch/Clock.h"
 
@@ -170,8 +171,8 @@ RecorderBar::RecorderBar(RecorderController& controller, QWidget* parent)
     subscriptions_.push_back(model->recordingRoad().recordingStartedBy.subscribe(changed));
     subscriptions_.push_back(model->recordingRoad().recordingFaults.subscribe(changed));
     subscriptions_.push_back(model->recordingRoad().recordConfig.subscribe(changed));
-    subscriptions_.push_back(model->permissionStatus.subscribe(changed));
-    subscriptions_.push_back(model->missingDevices.subscribe(changed));
+    subscriptions_.push_back(model->permissionReadings().permissionStatus.subscribe(changed));
+    subscriptions_.push_back(model->permissionReadings().missingDevices.subscribe(changed));
   }
   connect(&controller_, &RecorderController::pickModeChanged, this, [this] { refresh(); });
   connect(&controller_, &RecorderController::confirmsDiscardChanged, this, [this] { refresh(); });
@@ -198,8 +199,8 @@ RecorderBarInputs RecorderBar::inputs() const {
     in.recordingStartedBy = *model->recordingRoad().recordingStartedBy;
     in.recordingFaults = *model->recordingRoad().recordingFaults;
     in.recordConfig = *model->recordingRoad().recordConfig;
-    in.permissionStatus = *model->permissionStatus;
-    in.missingDevices = *model->missingDevices;
+    in.permissionStatus = *model->permissionReadings().permissionStatus;
+    in.missingDevices = *model->permissionReadings().missingDevices;
   }
   in.pickMode = controller_.pickMode();
   in.confirmsDiscard = controller_.confirmsDiscard();

@@ -24,6 +24,7 @@
 #include "app/Recorder/RectRules.h"
 #include "app/Recorder/SelectionOverlay.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/PermissionReadings.h"
 #include "appmodel/RecordingRoad.h"
 #include "capture/CaptureEngine.h"
 #include "core/Util/RegionMath.h"
@@ -94,7 +95,8 @@ void RecorderController::setModel(AppModel* model) {
       [this](const CaptureState& state) { captureStateChanged(state); }));
   subscriptions_.push_back(
       model_->recordingRoad().recordConfig.subscribe([this](const auto&) { syncDevices(); }));
-  subscriptions_.push_back(model_->permissionStatus.subscribe([this](const auto&) { syncDevices(); }));
+  subscriptions_.push_back(
+      model_->permissionReadings().permissionStatus.subscribe([this](const auto&) { syncDevices(); }));
   faultsTold_ = model_->recordingRoad().recordingFaults->size();
   subscriptions_.push_back(
       model_->recordingRoad().recordingFaults.subscribe([this](const auto&) { recordingFaultsChanged(); }));
@@ -221,8 +223,8 @@ void RecorderController::beginPicking(PickMode mode) {
     cancelPicking();
     return;
   }
-  model_->refreshPermissions();
-  if (DeviceItems::statusOf(*model_->permissionStatus, Permission::screenRecording) !=
+  model_->permissionReadings().refreshPermissions();
+  if (DeviceItems::statusOf(*model_->permissionReadings().permissionStatus, Permission::screenRecording) !=
       PermissionStatus::granted) {
     model_->showsOnboarding.set(true);
     if (env_.showMainWindow) env_.showMainWindow();
@@ -753,7 +755,7 @@ void RecorderController::syncDevices() {
   if (!model_) return;
   const bool shown = barIsShown();
   const RecordSettings& config = *model_->recordingRoad().recordConfig;
-  const auto& statuses = *model_->permissionStatus;
+  const auto& statuses = *model_->permissionReadings().permissionStatus;
   if (shown && config.capturesCamera &&
       DeviceItems::statusOf(statuses, Permission::camera) == PermissionStatus::granted) {
     if (camera_) camera_->start(config.cameraDeviceID);
@@ -878,7 +880,7 @@ void RecorderController::requestPermission(Permission permission, std::function<
   QPointer<const RecorderController> self(this);
   env_.requestPermission(permission, [self, model, answered = std::move(answered)] {
     if (!self || self->model_ != model || !model) return;
-    model->refreshPermissions();
+    model->permissionReadings().refreshPermissions();
     if (answered) answered();
   });
 }

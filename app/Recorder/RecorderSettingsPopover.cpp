@@ -172,7 +172,8 @@ RecorderSettingsPopover::RecorderSettingsPopover(AppModel& model, RecorderContro
   column->addWidget(popoverDivider(this));
 
   QVBoxLayout* permissions = popoverSection(column, QStringLiteral("Permissions"), this);
-  permissions_ = new PermissionToggleList(model_, [c = &controller_] { c->quitApplication(); }, this);
+  permissions_ = new PermissionToggleList(
+      model_.permissionReadings(), [c = &controller_] { c->quitApplication(); }, this);
   permissions->addWidget(permissions_);
   column->addWidget(popoverDivider(this));
 

@@ -41,7 +41,7 @@ class LaunchHeadStart {
   // What the recorder bar's first showing calls for its connection; empty once taken, or off X11.
   std::function<OpenedPanel()> takeBarConnection();
   // The permissions' first reading, to be called once; empty once taken. It leaves out the
-  // microphone's (AppModel::readDeferredPermissions reads it).
+  // microphone's (PermissionReadings::readDeferredPermissions reads it).
   std::function<std::map<Permission, PermissionStatus>()> takePermissions();
   // The read of the launch's project; null once taken, or when there is none.
   std::shared_ptr<ProjectReadAhead> takeProjectRead();

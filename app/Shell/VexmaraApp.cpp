@@ -40,6 +40,7 @@
 #include "app/Shell/WindowRaising.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/AppModelServices.h"
+#include "appmodel/PermissionReadings.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/ScreenCastToken.h"
 #include "appmodel/VoiceoverJob.h"
@@ -221,7 +222,7 @@ void VexmaraApp::launch() {
   QWidget* firstWindow = nullptr;
   if (model_->launchArgument(AppModel::kOpenArgument) || *model_->showsOnboarding) {
     // Onboarding lists every permission as it first appears.
-    if (*model_->showsOnboarding) model_->refreshPermissions();
+    if (*model_->showsOnboarding) model_->permissionReadings().refreshPermissions();
     readSymbolsBeside();
     firstWindow = makeMainWindow();
     firstWindow->show();

@@ -20,6 +20,7 @@
 #include "app/Home/RecentProject.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/AppModelServices.h"
+#include "appmodel/PermissionReadings.h"
 #include "bench/support/ScratchModel.h"
 #include "capture/PermissionCenter.h"
 #include "core/Project/ProjectPackage.h"
@@ -169,7 +170,7 @@ void BM_RefreshPermissionsPerPollTick(benchmark::State& state) {
   s.stagingDirectory = folder / "Unsaved";
   s.projectsDirectory = folder / "Projects";
   AppModel model(std::move(s));
-  for (auto _ : state) model.refreshPermissions();
+  for (auto _ : state) model.permissionReadings().refreshPermissions();
   std::error_code ignored;
   fs::remove_all(folder, ignored);
 }

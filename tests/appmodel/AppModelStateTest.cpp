@@ -12,6 +12,7 @@
 #include "AppModelFixtures.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/AppModelServices.h"
+#include "appmodel/PermissionReadings.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/RecordingRoad.h"
 #include "appmodel/VoiceoverJob.h"
@@ -44,7 +45,7 @@ TEST_F(AppModelStart, OnboardingIsDueUnlessScreenRecordingIsGranted) {
     AppModel& m = makeModel();
     EXPECT_EQ(m.showsOnboarding.get(), due);
     EXPECT_EQ(m.route.get(), Route::recorder);
-    EXPECT_EQ(m.permissionStatus->size(), 4u);
+    EXPECT_EQ(m.permissionReadings().permissionStatus->size(), 4u);
   }
 }
 
@@ -63,12 +64,13 @@ TEST_F(AppModelStart, TheFirstReadingIsTheOneBegunBeforeTheModel) {
   };
   AppModel& m = makeModel(std::move(s));
   EXPECT_EQ(taken, 1);
-  EXPECT_EQ(m.permissionStatus->size(), 4u);
-  EXPECT_EQ(m.permissionStatus->at(Permission::screenRecording), PermissionStatus::denied);
+  EXPECT_EQ(m.permissionReadings().permissionStatus->size(), 4u);
+  EXPECT_EQ(m.permissionReadings().permissionStatus->at(Permission::screenRecording),
+            PermissionStatus::denied);
   EXPECT_TRUE(m.showsOnboarding.get());
-  m.refreshPermissions();
+  m.permissionReadings().refreshPermissions();
   EXPECT_EQ(taken, 1);
-  EXPECT_EQ(m.permissionStatus->size(), 4u);
+  EXPECT_EQ(m.permissionReadings().permissionStatus->size(), 4u);
 }
 
 // A launch's first reading leaves out the microphone's (its probe loads the sound server's
@@ -91,26 +93,28 @@ TEST_F(AppModelStart, APermissionTheFirstReadingLeftOutIsReadAfterwardsUnlessRef
   const PermissionStatus microphone = PermissionCenter().status(Permission::microphone);
   {
     AppModel& m = makeModel(launchServices());
-    EXPECT_FALSE(m.permissionStatus->contains(Permission::microphone));
-    EXPECT_EQ(m.permissionStatus->size(), 3u);
+    EXPECT_FALSE(m.permissionReadings().permissionStatus->contains(Permission::microphone));
+    EXPECT_EQ(m.permissionReadings().permissionStatus->size(), 3u);
     EXPECT_FALSE(m.showsOnboarding.get());
-    m.readDeferredPermissions();
-    ASSERT_TRUE(runUntil([&] { return m.permissionStatus->contains(Permission::microphone); }));
-    EXPECT_EQ(m.permissionStatus->at(Permission::microphone), microphone);
-    EXPECT_EQ(m.permissionStatus->at(Permission::camera), PermissionStatus::granted) << "the others stay";
+    m.permissionReadings().readDeferredPermissions();
+    ASSERT_TRUE(
+        runUntil([&] { return m.permissionReadings().permissionStatus->contains(Permission::microphone); }));
+    EXPECT_EQ(m.permissionReadings().permissionStatus->at(Permission::microphone), microphone);
+    EXPECT_EQ(m.permissionReadings().permissionStatus->at(Permission::camera), PermissionStatus::granted)
+        << "the others stay";
     // Read: a second ask has nothing to read.
-    NotificationCounter writes(m.permissionStatus);
-    m.readDeferredPermissions();
+    NotificationCounter writes(m.permissionReadings().permissionStatus);
+    m.permissionReadings().readDeferredPermissions();
     m.voiceover().loadSpeechKey();
     ASSERT_TRUE(runUntil([&] { return m.voiceover().elevenLabsKey.get().has_value(); }));
     EXPECT_EQ(writes.count(), 0);
   }
   {
     AppModel& m = makeModel(launchServices());
-    m.readDeferredPermissions();
-    m.refreshPermissions();
-    EXPECT_EQ(m.permissionStatus->size(), 4u);
-    NotificationCounter writes(m.permissionStatus);
+    m.permissionReadings().readDeferredPermissions();
+    m.permissionReadings().refreshPermissions();
+    EXPECT_EQ(m.permissionReadings().permissionStatus->size(), 4u);
+    NotificationCounter writes(m.permissionReadings().permissionStatus);
     // The key is read on the same queue after the deferred reading: once it is in, that one's answer
     // has come too, and was let go.
     m.voiceover().loadSpeechKey();
@@ -290,10 +294,10 @@ TEST_F(AppModelNotifications, EmptyingAnEmptyUndoStackStillTells) {
 
 TEST_F(AppModelNotifications, PermissionEntriesTellOnEveryWriteAWholeEqualMapDoesNot) {
   AppModel& m = makeModel();
-  NotificationCounter permissions(m.permissionStatus);
-  m.refreshPermissions();
+  NotificationCounter permissions(m.permissionReadings().permissionStatus);
+  m.permissionReadings().refreshPermissions();
   EXPECT_EQ(permissions.take(), 4);
-  m.permissionStatus.set(m.permissionStatus.get());
+  m.permissionReadings().permissionStatus.set(m.permissionReadings().permissionStatus.get());
   EXPECT_EQ(permissions.take(), 0);
 }
 
@@ -302,13 +306,13 @@ TEST_F(AppModelNotifications, MissingDevicesAreReadWithThePermissions) {
   bool cameraThere = false;
   s.deviceFound = [&](Permission p) { return p != Permission::camera || cameraThere; };
   AppModel& m = makeModel(std::move(s));
-  EXPECT_EQ(m.missingDevices.get(), (std::set<Permission>{Permission::camera}));
+  EXPECT_EQ(m.permissionReadings().missingDevices.get(), (std::set<Permission>{Permission::camera}));
   cameraThere = true;
-  m.refreshPermissions();
-  EXPECT_TRUE(m.missingDevices->empty());
+  m.permissionReadings().refreshPermissions();
+  EXPECT_TRUE(m.permissionReadings().missingDevices->empty());
   // Given statuses and no device probe: every device is there.
   model.reset();
-  EXPECT_TRUE(makeModel().missingDevices->empty());
+  EXPECT_TRUE(makeModel().permissionReadings().missingDevices->empty());
 }
 
 TEST_F(AppModelNotifications, EveryRecordConfigAssignmentIsStoredButOnlyChangesAreTold) {

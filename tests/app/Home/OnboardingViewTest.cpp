@@ -10,6 +10,7 @@
 #include "app/Home/OnboardingView.h"
 #include "app/Home/PermissionPoller.h"
 #include "app/Home/PermissionToggleList.h"
+#include "appmodel/PermissionReadings.h"
 #include "support/AppModelFixture.h"
 #include "support/Screenshots.h"
 
@@ -27,7 +28,7 @@ struct StepLog {
     };
     a.refresh = [this, &model] {
       steps.push_back("refresh");
-      model.refreshPermissions();
+      model.permissionReadings().refreshPermissions();
     };
     a.openSettings = [this](Permission p) {
       steps.push_back("open " + std::string(PermissionText::title(p)));
@@ -63,8 +64,8 @@ TEST_F(Onboarding, AMissingPermissionShowsTheReasonTheSystemGave) {
   model->showsOnboarding.set(true);
   auto sheet = makeSheet();
   // As a refresh of the system's statuses brings them: the reasons, then the statuses.
-  model->permissionReasons.set({{Permission::screenRecording, noPortal}});
-  model->permissionStatus.mutate([](auto&) {});
+  model->permissionReadings().permissionReasons.set({{Permission::screenRecording, noPortal}});
+  model->permissionReadings().permissionStatus.mutate([](auto&) {});
   EXPECT_EQ(sheet->rowReason(Permission::screenRecording).toStdString(), noPortal);
   // Settings cannot install the portal: no "Open Settings" beside it.
   EXPECT_EQ(sheet->rowButton(Permission::screenRecording), nullptr);
@@ -104,7 +105,7 @@ TEST_F(Onboarding, ScreenRecordingLeadsThroughTheSettingsToARelaunchUntilTheProb
 
   // The user allowed it meanwhile; the next poll finds it.
   statuses[Permission::screenRecording] = PermissionStatus::granted;
-  model->refreshPermissions();
+  model->permissionReadings().refreshPermissions();
   EXPECT_FALSE(sheet->relaunchNote()->isVisible());
   EXPECT_EQ(sheet->rowButton(Permission::screenRecording), nullptr);
   EXPECT_EQ(sheet->primaryButton()->text(), QStringLiteral("Continue"));
@@ -138,7 +139,7 @@ TEST_F(Onboarding, ReturnInTheSheetContinuesAndNeverQuits) {
   EXPECT_EQ(quits, 1);
 
   statuses[Permission::screenRecording] = PermissionStatus::granted;
-  model->refreshPermissions();
+  model->permissionReadings().refreshPermissions();
   ASSERT_TRUE(sheet->primaryButton()->isEnabled());
   dialog.setFocus();
   QTest::keyClick(&dialog, Qt::Key_Return);
@@ -165,7 +166,7 @@ TEST_F(Onboarding, ACameraRowNeverAsksForARelaunch) {
 TEST_F(Onboarding, TheSwitchListShowsStatusesAndSendsToTheSettings) {
   statuses[Permission::screenRecording] = PermissionStatus::denied;
   makeModel();
-  PermissionToggleList list(*model, [] {});
+  PermissionToggleList list(model->permissionReadings(), [] {});
   int relaunched = 0;
   list.setActions(log.actions(*model));
   list.setRelaunch([&] { ++relaunched; });
@@ -190,7 +191,7 @@ TEST_F(Onboarding, TheSwitchListShowsStatusesAndSendsToTheSettings) {
   QTest::mouseClick(list.relaunchButton(), Qt::LeftButton);
   EXPECT_EQ(relaunched, 1);
   statuses[Permission::screenRecording] = PermissionStatus::granted;
-  model->refreshPermissions();
+  model->permissionReadings().refreshPermissions();
   EXPECT_FALSE(list.relaunchBanner()->isVisible());
   EXPECT_TRUE(list.toggle(Permission::screenRecording)->isOn());
 }

@@ -19,6 +19,7 @@
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Home/PermissionToggleList.h"
+#include "app/Recorder/BarCrossfade.h"
 #include "app/Recorder/BarIconButton.h"
 #include "app/Recorder/BarItem.h"
 #include "app/Recorder/CameraBubbleModel.h"
@@ -26,10 +27,10 @@
 #include "app/Recorder/MicChannelSource.h"
 #include "app/Recorder/MicMeter.h"
 #include "app/Recorder/RecorderBar.h"
-#include "app/Recorder/BarCrossfade.h"
 #include "app/Recorder/RecorderSettingsPopover.h"
 #include "app/Recorder/RecordingDot.h"
 #include "app/Shell/Appearance.h"
+#include "appmodel/PermissionReadings.h"
 #include "appmodel/RecordingRoad.h"
 #include "platform/dispatch/ManualClock.h"
 #include "support/Screenshots.h"
@@ -160,7 +161,7 @@ TEST_F(RecorderBarView, DeviceItemsByPermission) {
 
   // Never asked and off: switched on when allowed.
   statuses[Permission::camera] = PermissionStatus::notDetermined;
-  model->refreshPermissions();
+  model->permissionReadings().refreshPermissions();
   model->recordingRoad().recordConfig.modify([](RecordSettings& s) { s.capturesCamera = false; });
   QTest::mouseClick(b.cameraItem()->item(), Qt::LeftButton);
   ASSERT_EQ(answers.size(), 2u);
