@@ -4,7 +4,9 @@
 // preset (H.264 1080p30) and at 720p, and once more with nothing drawn over the picture (no margin,
 // frame, zoom, pointer or captions). Beside them in the same run, the floor: the ffmpeg tool
 // decoding the same recording and encoding it at the export's 30 fps with libx264 at the
-// exporter's preset, profile, bit rate and key-frame interval (scaled to 720p for that size). Each
+// exporter's preset, profile, bit rate and key-frame interval (scaled to 720p for that size). The
+// polished 1080p export goes once more as ProRes 422 in a QuickTime movie, beside the ffmpeg tool
+// encoding the same recording at 30 fps with prores_ks at the same profile and 10-bit 4:2:2. Each
 // reports seconds of export per second of video, frames a second, the processor time it took
 // (all its threads, per second of video: where the wall-clock ratio comes from a floor that leaves
 // cores idle, this one shows the work done) and the pages its threads first touched (minor page
@@ -56,6 +58,7 @@
 #include "capture/SegmentWriter.h"
 #include "core/Project/ExportPreset.h"
 #include "platform/dispatch/LargeAllocations.h"
+#include "platform/dispatch/ThreadPriority.h"
 #include "render/Export/FrameClock.h"
 #include "render/Export/MovieSettings.h"
 
@@ -243,12 +246,15 @@ bool makeScreenMovie(const fs::path& movie, double seconds) {
       quoted(movie)));
 }
 
-// The export sheet's choice for the recording: the 1080p30 preset, as an MP4, at `height` (1080 or
-// 720) lines.
-ExportSettings roadExportSettings(std::int64_t height) {
+enum class Codec : std::int64_t { h264, proRes };
+
+// The export sheet's choice for the recording: the 1080p30 preset at `height` (1080 or 720) lines,
+// as an H.264 MP4 or a ProRes 422 QuickTime movie.
+ExportSettings roadExportSettings(std::int64_t height, Codec codec = Codec::h264) {
   ExportSettings settings(ExportPreset::x(), false);
-  settings.container = ExportContainer::mp4;
-  settings.codec = VideoCodecChoice::h264;
+  const bool proRes = codec == Codec::proRes;
+  settings.container = proRes ? ExportContainer::mov : ExportContainer::mp4;
+  settings.codec = proRes ? VideoCodecChoice::proRes422 : VideoCodecChoice::h264;
   settings.size = {height * 16 / 9, height};
   return settings;
 }
@@ -286,6 +292,7 @@ double report(benchmark::State& state, double elapsed, double processor, double 
 enum class Look : std::int64_t { polished, plain };
 
 constexpr const char* kFloorIs = "ffmpeg decode + libx264 veryfast, same bit rate";
+constexpr const char* kProResFloorIs = "ffmpeg decode + prores_ks, same profile";
 
 // Cores this process may run on (taskset).
 int coresGiven() {
@@ -295,22 +302,26 @@ int coresGiven() {
   return CPU_COUNT(&set);
 }
 
-// The targets: a polished export within 1.5 times the floor, a plain one within 1.1 times; on two
-// cores or fewer, where the composite and the encoder share what little there is, a polished 1080p
-// one within twice the floor.
-double targetRatio(std::int64_t height, Look look) {
+// The targets: a polished 1080p export within 1.2 times the floor, a polished 720p one within 1.5
+// times, a plain one within 1.1 times, a ProRes one within the floor; on two cores or fewer, where
+// the composite and the encoder share what little there is, a polished 1080p one within twice the
+// floor.
+double targetRatio(std::int64_t height, Look look, Codec codec) {
+  if (codec == Codec::proRes) return 1.0;
   if (look == Look::plain) return 1.1;
+  if (height != kScreen.height) return 1.5;
   const int cores = coresGiven();
-  return height == kScreen.height && cores > 0 && cores <= 2 ? 2.0 : 1.5;
+  return cores > 0 && cores <= 2 ? 2.0 : 1.2;
 }
 
-bench::FloorTable::Row& tableRow(std::int64_t height, Look look) {
+bench::FloorTable::Row& tableRow(std::int64_t height, Look look, Codec codec = Codec::h264) {
   const bool plain = look == Look::plain;
+  const bool proRes = codec == Codec::proRes;
   return bench::floorTable().row(
-      fmt::format("road-{}-{}", height, plain ? "plain" : "polished"),
-      fmt::format("{} {}p30 H.264 export", plain ? "plain (nothing drawn over the picture)" : "polished",
-                  height),
-      "s of export per s of video", kFloorIs, targetRatio(height, look));
+      fmt::format("road-{}-{}{}", height, plain ? "plain" : "polished", proRes ? "-prores" : ""),
+      fmt::format("{} {}p30 {} export", plain ? "plain (nothing drawn over the picture)" : "polished", height,
+                  proRes ? "ProRes 422" : "H.264"),
+      "s of export per s of video", proRes ? kProResFloorIs : kFloorIs, targetRatio(height, look, codec));
 }
 
 // The recording, and a model with the project built from it open; made once for the run.
@@ -387,7 +398,8 @@ void makePlain(DemoProject& p) {
 }
 
 // The export job as the export sheet starts it, until its completion is back on the main thread.
-// Arguments: the picture height and the look (0 polished, 1 plain). Each sets the document to its
+// Arguments: the picture height, the look (0 polished, 1 plain) and the codec (0 H.264 in an MP4,
+// 1 ProRes 422 in a QuickTime movie). Each sets the document to its
 // look first: with the runs interleaved at random, a plain run may come before a polished one.
 void BM_MainRoadExport(benchmark::State& state) {
   Road& r = road();
@@ -398,12 +410,13 @@ void BM_MainRoadExport(benchmark::State& state) {
   AppModel& m = *r.model;
   const std::int64_t height = state.range(0);
   const auto look = static_cast<Look>(state.range(1));
+  const auto codec = static_cast<Codec>(state.range(2));
   m.edit(look == Look::plain ? "Plain" : "Polished", [&](DemoProject& p) {
     p = *r.polished;
     if (look == Look::plain) makePlain(p);
   });
-  const ExportSettings settings = roadExportSettings(height);
-  const fs::path movie = r.folder / "export.mp4";
+  const ExportSettings settings = roadExportSettings(height, codec);
+  const fs::path movie = r.folder / (codec == Codec::proRes ? "export.mov" : "export.mp4");
   std::int64_t frames = 0;
   Subscription watch = m.exporting().exportProgress.subscribe([&](const std::optional<ExportProgress>& p) {
     if (p) frames = std::max(frames, p->totalFrames);
@@ -432,10 +445,32 @@ void BM_MainRoadExport(benchmark::State& state) {
     state.SkipWithError("the export reported no frames");
     return;
   }
-  auto& row = tableRow(height, look);
+  auto& row = tableRow(height, look, codec);
   row.addOurs(report(state, elapsed, processor, pages, frames,
-                     fmt::format("{} {}p", look == Look::plain ? "plain" : "polished", height)));
+                     fmt::format("{} {}p{}", look == Look::plain ? "plain" : "polished", height,
+                                 codec == Codec::proRes ? " ProRes 422" : "")));
   bench::FloorTable::count(state, row);
+}
+
+// Runs `command` (the ffmpeg tool) once an iteration and reports it; seconds of it per second of video.
+// The tool runs at the export's priority (its job lowers its threads, ProjectExport.cpp): on a
+// machine busy with other work both then get the same share of the cores.
+double timeFloor(benchmark::State& state, const Road& r, const std::string& command, std::string_view what) {
+  const std::string lowered = fmt::format("nice -n {} {}", ThreadPriority::kBackgroundSteps, command);
+  double elapsed = 0, processor = 0, pages = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    const double processorBefore = processorSeconds(RUSAGE_CHILDREN);
+    const double pagesBefore = pagesTouched(RUSAGE_CHILDREN);
+    if (!run(lowered)) {
+      state.SkipWithError("ffmpeg failed");
+      return 0;
+    }
+    elapsed += std::chrono::duration<double>(Clock::now() - start).count();
+    processor += processorSeconds(RUSAGE_CHILDREN) - processorBefore;
+    pages += pagesTouched(RUSAGE_CHILDREN) - pagesBefore;
+  }
+  return report(state, elapsed, processor, pages, FrameClock::frameCount(kFPS, r.seconds), what);
 }
 
 // The ffmpeg tool decoding the recording and encoding it alone at the exporter's preset, profile,
@@ -456,23 +491,26 @@ void BM_FFmpegLibx264SamePreset(benchmark::State& state) {
       "ffmpeg -nostdin -v error -y -i {} -r {} {} -c:v libx264 -preset {} -profile:v high -b:v {} -g {} {}",
       quoted(r.recording), settings.fps, scale, kX264Preset, video.compression.averageBitRate,
       video.compression.maxKeyFrameInterval, quoted(r.folder / "ffmpeg.mp4"));
-  double elapsed = 0, processor = 0, pages = 0;
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    const double processorBefore = processorSeconds(RUSAGE_CHILDREN);
-    const double pagesBefore = pagesTouched(RUSAGE_CHILDREN);
-    if (!run(command)) {
-      state.SkipWithError("ffmpeg failed");
-      return;
-    }
-    elapsed += std::chrono::duration<double>(Clock::now() - start).count();
-    processor += processorSeconds(RUSAGE_CHILDREN) - processorBefore;
-    pages += pagesTouched(RUSAGE_CHILDREN) - pagesBefore;
-  }
-  const double floor = report(state, elapsed, processor, pages, FrameClock::frameCount(kFPS, r.seconds),
-                              fmt::format("floor {}p", height));
+  const double floor = timeFloor(state, r, command, fmt::format("floor {}p", height));
   for (const Look look : {Look::polished, Look::plain})
     if (height == kScreen.height || look == Look::polished) tableRow(height, look).addFloor(floor);
+}
+
+// The ffmpeg tool decoding the recording and encoding it alone with prores_ks at 30 fps, at the
+// exporter's profile ("standard": ProRes 422 itself) and 10-bit 4:2:2, into a QuickTime movie.
+void BM_FFmpegProResKsSameProfile(benchmark::State& state) {
+  Road& r = road();
+  if (r.failure) {
+    state.SkipWithError(r.failure->c_str());
+    return;
+  }
+  const ExportSettings settings = roadExportSettings(kScreen.height, Codec::proRes);
+  const std::string command = fmt::format(
+      "ffmpeg -nostdin -v error -y -i {} -r {} -c:v prores_ks -profile:v standard -vendor apl0 "
+      "-pix_fmt yuv422p10le {}",
+      quoted(r.recording), settings.fps, quoted(r.folder / "ffmpeg.mov"));
+  const double floor = timeFloor(state, r, command, "floor 1080p ProRes 422");
+  tableRow(kScreen.height, Look::polished, Codec::proRes).addFloor(floor);
 }
 
 BENCHMARK(BM_FFmpegLibx264SamePreset)
@@ -482,11 +520,13 @@ BENCHMARK(BM_FFmpegLibx264SamePreset)
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);
+BENCHMARK(BM_FFmpegProResKsSameProfile)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_MainRoadExport)
-    ->Args({1080, 0})
-    ->Args({720, 0})
-    ->Args({1080, 1})
-    ->ArgNames({"height", "plain"})
+    ->Args({1080, 0, 0})
+    ->Args({720, 0, 0})
+    ->Args({1080, 1, 0})
+    ->Args({1080, 0, 1})
+    ->ArgNames({"height", "plain", "prores"})
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);
