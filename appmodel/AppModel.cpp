@@ -1,6 +1,10 @@
 #include "appmodel/AppModel.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <ctime>
+#include <mutex>
+#include <stop_token>
 #include <utility>
 
 #include <fmt/format.h>
@@ -24,6 +28,34 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kBackgroundQueueLabel = "com.vexmara.model.background";
+
+// How long a start waits for the main thread to settle our windows before its first frame: a main
+// thread that long away (a modal loop, a stall) leaves them as they are.
+constexpr std::chrono::seconds kScreenSettleWait{2};
+
+// The main thread's answer to a start that waits for it on its own thread.
+class SettledScreen {
+ public:
+  void give(bool changed) {
+    {
+      std::lock_guard lock(mutex_);
+      changed_ = changed;
+      given_ = true;
+    }
+    arrived_.notify_all();
+  }
+  // False when the stop was requested or the answer did not come in time.
+  bool wait(std::stop_token stop) {
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, stop, kScreenSettleWait, [&] { return given_; }) && changed_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable_any arrived_;
+  bool changed_ = false;
+  bool given_ = false;
+};
 
 std::expected<std::vector<CaptureSource>, std::string> listSessionSources() {
   auto sources = SourceListing::availableSources();
@@ -129,6 +161,15 @@ void AppModel::installEngineCallbacks() {
   };
   capture_->onError = [this, toMain](const CaptureEngineError& error) {
     toMain([this, text = error.message()] { errorMessage.set(text); });
+  };
+  capture_->beforeFirstFrame = [this, toMain](std::stop_token stop) {
+    auto answer = std::make_shared<SettledScreen>();
+    toMain([this, answer] {
+      countdownOver.set(true);
+      const ScreenSettling& settle = settleScreenForRecording.get();
+      answer->give(settle && settle());
+    });
+    return answer->wait(stop);
   };
   capture_->onFault = [this, toMain](const RecordingFault& fault) {
     toMain([this, fault] {

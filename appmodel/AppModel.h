@@ -127,6 +127,7 @@ class AppModel {
   using RecordSettings = vx::RecordSettings;
   using Completion = std::function<void()>;
   using Callback = std::function<void()>;
+  using ScreenSettling = std::function<bool()>;
 
   static constexpr std::size_t kUndoLimit = 60;
   static constexpr std::chrono::milliseconds kAutosaveDelay{700};
@@ -166,6 +167,9 @@ class AppModel {
   Observable<std::vector<CaptureSource>> sources;
   Observable<std::optional<std::string>> selectedSourceID;
   Observable<CaptureState> captureState{CaptureState::idle()};
+  // A start is past its countdown (or had none) and starts its parts: the recorder shows the
+  // recording's controls from here on. Cleared when the start has ended, either way.
+  Observable<bool> countdownOver{false};
   Observable<std::optional<std::string>> recordingStartedBy;
   Observable<double> recordingDuration{0};
   // What failed the running (or the last) recording as it happened, in order; emptied when the next
@@ -179,6 +183,10 @@ class AppModel {
   // Run once a project read from disk has become the open one, its editor shown; the application
   // hides its recorder bar with it, as after a recording.
   Observable<Callback, ObserveRule::always> onProjectOpened;
+  // Run on the main thread once a recording's countdown is over, before its first frame: puts the
+  // application's own windows as they stand while recording, returning once the display has taken
+  // that, and says whether it changed anything. The first frame shows the screen as it was since.
+  Observable<ScreenSettling, ObserveRule::always> settleScreenForRecording;
   Observable<std::optional<DirectorReport>> lastReport;
   Observable<bool> showsReadySheet{false};
   Observable<std::optional<DemoProject>> project;

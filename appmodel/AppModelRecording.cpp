@@ -97,6 +97,7 @@ void AppModel::startRecording(const CaptureTarget& target, Completion done) {
     const CaptureError* cause = started ? nullptr : started.error().captureError();
     const bool refused = cause && cause->kind() == CaptureError::Kind::screenCastRefused;
     toMain([this, failure = std::move(failure), refused, done] {
+      countdownOver.set(false);
       // Declining the desktop's sharing dialog is the person's own choice, told as such; an agent
       // that asked for the recording hears of it as its start's failure.
       if (failure && refused && !recordingStartedBy->has_value()) {
