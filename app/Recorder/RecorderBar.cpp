@@ -165,6 +165,7 @@ RecorderBar::RecorderBar(RecorderController& controller, QWidget* parent)
   if (AppModel* model = controller_.model()) {
     const auto changed = [this](const auto&) { refresh(); };
     subscriptions_.push_back(model->captureState.subscribe(changed));
+    subscriptions_.push_back(model->countdownOver.subscribe(changed));
     subscriptions_.push_back(model->recordingDuration.subscribe(changed));
     subscriptions_.push_back(model->recordingStartedBy.subscribe(changed));
     subscriptions_.push_back(model->recordingFaults.subscribe(changed));
@@ -193,6 +194,7 @@ RecorderBarInputs RecorderBar::inputs() const {
   RecorderBarInputs in;
   if (const AppModel* model = controller_.model()) {
     in.captureState = *model->captureState;
+    in.countdownOver = *model->countdownOver;
     in.recordingDuration = *model->recordingDuration;
     in.recordingStartedBy = *model->recordingStartedBy;
     in.recordingFaults = *model->recordingFaults;
@@ -303,7 +305,12 @@ void RecorderBar::refresh() {
   for (BarPart part : row) widths.push_back(BarPartWidth{part, double(parts_[part]->sizeHint().width())});
   const std::optional<bool> paused =
       state_.layout == RecorderBarState::Layout::recording ? std::optional(state_.isPaused) : std::nullopt;
-  motion_.moveTo(RecorderBarRows::arrange(widths), paused, now(), isVisible());
+  // A portal's stream shows the bar and carries each of its repaints in a whole new picture: the
+  // rows of a recording come at once there, so that no picture of the recording shows a row on
+  // its way in or out.
+  const bool inRecordedPicture =
+      controller_.recordsThroughPortal() && state_.layout == RecorderBarState::Layout::recording;
+  motion_.moveTo(RecorderBarRows::arrange(widths), paused, now(), isVisible() && !inRecordedPicture);
   presentMotion();
   refreshing_ = false;
   reportSize();
@@ -481,7 +488,8 @@ QSize RecorderBar::sizeHint() const {
 
 void RecorderBar::reportSize() {
   const QSize size = sizeHint();
-  controller_.barContentSizeChanged(SizeF{double(size.width()), double(size.height())});
+  controller_.barContentSizeChanged(SizeF{double(size.width()), double(size.height())},
+                                    motion_.isMoving(now()));
   placeChrome();
 }
 
