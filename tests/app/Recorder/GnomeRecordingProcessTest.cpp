@@ -18,6 +18,7 @@
 
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
+#include "support/MovieFrames.h"
 #include "support/MovieProbe.h"
 #include "support/PackagesInFolder.h"
 #include "support/TestGnome.h"
@@ -124,6 +125,32 @@ TEST_F(GnomeRecordingProcess, ADisplaysPointerTrackFollowsThePathAndTheSecondRec
   ASSERT_TRUE(project) << project.error().message();
   EXPECT_EQ(project->sourceSize, (Size2{1920, 1080}));
   EXPECT_FALSE(project->metadata.cursorEmbedded) << "the pointer was drawn into the pictures, with no track";
+  // The first frames show the screen as the recording began, our countdown gone: the bar on its
+  // recording row, not counting down, and no disc in the middle of the monitor (where the desktop's
+  // plain background shows, the pointer being no part of the pictures).
+  const fs::path movie = *made / "assets" / "recording.mov";
+  for (const int frame : {0, 2, 5}) {
+    const auto picture = testing::movieFrame(movie, frame);
+    ASSERT_TRUE(picture);
+    const auto bar = testing::darkBox(*picture, testing::testGnomeHeight / 2);
+    ASSERT_TRUE(bar) << "frame " << frame << " shows no recorder bar";
+    // Tesseract reads the row's white labels (Pause, Delete) more surely than its red Stop.
+    const std::string text = testing::textInMovieFrame(movie, frame, *bar);
+    EXPECT_NE(text.find("Pause"), std::string::npos) << "frame " << frame << " reads \"" << text << "\"";
+    EXPECT_EQ(text.find("Starting"), std::string::npos) << "frame " << frame << " reads \"" << text << "\"";
+    EXPECT_EQ(text.find("Cancel"), std::string::npos) << "frame " << frame << " reads \"" << text << "\"";
+    const auto luma = [&](int x, int y) {
+      const std::uint8_t* p =
+          picture->bytes.data() + static_cast<std::ptrdiff_t>(y) * picture->bytesPerRow + x * 4;
+      return (p[0] * 114 + p[1] * 587 + p[2] * 299) / 1000;
+    };
+    const int ground = luma(testing::testGnomeWidth / 2 - 300, testing::testGnomeHeight / 2);
+    int disc = 0;
+    for (int y = testing::testGnomeHeight / 2 - 70; y <= testing::testGnomeHeight / 2 + 70; y += 10)
+      for (int x = testing::testGnomeWidth / 2 - 70; x <= testing::testGnomeWidth / 2 + 70; x += 10)
+        disc += std::abs(luma(x, y) - ground) > 12;
+    EXPECT_EQ(disc, 0) << "frame " << frame << " shows the countdown's disc";
+  }
   // The track as recorded (the project's own is smoothed for the picture).
   const auto& samples = project->metadata.rawCursorSamples.value_or(project->metadata.cursorSamples);
   ASSERT_FALSE(samples.empty()) << "the recording has no pointer track";

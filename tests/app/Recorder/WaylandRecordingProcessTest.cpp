@@ -19,10 +19,11 @@
 
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
+#include "support/MovieFrames.h"
 #include "support/MovieProbe.h"
+#include "support/PackagesInFolder.h"
 #include "support/TestWayland.h"
 #include "support/WaitUntil.h"
-#include "support/PackagesInFolder.h"
 
 namespace vx::WaylandRecordingProcessTests {
 namespace {
@@ -52,6 +53,13 @@ bool near(const std::string& row, int x, std::uint32_t colour) {
   const auto channel = [&](int i) { return static_cast<int>(static_cast<unsigned char>(row[x * 3 + i])); };
   return std::abs(channel(0) - int((colour >> 16) & 0xff)) < 24 && std::abs(channel(1) - int((colour >> 8) & 0xff)) < 24 &&
          std::abs(channel(2) - int(colour & 0xff)) < 24;
+}
+
+// Whether the pixel at (x, y) of a BGRA picture is near `colour` (0xAARRGGBB).
+bool nearPixel(const PixelBuffer& picture, int x, int y, std::uint32_t colour) {
+  const std::uint8_t* p = picture.bytes.data() + static_cast<std::ptrdiff_t>(y) * picture.bytesPerRow + x * 4;
+  return std::abs(p[2] - int((colour >> 16) & 0xff)) < 24 &&
+         std::abs(p[1] - int((colour >> 8) & 0xff)) < 24 && std::abs(p[0] - int(colour & 0xff)) < 24;
 }
 
 // The bar's left edge in a row of the movie; absent when the row shows no bar over the background.
@@ -191,9 +199,11 @@ TEST_F(WaylandRecordingProcess, AnAreaRecordedThroughThePortalKeepsColoursMotion
 }
 
 // A still screen costs no new pictures: the recording is its repeats, but for the few pictures of
-// the start (the countdown going, the bar settling) and the bar's clock. Nothing of ours animates
-// in the portal's stream, whose every change would come as a whole new picture.
-TEST_F(WaylandRecordingProcess, AStillScreenIsRecordedAsRepeats) {
+// the start (the bar telling a fault) and the bar's clock. Nothing of ours animates in the portal's
+// stream, whose every change would come as a whole new picture. The first frames show the screen
+// as the recording began, our countdown gone: its disc in the middle of the output, and the bar
+// (which sway centres over it) on its recording row, not counting down.
+TEST_F(WaylandRecordingProcess, AStillScreenIsRecordedAsRepeatsFromAFirstFrameWithoutTheCountdown) {
   painter = std::thread([this] {
     testing::TestWaylandWindow window(kBackground, kBar);
     window.draw(400);
@@ -207,6 +217,24 @@ TEST_F(WaylandRecordingProcess, AStillScreenIsRecordedAsRepeats) {
   ASSERT_GT(health.framesWritten, 60) << health.summary();
   EXPECT_GE(static_cast<double>(health.repeatedFrames), 0.7 * static_cast<double>(health.framesWritten))
       << health.summary() << ": " << health.repeatedFrames << " of " << health.framesWritten << " were repeats";
+
+  const fs::path movie = *made / "assets" / "recording.mov";
+  for (const int frame : {0, 2, 5}) {
+    const auto picture = testing::movieFrame(movie, frame);
+    ASSERT_TRUE(picture);
+    const auto bar = testing::darkBox(*picture, 0);
+    ASSERT_TRUE(bar) << "frame " << frame << " shows no recorder bar";
+    // Tesseract reads the row's white labels (Pause, Delete) more surely than its red Stop.
+    const std::string text = testing::textInMovieFrame(movie, frame, *bar);
+    EXPECT_NE(text.find("Pause"), std::string::npos) << "frame " << frame << " reads \"" << text << "\"";
+    EXPECT_EQ(text.find("Starting"), std::string::npos) << "frame " << frame << " reads \"" << text << "\"";
+    EXPECT_EQ(text.find("Cancel"), std::string::npos) << "frame " << frame << " reads \"" << text << "\"";
+    int disc = 0;
+    for (const int y : {testing::testWaylandHeight / 2 - 70, testing::testWaylandHeight / 2 + 70})
+      for (int x = testing::testWaylandWidth / 2 - 80; x <= testing::testWaylandWidth / 2 + 80; x += 4)
+        disc += !nearPixel(*picture, x, y, kBackground);
+    EXPECT_EQ(disc, 0) << "frame " << frame << " shows the countdown's disc";
+  }
 }
 
 // Wlroots' portal offers whole monitors only: the Window item records the monitor its dialog gives,
