@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -50,17 +51,29 @@ struct LinkedStream {
       wait = std::min(wait * 2, std::chrono::milliseconds(3200));
     }
     ASSERT_TRUE(stream->latestPicture()) << "no picture came through the link";
-    // A primer still on its way counts before the tests' own pictures: wait until none has come for
-    // a while.
-    primed = stream->latestPicture()->sequence;
-    for (int quiet = 0; quiet < 3;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      const std::uint64_t now = stream->latestPicture()->sequence;
-      quiet = now == primed ? quiet + 1 : 0;
-      primed = now;
+    // A primer still on its way would count before the tests' own pictures: the link is primed
+    // once a picture of a colour of its own has come through, which the daemon delivers after
+    // every buffer sent before it.
+    constexpr std::uint32_t kLast = 0xff0a0b0c;
+    bool published = false;
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         std::chrono::steady_clock::now() < deadline && !shows(kLast);
+         std::this_thread::sleep_for(std::chrono::milliseconds(2))) {
+      if (!published && producer.publish({.colour = kLast})) published = true;
     }
+    ASSERT_TRUE(shows(kLast)) << "the link's last primer did not come through";
+    primed = stream->latestPicture()->sequence;
     std::lock_guard lock(mutex);
     cursors.clear();
+  }
+
+  // Whether the latest picture's first pixel is `colour` (0xAARRGGBB).
+  bool shows(std::uint32_t colour) const {
+    const auto picture = stream->latestPicture();
+    if (!picture || picture->image->bytes.size() < 4) return false;
+    std::uint32_t first = 0;
+    std::memcpy(&first, picture->image->bytes.data(), 4);
+    return first == colour;
   }
 
   // Publishes and waits until the stream has seen `pictures` pictures and `cursorBuffers` buffers

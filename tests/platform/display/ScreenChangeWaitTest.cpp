@@ -37,12 +37,15 @@ TEST(ScreenChangeWait, APictureMadeAfterTheChangeShowsItOnceAnotherFollowsOrItSt
   VX_REQUIRE_TEST_PIPEWIRE();
   LinkedStream linked;
   ASSERT_TRUE(linked.stream);
-  linked.clock.set(1s);
+  // Times from the link's priming on, which its own pictures were stamped before.
+  const auto start = linked.clock.now();
+  const auto at = [&](std::chrono::nanoseconds since) { return start + since; };
+  linked.clock.set(at(1s));
   linked.publishAndWait({.colour = 0xffff0000}, 1, 1);
 
-  linked.clock.set(2s);
+  linked.clock.set(at(2s));
   {
-    Waiting waiting(linked, 2s);
+    Waiting waiting(linked, at(2s));
     linked.publishAndWait({.colour = 0xff00ff00}, 2, 2);
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(waiting.outcome(), -1) << "the first picture made after the change was taken at once";
@@ -52,9 +55,9 @@ TEST(ScreenChangeWait, APictureMadeAfterTheChangeShowsItOnceAnotherFollowsOrItSt
   EXPECT_EQ(linked.stream->latestPicture()->sequence, linked.primed + 3);
 
   // A still screen: nothing follows the first picture made after the change.
-  linked.clock.set(5s);
+  linked.clock.set(at(5s));
   {
-    Waiting waiting(linked, 5s);
+    Waiting waiting(linked, at(5s));
     linked.publishAndWait({.colour = 0xffffff00}, 4, 4);
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(waiting.outcome(), -1);
@@ -62,9 +65,9 @@ TEST(ScreenChangeWait, APictureMadeAfterTheChangeShowsItOnceAnotherFollowsOrItSt
     EXPECT_EQ(waiting.join(), 1);
   }
 
-  linked.clock.set(10s);
+  linked.clock.set(at(10s));
   {
-    Waiting waiting(linked, 10s);
+    Waiting waiting(linked, at(10s));
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(waiting.outcome(), -1);
     linked.clock.advance(ScreenChangeWait::kLongestWait);
