@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "app/DesignSystem/DesktopActivation.h"
+
 namespace vx::SheetOpening {
 
 namespace {
@@ -26,7 +28,7 @@ class OpenAfterShow final : public QObject {
         sheet->open();
         // The window came forward with the keyboard, which its sheet now blocks: the keys go to
         // the sheet (Return, Escape, Ctrl+Q).
-        sheet->activateWindow();
+        DesktopActivation::bringToFront(sheet);
       });
       deleteLater();
     }

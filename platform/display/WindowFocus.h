@@ -33,6 +33,11 @@ class WindowFocus {
   // last click, which a window opened after a timer or an agent's call is not. False where no
   // window manager runs (nothing asked).
   std::expected<bool, DesktopError> askToActivate(std::uint32_t window);
+  // Asks the window manager, where one runs, to let `window` no longer demand attention
+  // (_NET_WM_STATE_DEMANDS_ATTENTION): a window it mapped without the focus it may mark so (GNOME
+  // then tells of it as "is ready"), and once it is brought forward as asked, or its sheet or alert
+  // in its place, it needs none. False where no window manager runs.
+  std::expected<bool, DesktopError> withdrawAttention(std::uint32_t window);
   // Lets the focus go to whatever lies under the pointer, where no window manager decides it.
   std::expected<void, DesktopError> releaseFocus();
 

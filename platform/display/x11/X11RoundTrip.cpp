@@ -22,6 +22,15 @@ void waitForServer(void* connection) {
   std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
+std::optional<std::pair<int, int>> windowSize(void* connection, std::uint32_t window) {
+  auto* c = static_cast<xcb_connection_t*>(connection);
+  if (!c || window == 0 || xcb_connection_has_error(c)) return std::nullopt;
+  const std::unique_ptr<xcb_get_geometry_reply_t, FreeReply> geometry(
+      xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+  if (!geometry) return std::nullopt;
+  return std::pair<int, int>(geometry->width, geometry->height);
+}
+
 bool waitForWindowSize(void* connection, std::uint32_t window, int width, int height,
                        std::chrono::milliseconds longest) {
   auto* c = static_cast<xcb_connection_t*>(connection);
@@ -30,10 +39,9 @@ bool waitForWindowSize(void* connection, std::uint32_t window, int width, int he
   constexpr auto kLook = std::chrono::milliseconds(2);
   for (const auto deadline = std::chrono::steady_clock::now() + longest;;
        std::this_thread::sleep_for(kLook)) {
-    const std::unique_ptr<xcb_get_geometry_reply_t, FreeReply> geometry(
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
-    if (!geometry) return false;
-    if (geometry->width == width && geometry->height == height) return true;
+    const auto size = windowSize(c, window);
+    if (!size) return false;
+    if (size->first == width && size->second == height) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
   }
 }

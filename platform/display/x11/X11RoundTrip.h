@@ -7,11 +7,17 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace vx {
 
 // `connection` is an xcb_connection_t*; nothing happens on a null or failed one.
 void waitForServer(void* connection);
+
+// The size `window` has on the server, which a window manager may have given below the window's
+// smallest size (a toolkit that keeps to that size says otherwise); absent where it cannot be read.
+std::optional<std::pair<int, int>> windowSize(void* connection, std::uint32_t window);
 
 // Returns once `window` has the size asked of it on the server, or after `longest` (real time):
 // false then, or where the window cannot be read.

@@ -1,3 +1,4 @@
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,6 +24,8 @@ struct WindowFocus::State {
   XcbConnection connection;
   xcb_atom_t activeWindow = XCB_ATOM_NONE;
   xcb_atom_t supportingWmCheck = XCB_ATOM_NONE;
+  xcb_atom_t wmState = XCB_ATOM_NONE;
+  xcb_atom_t demandsAttention = XCB_ATOM_NONE;
   // A window of this connection's own, never shown, whose property changes tell the server's time.
   xcb_window_t clock = XCB_NONE;
 
@@ -62,14 +65,14 @@ struct WindowFocus::State {
     return XCB_CURRENT_TIME;
   }
 
-  void askWindowManager(std::uint32_t window) {
+  // A client message to the window manager about `window`, as EWMH has them sent.
+  void tellWindowManager(std::uint32_t window, xcb_atom_t type, const std::array<std::uint32_t, 5>& data) {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
-    message.type = activeWindow;
-    message.data.data32[0] = kSourcePager;
-    message.data.data32[1] = serverTime();
+    message.type = type;
+    for (std::size_t i = 0; i < data.size(); ++i) message.data.data32[i] = data[i];
     xcb_send_event(c(), 0, connection.root(),
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
@@ -92,6 +95,8 @@ std::expected<WindowFocus, DesktopError> WindowFocus::open(const std::optional<s
   auto state = std::make_unique<State>(State{.connection = std::move(*connection)});
   state->activeWindow = focusAtom(state->c(), "_NET_ACTIVE_WINDOW");
   state->supportingWmCheck = focusAtom(state->c(), "_NET_SUPPORTING_WM_CHECK");
+  state->wmState = focusAtom(state->c(), "_NET_WM_STATE");
+  state->demandsAttention = focusAtom(state->c(), "_NET_WM_STATE_DEMANDS_ATTENTION");
   if (state->connection.hasFailed()) return std::unexpected(DesktopError::connectionLost());
   return WindowFocus(std::move(state));
 }
@@ -110,7 +115,16 @@ std::optional<std::uint32_t> WindowFocus::activeWindow() const {
 std::expected<bool, DesktopError> WindowFocus::askToActivate(std::uint32_t window) {
   State& s = *state_;
   if (!s.windowManagerRuns()) return false;
-  s.askWindowManager(window);
+  s.tellWindowManager(window, s.activeWindow, {kSourcePager, s.serverTime(), 0, 0, 0});
+  if (s.connection.hasFailed()) return std::unexpected(DesktopError::connectionLost());
+  return true;
+}
+
+std::expected<bool, DesktopError> WindowFocus::withdrawAttention(std::uint32_t window) {
+  State& s = *state_;
+  if (!s.windowManagerRuns()) return false;
+  constexpr std::uint32_t kRemove = 0;
+  s.tellWindowManager(window, s.wmState, {kRemove, s.demandsAttention, 0, kSourcePager, 0});
   if (s.connection.hasFailed()) return std::unexpected(DesktopError::connectionLost());
   return true;
 }

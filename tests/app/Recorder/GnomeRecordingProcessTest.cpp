@@ -23,6 +23,7 @@
 #include "support/PackagesInFolder.h"
 #include "support/TestGnome.h"
 #include "support/TestWayland.h"
+#include "support/TestXServer.h"
 #include "support/WaitUntil.h"
 
 namespace vx::GnomeRecordingProcessTests {
@@ -55,9 +56,11 @@ class GnomeRecordingProcess : public ::testing::Test {
   fs::path path(const std::string& name) const { return fs::path(home.path().toStdString()) / name; }
   fs::path unsaved() const { return path("data") / "Vexmara" / "Unsaved"; }
 
-  // Records `pick` for `seconds` while `during` runs beside it, and waits for the project and the end.
+  // Records `pick` for `seconds` while `during` runs beside it, and waits for the project, then for
+  // `afterwards`, and for the end.
   template <typename During>
-  std::optional<fs::path> record(const QString& pick, int seconds, During during) {
+  std::optional<fs::path> record(const QString& pick, int seconds, During during,
+                                 const std::function<void()>& afterwards = {}) {
     const auto before = packagesIn(unsaved());
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert("DISPLAY", testing::testGnomeXDisplay());
@@ -89,9 +92,43 @@ class GnomeRecordingProcess : public ::testing::Test {
       return made.has_value();
     });
     beside.join();
+    if (made && afterwards) afterwards();
     ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
     app.waitForFinished(60000);
     return made;
+  }
+
+  // Whether the editor's ready sheet comes to the front with the keyboard (within 20 s), or the
+  // notice the recording held back over it (which holds the whole application), though the
+  // person's last click went elsewhere; and no window of ours asks for attention instead, which
+  // GNOME shows as a "is ready" notice.
+  ::testing::AssertionResult readySheetComesToTheFront() {
+    ::setenv("XAUTHORITY", testing::testGnomeXAuthority(), 1);
+    testing::TestXClient x(testing::testGnomeXDisplay());
+    const xcb_atom_t attention = x.atom("_NET_WM_STATE_DEMANDS_ATTENTION");
+    const xcb_atom_t modal = x.atom("_NET_WM_STATE_MODAL");
+    std::string inFront;
+    std::vector<std::string> asking;
+    waitUntil(
+        [&] {
+          asking.clear();
+          inFront.clear();
+          const auto active = x.activeWindow();
+          for (const xcb_window_t window : x.clientWindows()) {
+            const std::string name = x.name(window);
+            const auto states = x.atomList(window, "_NET_WM_STATE");
+            const bool alert = std::find(states.begin(), states.end(), modal) != states.end();
+            if (active == window) inFront = name == "Your video is ready" ? "sheet" : alert ? "alert" : name;
+            if (std::find(states.begin(), states.end(), attention) != states.end()) asking.push_back(name);
+          }
+          return (inFront == "sheet" || inFront == "alert") && asking.empty();
+        },
+        20s);
+    if (!asking.empty())
+      return ::testing::AssertionFailure() << "\"" << asking.front() << "\" asks for attention";
+    if (inFront != "sheet" && inFront != "alert")
+      return ::testing::AssertionFailure() << "\"" << inFront << "\" is in front, not the ready sheet";
+    return ::testing::AssertionSuccess();
   }
 
   testing::GnomeLock lock;
@@ -111,14 +148,17 @@ TEST_F(GnomeRecordingProcess, ADisplaysPointerTrackFollowsThePathAndTheSecondRec
   const std::vector<PointF> path = {{400, 300}, {1500, 300}, {1500, 800}, {400, 800}};
   std::atomic<bool> answered = false;
   std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>> moves;
-  const auto made = record(QStringLiteral("display"), 4, [&] {
-    answered = input.answerDialog(40s);
-    for (std::size_t i = 0; i < 20; ++i) {
-      moves.emplace_back(i % path.size(), std::chrono::steady_clock::now());
-      input.moveTo(path[i % path.size()].x, path[i % path.size()].y);
-      std::this_thread::sleep_for(600ms);
-    }
-  });
+  const auto made = record(
+      QStringLiteral("display"), 4,
+      [&] {
+        answered = input.answerDialog(40s);
+        for (std::size_t i = 0; i < 20; ++i) {
+          moves.emplace_back(i % path.size(), std::chrono::steady_clock::now());
+          input.moveTo(path[i % path.size()].x, path[i % path.size()].y);
+          std::this_thread::sleep_for(600ms);
+        }
+      },
+      [&] { EXPECT_TRUE(readySheetComesToTheFront()); });
   ASSERT_TRUE(made) << "no project was made from the recording through GNOME's portal";
   EXPECT_TRUE(answered) << "the portal's dialog was not shown or not answered";
   const auto project = ProjectPackage{*made}.load();
@@ -187,14 +227,24 @@ TEST_F(GnomeRecordingProcess, ADisplaysPointerTrackFollowsThePathAndTheSecondRec
   }
   EXPECT_LE(closest, 0.25) << "the track's arrivals are not the places and times the pointer was moved at";
 
-  // The kept choice: no dialog the second time.
+  // The kept choice: no dialog the second time. The person works in a window of their own while it
+  // runs, clicking into it.
   std::atomic<bool> shown = false;
-  const auto second = record(QStringLiteral("display"), 2, [&] {
-    for (auto end = std::chrono::steady_clock::now() + 6s; std::chrono::steady_clock::now() < end && !shown;
-         std::this_thread::sleep_for(50ms)) {
-      shown = input.dialogIsShown();
-    }
-  });
+  ::setenv("XAUTHORITY", testing::testGnomeXAuthority(), 1);
+  testing::TestWaylandWindow theirs(0xff20a040, 0xffe0e020, testing::testGnomeXDisplay(),
+                                    testing::testGnomeWidth, testing::testGnomeHeight);
+  theirs.draw(20);
+  const auto second = record(
+      QStringLiteral("display"), 2,
+      [&] {
+        for (auto end = std::chrono::steady_clock::now() + 6s;
+             std::chrono::steady_clock::now() < end && !shown; std::this_thread::sleep_for(50ms)) {
+          shown = input.dialogIsShown();
+        }
+        input.clickAt(testing::testGnomeWidth / 2.0, testing::testGnomeHeight / 3.0);
+        input.pressKey(0x61);  // a
+      },
+      [&] { EXPECT_TRUE(readySheetComesToTheFront()); });
   ASSERT_TRUE(second) << "no project was made from the second recording";
   EXPECT_FALSE(shown) << "the portal's dialog was shown again";
 }

@@ -17,12 +17,14 @@
 #include <iterator>
 #include <thread>
 
+#include "app/Shell/MainWindow.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
 #include "support/MovieFrames.h"
 #include "support/MovieProbe.h"
 #include "support/PackagesInFolder.h"
 #include "support/TestWayland.h"
+#include "support/TestXServer.h"
 #include "support/WaitUntil.h"
 
 namespace vx::WaylandRecordingProcessTests {
@@ -109,8 +111,10 @@ class WaylandRecordingProcess : public ::testing::Test {
 
   fs::path path(const std::string& name) const { return fs::path(home.path().toStdString()) / name; }
 
-  // Records `pick` (the output's whole area) for two seconds and waits for the project and the end.
-  std::optional<fs::path> record(const QString& pick = QStringLiteral("area:0,0,1280,720")) {
+  // Records `pick` (the output's whole area) for two seconds and waits for the project, then for
+  // `afterwards`, and for the end.
+  std::optional<fs::path> record(const QString& pick = QStringLiteral("area:0,0,1280,720"),
+                                 const std::function<void()>& afterwards = {}) {
     const auto before = packagesIn(unsaved());
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert("DISPLAY", testing::testWaylandXDisplay());
@@ -135,6 +139,7 @@ class WaylandRecordingProcess : public ::testing::Test {
       }
       return made.has_value();
     });
+    if (made && afterwards) afterwards();
     ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
     app.waitForFinished(60000);
     return made;
@@ -235,6 +240,57 @@ TEST_F(WaylandRecordingProcess, AStillScreenIsRecordedAsRepeatsFromAFirstFrameWi
         disc += !nearPixel(*picture, x, y, kBackground);
     EXPECT_EQ(disc, 0) << "frame " << frame << " shows the countdown's disc";
   }
+}
+
+// Beside a window that fills the output, which sway tiles, the editor that opens after the
+// recording comes out whole: sway would give it half the output, less than it can be drawn in, so
+// it floats there at a size it can have. Its ready sheet stays over it, and the window in front
+// with the keyboard is that sheet, or the notice the recording held back (which holds the whole
+// application) over them.
+TEST_F(WaylandRecordingProcess, TheEditorBesideATiledWindowIsWholeWithItsReadySheetOverIt) {
+  paintMovingBar();
+  std::pair<int, int> editor;
+  std::vector<std::string> stacked;
+  std::string inFront;
+  const auto made = record(QStringLiteral("area:0,0,1280,720"), [&] {
+    testing::TestXClient x(testing::testWaylandXDisplay());
+    const xcb_atom_t modal = x.atom("_NET_WM_STATE_MODAL");
+    // Each reading of the windows, bottom to top; it holds once it has stayed for a second.
+    const auto read = [&] {
+      editor = {0, 0};
+      stacked.clear();
+      inFront.clear();
+      const auto active = x.activeWindow();
+      for (const xcb_window_t window : x.atomList(x.root(), "_NET_CLIENT_LIST_STACKING")) {
+        const std::string name = x.name(window);
+        const auto states = x.atomList(window, "_NET_WM_STATE");
+        const bool alert = std::find(states.begin(), states.end(), modal) != states.end();
+        if (name == "Vexmara" && !alert) {
+          editor = x.size(window);
+          stacked.push_back("editor");
+        } else if (name == "Your video is ready") {
+          stacked.push_back("sheet");
+        }
+        if (active == window) inFront = name == "Your video is ready" ? "sheet" : alert ? "alert" : name;
+      }
+      return editor.first >= MainWindow::kMinimumWidth && editor.second >= MainWindow::kMinimumHeight &&
+             stacked == std::vector<std::string>{"editor", "sheet"} &&
+             (inFront == "sheet" || inFront == "alert");
+    };
+    waitUntil(
+        [&] {
+          if (!read()) return false;
+          std::this_thread::sleep_for(1s);
+          return read();
+        },
+        30s);
+  });
+  ASSERT_TRUE(made) << "no project was made from the recording through the portal";
+  EXPECT_GE(editor.first, MainWindow::kMinimumWidth) << "the editor is cut to its tile";
+  EXPECT_GE(editor.second, MainWindow::kMinimumHeight);
+  EXPECT_EQ(stacked, (std::vector<std::string>{"editor", "sheet"}))
+      << "the ready sheet is not over the editor";
+  EXPECT_TRUE(inFront == "sheet" || inFront == "alert") << "\"" << inFront << "\" is in front";
 }
 
 // Wlroots' portal offers whole monitors only: the Window item records the monitor its dialog gives,

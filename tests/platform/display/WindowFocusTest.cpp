@@ -58,10 +58,12 @@ TEST_F(WindowFocusTest, ActivatingGivesTheWindowTheFocusAndReleasingGivesItToThe
 
 // Where a window manager runs (one of the test's own here, announcing itself as managers do), the
 // window is asked of it as the desktop's pager asks, at the server's time now: a manager that
-// guards against focus stealing compares that time with the person's last click.
+// guards against focus stealing compares that time with the person's last click. Its mark of a
+// window that demands attention is asked away the same way.
 TEST_F(WindowFocusTest, WhereAWindowManagerRunsItIsAskedAtTheServersTimeNow) {
   const xcb_window_t window = x.createWindow({.netTitle = "Editor"});
   EXPECT_EQ(focus->askToActivate(window), false) << "asked with no window manager to ask";
+  EXPECT_EQ(focus->withdrawAttention(window), false);
 
   const xcb_window_t manager = x.createWindow({.netTitle = "Manager", .mapped = false});
   x.setRootWindows("_NET_SUPPORTING_WM_CHECK", {manager});
@@ -89,6 +91,20 @@ TEST_F(WindowFocusTest, WhereAWindowManagerRunsItIsAskedAtTheServersTimeNow) {
   EXPECT_EQ(asked->data.data32[0], 2u) << "not asked as the pager asks";
   EXPECT_GT(before, 0u);
   EXPECT_GE(asked->data.data32[1], before) << "asked at a time before the request";
+
+  ASSERT_EQ(focus->withdrawAttention(window), true);
+  std::optional<xcb_client_message_event_t> withdrawn;
+  while (xcb_generic_event_t* event = xcb_wait_for_event(x.get())) {
+    if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE)
+      withdrawn = *reinterpret_cast<xcb_client_message_event_t*>(event);
+    std::free(event);
+    if (withdrawn) break;
+  }
+  ASSERT_TRUE(withdrawn);
+  EXPECT_EQ(withdrawn->type, x.atom("_NET_WM_STATE"));
+  EXPECT_EQ(withdrawn->window, window);
+  EXPECT_EQ(withdrawn->data.data32[0], 0u) << "not a removal";
+  EXPECT_EQ(withdrawn->data.data32[1], x.atom("_NET_WM_STATE_DEMANDS_ATTENTION"));
 }
 
 }  // namespace
