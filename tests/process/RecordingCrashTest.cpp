@@ -440,9 +440,11 @@ TEST_F(RecordingCrash, KilledWhileItsPackageIsFilled) {
   ASSERT_TRUE(waitUntil(filling, 120s, 1ms)) << "no package was made";
   killApp();
   relaunch();
-  for (const fs::path& entry : entriesOf(unsaved()))
-    if (entry.extension() == ".recproj")
+  for (const fs::path& entry : entriesOf(unsaved())) {
+    if (entry.extension() == ".recproj") {
       EXPECT_TRUE(fs::exists(entry / ProjectPackage::projectFileName)) << "a package without its file";
+    }
+  }
   EXPECT_EQ(RecoveryStore::findRecoverable(recordings()).size(), 1u) << "the recording is not offered";
 }
 

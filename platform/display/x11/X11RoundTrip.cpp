@@ -6,14 +6,9 @@
 #include <memory>
 #include <thread>
 
+#include "platform/display/x11/XcbConnection.h"
+
 namespace vx {
-namespace {
-
-struct FreeReply {
-  void operator()(void* reply) const { std::free(reply); }
-};
-
-}  // namespace
 
 void waitForServer(void* connection) {
   auto* c = static_cast<xcb_connection_t*>(connection);
@@ -25,7 +20,7 @@ void waitForServer(void* connection) {
 std::optional<std::pair<int, int>> windowSize(void* connection, std::uint32_t window) {
   auto* c = static_cast<xcb_connection_t*>(connection);
   if (!c || window == 0 || xcb_connection_has_error(c)) return std::nullopt;
-  const std::unique_ptr<xcb_get_geometry_reply_t, FreeReply> geometry(
+  const XcbReply<xcb_get_geometry_reply_t> geometry(
       xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
   if (!geometry) return std::nullopt;
   return std::pair<int, int>(geometry->width, geometry->height);
