@@ -244,9 +244,9 @@ TEST_F(WaylandRecordingProcess, AStillScreenIsRecordedAsRepeatsFromAFirstFrameWi
 
 // Beside a window that fills the output, which sway tiles, the editor that opens after the
 // recording comes out whole: sway would give it half the output, less than it can be drawn in, so
-// it floats there at a size it can have. Its ready sheet stays over it, and the window in front
-// with the keyboard is that sheet, or the notice the recording held back (which holds the whole
-// application) over them.
+// it floats there at a size it can have. The notice the recording held back comes first, in front
+// with the keyboard (it holds the whole application); once the person has answered it with Return,
+// the ready sheet opens over the editor and takes the keyboard.
 TEST_F(WaylandRecordingProcess, TheEditorBesideATiledWindowIsWholeWithItsReadySheetOverIt) {
   paintMovingBar();
   std::pair<int, int> editor;
@@ -255,6 +255,7 @@ TEST_F(WaylandRecordingProcess, TheEditorBesideATiledWindowIsWholeWithItsReadySh
   const auto made = record(QStringLiteral("area:0,0,1280,720"), [&] {
     testing::TestXClient x(testing::testWaylandXDisplay());
     const xcb_atom_t modal = x.atom("_NET_WM_STATE_MODAL");
+    bool answered = false;
     // Each reading of the windows, bottom to top; it holds once it has stayed for a second.
     const auto read = [&] {
       editor = {0, 0};
@@ -273,9 +274,16 @@ TEST_F(WaylandRecordingProcess, TheEditorBesideATiledWindowIsWholeWithItsReadySh
         }
         if (active == window) inFront = name == "Your video is ready" ? "sheet" : alert ? "alert" : name;
       }
+      if (inFront == "alert" && !answered) {
+        answered = true;
+        const xcb_keycode_t enter = x.keycodeOf(0xff0d);  // Return
+        x.key(enter, true);
+        x.key(enter, false);
+        x.sync();
+        return false;
+      }
       return editor.first >= MainWindow::kMinimumWidth && editor.second >= MainWindow::kMinimumHeight &&
-             stacked == std::vector<std::string>{"editor", "sheet"} &&
-             (inFront == "sheet" || inFront == "alert");
+             stacked == std::vector<std::string>{"editor", "sheet"} && inFront == "sheet";
     };
     waitUntil(
         [&] {
@@ -290,7 +298,7 @@ TEST_F(WaylandRecordingProcess, TheEditorBesideATiledWindowIsWholeWithItsReadySh
   EXPECT_GE(editor.second, MainWindow::kMinimumHeight);
   EXPECT_EQ(stacked, (std::vector<std::string>{"editor", "sheet"}))
       << "the ready sheet is not over the editor";
-  EXPECT_TRUE(inFront == "sheet" || inFront == "alert") << "\"" << inFront << "\" is in front";
+  EXPECT_EQ(inFront, "sheet") << "the ready sheet has not the keyboard";
 }
 
 // Wlroots' portal offers whole monitors only: the Window item records the monitor its dialog gives,
