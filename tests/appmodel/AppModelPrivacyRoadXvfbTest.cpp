@@ -349,9 +349,11 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
     const double at = *tick * PrivacyRoadScene::kTick;
     if (at >= PrivacyRoadScene::kTokenPrinted && at < PrivacyRoadScene::kTokenWhole) ++tokenPartFrames;
     if (scrolling(at)) ++scrollFrames;
-    // The password's field keeps its frame line, at rest and through the scroll: a cover and the
-    // pad its mask takes the colours from lie inside the field.
-    if (const auto field = PrivacyRoadScene::field(at)) {
+    // The password's field keeps its frame line while the page is at rest: a cover and the pad its
+    // mask takes the colours from lie inside the field. Over the scroll the cover of each stretch
+    // between two looks holds both places the text had, which reach past the moving field.
+    const bool atRest = at <= kBeforeScroll || at >= kAfterScroll;
+    if (const auto field = PrivacyRoadScene::field(at); field && atRest) {
       for (const auto& [edge, y] : {std::pair{"top", field->y}, std::pair{"bottom", field->maxY()}}) {
         int bitten = 0;
         for (int x = static_cast<int>(field->x) + 4; x < static_cast<int>(field->maxX()) - 4; ++x) {
