@@ -3,6 +3,11 @@
 #include "appmodel/RecordingRoad.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <stop_token>
 #include <utility>
 
 #include "appmodel/AppModel.h"
@@ -23,6 +28,34 @@ bool isGranted(const std::map<Permission, PermissionStatus>& statuses, Permissio
   const auto found = statuses.find(permission);
   return found != statuses.end() && found->second == PermissionStatus::granted;
 }
+
+// How long a start waits for the main thread to settle our windows before its first frame: a main
+// thread that long away (a modal loop, a stall) leaves them as they are.
+constexpr std::chrono::seconds kScreenSettleWait{2};
+
+// The main thread's answer to a start that waits for it on its own thread.
+class SettledScreen {
+ public:
+  void give(bool changed) {
+    {
+      std::lock_guard lock(mutex_);
+      changed_ = changed;
+      given_ = true;
+    }
+    arrived_.notify_all();
+  }
+  // False when the stop was requested or the answer did not come in time.
+  bool wait(std::stop_token stop) {
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, stop, kScreenSettleWait, [&] { return given_; }) && changed_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable_any arrived_;
+  bool changed_ = false;
+  bool given_ = false;
+};
 
 std::expected<std::vector<CaptureSource>, std::string> listSessionSources() {
   auto sources = SourceListing::availableSources();
@@ -71,6 +104,15 @@ void RecordingRoad::installEngineCallbacks() {
   };
   engine_->onError = [this, toMain](const CaptureEngineError& error) {
     toMain([this, text = error.message()] { model_.errorMessage.set(text); });
+  };
+  engine_->beforeFirstFrame = [this, toMain](std::stop_token stop) {
+    auto answer = std::make_shared<SettledScreen>();
+    toMain([this, answer] {
+      countdownOver.set(true);
+      const ScreenSettling& settle = settleScreenForRecording.get();
+      answer->give(settle && settle());
+    });
+    return answer->wait(stop);
   };
   engine_->onFault = [this, toMain](const RecordingFault& fault) {
     toMain([this, fault] {
@@ -182,6 +224,7 @@ void RecordingRoad::startRecording(const CaptureTarget& target, Completion done)
     const CaptureError* cause = started ? nullptr : started.error().captureError();
     const bool refused = cause && cause->kind() == CaptureError::Kind::screenCastRefused;
     toMain([this, failure = std::move(failure), refused, done] {
+      countdownOver.set(false);
       // Declining the desktop's sharing dialog is the person's own choice, told as such; an agent
       // that asked for the recording hears of it as its start's failure.
       if (failure && refused && !recordingStartedBy->has_value()) {

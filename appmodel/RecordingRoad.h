@@ -37,6 +37,7 @@ class RecordingRoad {
   using Completion = std::function<void()>;
   // The recordable sources, or the failure's sentence. Called off the main thread.
   using SourceLister = std::function<std::expected<std::vector<CaptureSource>, std::string>()>;
+  using ScreenSettling = std::function<bool()>;
 
   // Loads the record settings from `settings` (every later assignment writes them back). Sources
   // are listed on `background`. A null engine leaves the road without one (editing only); an empty
@@ -49,6 +50,9 @@ class RecordingRoad {
   Observable<std::vector<CaptureSource>> sources;
   Observable<std::optional<std::string>> selectedSourceID;
   Observable<CaptureState> captureState{CaptureState::idle()};
+  // A start is past its countdown (or had none) and starts its parts: the recorder shows the
+  // recording's controls from here on. Cleared when the start has ended, either way.
+  Observable<bool> countdownOver{false};
   Observable<std::optional<std::string>> recordingStartedBy;
   Observable<double> recordingDuration{0};
   // What failed the running (or the last) recording as it happened, in order; emptied when the next
@@ -59,6 +63,10 @@ class RecordingRoad {
   Observable<bool> isLoadingSources{false};
   Observable<TaskHandle> startTask;  // internal
   Observable<std::vector<RecoveryStore::Recoverable>, ObserveRule::always> recoverable;
+  // Run on the main thread once a recording's countdown is over, before its first frame: puts the
+  // application's own windows as they stand while recording, returning once the display has taken
+  // that, and says whether it changed anything. The first frame shows the screen as it was since.
+  Observable<ScreenSettling, ObserveRule::always> settleScreenForRecording;
 
   // The engine; null when the road was made without one.
   CaptureEngine* capture() const { return engine_.get(); }

@@ -248,6 +248,9 @@ std::expected<void, CaptureEngineError> CaptureEngine::startParts(const CaptureC
     return std::unexpected(CaptureEngineError::cancelled());
   }
   if (cancelled()) return std::unexpected(CaptureEngineError::cancelled());
+  std::optional<std::chrono::nanoseconds> screenSettledAt;
+  if (beforeFirstFrame && beforeFirstFrame(stop)) screenSettledAt = environment_.clock->now();
+  if (cancelled()) return std::unexpected(CaptureEngineError::cancelled());
 
   auto filter = parts.stream->makeFilter(configuration.target, configuration.excludesOwnApp);
   if (!filter) return std::unexpected(filter.error());
@@ -303,7 +306,8 @@ std::expected<void, CaptureEngineError> CaptureEngine::startParts(const CaptureC
 
   const ScreenStreamSettings settings{.captureSize = size,
                                       .showsCursor = configuration.showsCursorInCapture,
-                                      .capturesAudio = configuration.capturesSystemAudio};
+                                      .capturesAudio = configuration.capturesSystemAudio,
+                                      .screenSettledAt = screenSettledAt};
   parts.streamStarted = true;
   if (auto ok = parts.stream->startStream(settings, parts.writer); !ok) return std::unexpected(ok.error());
 

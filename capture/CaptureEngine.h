@@ -96,6 +96,12 @@ class CaptureEngine final : private ScreenStreamHost {
   // fault ends it (RecordingFault::endsRecording); then the owner stops it, and what was written
   // is kept. Its health counts the fault as an interruption.
   std::function<void(const RecordingFault&)> onFault;
+  // Once the countdown is over (at once without one), before the parts start: the owner puts its
+  // own windows as they stand while recording (the countdown off the screen) and returns once the
+  // display has taken that, saying whether it changed anything. The first frame then shows the
+  // screen as it was from its return on. On the start's thread; a stop requested on the token ends
+  // the wait, and the start then fails with the cancellation.
+  std::function<bool(std::stop_token)> beforeFirstFrame;
 
   // Returns once the stream runs and the state is `recording`. A stop requested on `stop`, or a
   // cancel(), ends a countdown; the start then fails with the cancellation. Any failure leaves the

@@ -3,6 +3,7 @@
 // stream with its sample path, and the camera and microphone recorder. Each recording gets fresh
 // ones from the engine's environment.
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -43,6 +44,9 @@ struct ScreenStreamSettings {
   bool showsCursor = false;
   // The system audio recorded beside the frames.
   bool capturesAudio = false;
+  // Host clock: our own windows stood as they stand while recording from then on (the countdown
+  // gone); the first frame shows the screen as it was since (GrabSettings::changedAt).
+  std::optional<std::chrono::nanoseconds> screenSettledAt{};
 
   bool operator==(const ScreenStreamSettings&) const = default;
 };

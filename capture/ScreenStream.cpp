@@ -228,7 +228,8 @@ std::expected<void, CaptureError> ScreenStream::open(const ScreenStreamSettings&
   auto grabber = environment_.grabber->open({.target = filter.content,
                                              .width = static_cast<int>(settings.captureSize.width),
                                              .height = static_cast<int>(settings.captureSize.height),
-                                             .showsCursor = settings.showsCursor});
+                                             .showsCursor = settings.showsCursor,
+                                             .changedAt = settings.screenSettledAt});
   if (!grabber) return std::unexpected(captureError(grabber.error()));
 
   std::unique_ptr<AudioCapture> audio;

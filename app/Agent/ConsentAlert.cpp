@@ -8,6 +8,7 @@
 
 #include "app/DesignSystem/Alert.h"
 #include "app/DesignSystem/Alerter.h"
+#include "app/DesignSystem/DesktopActivation.h"
 
 namespace vx {
 
@@ -91,7 +92,7 @@ void ConsentAlert::ask(const ConsentQuestion& question, std::function<void(bool 
   // In front of whatever application is active, as a question about control of the screen must be.
   box->open();
   box->raise();
-  box->activateWindow();
+  DesktopActivation::bringToFront(box);
   if (QAbstractButton* refuse = box->escapeButton()) refuse->setFocus();
 }
 

@@ -7,6 +7,7 @@
 #include <QWindow>
 #include <memory>
 
+#include "app/DesignSystem/DesktopActivation.h"
 #include "app/DesignSystem/SheetStack.h"
 #include "app/DesignSystem/Surface.h"
 #include "app/DesignSystem/Symbols.h"
@@ -29,10 +30,10 @@ class KeysWithBox final : public QObject {
     if (!box_->isVisible() || !box_->windowHandle() || !box_->windowHandle()->isExposed()) return false;
     if (type == QEvent::Expose && watched == box_->windowHandle() && !asked_) {
       asked_ = true;
-      box_->activateWindow();
+      DesktopActivation::bringToFront(box_);
     } else if (type == QEvent::WindowActivate && watched != box_ && watched->isWidgetType() &&
                static_cast<QWidget*>(watched)->isWindow() && QApplication::activeModalWidget() == box_) {
-      box_->activateWindow();
+      DesktopActivation::bringToFront(box_);
     }
     return false;
   }

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "app/DesignSystem/AlertBox.h"
+#include "app/DesignSystem/DesktopActivation.h"
 
 namespace vx::SheetOpening {
 
@@ -74,7 +75,7 @@ void openWhenClear(QDialog* sheet, bool deferred) {
   sheet->open();
   // The window came forward (or the alert went) with the keyboard, which the sheet now blocks: the
   // keys go to the sheet (Return, Escape, Ctrl+Q).
-  if (deferred) sheet->activateWindow();
+  if (deferred) DesktopActivation::bringToFront(sheet);
 }
 
 }  // namespace

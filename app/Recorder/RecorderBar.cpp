@@ -167,6 +167,7 @@ RecorderBar::RecorderBar(RecorderController& controller, QWidget* parent)
   if (AppModel* model = controller_.model()) {
     const auto changed = [this](const auto&) { refresh(); };
     subscriptions_.push_back(model->recordingRoad().captureState.subscribe(changed));
+    subscriptions_.push_back(model->recordingRoad().countdownOver.subscribe(changed));
     subscriptions_.push_back(model->recordingRoad().recordingDuration.subscribe(changed));
     subscriptions_.push_back(model->recordingRoad().recordingStartedBy.subscribe(changed));
     subscriptions_.push_back(model->recordingRoad().recordingFaults.subscribe(changed));
@@ -195,6 +196,7 @@ RecorderBarInputs RecorderBar::inputs() const {
   RecorderBarInputs in;
   if (const AppModel* model = controller_.model()) {
     in.captureState = *model->recordingRoad().captureState;
+    in.countdownOver = *model->recordingRoad().countdownOver;
     in.recordingDuration = *model->recordingRoad().recordingDuration;
     in.recordingStartedBy = *model->recordingRoad().recordingStartedBy;
     in.recordingFaults = *model->recordingRoad().recordingFaults;
@@ -305,7 +307,12 @@ void RecorderBar::refresh() {
   for (BarPart part : row) widths.push_back(BarPartWidth{part, double(parts_[part]->sizeHint().width())});
   const std::optional<bool> paused =
       state_.layout == RecorderBarState::Layout::recording ? std::optional(state_.isPaused) : std::nullopt;
-  motion_.moveTo(RecorderBarRows::arrange(widths), paused, now(), isVisible());
+  // A portal's stream shows the bar and carries each of its repaints in a whole new picture: the
+  // rows of a recording come at once there, so that no picture of the recording shows a row on
+  // its way in or out.
+  const bool inRecordedPicture =
+      controller_.recordsThroughPortal() && state_.layout == RecorderBarState::Layout::recording;
+  motion_.moveTo(RecorderBarRows::arrange(widths), paused, now(), isVisible() && !inRecordedPicture);
   presentMotion();
   refreshing_ = false;
   reportSize();
@@ -483,7 +490,8 @@ QSize RecorderBar::sizeHint() const {
 
 void RecorderBar::reportSize() {
   const QSize size = sizeHint();
-  controller_.barContentSizeChanged(SizeF{double(size.width()), double(size.height())});
+  controller_.barContentSizeChanged(SizeF{double(size.width()), double(size.height())},
+                                    motion_.isMoving(now()));
   placeChrome();
 }
 

@@ -27,10 +27,10 @@ RecorderBarState state(const RecorderBarInputs& in) {
   RecorderBarState s;
   switch (in.captureState.kind()) {
     case CaptureState::Kind::idle:
-      s.layout = RecorderBarState::Layout::idle;
+      s.layout = in.countdownOver ? RecorderBarState::Layout::recording : RecorderBarState::Layout::idle;
       break;
     case CaptureState::Kind::countdown:
-      s.layout = RecorderBarState::Layout::countdown;
+      s.layout = in.countdownOver ? RecorderBarState::Layout::recording : RecorderBarState::Layout::countdown;
       break;
     case CaptureState::Kind::recording:
     case CaptureState::Kind::paused:

@@ -23,6 +23,8 @@ namespace vx {
 
 struct RecorderBarInputs {
   CaptureState captureState;
+  // The start is past its countdown: the recording's row, before the state says recording.
+  bool countdownOver = false;
   double recordingDuration = 0;
   std::optional<std::string> recordingStartedBy;
   // What failed the running recording so far, in order.

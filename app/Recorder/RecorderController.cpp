@@ -80,6 +80,7 @@ RecorderController::~RecorderController() {
 void RecorderController::setModel(AppModel* model) {
   if (discardThread_.joinable()) discardThread_.join();
   subscriptions_.clear();
+  if (model_) model_->recordingRoad().settleScreenForRecording.set({});
   model_ = model;
   lastState_ = CaptureState::idle();
   if (!model_) return;
@@ -100,6 +101,7 @@ void RecorderController::setModel(AppModel* model) {
   faultsTold_ = model_->recordingRoad().recordingFaults->size();
   subscriptions_.push_back(
       model_->recordingRoad().recordingFaults.subscribe([this](const auto&) { recordingFaultsChanged(); }));
+  model_->recordingRoad().settleScreenForRecording.set([this] { return settleScreenForRecording(); });
 }
 
 void RecorderController::setApplicationCalls(std::function<void()> showMainWindow,
@@ -500,15 +502,6 @@ void RecorderController::captureStateChanged(CaptureState state) {
     case CaptureState::Kind::countdown:
       // The first number, after the desktop's dialog where there is one.
       if (before.kind() != CaptureState::Kind::countdown) showCountdown();
-      if (const auto leaves = RecordingPanels::countdownLeavesAfter(state, env_.recordsThroughPortal);
-          leaves && before != state && env_.after) {
-        env_.after(this, *leaves, [this, serial = ++countdownSerial_] {
-          if (serial != countdownSerial_ || lastState_.kind() != CaptureState::Kind::countdown) return;
-          hideCountdown();
-          // A bar that stands aside while the recording runs goes now too, out of the same pictures.
-          followRecordingPresence(CaptureState::recording());
-        });
-      }
       break;
     case CaptureState::Kind::recording:
     case CaptureState::Kind::paused:
@@ -547,6 +540,26 @@ void RecorderController::followRecordingPresence(const CaptureState& state) {
   }
   if (!holdsNotices(state) && heldNotice_ && model_)
     model_->notice.set(*std::exchange(heldNotice_, std::nullopt));
+}
+
+bool RecorderController::settleScreenForRecording() {
+  const bool countdownShown = countdown_ && countdown_->isShown();
+  const bool barShown = barIsShown();
+  hideCountdown();
+  // A bar that stands aside while the recording runs goes now too, out of the same pictures.
+  followRecordingPresence(CaptureState::recording());
+  if (!countdownShown && !barShown) return false;
+  if (barIsShown()) {
+    // The panel has been fitted to the recording's row; a window manager gives it that size in its
+    // own time, and the row drawn before then is cut at the old one.
+    if (env_.waitForWindowSize && barPanel_->testAttribute(Qt::WA_WState_Created))
+      (void)env_.waitForWindowSize(static_cast<std::uint32_t>(barPanel_->winId()), barPanel_->width(),
+                                   barPanel_->height());
+    // Drawn now rather than at the next turn of the event loop.
+    barPanel_->repaint();
+  }
+  if (env_.waitForDisplay) env_.waitForDisplay();
+  return true;
 }
 
 void RecorderController::registerHotKeys() {
@@ -689,7 +702,7 @@ void RecorderController::hideBar() {
   if (micLevel_) micLevel_->stop();
 }
 
-void RecorderController::barContentSizeChanged(SizeF size) {
+void RecorderController::barContentSizeChanged(SizeF size, bool springs) {
   if (!barPanel_) return;
   const QRect g = barPanel_->geometry();
   const bool moving = barIsMoving();
@@ -700,7 +713,7 @@ void RecorderController::barContentSizeChanged(SizeF size) {
   const auto fitted = RecorderBarStates::fittedFrame(aimed, size);
   if (!fitted) return;
   barTo_ = SizeF{fitted->width, fitted->height};
-  if (!barIsShown()) {
+  if (!barIsShown() || !springs) {
     if (barSettle_) barSettle_->stop();
     return placeBarFrame(barTo_);
   }

@@ -100,6 +100,11 @@ struct RecorderEnvironment {
   std::function<bool()> portalOffersWindows = [] { return false; };
   // A tray host runs, whose menu can stop a recording while the bar is out of the way.
   std::function<bool()> hasTray = [] { return false; };
+  // Returns once the display server has taken every change of our windows sent so far.
+  std::function<void()> waitForDisplay;
+  // Returns once a window (by X id) has the size asked of it, which a window manager gives in its
+  // own time (false after a while without).
+  std::function<bool(std::uint32_t window, int width, int height)> waitForWindowSize;
 
   static RecorderEnvironment system();
 };
@@ -158,6 +163,8 @@ class RecorderController : public QObject {
   bool confirmsDiscard() const { return confirmsDiscard_; }
   // The Window item's road on this desktop: the portal's own window choice, where it has one.
   bool picksWindowsInPortal() const { return env_.recordsThroughPortal && env_.portalOffersWindows(); }
+  // The screen is recorded through the desktop portal, whose stream shows our own windows too.
+  bool recordsThroughPortal() const { return env_.recordsThroughPortal; }
   void setConfirmsDiscard(bool confirms);
   MicLevelMonitor& micLevel() const { return *micLevel_; }
   double micLevelValue() const;
@@ -200,9 +207,10 @@ class RecorderController : public QObject {
   // Ends picking, hides the bar and the camera bubble and stops the live devices.
   void hideBar();
   // The bar's content size, reported by the bar; the panel grows and shrinks about its horizontal
-  // centre with its bottom edge fixed: at once while hidden; while shown it takes room for both
-  // sizes at once and fits the new one when the bar's spring is over.
-  void barContentSizeChanged(SizeF size);
+  // centre with its bottom edge fixed: at once while hidden or where the bar takes its new size at
+  // once (`springs` false); while shown it takes room for both sizes at once and fits the new one
+  // when the bar's spring is over.
+  void barContentSizeChanged(SizeF size, bool springs = true);
   // Whether the bar is hidden for the recording under way (RecorderBarStates::standsAside).
   bool barStandsAside() const { return barStandsAside_; }
   // Whether the bar's panel is still on its way to a new size.
@@ -303,6 +311,10 @@ class RecorderController : public QObject {
   void waitForRecording(double stopDelay);
   // Hides the bar while it would be in the recording's picture, and brings it back afterwards.
   void followRecordingPresence(const CaptureState& state);
+  // As the recording's first frame is due: puts our windows as they stand while recording (the
+  // countdown gone, the bar on its recording row or aside) and returns once the display server has
+  // taken that; false where none of them was shown.
+  bool settleScreenForRecording();
   bool barIsShown() const;
   const ScreenInfo* screen(std::uint32_t id) const;
 
@@ -372,8 +384,6 @@ class RecorderController : public QObject {
   // Counts the recordings that reached the recording state, so that a delayed stop stops only the
   // recording it waited for.
   std::uint64_t recordingSerial_ = 0;
-  // Which countdown's last second an early hiding of its panel belongs to.
-  std::uint64_t countdownSerial_ = 0;
   CaptureState lastState_;
   // What the recording under way records, as it was asked for; and whether the bar was hidden
   // for it (and so comes back), rather than by the user.

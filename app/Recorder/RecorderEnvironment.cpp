@@ -26,10 +26,11 @@
 #include "platform/camera/Camera.h"
 #include "platform/display/CaptureBackend.h"
 #include "platform/display/HotKeys.h"
+#include "platform/display/WindowFocus.h"
 #include "platform/display/portal/PortalHotKeys.h"
 #include "platform/display/portal/ScreenCastPortal.h"
 #include "platform/display/portal/WaylandHotKeys.h"
-#include "platform/display/WindowFocus.h"
+#include "platform/display/x11/X11RoundTrip.h"
 
 namespace vx {
 
@@ -111,6 +112,16 @@ RecorderEnvironment RecorderEnvironment::system() {
       (void)PermissionCenter().request(permission);
       QMetaObject::invokeMethod(QCoreApplication::instance(), answered, Qt::QueuedConnection);
     });
+  };
+  env.waitForDisplay = [] {
+    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+      waitForServer(x11->connection());
+  };
+  env.waitForWindowSize = [](std::uint32_t window, int width, int height) {
+    // Past this a window manager has let the request go; what it gave stays.
+    constexpr std::chrono::milliseconds kLongestResize{300};
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 && vx::waitForWindowSize(x11->connection(), window, width, height, kLongestResize);
   };
   env.soundSettings = [] { return RecorderSettings::findSoundSettings(); };
   env.readDefault = [](const std::string& key) -> std::optional<std::string> {

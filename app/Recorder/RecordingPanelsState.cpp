@@ -1,9 +1,6 @@
 #include "app/Recorder/RecordingPanelsState.h"
 
-#include <chrono>
-
 #include "app/Recorder/RectRules.h"
-#include "capture/CaptureEngine.h"
 
 namespace vx::RecordingPanels {
 
@@ -44,11 +41,6 @@ bool showsOutline(const RectF& rect, const ScreenInfo& screen, bool recordsThrou
 std::optional<int> countdownNumber(const CaptureState& state) {
   if (state.kind() != CaptureState::Kind::countdown) return std::nullopt;
   return state.secondsLeft();
-}
-
-std::optional<double> countdownLeavesAfter(const CaptureState& state, bool recordsThroughPortal) {
-  if (!recordsThroughPortal || state != CaptureState::countdown(1)) return std::nullopt;
-  return std::chrono::duration<double>(CaptureEngine::kCountdownStep).count() - kPortalCountdownLeadSeconds;
 }
 
 }  // namespace vx::RecordingPanels

@@ -26,11 +26,4 @@ bool showsOutline(const RectF& rect, const ScreenInfo& screen, bool recordsThrou
 // The number the countdown shows, none outside a countdown.
 std::optional<int> countdownNumber(const CaptureState& state);
 
-// Through the portal the stream's first pictures are taken as the countdown ends, before the
-// recording is said to run: its panel goes this long before then so that they do not show it.
-inline constexpr double kPortalCountdownLeadSeconds = 0.15;
-// How long after `state` began the countdown's panel goes by itself; none where it stays until the
-// recording runs (on X11, which leaves it out of the recording, and before the last second).
-std::optional<double> countdownLeavesAfter(const CaptureState& state, bool recordsThroughPortal);
-
 }  // namespace vx::RecordingPanels

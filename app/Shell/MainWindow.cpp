@@ -10,6 +10,7 @@
 #include "app/DesignSystem/Theme.h"
 #include "app/DesignSystem/WindowProtection.h"
 #include "app/Model/WorkAreaKeeper.h"
+#include "app/Shell/CutTileFloat.h"
 #include "app/Shell/MainMenuBar.h"
 #include "app/Shell/RootView.h"
 
@@ -25,6 +26,7 @@ MainWindow::MainWindow(AppModel& model, MainMenuBar* menuBar, QWidget* parent)
     size = size.boundedTo(screen->availableSize()).expandedTo(minimumSize());
   }
   resize(size);
+  CutTileFloat::watch(this);
   // The window opens in the middle of its screen's work area; without a window manager nothing
   // else would place it, and it would sit in the screen's corner. A window manager's own placing is
   // kept within the work area, never partly off it.

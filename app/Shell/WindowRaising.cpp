@@ -6,12 +6,14 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "app/DesignSystem/DesktopActivation.h"
+
 namespace vx::WindowRaising {
 namespace {
 
 void raiseAbove(QWidget* modal) {
   modal->raise();
-  modal->activateWindow();
+  DesktopActivation::bringToFront(modal);
 }
 
 // Puts an application's alert back in front each time the window it blocks is shown or comes
@@ -39,12 +41,16 @@ void bringForward(QWidget* window) {
   if (!window) return;
   window->show();
   window->raise();
-  // On X11 this asks the window manager through _NET_ACTIVE_WINDOW where one runs.
-  window->activateWindow();
+  // The keyboard goes to the window, or to its sheet where one is up (which blocks the window).
+  QWidget* keys = window;
   const QList<QWidget*> owned = window->findChildren<QWidget*>();
   for (QWidget* child : owned) {
-    if (child->isWindow() && child->isVisible()) child->raise();
+    if (!child->isWindow() || !child->isVisible()) continue;
+    child->raise();
+    if (child->isModal()) keys = child;
   }
+  // On X11 this asks the window manager through _NET_ACTIVE_WINDOW where one runs.
+  DesktopActivation::bringToFront(keys);
   // An alert put up while no window was shown (a damaged project a later launch asked to open)
   // blocks every window: raised over it, the window would hide it and stay deaf behind it. Opened
   // without a window, it is modal to the whole application whatever its modality says.

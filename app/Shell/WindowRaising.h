@@ -8,8 +8,9 @@ class QWidget;
 
 namespace vx::WindowRaising {
 
-// Shows, raises and activates `window`, then raises each of its shown child windows above it, and
-// an alert that holds the whole application above them all.
+// Shows and raises `window`, raises each of its shown child windows above it and activates the
+// window, or its sheet where one is up (which blocks the window), and raises an alert that holds
+// the whole application above them all.
 void bringForward(QWidget* window);
 
 }  // namespace vx::WindowRaising

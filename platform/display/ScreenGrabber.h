@@ -4,6 +4,7 @@
 // x11/X11ScreenGrabber.h; the tests' FakeScreenGrabber (tests/support) makes synthetic frames for
 // logic tests.
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -70,6 +71,11 @@ struct GrabSettings {
   int height = 0;
   // Whether the pointer is drawn into the pictures.
   bool showsCursor = false;
+  // Host clock: the screen changed then (our countdown left it), and no picture the desktop made
+  // before it is a frame. Opening waits for the desktop's pictures to show the change where they
+  // come through a compositor that may still have shown the screen as it was; an X server's
+  // picture is as it stands at the grab.
+  std::optional<std::chrono::nanoseconds> changedAt{};
 
   bool operator==(const GrabSettings&) const = default;
 };

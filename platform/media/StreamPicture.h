@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/media/PixelBuffer.h"
 
@@ -17,6 +18,13 @@ struct StreamPicture {
   std::chrono::nanoseconds hostTime{};
   // Counts the pictures that showed a change, from 1.
   std::uint64_t sequence = 0;
+  // When the producer made the newest of its frames that showed this picture (a later frame that
+  // changed nothing shows it too), and the frame before that one: host clock, from the producer's
+  // own stamp where it gives one, else from the frame's arrival. A frame made just after the
+  // screen changed may have been begun before the producer knew of the change; the frame after it
+  // was not.
+  std::chrono::nanoseconds madeAt{};
+  std::optional<std::chrono::nanoseconds> madeAfter{};
 
   bool operator==(const StreamPicture&) const = default;
 };

@@ -60,6 +60,9 @@ constexpr double kGroundLevels = 6;
 constexpr double kBiteAllowed = 1;
 // Room left for a cover's margin beside its text, in pixels.
 constexpr double kClearance = 8;
+// A frame line kept: across it, its darkest pixel is as dark as the recording's within this much
+// (luma; the line is about 100 darker than the field).
+constexpr int kLineKept = 40;
 // Times of the scene around the page's scroll, with room for the recording's start.
 constexpr double kBeforeScroll = 3.1;
 constexpr double kAfterScroll = 5.0;
@@ -328,6 +331,7 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   std::map<std::string, std::vector<std::string>> shownSecrets;
   std::map<std::string, std::vector<int>> hiddenTexts;
   std::map<std::string, std::vector<int>> greyCovers;
+  std::map<std::string, std::vector<std::string>> bittenLines;
   int checked = 0;
   // The frames that show the late token's first characters and those of the scroll, and how many
   // of them the token and the pane beside the page were checked in: every one.
@@ -345,6 +349,24 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
     const double at = *tick * PrivacyRoadScene::kTick;
     if (at >= PrivacyRoadScene::kTokenPrinted && at < PrivacyRoadScene::kTokenWhole) ++tokenPartFrames;
     if (scrolling(at)) ++scrollFrames;
+    // The password's field keeps its frame line while the page is at rest: a cover and the pad its
+    // mask takes the colours from lie inside the field. Over the scroll the cover of each stretch
+    // between two looks holds both places the text had, which reach past the moving field.
+    const bool atRest = at <= kBeforeScroll || at >= kAfterScroll;
+    if (const auto field = PrivacyRoadScene::field(at); field && atRest) {
+      for (const auto& [edge, y] : {std::pair{"top", field->y}, std::pair{"bottom", field->maxY()}}) {
+        int bitten = 0;
+        for (int x = static_cast<int>(field->x) + 4; x < static_cast<int>(field->maxX()) - 4; ++x) {
+          int darkest = 255, recorded = 255;
+          for (int row = static_cast<int>(std::floor(y)) - 1; row <= static_cast<int>(std::floor(y)) + 1; ++row) {
+            darkest = std::min(darkest, out.at(x, row));
+            recorded = std::min(recorded, original->second.at(x, row));
+          }
+          bitten += darkest - recorded > kLineKept;
+        }
+        if (bitten > 0) bittenLines[edge].push_back(fmt::format("frame {} (tick {}): {} pixels", k, *tick, bitten));
+      }
+    }
     for (const auto& text : scene.texts()) {
       const auto box = scene.box(text, at);
       if (!box) continue;
@@ -385,6 +407,9 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   for (const auto& [name, at] : shownSecrets)
     ADD_FAILURE() << name << " shows in " << at.size() << " exported frames:\n  "
                   << fmt::format("{}", fmt::join(at, "\n  ")) << describe(project.redactions);
+  for (const auto& [edge, at] : bittenLines)
+    ADD_FAILURE() << "the password field's " << edge << " frame line is covered in " << at.size()
+                  << " exported frames:\n  " << fmt::format("{}", fmt::join(at, "\n  ")) << describe(project.redactions);
   for (const auto& [name, at] : greyCovers)
     ADD_FAILURE() << name << "'s cover stands out from the ground around it in " << at.size()
                   << " exported frames from frame " << at.front() << describe(project.redactions);

@@ -94,6 +94,13 @@ class PrivacyRoadScene {
   static constexpr double kPaneX = 372;
   // The password's text field, page coordinates.
   static constexpr RectF kField{156, 155, 200, 31};
+  // The field in window pixels at `t`, its frame line drawn along its edges; none while it is not
+  // on the page whole.
+  static std::optional<RectF> field(double t) {
+    const RectF f{kField.x, kField.y - scroll(t), kField.width, kField.height};
+    if (f.y < kPage.y || f.maxY() > kPage.maxY()) return std::nullopt;
+    return f;
+  }
 
   static bool shown(const Text& text, double t) {
     if (t < text.from) return false;
@@ -133,11 +140,9 @@ class PrivacyRoadScene {
     canvas->strokeLine({0, kPage.maxY() + 4}, {kWidth, kPage.maxY() + 4}, 1, kRule);
     canvas->strokeLine({kPaneX, kPage.y - 4}, {kPaneX, kPage.maxY() + 4}, 1, kRule);
     const double dy = scroll(t);
-    const RectF field{kField.x, kField.y - dy, kField.width, kField.height};
-    if (field.y >= kPage.y && field.maxY() <= kPage.maxY()) {
-      canvas->fillRoundedRect(field, 3, {1, 1, 1, 1});
-      const PointF c[4] = {
-          {field.x, field.y}, {field.maxX(), field.y}, {field.maxX(), field.maxY()}, {field.x, field.maxY()}};
+    if (const auto f = field(t)) {
+      canvas->fillRoundedRect(*f, 3, {1, 1, 1, 1});
+      const PointF c[4] = {{f->x, f->y}, {f->maxX(), f->y}, {f->maxX(), f->maxY()}, {f->x, f->maxY()}};
       for (int i = 0; i < 4; ++i) canvas->strokeLine(c[i], c[(i + 1) % 4], 1.5, kFieldFrame);
     }
     for (const Text& text : texts_) {

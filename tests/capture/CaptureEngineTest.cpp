@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <fstream>
 #include <thread>
 
@@ -51,6 +53,73 @@ TEST_F(CaptureEngineTest, CountdownShowsEachSecondOnTheClockThenRecords) {
   EXPECT_EQ(states(), (std::vector{CaptureState::countdown(3), CaptureState::countdown(2),
                                    CaptureState::countdown(1), CaptureState::recording()}));
   EXPECT_TRUE(engine_->acceptsSamples());
+}
+
+// Once the countdown is over and before any part starts, the owner settles its own windows (the
+// countdown off the screen); the stream shows the screen as it was from then on, or waits for
+// nothing where nothing changed. A stop while the owner settles ends the start.
+TEST_F(CaptureEngineTest, TheOwnerSettlesItsWindowsAfterTheCountdownBeforeAnyPartStarts) {
+  enum class Owner { changes, changesNothing, waits } owner = Owner::changes;
+  std::atomic<bool> settling = false;
+  std::chrono::nanoseconds settled{};
+  engine_->beforeFirstFrame = [&](std::stop_token stop) {
+    parts_->journal.add("settle");
+    switch (owner) {
+      case Owner::changes:
+        // The display takes its time.
+        clock_.advanceSeconds(0.25);
+        settled = clock_.now();
+        return true;
+      case Owner::changesNothing:
+        return false;
+      case Owner::waits: {
+        settling = true;
+        std::mutex mutex;
+        std::condition_variable_any never;
+        std::unique_lock lock(mutex);
+        never.wait(lock, stop, [] { return false; });
+        return true;
+      }
+    }
+    return false;
+  };
+  auto c = configuration();
+  c.countdownSeconds = 1;
+  std::optional<std::expected<void, CaptureEngineError>> result;
+  {
+    std::jthread starter([&] { result = engine_->start(c); });
+    ASSERT_TRUE(eventually([&] { return engine_->state() == CaptureState::countdown(1); }));
+    EXPECT_FALSE(parts_->journal.has("settle"));
+    clock_.advanceSeconds(1);
+  }
+  ASSERT_TRUE(result);
+  ASSERT_TRUE(*result) << result->error().message();
+  EXPECT_EQ(parts_->journal.get(),
+            (std::vector<std::string>{"memory.start", "stream.choose", "settle", "stream.filter",
+                                      "stream.start", "stillFrames.start"}));
+  ASSERT_TRUE(parts_->streamSettings);
+  EXPECT_EQ(parts_->streamSettings->screenSettledAt, settled);
+  EXPECT_TRUE(engine_->cancel());
+
+  owner = Owner::changesNothing;
+  startRecording();
+  EXPECT_FALSE(parts_->streamSettings->screenSettledAt);
+  EXPECT_TRUE(engine_->cancel());
+
+  owner = Owner::waits;
+  parts_->journal.calls.clear();
+  std::stop_source stop;
+  {
+    std::jthread starter([&] { result = engine_->start(configuration(), stop.get_token()); });
+    ASSERT_TRUE(eventually([&] { return settling.load(); }));
+    stop.request_stop();
+  }
+  ASSERT_TRUE(result);
+  ASSERT_FALSE(*result);
+  EXPECT_TRUE(result->error().isCancellation());
+  EXPECT_EQ(engine_->state(), CaptureState::idle());
+  EXPECT_FALSE(parts_->journal.has("stream.start"));
+  EXPECT_TRUE(recordingFolders().empty());
 }
 
 // Where the desktop has a dialog to choose the screen (the portal's), it comes before the countdown,

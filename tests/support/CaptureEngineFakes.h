@@ -72,6 +72,8 @@ struct FakeParts {
   std::vector<CaptureTarget> filteredTargets;
   ScreenStreamHost* host = nullptr;
   std::shared_ptr<SegmentWriter> writer;
+  // What the last startStream() was given.
+  std::optional<ScreenStreamSettings> streamSettings;
   std::optional<double> lastFrame;
   std::shared_ptr<const PixelBuffer> lastPicture;
   std::optional<bool> acceptedAtTail;
@@ -127,9 +129,13 @@ class FakeScreenStream final : public ScreenStreamPart {
     if (parts_->failFilter) return std::unexpected(*parts_->failFilter);
     return parts_->filter;
   }
-  std::expected<void, CaptureError> startStream(const ScreenStreamSettings&,
+  std::expected<void, CaptureError> startStream(const ScreenStreamSettings& settings,
                                                 std::shared_ptr<SegmentWriter> writer) override {
     parts_->journal.add("stream.start");
+    {
+      std::lock_guard lock(parts_->mutex);
+      parts_->streamSettings = settings;
+    }
     if (parts_->onStartStream) parts_->onStartStream();
     if (parts_->failStream) return std::unexpected(*parts_->failStream);
     std::lock_guard lock(parts_->mutex);

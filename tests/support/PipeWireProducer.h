@@ -63,6 +63,9 @@ struct ProducedBuffer {
   // Where set, the pixels outside `damage` are painted this colour, which a consumer that reads only
   // the damage never shows.
   std::optional<std::uint32_t> undamagedColour{};
+  // The time the producer stamps the buffer with (its header's), as desktops stamp when they made
+  // a frame; none without.
+  std::optional<std::chrono::nanoseconds> stamp{};
 };
 
 class PipeWireProducer {
@@ -166,7 +169,7 @@ class PipeWireProducer {
     std::uint8_t buffer[1024];
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
     const int stride = width_ * 4;
-    const spa_pod* params[4];
+    const spa_pod* params[5];
     params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
         SPA_POD_CHOICE_RANGE_Int(4, 2, 8), SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1), SPA_PARAM_BUFFERS_size,
@@ -182,7 +185,10 @@ class PipeWireProducer {
     params[3] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
         SPA_POD_Id(SPA_META_VideoDamage), SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_region) * 4)));
-    pw_stream_update_params(stream_, params, 4);
+    params[4] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
+        SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_header))));
+    pw_stream_update_params(stream_, params, 5);
   }
 
   bool fill(const ProducedBuffer& wanted) {
@@ -231,6 +237,11 @@ class PipeWireProducer {
       } else if (!produced->emptyDamage && count > 0) {
         regions[0].region = {{0, 0}, {static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(height_)}};
       }
+    }
+    if (auto* header = static_cast<spa_meta_header*>(
+            spa_buffer_find_meta_data(&buffer, SPA_META_Header, sizeof(spa_meta_header)))) {
+      *header = {};
+      if (produced->stamp) header->pts = produced->stamp->count();
     }
     if (auto* cursor = static_cast<spa_meta_cursor*>(
             spa_buffer_find_meta_data(&buffer, SPA_META_Cursor, sizeof(spa_meta_cursor)))) {

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/display/x11/X11Desktop.h"
@@ -199,6 +200,37 @@ class TestXClient {
     }
     std::free(reply);
     return result;
+  }
+
+  // A window's _NET_WM_NAME (UTF-8); empty without one.
+  std::string name(xcb_window_t window) {
+    auto* reply = xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, window, atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+        nullptr);
+    std::string result;
+    if (reply)
+      result.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                    static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+    std::free(reply);
+    return result;
+  }
+
+  // A window's size on the server; (0, 0) when it cannot be read.
+  std::pair<int, int> size(xcb_window_t window) {
+    auto* reply = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+    const std::pair<int, int> result =
+        reply ? std::pair<int, int>(reply->width, reply->height) : std::pair(0, 0);
+    std::free(reply);
+    return result;
+  }
+
+  // The client windows a window manager lists (_NET_CLIENT_LIST), and the one it names active.
+  std::vector<xcb_window_t> clientWindows() { return atomList(root_, "_NET_CLIENT_LIST"); }
+  std::optional<xcb_window_t> activeWindow() {
+    const auto active = atomList(root_, "_NET_ACTIVE_WINDOW");
+    if (active.empty() || active.front() == XCB_NONE) return std::nullopt;
+    return active.front();
   }
 
   // A round trip: everything sent before has been handled by the server.

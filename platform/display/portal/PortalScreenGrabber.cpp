@@ -8,6 +8,7 @@
 
 #include "platform/dispatch/Clock.h"
 #include "platform/display/portal/ScreenCastPortal.h"
+#include "platform/display/portal/ScreenChangeWait.h"
 #include "platform/display/x11/FrameScaler.h"
 #include "platform/media/pipewire/PipeWireStream.h"
 
@@ -134,6 +135,11 @@ class PortalScreenGrabber final : public ScreenGrabber {
       auto started = startCast(settings.target);
       if (!started) return std::unexpected(started.error());
       cast = std::move(*started);
+    } else if (settings.changedAt && !chosenIsWindow_) {
+      // The monitor's stream ran while the screen changed (our countdown, which a window's stream
+      // never shows): its first frame is a picture of the screen as it is now. A stream started
+      // after the change knows nothing else.
+      (void)ScreenChangeWait::waitForChange(*cast->stream, *settings.changedAt, clock_);
     }
     return std::make_unique<PortalFrameGrabber>(std::move(cast->session), std::move(cast->stream), settings,
                                                 clock_);

@@ -1,3 +1,5 @@
+#include <array>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/display/WindowFocus.h"
@@ -22,6 +24,10 @@ struct WindowFocus::State {
   XcbConnection connection;
   xcb_atom_t activeWindow = XCB_ATOM_NONE;
   xcb_atom_t supportingWmCheck = XCB_ATOM_NONE;
+  xcb_atom_t wmState = XCB_ATOM_NONE;
+  xcb_atom_t demandsAttention = XCB_ATOM_NONE;
+  // A window of this connection's own, never shown, whose property changes tell the server's time.
+  xcb_window_t clock = XCB_NONE;
 
   xcb_connection_t* c() const { return connection.get(); }
 
@@ -35,6 +41,42 @@ struct WindowFocus::State {
   bool windowManagerRuns() const {
     const auto check = windowProperty(connection.root(), supportingWmCheck);
     return check && windowProperty(*check, supportingWmCheck) == check;
+  }
+
+  // The server's time now: that of the notice of a change to a property of our own window. Current
+  // time (0) where the connection fails.
+  xcb_timestamp_t serverTime() {
+    if (clock == XCB_NONE) {
+      clock = xcb_generate_id(c());
+      const std::uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+      xcb_create_window(c(), 0, clock, connection.root(), -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                        XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, events);
+    }
+    // Appending nothing changes nothing but is a change all the same, told with its time.
+    xcb_change_property(c(), XCB_PROP_MODE_APPEND, clock, activeWindow, XCB_ATOM_WINDOW, 32, 0, nullptr);
+    xcb_flush(c());
+    while (xcb_generic_event_t* event = xcb_wait_for_event(c())) {
+      const bool told = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                        reinterpret_cast<xcb_property_notify_event_t*>(event)->window == clock;
+      const xcb_timestamp_t time = told ? reinterpret_cast<xcb_property_notify_event_t*>(event)->time : 0;
+      std::free(event);
+      if (told) return time;
+    }
+    return XCB_CURRENT_TIME;
+  }
+
+  // A client message to the window manager about `window`, as EWMH has them sent.
+  void tellWindowManager(std::uint32_t window, xcb_atom_t type, const std::array<std::uint32_t, 5>& data) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = type;
+    for (std::size_t i = 0; i < data.size(); ++i) message.data.data32[i] = data[i];
+    xcb_send_event(c(), 0, connection.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c());
   }
 
   std::expected<void, DesktopError> check(xcb_void_cookie_t cookie) const {
@@ -53,6 +95,8 @@ std::expected<WindowFocus, DesktopError> WindowFocus::open(const std::optional<s
   auto state = std::make_unique<State>(State{.connection = std::move(*connection)});
   state->activeWindow = focusAtom(state->c(), "_NET_ACTIVE_WINDOW");
   state->supportingWmCheck = focusAtom(state->c(), "_NET_SUPPORTING_WM_CHECK");
+  state->wmState = focusAtom(state->c(), "_NET_WM_STATE");
+  state->demandsAttention = focusAtom(state->c(), "_NET_WM_STATE_DEMANDS_ATTENTION");
   if (state->connection.hasFailed()) return std::unexpected(DesktopError::connectionLost());
   return WindowFocus(std::move(state));
 }
@@ -68,23 +112,28 @@ std::optional<std::uint32_t> WindowFocus::activeWindow() const {
   return *window;
 }
 
+std::expected<bool, DesktopError> WindowFocus::askToActivate(std::uint32_t window) {
+  State& s = *state_;
+  if (!s.windowManagerRuns()) return false;
+  s.tellWindowManager(window, s.activeWindow, {kSourcePager, s.serverTime(), 0, 0, 0});
+  if (s.connection.hasFailed()) return std::unexpected(DesktopError::connectionLost());
+  return true;
+}
+
+std::expected<bool, DesktopError> WindowFocus::withdrawAttention(std::uint32_t window) {
+  State& s = *state_;
+  if (!s.windowManagerRuns()) return false;
+  constexpr std::uint32_t kRemove = 0;
+  s.tellWindowManager(window, s.wmState, {kRemove, s.demandsAttention, 0, kSourcePager, 0});
+  if (s.connection.hasFailed()) return std::unexpected(DesktopError::connectionLost());
+  return true;
+}
+
 std::expected<void, DesktopError> WindowFocus::activate(std::uint32_t window) {
   State& s = *state_;
-  if (s.windowManagerRuns()) {
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = s.activeWindow;
-    message.data.data32[0] = kSourcePager;
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(s.c(), 0, s.connection.root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(s.c());
-    if (s.connection.hasFailed()) return std::unexpected(DesktopError::connectionLost());
-    return {};
-  }
+  const auto asked = askToActivate(window);
+  if (!asked) return std::unexpected(asked.error());
+  if (*asked) return {};
   const std::uint32_t top[] = {XCB_STACK_MODE_ABOVE};
   if (auto raised = s.check(xcb_configure_window_checked(s.c(), window, XCB_CONFIG_WINDOW_STACK_MODE, top)); !raised)
     return raised;

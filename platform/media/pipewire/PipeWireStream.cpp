@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/dispatch/Clock.h"
@@ -30,6 +31,10 @@ constexpr std::size_t cursorMetaSize(int side) {
 }
 // Damage regions asked for; the producer merges what does not fit.
 constexpr std::size_t damageRegions = 16;
+// Desktops stamp their frames on the monotonic clock the host clock reads; a stamp is taken for
+// when the frame was made only where it lies this close before the frame's arrival (a producer
+// that stamps from a clock of its own is timed by the arrival).
+constexpr std::chrono::seconds stampReach{2};
 
 // The bytes of a pointer picture in one of the formats producers send, as BGRA.
 // `room` is how many bytes of the metadata lie from the bitmap's header on; a picture that would
@@ -196,7 +201,7 @@ class PipeWireStreamImpl final : public PipeWireStream {
 
     std::uint8_t buffer[1024];
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
-    const spa_pod* params[4];
+    const spa_pod* params[5];
     // Shared memory only: DMA-BUF pictures would need a GPU to read back.
     params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_dataType,
@@ -216,7 +221,11 @@ class PipeWireStreamImpl final : public PipeWireStream {
         SPA_POD_CHOICE_RANGE_Int(static_cast<int>(sizeof(spa_meta_region) * damageRegions),
                                  static_cast<int>(sizeof(spa_meta_region)),
                                  static_cast<int>(sizeof(spa_meta_region) * damageRegions))));
-    pw_stream_update_params(stream_, params, 4);
+    // The header carries the time the producer made each frame.
+    params[4] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
+        SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_header))));
+    pw_stream_update_params(stream_, params, 5);
   }
 
   void process() {
@@ -279,11 +288,9 @@ class PipeWireStreamImpl final : public PipeWireStream {
     const spa_data& data = buffer.datas[0];
     if (!data.data || !data.chunk || data.chunk->size == 0) return;  // a buffer for the pointer alone
     if (data.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED) return;
-    if (const auto* header = static_cast<const spa_meta_header*>(
-            spa_buffer_find_meta_data(&buffer, SPA_META_Header, sizeof(spa_meta_header)));
-        header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED)) {
-      return;
-    }
+    const auto* header = static_cast<const spa_meta_header*>(
+        spa_buffer_find_meta_data(&buffer, SPA_META_Header, sizeof(spa_meta_header)));
+    if (header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED)) return;
     Region crop{0, 0, width_, height_};
     if (const auto* meta = static_cast<const spa_meta_region*>(
             spa_buffer_find_meta_data(&buffer, SPA_META_VideoCrop, sizeof(spa_meta_region)));
@@ -305,8 +312,20 @@ class PipeWireStreamImpl final : public PipeWireStream {
     const PixelBuffer* previous = picture_ && crop == crop_ ? picture_->image.get() : nullptr;
     if (!previous) damageHistory_.clear();
     const auto damage = damagedRegions(buffer, crop);
-    // Damage that covers nothing (or nothing of the crop) says the picture is as before.
-    if (previous && damage && damage->empty()) return;
+    const auto now = clock_.now();
+    const std::chrono::nanoseconds made = madeAt(header, now);
+    const std::optional<std::chrono::nanoseconds> madeAfter = std::exchange(lastMade_, made);
+    // Damage that covers nothing (or nothing of the crop) says the picture is as before, as the
+    // producer made it anew.
+    if (previous && damage && damage->empty()) {
+      {
+        std::lock_guard lock(mutex_);
+        picture_->madeAt = made;
+        picture_->madeAfter = madeAfter;
+      }
+      arrived_.notify_all();
+      return;
+    }
 
     Slot& slot = takeSlot(crop.width, crop.height);
     PixelBuffer& image = *slot.buffer;
@@ -333,12 +352,19 @@ class PipeWireStreamImpl final : public PipeWireStream {
       ++historyFirst_;
     }
     slot.sequence = sequence;
-    const auto now = clock_.now();
     {
       std::lock_guard lock(mutex_);
-      picture_ = StreamPicture{slot.buffer, now, sequence};
+      picture_ = StreamPicture{slot.buffer, now, sequence, made, madeAfter};
     }
     arrived_.notify_all();
+  }
+
+  // When the producer made a frame that arrived at `arrival`: its stamp, where it gives one that
+  // reads as the host clock.
+  static std::chrono::nanoseconds madeAt(const spa_meta_header* header, std::chrono::nanoseconds arrival) {
+    if (!header || header->pts <= 0) return arrival;
+    const std::chrono::nanoseconds stamp{header->pts};
+    return stamp <= arrival && arrival - stamp <= stampReach ? stamp : arrival;
   }
 
   // A rectangle of the (cropped) picture, in its own pixels.
@@ -446,6 +472,8 @@ class PipeWireStreamImpl final : public PipeWireStream {
   std::size_t nextReplaced_ = 0;
   // Where the latest picture was cut from, and the damage of the pictures since `historyFirst_`.
   Region crop_{};
+  // When the producer made the last frame that carried a picture.
+  std::optional<std::chrono::nanoseconds> lastMade_;
   std::deque<std::vector<Region>> damageHistory_;
   std::uint64_t historyFirst_ = 1;
 

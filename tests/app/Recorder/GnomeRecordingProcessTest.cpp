@@ -29,10 +29,12 @@
 #include "render/Compose/FrameComposer.h"
 #include "render/Export/Exporter.h"
 #include "render/Export/StillFrames.h"
+#include "support/MovieFrames.h"
 #include "support/MovieProbe.h"
 #include "support/PackagesInFolder.h"
 #include "support/TestGnome.h"
 #include "support/TestWayland.h"
+#include "support/TestXServer.h"
 #include "support/WaitUntil.h"
 
 namespace vx::GnomeRecordingProcessTests {
@@ -65,9 +67,11 @@ class GnomeRecordingProcess : public ::testing::Test {
   fs::path path(const std::string& name) const { return fs::path(home.path().toStdString()) / name; }
   fs::path unsaved() const { return path("data") / "Vexmara" / "Unsaved"; }
 
-  // Records `pick` for `seconds` while `during` runs beside it, and waits for the project and the end.
+  // Records `pick` for `seconds` while `during` runs beside it, and waits for the project, then for
+  // `afterwards`, and for the end.
   template <typename During>
-  std::optional<fs::path> record(const QString& pick, int seconds, During during) {
+  std::optional<fs::path> record(const QString& pick, int seconds, During during,
+                                 const std::function<void()>& afterwards = {}) {
     const auto before = packagesIn(unsaved());
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert("DISPLAY", testing::testGnomeXDisplay());
@@ -102,9 +106,43 @@ class GnomeRecordingProcess : public ::testing::Test {
         },
         patience);
     beside.join();
+    if (made && afterwards) afterwards();
     ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
     app.waitForFinished(60000);
     return made;
+  }
+
+  // Whether the editor's ready sheet comes to the front with the keyboard (within 20 s), or the
+  // notice the recording held back over it (which holds the whole application), though the
+  // person's last click went elsewhere; and no window of ours asks for attention instead, which
+  // GNOME shows as a "is ready" notice.
+  ::testing::AssertionResult readySheetComesToTheFront() {
+    ::setenv("XAUTHORITY", testing::testGnomeXAuthority(), 1);
+    testing::TestXClient x(testing::testGnomeXDisplay());
+    const xcb_atom_t attention = x.atom("_NET_WM_STATE_DEMANDS_ATTENTION");
+    const xcb_atom_t modal = x.atom("_NET_WM_STATE_MODAL");
+    std::string inFront;
+    std::vector<std::string> asking;
+    waitUntil(
+        [&] {
+          asking.clear();
+          inFront.clear();
+          const auto active = x.activeWindow();
+          for (const xcb_window_t window : x.clientWindows()) {
+            const std::string name = x.name(window);
+            const auto states = x.atomList(window, "_NET_WM_STATE");
+            const bool alert = std::find(states.begin(), states.end(), modal) != states.end();
+            if (active == window) inFront = name == "Your video is ready" ? "sheet" : alert ? "alert" : name;
+            if (std::find(states.begin(), states.end(), attention) != states.end()) asking.push_back(name);
+          }
+          return (inFront == "sheet" || inFront == "alert") && asking.empty();
+        },
+        20s);
+    if (!asking.empty())
+      return ::testing::AssertionFailure() << "\"" << asking.front() << "\" asks for attention";
+    if (inFront != "sheet" && inFront != "alert")
+      return ::testing::AssertionFailure() << "\"" << inFront << "\" is in front, not the ready sheet";
+    return ::testing::AssertionSuccess();
   }
 
   // Whether the recording's first segment has been written, as it is once pictures come.
@@ -163,20 +201,49 @@ TEST_F(GnomeRecordingProcess, ADisplaysPointerTrackFollowsThePathAndTheSecondRec
   const std::vector<PointF> path = {{400, 300}, {1500, 300}, {1500, 800}, {400, 800}};
   std::atomic<bool> answered = false;
   std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>> moves;
-  const auto made = record(QStringLiteral("display"), 4, [&] {
-    answered = input.answerDialog(40s);
-    for (std::size_t i = 0; i < 20; ++i) {
-      moves.emplace_back(i % path.size(), std::chrono::steady_clock::now());
-      input.moveTo(path[i % path.size()].x, path[i % path.size()].y);
-      std::this_thread::sleep_for(600ms);
-    }
-  });
+  const auto made = record(
+      QStringLiteral("display"), 4,
+      [&] {
+        answered = input.answerDialog(40s);
+        for (std::size_t i = 0; i < 20; ++i) {
+          moves.emplace_back(i % path.size(), std::chrono::steady_clock::now());
+          input.moveTo(path[i % path.size()].x, path[i % path.size()].y);
+          std::this_thread::sleep_for(600ms);
+        }
+      },
+      [&] { EXPECT_TRUE(readySheetComesToTheFront()); });
   ASSERT_TRUE(made) << "no project was made from the recording through GNOME's portal";
   EXPECT_TRUE(answered) << "the portal's dialog was not shown or not answered";
   const auto project = ProjectPackage{*made}.load();
   ASSERT_TRUE(project) << project.error().message();
   EXPECT_EQ(project->sourceSize, (Size2{1920, 1080}));
   EXPECT_FALSE(project->metadata.cursorEmbedded) << "the pointer was drawn into the pictures, with no track";
+  // The first frames show the screen as the recording began, our countdown gone: the bar on its
+  // recording row, not counting down, and no disc in the middle of the monitor (where the desktop's
+  // plain background shows, the pointer being no part of the pictures).
+  const fs::path movie = *made / "assets" / "recording.mov";
+  for (const int frame : {0, 2, 5}) {
+    const auto picture = testing::movieFrame(movie, frame);
+    ASSERT_TRUE(picture);
+    const auto bar = testing::darkBox(*picture, testing::testGnomeHeight / 2);
+    ASSERT_TRUE(bar) << "frame " << frame << " shows no recorder bar";
+    // Tesseract reads the row's white labels (Pause, Delete) more surely than its red Stop.
+    const std::string text = testing::textInMovieFrame(movie, frame, *bar);
+    EXPECT_NE(text.find("Pause"), std::string::npos) << "frame " << frame << " reads \"" << text << "\"";
+    EXPECT_EQ(text.find("Starting"), std::string::npos) << "frame " << frame << " reads \"" << text << "\"";
+    EXPECT_EQ(text.find("Cancel"), std::string::npos) << "frame " << frame << " reads \"" << text << "\"";
+    const auto luma = [&](int x, int y) {
+      const std::uint8_t* p =
+          picture->bytes.data() + static_cast<std::ptrdiff_t>(y) * picture->bytesPerRow + x * 4;
+      return (p[0] * 114 + p[1] * 587 + p[2] * 299) / 1000;
+    };
+    const int ground = luma(testing::testGnomeWidth / 2 - 300, testing::testGnomeHeight / 2);
+    int disc = 0;
+    for (int y = testing::testGnomeHeight / 2 - 70; y <= testing::testGnomeHeight / 2 + 70; y += 10)
+      for (int x = testing::testGnomeWidth / 2 - 70; x <= testing::testGnomeWidth / 2 + 70; x += 10)
+        disc += std::abs(luma(x, y) - ground) > 12;
+    EXPECT_EQ(disc, 0) << "frame " << frame << " shows the countdown's disc";
+  }
   // The track as recorded (the project's own is smoothed for the picture).
   const auto& samples = project->metadata.rawCursorSamples.value_or(project->metadata.cursorSamples);
   ASSERT_FALSE(samples.empty()) << "the recording has no pointer track";
@@ -213,14 +280,24 @@ TEST_F(GnomeRecordingProcess, ADisplaysPointerTrackFollowsThePathAndTheSecondRec
   }
   EXPECT_LE(closest, 0.25) << "the track's arrivals are not the places and times the pointer was moved at";
 
-  // The kept choice: no dialog the second time.
+  // The kept choice: no dialog the second time. The person works in a window of their own while it
+  // runs, clicking into it.
   std::atomic<bool> shown = false;
-  const auto second = record(QStringLiteral("display"), 2, [&] {
-    for (auto end = std::chrono::steady_clock::now() + 6s; std::chrono::steady_clock::now() < end && !shown;
-         std::this_thread::sleep_for(50ms)) {
-      shown = input.dialogIsShown();
-    }
-  });
+  ::setenv("XAUTHORITY", testing::testGnomeXAuthority(), 1);
+  testing::TestWaylandWindow theirs(0xff20a040, 0xffe0e020, testing::testGnomeXDisplay(),
+                                    testing::testGnomeWidth, testing::testGnomeHeight);
+  theirs.draw(20);
+  const auto second = record(
+      QStringLiteral("display"), 2,
+      [&] {
+        for (auto end = std::chrono::steady_clock::now() + 6s;
+             std::chrono::steady_clock::now() < end && !shown; std::this_thread::sleep_for(50ms)) {
+          shown = input.dialogIsShown();
+        }
+        input.clickAt(testing::testGnomeWidth / 2.0, testing::testGnomeHeight / 3.0);
+        input.pressKey(0x61);  // a
+      },
+      [&] { EXPECT_TRUE(readySheetComesToTheFront()); });
   ASSERT_TRUE(second) << "no project was made from the second recording";
   EXPECT_FALSE(shown) << "the portal's dialog was shown again";
 }

@@ -230,35 +230,61 @@ TEST_F(RecorderStarting, ThroughThePortalTheDisplayItemStartsAtOnceForThePortals
   ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::recording(); }));
 }
 
-// The portal's first pictures come as the countdown ends: its panel goes shortly before, not once
-// the recording is said to run, when those pictures would already show its last number; so does
-// the bar where a tray lets it stand aside.
-TEST_F(RecorderStarting, ThroughThePortalTheCountdownGoesBeforeItsLastSecondEnds) {
-  RecorderController& c =
-      makePortalRecorder(3, [&](RecorderEnvironment& env) { env.hasTray = [] { return true; }; });
-  c.showBar();
-  const auto barShown = [&] { return c.barPanel() && c.barPanel()->isVisible(); };
-  c.beginPicking(PickMode::display);
-  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::countdown(3); }));
-  EXPECT_EQ(shownPanels("Vexmara Countdown").size(), 1u);
-  EXPECT_EQ(timers.nextDelay(), std::nullopt) << "only the last second ends early";
-  clock.advanceSeconds(2);
-  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::countdown(1); }));
-  EXPECT_EQ(shownPanels("Vexmara Countdown").size(), 1u) << "the last number is shown";
-  EXPECT_TRUE(barShown());
-  ASSERT_EQ(timers.nextDelay(), 1 - RecordingPanels::kPortalCountdownLeadSeconds);
-  timers.runNext();
-  EXPECT_TRUE(shownPanels("Vexmara Countdown").empty());
-  EXPECT_FALSE(barShown());
-  EXPECT_EQ(*model->recordingRoad().captureState, CaptureState::countdown(1));
-  clock.advanceSeconds(1.5);
-  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::recording(); }));
-  EXPECT_TRUE(shownPanels("Vexmara Countdown").empty());
-  EXPECT_FALSE(barShown());
-  parts->frames(clock, 1);
-  c.stop();
-  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::idle(); }));
-  EXPECT_TRUE(barShown());
+// The recording's first frame is due as the countdown ends: our windows stand as they do while
+// recording before it (the countdown gone, the bar on its recording row at once, or aside where a
+// tray lets it stand there), the display has taken that before the parts start, and the stream
+// shows the screen as it was from then on.
+TEST_F(RecorderStarting, AsTheCountdownEndsOurWindowsSettleBeforeTheFirstFrame) {
+  for (const bool tray : {false, true}) {
+    struct Seen {
+      bool countdown = false, barShown = false, stopItem = false, strip = false, moving = false;
+      std::optional<ScreenStreamSettings> stream;
+    };
+    std::vector<Seen> seen;
+    RecorderController& c = makePortalRecorder(3, [&](RecorderEnvironment& env) {
+      env.hasTray = [tray] { return tray; };
+      env.waitForDisplay = [&] {
+        RecorderBar& bar = *controller->bar();
+        std::lock_guard lock(parts->mutex);
+        seen.push_back({!shownPanels("Vexmara Countdown").empty(), controller->barPanel()->isVisible(),
+                        bar.stopItem() != nullptr, bar.partOpacity(BarPart::countdownStrip) > 0,
+                        controller->barIsMoving(), parts->streamSettings});
+      };
+    });
+    {
+      std::lock_guard lock(parts->mutex);
+      parts->streamSettings.reset();
+    }
+    c.showBar();
+    c.beginPicking(PickMode::display);
+    ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::countdown(3); }));
+    clock.advanceSeconds(2);
+    ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::countdown(1); }));
+    EXPECT_EQ(shownPanels("Vexmara Countdown").size(), 1u) << "the last number is shown";
+    EXPECT_TRUE(c.bar()->cancelButton()) << "the bar counts down";
+    EXPECT_TRUE(seen.empty());
+    clock.advanceSeconds(1);
+    ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::recording(); }));
+    ASSERT_EQ(seen.size(), 1u) << "tray " << tray;
+    EXPECT_FALSE(seen[0].countdown);
+    EXPECT_EQ(seen[0].barShown, !tray);
+    if (!tray) {
+      EXPECT_TRUE(seen[0].stopItem);
+      EXPECT_FALSE(seen[0].strip) << "the countdown's strip is still drawn";
+      EXPECT_FALSE(seen[0].moving) << "the bar is moving to its recording row in the recording's pictures";
+    }
+    EXPECT_FALSE(seen[0].stream) << "the stream started before the display had our windows settled";
+    {
+      std::lock_guard lock(parts->mutex);
+      ASSERT_TRUE(parts->streamSettings);
+      EXPECT_EQ(parts->streamSettings->screenSettledAt, clock.now());
+    }
+    parts->frames(clock, 1);
+    c.stop();
+    ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::idle(); }));
+    EXPECT_TRUE(c.barPanel()->isVisible());
+    EXPECT_FALSE(*model->recordingRoad().countdownOver);
+  }
 }
 
 // While the desktop's sharing dialog is up nothing of the countdown is on screen; it comes with its

@@ -26,13 +26,14 @@
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
 #include "platform/display/x11/XcbConnection.h"
+#include "support/MovieFrames.h"
+#include "support/MovieProbe.h"
+#include "support/PackagesInFolder.h"
 #include "support/PrivatePulseServer.h"
 #include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
-#include "tests/app/Recorder/RecorderFixture.h"
 #include "support/WaitUntil.h"
-#include "support/PackagesInFolder.h"
-#include "support/MovieProbe.h"
+#include "tests/app/Recorder/RecorderFixture.h"
 
 namespace vx::RecorderProcessTests {
 namespace {
@@ -110,7 +111,6 @@ class RecorderProcess : public ::testing::Test {
 
   void launch(const QStringList& arguments, const std::vector<std::pair<QString, QString>>& extra = {}) {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    for (const auto& [name, value] : extra) e.insert(name, value);
     e.insert("DISPLAY", server.display());
     e.insert("QT_QPA_PLATFORM", "xcb");
     e.insert("HOME", home.path());
@@ -118,6 +118,7 @@ class RecorderProcess : public ::testing::Test {
     e.insert("XDG_DATA_HOME", QString::fromStdString(path("data").string()));
     e.insert("XDG_RUNTIME_DIR", QString::fromStdString(path("run").string()));
     e.remove("VEXMARA_ALLOW_CAPTURE");
+    for (const auto& [name, value] : extra) e.insert(name, value);
     app.setProcessEnvironment(e);
     app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     app.start(QStringLiteral(VEXMARA_APP_PATH), arguments);
@@ -228,6 +229,32 @@ TEST_F(RecorderProcess, KeypadEnterOnADisplayPickingRecordsThatDisplay) {
   const auto project = ProjectPackage{packagesIn(unsaved).front()}.load();
   ASSERT_TRUE(project) << project.error().message();
   EXPECT_EQ(project->sourceSize, (Size2{1280, 720}));
+  ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+  ASSERT_TRUE(app.waitForFinished(60000));
+}
+
+// With our own windows left in the recording (VEXMARA_ALLOW_CAPTURE), its first frames show them as
+// they stand while recording: the countdown's disc gone from the middle of the display and the
+// bar, near its bottom, on its recording row rather than counting down.
+TEST_F(RecorderProcess, OurWindowsLeftInTheRecordingShowNoCountdownInItsFirstFrames) {
+  // A light desktop, on which the bar's dark background stands out.
+  testing::runCommand(std::string("xsetroot -display ") + server.display() + " -solid '#d8d8d8' 2>&1");
+  launch({"--pick", "display", "--autostart", "--autostop", "2"}, {{"VEXMARA_ALLOW_CAPTURE", "1"}});
+  const fs::path unsaved = path("data") / "Vexmara" / "Unsaved";
+  ASSERT_TRUE(waitUntil([&] { return !packagesIn(unsaved).empty(); })) << "no project was made";
+  const fs::path movie = packagesIn(unsaved).front() / "assets" / "recording.mov";
+  for (const int frame : {0, 2, 5}) {
+    const auto picture = testing::movieFrame(movie, frame);
+    ASSERT_TRUE(picture) << "frame " << frame;
+    const auto bar = testing::darkBox(*picture, 360);
+    ASSERT_TRUE(bar) << "frame " << frame << " shows no recorder bar";
+    const std::string text = testing::textInMovieFrame(movie, frame, *bar);
+    EXPECT_NE(text.find("Pause"), std::string::npos) << "frame " << frame << " reads \"" << text << "\"";
+    EXPECT_EQ(text.find("Starting"), std::string::npos) << "frame " << frame << " reads \"" << text << "\"";
+    EXPECT_EQ(text.find("Cancel"), std::string::npos) << "frame " << frame << " reads \"" << text << "\"";
+    // The disc would reach up to 100 pixels above the display's middle.
+    EXPECT_GE(testing::darkBox(*picture)->y, 360) << "frame " << frame << " shows the countdown's disc";
+  }
   ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
   ASSERT_TRUE(app.waitForFinished(60000));
 }

@@ -210,6 +210,12 @@ TEST(RecorderBarStates, LayoutAndTextsByCaptureState) {
     EXPECT_EQ(s.layout, Layout::countdown);
     EXPECT_EQ(s.countdownText, "Starting in " + std::to_string(n) + "…");
   }
+  // Past its countdown (or with none) the start shows the recording's row before the state says so.
+  for (const CaptureState state : {CaptureState::countdown(1), CaptureState::idle()}) {
+    auto over = barInputs(state);
+    over.countdownOver = true;
+    EXPECT_EQ(RecorderBarStates::state(over).layout, Layout::recording);
+  }
 
   auto in = barInputs(CaptureState::recording());
   const std::vector<std::pair<double, std::string>> times = {{59.9, "0:59"}, {61, "1:01"}, {3600, "1:00:00"}};

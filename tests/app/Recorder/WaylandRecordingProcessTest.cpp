@@ -17,12 +17,15 @@
 #include <iterator>
 #include <thread>
 
+#include "app/Shell/MainWindow.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
+#include "support/MovieFrames.h"
 #include "support/MovieProbe.h"
-#include "support/TestWayland.h"
-#include "support/WaitUntil.h"
 #include "support/PackagesInFolder.h"
+#include "support/TestWayland.h"
+#include "support/TestXServer.h"
+#include "support/WaitUntil.h"
 
 namespace vx::WaylandRecordingProcessTests {
 namespace {
@@ -52,6 +55,13 @@ bool near(const std::string& row, int x, std::uint32_t colour) {
   const auto channel = [&](int i) { return static_cast<int>(static_cast<unsigned char>(row[x * 3 + i])); };
   return std::abs(channel(0) - int((colour >> 16) & 0xff)) < 24 && std::abs(channel(1) - int((colour >> 8) & 0xff)) < 24 &&
          std::abs(channel(2) - int(colour & 0xff)) < 24;
+}
+
+// Whether the pixel at (x, y) of a BGRA picture is near `colour` (0xAARRGGBB).
+bool nearPixel(const PixelBuffer& picture, int x, int y, std::uint32_t colour) {
+  const std::uint8_t* p = picture.bytes.data() + static_cast<std::ptrdiff_t>(y) * picture.bytesPerRow + x * 4;
+  return std::abs(p[2] - int((colour >> 16) & 0xff)) < 24 &&
+         std::abs(p[1] - int((colour >> 8) & 0xff)) < 24 && std::abs(p[0] - int(colour & 0xff)) < 24;
 }
 
 // The bar's left edge in a row of the movie; absent when the row shows no bar over the background.
@@ -101,8 +111,10 @@ class WaylandRecordingProcess : public ::testing::Test {
 
   fs::path path(const std::string& name) const { return fs::path(home.path().toStdString()) / name; }
 
-  // Records `pick` (the output's whole area) for two seconds and waits for the project and the end.
-  std::optional<fs::path> record(const QString& pick = QStringLiteral("area:0,0,1280,720")) {
+  // Records `pick` (the output's whole area) for two seconds and waits for the project, then for
+  // `afterwards`, and for the end.
+  std::optional<fs::path> record(const QString& pick = QStringLiteral("area:0,0,1280,720"),
+                                 const std::function<void()>& afterwards = {}) {
     const auto before = packagesIn(unsaved());
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert("DISPLAY", testing::testWaylandXDisplay());
@@ -127,6 +139,7 @@ class WaylandRecordingProcess : public ::testing::Test {
       }
       return made.has_value();
     });
+    if (made && afterwards) afterwards();
     ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
     app.waitForFinished(60000);
     return made;
@@ -191,9 +204,11 @@ TEST_F(WaylandRecordingProcess, AnAreaRecordedThroughThePortalKeepsColoursMotion
 }
 
 // A still screen costs no new pictures: the recording is its repeats, but for the few pictures of
-// the start (the countdown going, the bar settling) and the bar's clock. Nothing of ours animates
-// in the portal's stream, whose every change would come as a whole new picture.
-TEST_F(WaylandRecordingProcess, AStillScreenIsRecordedAsRepeats) {
+// the start (the bar telling a fault) and the bar's clock. Nothing of ours animates in the portal's
+// stream, whose every change would come as a whole new picture. The first frames show the screen
+// as the recording began, our countdown gone: its disc in the middle of the output, and the bar
+// (which sway centres over it) on its recording row, not counting down.
+TEST_F(WaylandRecordingProcess, AStillScreenIsRecordedAsRepeatsFromAFirstFrameWithoutTheCountdown) {
   painter = std::thread([this] {
     testing::TestWaylandWindow window(kBackground, kBar);
     window.draw(400);
@@ -207,6 +222,83 @@ TEST_F(WaylandRecordingProcess, AStillScreenIsRecordedAsRepeats) {
   ASSERT_GT(health.framesWritten, 60) << health.summary();
   EXPECT_GE(static_cast<double>(health.repeatedFrames), 0.7 * static_cast<double>(health.framesWritten))
       << health.summary() << ": " << health.repeatedFrames << " of " << health.framesWritten << " were repeats";
+
+  const fs::path movie = *made / "assets" / "recording.mov";
+  for (const int frame : {0, 2, 5}) {
+    const auto picture = testing::movieFrame(movie, frame);
+    ASSERT_TRUE(picture);
+    const auto bar = testing::darkBox(*picture, 0);
+    ASSERT_TRUE(bar) << "frame " << frame << " shows no recorder bar";
+    // Tesseract reads the row's white labels (Pause, Delete) more surely than its red Stop.
+    const std::string text = testing::textInMovieFrame(movie, frame, *bar);
+    EXPECT_NE(text.find("Pause"), std::string::npos) << "frame " << frame << " reads \"" << text << "\"";
+    EXPECT_EQ(text.find("Starting"), std::string::npos) << "frame " << frame << " reads \"" << text << "\"";
+    EXPECT_EQ(text.find("Cancel"), std::string::npos) << "frame " << frame << " reads \"" << text << "\"";
+    int disc = 0;
+    for (const int y : {testing::testWaylandHeight / 2 - 70, testing::testWaylandHeight / 2 + 70})
+      for (int x = testing::testWaylandWidth / 2 - 80; x <= testing::testWaylandWidth / 2 + 80; x += 4)
+        disc += !nearPixel(*picture, x, y, kBackground);
+    EXPECT_EQ(disc, 0) << "frame " << frame << " shows the countdown's disc";
+  }
+}
+
+// Beside a window that fills the output, which sway tiles, the editor that opens after the
+// recording comes out whole: sway would give it half the output, less than it can be drawn in, so
+// it floats there at a size it can have. The notice the recording held back comes first, in front
+// with the keyboard (it holds the whole application); once the person has answered it with Return,
+// the ready sheet opens over the editor and takes the keyboard.
+TEST_F(WaylandRecordingProcess, TheEditorBesideATiledWindowIsWholeWithItsReadySheetOverIt) {
+  paintMovingBar();
+  std::pair<int, int> editor;
+  std::vector<std::string> stacked;
+  std::string inFront;
+  const auto made = record(QStringLiteral("area:0,0,1280,720"), [&] {
+    testing::TestXClient x(testing::testWaylandXDisplay());
+    const xcb_atom_t modal = x.atom("_NET_WM_STATE_MODAL");
+    bool answered = false;
+    // Each reading of the windows, bottom to top; it holds once it has stayed for a second.
+    const auto read = [&] {
+      editor = {0, 0};
+      stacked.clear();
+      inFront.clear();
+      const auto active = x.activeWindow();
+      for (const xcb_window_t window : x.atomList(x.root(), "_NET_CLIENT_LIST_STACKING")) {
+        const std::string name = x.name(window);
+        const auto states = x.atomList(window, "_NET_WM_STATE");
+        const bool alert = std::find(states.begin(), states.end(), modal) != states.end();
+        if (name == "Vexmara" && !alert) {
+          editor = x.size(window);
+          stacked.push_back("editor");
+        } else if (name == "Your video is ready") {
+          stacked.push_back("sheet");
+        }
+        if (active == window) inFront = name == "Your video is ready" ? "sheet" : alert ? "alert" : name;
+      }
+      if (inFront == "alert" && !answered) {
+        answered = true;
+        const xcb_keycode_t enter = x.keycodeOf(0xff0d);  // Return
+        x.key(enter, true);
+        x.key(enter, false);
+        x.sync();
+        return false;
+      }
+      return editor.first >= MainWindow::kMinimumWidth && editor.second >= MainWindow::kMinimumHeight &&
+             stacked == std::vector<std::string>{"editor", "sheet"} && inFront == "sheet";
+    };
+    waitUntil(
+        [&] {
+          if (!read()) return false;
+          std::this_thread::sleep_for(1s);
+          return read();
+        },
+        30s);
+  });
+  ASSERT_TRUE(made) << "no project was made from the recording through the portal";
+  EXPECT_GE(editor.first, MainWindow::kMinimumWidth) << "the editor is cut to its tile";
+  EXPECT_GE(editor.second, MainWindow::kMinimumHeight);
+  EXPECT_EQ(stacked, (std::vector<std::string>{"editor", "sheet"}))
+      << "the ready sheet is not over the editor";
+  EXPECT_EQ(inFront, "sheet") << "the ready sheet has not the keyboard";
 }
 
 // Wlroots' portal offers whole monitors only: the Window item records the monitor its dialog gives,

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/dispatch/ManualClock.h"
+#include "support/LinkedPipeWireStream.h"
 #include "support/PipeWireProducer.h"
 
 namespace vx {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::LinkedStream;
 using testing::PipeWireProducer;
 using testing::ProducedBuffer;
 using testing::ProducedCursor;
@@ -19,78 +21,6 @@ std::uint32_t pixelAt(const PixelBuffer& image, int x, int y) {
   std::memcpy(&value, image.bytes.data() + static_cast<std::ptrdiff_t>(y) * image.bytesPerRow + x * 4, 4);
   return value;
 }
-
-// A producer of our own linked to the stream under test on the test daemon.
-struct LinkedStream {
-  explicit LinkedStream(int width = 320, int height = 240, int cursorSide = 64)
-      : producer(width, height, cursorSide) {
-    const std::uint32_t node = producer.nodeID();
-    EXPECT_NE(node, 0u) << "the test producer got no node";
-    PipeWireStreamHandlers handlers;
-    handlers.onCursor = [this](const StreamCursor& cursor, std::chrono::nanoseconds time) {
-      std::lock_guard lock(mutex);
-      cursors.push_back({cursor, time});
-    };
-    auto opened =
-        PipeWireStream::open({.remote = testing::testPipeWireRemote(), .nodeId = node}, clock, handlers);
-    EXPECT_TRUE(opened.has_value()) << (opened ? "" : opened.error().message());
-    if (opened) stream = std::move(*opened);
-    EXPECT_TRUE(producer.waitStreaming()) << "the stream never linked to the producer";
-    if (stream) prime();
-  }
-
-  // The producer drives the graph, and a buffer it sends before the stream's side of the link has
-  // its buffers goes nowhere: the link is primed with plain pictures until one comes through, and
-  // the tests count pictures and cursor buffers from there.
-  void prime() {
-    // Each wait is twice the last, so that a slow primer is seldom followed by another.
-    auto wait = 100ms;
-    for (auto deadline = std::chrono::steady_clock::now() + 30s;
-         std::chrono::steady_clock::now() < deadline;) {
-      if (!producer.publish({.colour = 0xff000000})) continue;
-      if (stream->waitForPicture(wait)) break;
-      wait = std::min(wait * 2, std::chrono::milliseconds(3200));
-    }
-    ASSERT_TRUE(stream->latestPicture()) << "no picture came through the link";
-    // A primer still on its way counts before the tests' own pictures: wait until none has come for
-    // a while.
-    primed = stream->latestPicture()->sequence;
-    for (int quiet = 0; quiet < 3;) {
-      std::this_thread::sleep_for(100ms);
-      const std::uint64_t now = stream->latestPicture()->sequence;
-      quiet = now == primed ? quiet + 1 : 0;
-      primed = now;
-    }
-    std::lock_guard lock(mutex);
-    cursors.clear();
-  }
-
-  // Publishes and waits until the stream has seen `pictures` pictures and `cursorBuffers` buffers
-  // with cursor metadata since the link was primed (30 s at most, for a busy machine).
-  void publishAndWait(const ProducedBuffer& buffer, std::uint64_t pictures, std::size_t cursorBuffers) {
-    ASSERT_TRUE(producer.publish(buffer));
-    for (auto deadline = std::chrono::steady_clock::now() + 30s;
-         std::chrono::steady_clock::now() < deadline;) {
-      const auto picture = stream->latestPicture();
-      std::size_t seen = 0;
-      {
-        std::lock_guard lock(mutex);
-        seen = cursors.size();
-      }
-      if ((picture ? picture->sequence : 0) >= primed + pictures && seen >= cursorBuffers) return;
-      std::this_thread::sleep_for(2ms);
-    }
-    FAIL() << "the stream did not receive what was published";
-  }
-
-  ManualClock clock;
-  PipeWireProducer producer;
-  std::unique_ptr<PipeWireStream> stream;
-  std::mutex mutex;
-  std::vector<std::pair<StreamCursor, std::chrono::nanoseconds>> cursors;
-  // The picture the link was primed with.
-  std::uint64_t primed = 0;
-};
 
 TEST(PipeWireStream, PicturesComeThroughWithTheirColoursCropAndHostTime) {
   VX_REQUIRE_TEST_PIPEWIRE();
@@ -135,6 +65,39 @@ TEST(PipeWireStream, EmptyDamageAndPointerOnlyBuffersAreNoNewPicture) {
   EXPECT_EQ(linked.stream->cursor().x, 3);
   linked.publishAndWait({.colour = 0xff00ff00}, 2, 4);
   EXPECT_EQ(pixelAt(*linked.stream->latestPicture()->image, 0, 0), 0xff00ff00u);
+}
+
+// Each picture says when the producer made it and the frame before it: its stamp where it reads
+// as the host clock (made before it arrived, not long before), else its arrival. A frame that
+// changes nothing shows the picture as made anew.
+TEST(PipeWireStream, APictureSaysWhenTheProducerMadeItAndTheFrameBefore) {
+  VX_REQUIRE_TEST_PIPEWIRE();
+  LinkedStream linked;
+  ASSERT_TRUE(linked.stream);
+  linked.clock.set(10s);
+  linked.publishAndWait({.colour = 0xffff0000, .stamp = 9900ms}, 1, 1);
+  auto picture = linked.stream->latestPicture();
+  EXPECT_EQ(picture->madeAt, 9900ms);
+  EXPECT_EQ(picture->hostTime, 10s);
+  const auto primedAt = picture->madeAfter;
+  ASSERT_TRUE(primedAt);
+
+  linked.clock.set(11s);
+  for (const auto stamp : {std::optional(12s), std::optional(5s), std::optional<std::chrono::seconds>()}) {
+    const std::uint64_t before = linked.stream->latestPicture()->sequence - linked.primed;
+    linked.publishAndWait({.colour = 0xff00ff00, .stamp = stamp}, before + 1, before + 1);
+    EXPECT_EQ(linked.stream->latestPicture()->madeAt, 11s) << "a stamp that is no time of the host clock";
+  }
+  EXPECT_EQ(linked.stream->latestPicture()->madeAfter, 11s);
+
+  linked.clock.set(12s);
+  const std::uint64_t shown = linked.stream->latestPicture()->sequence;
+  linked.publishAndWait({.colour = 0xff00ff00, .emptyDamage = true, .stamp = 11900ms}, shown - linked.primed,
+                        5);
+  picture = linked.stream->latestPicture();
+  EXPECT_EQ(picture->sequence, shown);
+  EXPECT_EQ(picture->madeAt, 11900ms);
+  EXPECT_EQ(picture->madeAfter, 11s);
 }
 
 // The picture a producer's buffer shows in full: `colour` with `rects` painted over it in order.
