@@ -107,6 +107,20 @@ class Counter {
 
 std::size_t ofString(std::string_view text) { return stringSize(text); }
 
+std::size_t ofWrittenJSON(std::string_view json) {
+  std::size_t size = json.size();
+  std::size_t i = 0;
+  for (; json.size() - i >= 8; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, json.data() + i, 8);
+    const std::uint64_t escaped =
+        zeroBytes(word ^ (kOnes * '"')) | zeroBytes(word ^ (kOnes * '\\')) | zeroBytes(word ^ (kOnes * '\n'));
+    size += static_cast<std::size_t>(((escaped >> 7) * kOnes) >> 56);
+  }
+  for (; i < json.size(); ++i) size += json[i] == '"' || json[i] == '\\' || json[i] == '\n' ? 1 : 0;
+  return size;
+}
+
 std::optional<std::size_t> compact(const JSONValue& value, std::size_t most) {
   Counter counter(most);
   if (!counter.add(value)) return std::nullopt;

@@ -18,4 +18,9 @@ std::optional<std::size_t> compact(const JSONValue& value, std::size_t most);
 // The bytes of a string value holding `text`, quotation marks and escapes included.
 std::size_t ofString(std::string_view text);
 
+// What JSON text that JSONValue wrote (UTF-8 without a control character but the line feeds of
+// pretty layout) takes inside a string value, quotation marks not included: its own bytes and one
+// more for each quotation mark, backslash and line feed, the only bytes of it that are escaped.
+std::size_t ofWrittenJSON(std::string_view json);
+
 }  // namespace vx::JSONSize

@@ -24,11 +24,13 @@ JSONValue okWithText(JSONValue value, std::string text) {
 
 // The compact size of okWithText(value, text), from the compact size of `value` (known from its
 // writing) and the text's own, without walking the value again: the result with an empty text and a
-// null value, less those two, plus the two themselves.
-std::size_t resultBytes(std::string_view text, std::size_t valueBytes) {
+// null value, less those two, plus the two themselves. The text is its first `plain` bytes (the
+// summary) followed by JSON that the value's writer made.
+std::size_t resultBytes(std::string_view text, std::size_t plain, std::size_t valueBytes) {
   const std::size_t frame = *JSONSize::compact(okWithText(JSONValue(), std::string()), SIZE_MAX) -
                             JSONSize::ofString("") - *JSONSize::compact(JSONValue(), SIZE_MAX);
-  const std::size_t textBytes = JSONSize::ofString(text);
+  const std::size_t textBytes =
+      JSONSize::ofString(text.substr(0, plain)) + JSONSize::ofWrittenJSON(text.substr(plain));
   return valueBytes > SIZE_MAX - frame - textBytes ? SIZE_MAX : frame + textBytes + valueBytes;
 }
 
@@ -50,7 +52,7 @@ Measured okMeasured(const JSONValue& value, std::string_view summary) {
       text.resize(summary.size() + 2);
       valueBytes = JSONSize::compact(value, SIZE_MAX).value_or(SIZE_MAX);
     }
-    const std::size_t bytes = resultBytes(text, valueBytes);
+    const std::size_t bytes = resultBytes(text, summary.size() + 2, valueBytes);
     if (bytes <= kMostBytes || !pretty) {
       Measured measured{okWithText(value, std::move(text)), std::nullopt};
       if (bytes <= kMostBytes) measured.bytes = bytes;

@@ -109,6 +109,9 @@ struct Builder {
       return;
     LaneRow& row = addRow(LaneKind::video, "Screen", LaneTint::video);
     if (!project) return;
+    // A clip and its two trim handles, and the silence marks: room for them all at once, so that
+    // thousands of items are not moved as the row grows.
+    row.items.reserve(3 * project->timeline.clips.size() + project->silences.size());
     for (const VideoClip& clip : project->timeline.clips) {
       const TimeRange b = LaneReducers::clipBounds(clip, drags.trimming);
       LaneItem block;
@@ -123,7 +126,7 @@ struct Builder {
       block.labelInset = LaneReducers::kTrimHandleWidth;
       block.isSelected = selection == EditorSelection::clip(clip.id);
       block.showsMutedGlyph = clip.isMuted;
-      row.items.push_back(block);
+      row.items.push_back(std::move(block));
       for (ClipEdge edge : {ClipEdge::leading, ClipEdge::trailing}) {
         LaneItem handle;
         handle.kind = ItemKind::trimHandle;
@@ -222,6 +225,8 @@ struct Builder {
       return;
     LaneRow& row = addRow(LaneKind::zoom, "Zoom", LaneTint::zoom);
     if (!project) return;
+    row.items.reserve(project->zoomEvents.size());
+    row.blocks.reserve(project->zoomEvents.size());
     auto spans = std::make_shared<Spans>();
     spans->reserve(project->zoomEvents.size());
     for (const ZoomEvent& z : project->zoomEvents) spans->push_back({z.id, z.start, z.duration});
@@ -245,19 +250,23 @@ struct Builder {
     LaneRow& row =
         privacy ? addRow(kind, "Privacy", LaneTint::privacy) : addRow(kind, "Text", LaneTint::text);
     if (!project) return;
+    std::vector<RedactionBlock> bars;
+    if (privacy) bars = LaneReducers::redactionBlocks(project);
+    row.items.reserve(bars.size() + project->overlays.size());
+    row.blocks.reserve(project->overlays.size());
     if (privacy) {
-      for (const RedactionBlock& bar : LaneReducers::redactionBlocks(project)) {
+      for (RedactionBlock& bar : bars) {
         LaneItem item;
         item.kind = ItemKind::redactionBar;
         item.id = bar.track;
-        item.barID = bar.id;
+        item.barID = std::move(bar.id);
         item.span = bar.span;
         item.rect = {x(bar.span.start), row.top + kBarTop, std::max(bar.span.duration * pps, kNarrowestBar),
                      kBarHeight};
         item.tint = LaneTint::warning;
         item.isSelected = selection == EditorSelection::redaction(bar.track);
         item.isActive = bar.enabled;
-        item.tooltip = bar.label;
+        item.tooltip = std::move(bar.label);
         row.items.push_back(std::move(item));
       }
     }
@@ -282,6 +291,8 @@ struct Builder {
     LaneRow& row = addRow(LaneKind::captions, "Captions", LaneTint::text, kCaptionLaneTintOpacity);
     if (!project->captions.isEnabled) return;
     const auto& cues = project->captions.cues;
+    row.items.reserve(cues.size());
+    row.blocks.reserve(cues.size());
     auto spans = std::make_shared<Spans>();
     spans->reserve(cues.size());
     for (const CaptionCue& cue : cues) spans->push_back({cue.id, cue.start, cue.duration});

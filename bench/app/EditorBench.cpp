@@ -1,20 +1,23 @@
 // The editor: the palette's query over its 47 commands, one build of the command table, the
 // project icon with its thumbnail written, a 1080p project opened in the editor window to its
-// first drawn preview frame, and a split, a trim and the undo of each in the editor window over
-// the crowded hour.
+// first drawn preview frame, and a split, a trim, the undo of each and a scrub in the editor
+// window over the crowded hour.
 
 #include <benchmark/benchmark.h>
 
+#include <fmt/format.h>
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fmt/format.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Editor/EditorCommands.h"
 #include "app/Editor/EditorView.h"
@@ -29,6 +32,7 @@
 #include "bench/support/HourLongProject.h"
 #include "bench/support/ScratchModel.h"
 #include "core/Project/ProjectPackage.h"
+#include "render/Source/PreviewFrameLoader.h"
 #include "tests/support/ManualPreviewTimers.h"
 
 namespace vx::EditorBenches {
@@ -147,7 +151,8 @@ BENCHMARK(BM_ProjectIconSet)->Unit(benchmark::kMillisecond);
 
 // The editor's services over the scratch model: a preview that draws on its own render thread on
 // the manual clock, and no desktop dialogs.
-EditorView::Services editorServices(bench::ScratchModel& scratch, ManualPreviewTimers& timers, FolderIcon& icons) {
+EditorView::Services editorServices(bench::ScratchModel& scratch, ManualPreviewTimers& timers,
+                                    FolderIcon& icons) {
   EditorView::Services services;
   services.makeController = [&scratch, &timers] {
     PreviewController::Services p;
@@ -327,5 +332,80 @@ void BM_EditorEditHour(benchmark::State& state) {
   state.SetLabel(kLabels[state.range(0)]);
 }
 BENCHMARK(BM_EditorEditHour)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// A scrub in the editor over the crowded hour: the playhead goes to another place in the hour, as
+// the timeline's scrub gesture moves it, and the time runs until the editor's preview view has
+// painted the picture drawn for that place (the widgets' own display timer drawing; Qt's events
+// run at least every millisecond). Each iteration is one place, 233.7 s after the one before, so
+// that no place falls in a minute of the movie (one key frame a minute) that an earlier one read.
+// Counters: the median, the 95th percentile and the longest of the waits; where they go, a
+// picture's steps on its render lane; and the exact decodes among them (a scrub that moves on is
+// answered by key-frame pictures).
+void BM_EditorScrubHour(benchmark::State& state) {
+  HourEditor hour;
+  if (!hour.open()) return state.SkipWithError("the hour did not open in the editor");
+  PreviewController& preview = hour.editor->controller();
+  const auto decodedBefore =
+      preview.loader() ? preview.loader()->decodeTimes() : PreviewFrameLoader::DecodeTimes{};
+  const auto countsBefore = preview.renderCounts();
+  preview.setScrubbing(true);
+  std::vector<double> waits;
+  int place = 0;
+  for (auto _ : state) {
+    const double at = std::floor(std::fmod(137.4 + 233.7 * place++, bench::kHour - 60)) + 0.5;
+    const auto asked = std::chrono::steady_clock::now();
+    preview.seek(at);
+    const auto deadline = asked + kPatience;
+    // Answered by the picture of the job handed in for this place (the loader's frame for it, the
+    // nearest key frame's while the scrub moves on), once it is finished.
+    const auto shows = [&] {
+      QApplication::processEvents();
+      const auto job = preview.lastPausedJob();
+      const auto shown = preview.shownPicture();
+      return job && job->frameTime && std::abs(*job->frameTime - at) < 1 && shown &&
+             shown->job >= job->number;
+    };
+    bool shown = false;
+    while (!(shown = hour.scratch.main.runUntil(shows, std::chrono::milliseconds(1))) &&
+           std::chrono::steady_clock::now() < deadline) {
+    }
+    // The view paints the picture it was told of.
+    QApplication::processEvents();
+    if (!shown) {
+      state.SkipWithError("the preview did not show the place scrubbed to");
+      break;
+    }
+    waits.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
+  }
+  preview.setScrubbing(false);
+  hour.settle();
+  // Where a wait's time goes: a picture's steps on its render lane.
+  const auto counts = preview.renderCounts();
+  if (const double jobs = static_cast<double>(counts.drawnJobs - countsBefore.drawnJobs); jobs > 0) {
+    state.counters["lane_upload_ms"] = (counts.uploadSeconds - countsBefore.uploadSeconds) / jobs * 1e3;
+    state.counters["lane_composite_ms"] =
+        (counts.compositeSeconds - countsBefore.compositeSeconds) / jobs * 1e3;
+    state.counters["lane_readback_ms"] = (counts.readBackSeconds - countsBefore.readBackSeconds) / jobs * 1e3;
+  }
+  state.counters["drawn"] = static_cast<double>(counts.rendered - countsBefore.rendered);
+  std::sort(waits.begin(), waits.end());
+  const auto share = [&](double f) {
+    return waits.empty() ? 0
+                         : waits[std::min(waits.size() - 1,
+                                          static_cast<std::size_t>(f * static_cast<double>(waits.size())))];
+  };
+  state.counters["median_ms"] = share(0.5);
+  state.counters["p95_ms"] = share(0.95);
+  state.counters["longest_ms"] = waits.empty() ? 0 : waits.back();
+  if (preview.loader()) {
+    const auto decoded = preview.loader()->decodeTimes();
+    if (decoded.frames > decodedBefore.frames)
+      state.counters["decode_frame_ms"] = (decoded.seconds - decodedBefore.seconds) /
+                                          static_cast<double>(decoded.frames - decodedBefore.frames) * 1e3;
+    state.counters["frames_decoded"] = static_cast<double>(decoded.frames - decodedBefore.frames);
+  }
+}
+BENCHMARK(BM_EditorScrubHour)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 
 }  // namespace vx::EditorBenches

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -124,7 +125,9 @@ void BM_LaunchOpenToMainWindowPainted(benchmark::State& state) {
   // Opened where it was left, mid-hour: the first frame is a seek into the movie.
   package.saveEditorState(EditorState{bench::kHour / 2 + 0.5});
   double running = 0, waiting = 0;
+  std::vector<double> opens;
   for (auto _ : state) {
+    const auto started = std::chrono::steady_clock::now();
     const pid_t pid = watch.start(VEXMARA_APP_PATH, {"--open", url.string()});
     xcb_window_t window = 0;
     if (!bench::LaunchWatch::waitUntil([&] {
@@ -133,6 +136,8 @@ void BM_LaunchOpenToMainWindowPainted(benchmark::State& state) {
         })) {
       state.SkipWithError("no preview frame in the main window");
     }
+    opens.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     if (const auto times = bench::LaunchWatch::mainThreadTime(pid)) {
       running += times->onCPUms;
       waiting += times->waitingms;
@@ -144,6 +149,13 @@ void BM_LaunchOpenToMainWindowPainted(benchmark::State& state) {
   const auto perLaunch = [&](double total) { return total / static_cast<double>(state.iterations()); };
   state.counters["main_thread_cpu_ms"] = perLaunch(running);
   state.counters["main_thread_waiting_ms"] = perLaunch(waiting);
+  // Every open counts: the first, whose fresh home holds no shader cache, with the rest.
+  if (!opens.empty()) {
+    state.counters["first_ms"] = opens.front();
+    std::sort(opens.begin(), opens.end());
+    state.counters["median_ms"] = opens[opens.size() / 2];
+    state.counters["longest_ms"] = opens.back();
+  }
 }
 BENCHMARK(BM_LaunchOpenToMainWindowPainted)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 

@@ -36,18 +36,19 @@ ClickEvent ClickEvent::decode(const JSONReader& r) {
 }
 
 void ClickEvent::encode(JSONWriter& w) const {
-  w.set("id", id);
-  w.set("t", t);
-  w.set("position", position);
+  // Keys in the document's order, so that the writer has nothing to sort.
+  w.set("application", application);
   w.set("button", button);
+  w.set("dragEnd", dragEnd);
+  w.set("id", id);
+  if (isInferred) w.set("inferred", true);
   w.set("isDoubleClick", isDoubleClick);
   w.set("isDrag", isDrag);
-  w.set("dragEnd", dragEnd);
-  w.set("application", application);
-  w.set("windowFrame", windowFrame);
   // Only the exception is written, so that every earlier file reads as placed.
   if (!isPlaced) w.set("placed", false);
-  if (isInferred) w.set("inferred", true);
+  w.set("position", position);
+  w.set("t", t);
+  w.set("windowFrame", windowFrame);
 }
 
 }  // namespace vx

@@ -121,11 +121,12 @@ KeystrokeEvent KeystrokeEvent::decode(const JSONReader& r) {
 }
 
 void KeystrokeEvent::encode(JSONWriter& w) const {
-  w.set("id", id);
-  w.set("t", t);
-  w.set("keys", keys);
-  w.set("isShortcut", isShortcut);
+  // Keys in the document's order, so that the writer has nothing to sort.
   w.set("application", application);
+  w.set("id", id);
+  w.set("isShortcut", isShortcut);
+  w.set("keys", keys);
+  w.set("t", t);
 }
 
 }  // namespace vx

@@ -19,8 +19,9 @@ struct RedactionKeyframe {
     return {r.required<double>("t"), r.required<NormalizedRect>("rect")};
   }
   void encode(JSONWriter& w) const {
-    w.set("t", t);
+    // Keys in the document's order, so that the writer has nothing to sort.
     w.set("rect", rect);
+    w.set("t", t);
   }
   bool operator==(const RedactionKeyframe&) const = default;
 };

@@ -26,12 +26,13 @@ CaptionCue CaptionCue::decode(const JSONReader& r) {
 }
 
 void CaptionCue::encode(JSONWriter& w) const {
-  w.set("id", id);
-  w.set("start", start);
+  // Keys in the document's order, so that the writer has nothing to sort.
   w.set("duration", duration);
+  w.set("id", id);
+  if (isAutomatic) w.set("isAutomatic", true);
+  w.set("start", start);
   w.set("text", text);
   w.set("words", words);
-  if (isAutomatic) w.set("isAutomatic", true);
 }
 
 }  // namespace vx

@@ -19,9 +19,10 @@ struct CaptionWord {
     return {r.required<std::string>("text"), r.required<double>("start"), r.required<double>("end")};
   }
   void encode(JSONWriter& w) const {
-    w.set("text", text);
-    w.set("start", start);
+    // Keys in the document's order, so that the writer has nothing to sort.
     w.set("end", end);
+    w.set("start", start);
+    w.set("text", text);
   }
   bool operator==(const CaptionWord&) const = default;
 };

@@ -25,10 +25,11 @@ struct FaceSample {
             r.optional<double>("pitch")};
   }
   void encode(JSONWriter& w) const {
-    w.set("t", t);
-    w.set("rect", rect);
-    w.set("yaw", yaw);
+    // Keys in the document's order, so that the writer has nothing to sort.
     w.set("pitch", pitch);
+    w.set("rect", rect);
+    w.set("t", t);
+    w.set("yaw", yaw);
   }
   bool operator==(const FaceSample&) const = default;
 };

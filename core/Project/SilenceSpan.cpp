@@ -14,10 +14,11 @@ SilenceSpan SilenceSpan::decode(const JSONReader& r) {
 }
 
 void SilenceSpan::encode(JSONWriter& w) const {
-  w.set("id", id);
-  w.set("start", start);
+  // Keys in the document's order, so that the writer has nothing to sort.
   w.set("duration", duration);
+  w.set("id", id);
   w.set("isRemoved", isRemoved);
+  w.set("start", start);
 }
 
 }  // namespace vx

@@ -62,11 +62,12 @@ TranscriptWord TranscriptWord::decode(const JSONReader& r) {
 }
 
 void TranscriptWord::encode(JSONWriter& w) const {
-  w.set("id", id);
-  w.set("text", text);
-  w.set("start", start);
-  w.set("end", end);
+  // Keys in the document's order, so that the writer has nothing to sort.
   w.set("confidence", FloatText::widened(confidence));
+  w.set("end", end);
+  w.set("id", id);
+  w.set("start", start);
+  w.set("text", text);
 }
 
 }  // namespace vx

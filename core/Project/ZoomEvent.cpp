@@ -99,20 +99,21 @@ ZoomEvent ZoomEvent::decode(const JSONReader& r) {
 }
 
 void ZoomEvent::encode(JSONWriter& w) const {
-  w.set("id", id);
-  w.set("start", start);
+  // Keys in the document's order, so that the writer has nothing to sort.
+  w.set("center", center);
   w.set("duration", duration);
+  w.set("easing", easing);
+  w.set("followsCursor", followsCursor);
+  w.set("id", id);
+  w.set("isAutomatic", isAutomatic);
+  w.set("loupeSize", loupeSize);
+  w.set("motionBlur", motionBlur);
+  w.set("note", note);
   w.set("rampIn", rampIn);
   w.set("rampOut", rampOut);
-  w.set("center", center);
   w.set("scale", scale);
-  w.set("easing", easing);
-  w.set("motionBlur", motionBlur);
-  w.set("isAutomatic", isAutomatic);
-  w.set("followsCursor", followsCursor);
+  w.set("start", start);
   w.set("style", style);
-  w.set("loupeSize", loupeSize);
-  w.set("note", note);
 }
 
 }  // namespace vx

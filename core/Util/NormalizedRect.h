@@ -30,10 +30,11 @@ struct NormalizedRect {
             r.required<double>("height")};
   }
   void encode(JSONWriter& w) const {
+    // Keys in the document's order, so that the writer has nothing to sort.
+    w.set("height", height);
+    w.set("width", width);
     w.set("x", x);
     w.set("y", y);
-    w.set("width", width);
-    w.set("height", height);
   }
   bool operator==(const NormalizedRect&) const = default;
 

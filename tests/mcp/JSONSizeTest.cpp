@@ -42,6 +42,9 @@ TEST(JSONSize, CountsTheCompactTextExactly) {
     std::string pretty;
     EXPECT_EQ(value.appendMeasuredData(pretty, {.pretty = true}), text.size()) << text;
     EXPECT_EQ(pretty, *value.data(true));
+    // And the writer's own text is counted inside a string as any text is.
+    EXPECT_EQ(JSONSize::ofWrittenJSON(pretty) + 2, JSONSize::ofString(pretty)) << pretty;
+    EXPECT_EQ(JSONSize::ofWrittenJSON(text) + 2, JSONSize::ofString(text)) << text;
   }
 }
 
