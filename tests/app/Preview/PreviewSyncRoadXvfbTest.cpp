@@ -82,14 +82,16 @@ class HeardSound {
   std::vector<Start> starts_;
 };
 
-// Each paint of the view: when it began and whether the picture it paints is light or dark at
-// its centre (none for a picture between the two, or none at all).
+// Each paint of the view: when it began, whether the picture it paints is light or dark at its
+// centre (none for a picture between the two, or none at all), and the playback time the picture
+// was drawn for.
 class PaintLog final : public QObject {
  public:
   explicit PaintLog(const PreviewController& controller) : controller_(controller) {}
   struct Paint {
     double at;
     std::optional<bool> light;
+    double due = 0;
   };
   std::vector<Paint> paints;
 
@@ -108,7 +110,8 @@ class PaintLog final : public QObject {
         if (mean > 170) light = true;
         if (mean < 85) light = false;
       });
-      paints.push_back({at, light});
+      const auto shown = controller_.shownPicture();
+      paints.push_back({at, light, shown && shown->due ? *shown->due : 0});
     }
     return QObject::eventFilter(watched, event);
   }
@@ -118,8 +121,8 @@ class PaintLog final : public QObject {
 };
 
 struct Flash {
-  double before;  // the last paint still showing the earlier picture
-  double at;      // the first paint showing the new one
+  PaintLog::Paint before;  // the last paint still showing the earlier picture
+  PaintLog::Paint at;      // the first paint showing the new one
 };
 
 std::vector<Flash> flashesIn(const std::vector<PaintLog::Paint>& paints) {
@@ -127,7 +130,7 @@ std::vector<Flash> flashesIn(const std::vector<PaintLog::Paint>& paints) {
   std::optional<PaintLog::Paint> last;
   for (const auto& paint : paints) {
     if (!paint.light) continue;
-    if (last && *last->light != *paint.light) flashes.push_back({last->at, paint.at});
+    if (last && *last->light != *paint.light) flashes.push_back({*last, paint});
     last = paint;
   }
   return flashes;
@@ -184,6 +187,12 @@ TEST(PreviewSyncRoadXvfbTest, EachBeepIsHeardWithItsFlashInThePreviewsPlayback) 
   ASSERT_TRUE(QTest::qWaitFor([&] { return controller->imageSerial() > 0; }, 120'000));
   QTest::qWait(500);
 
+  // Where the playback clock's time 0 lies on the host clock: each tick's time is taken from the
+  // host clock just before it is told, so the earliest is the truest.
+  double origin = INFINITY;
+  const Subscription ticks = controller->observeTime([&](double time) {
+    if (controller->isPlaying()) origin = std::min(origin, hostClock().seconds() - time);
+  });
   const double playedAt = hostClock().seconds();
   controller->play();
   const double length = PresentationTime::presentationDuration(project);
@@ -200,16 +209,27 @@ TEST(PreviewSyncRoadXvfbTest, EachBeepIsHeardWithItsFlashInThePreviewsPlayback) 
 
   const std::vector<Flash> flashes = flashesIn(log.paints);
   ASSERT_EQ(flashes.size(), std::size_t{kFlashes}) << "each flash is painted";
+  ASSERT_TRUE(std::isfinite(origin));
+  // How late each flash's frame was painted after its time on the playback clock: told, not
+  // held to a bound, since on a busy machine the render lanes fall behind for moments (up to a
+  // quarter of a second seen under the sanitizer at a load of 20-30 on 15 cores), and the picture
+  // with them, while the sound keeps to the clock.
+  for (int i = 0; i < kFlashes; ++i)
+    std::cout << "flash " << i << ": its frame painted "
+              << (flashes[i].at.at - origin - flashes[i].at.due) * 1000 << " ms after its time\n";
   for (const double frequency : {testing::kSystemBeepHz, testing::kMicrophoneBeepHz}) {
     const std::vector<double> onsets = heard.onsets(frequency, playedAt);
     ASSERT_EQ(onsets.size(), std::size_t{kFlashes}) << "each beep of " << frequency << " Hz is heard";
     for (int i = 0; i < kFlashes; ++i) {
-      std::cout << frequency << " Hz beep " << i << ": " << (onsets[i] - flashes[i].at) * 1000
-                << " ms after its flash was painted (the paint before, "
-                << (onsets[i] - flashes[i].before) * 1000 << " ms)\n";
-      // The flash came after the paint before it and by the paint that shows it.
-      EXPECT_GE(onsets[i], flashes[i].before - kAllowedSkew) << frequency << " Hz beep " << i;
-      EXPECT_LE(onsets[i], flashes[i].at + kAllowedSkew) << frequency << " Hz beep " << i;
+      // Heard with its flash: after the frame before it and by the frame that shows it, on the
+      // playback clock, and by the painting of that frame.
+      const double before = origin + flashes[i].before.due, at = origin + flashes[i].at.due;
+      std::cout << frequency << " Hz beep " << i << ": " << (onsets[i] - at) * 1000
+                << " ms after its flash's frame was due (the frame before, " << (onsets[i] - before) * 1000
+                << " ms), " << (onsets[i] - flashes[i].at.at) * 1000 << " ms after it was painted\n";
+      EXPECT_GE(onsets[i], before - kAllowedSkew) << frequency << " Hz beep " << i;
+      EXPECT_LE(onsets[i], at + kAllowedSkew) << frequency << " Hz beep " << i;
+      EXPECT_LE(onsets[i], flashes[i].at.at + kAllowedSkew) << frequency << " Hz beep " << i;
     }
   }
 }
