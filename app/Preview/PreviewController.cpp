@@ -86,6 +86,8 @@ struct PreviewController::AudioState {
   // Grows with every player installed or cleared, so that a late seek completion knows its player.
   std::uint64_t playerSerial = 0;
   bool seeking = false;
+  // The start's sound is queued, and waits for the held clock to start with it.
+  bool queued = false;
   std::uint64_t generation = 0;
   double lastCorrection = 0;
 };
@@ -258,11 +260,10 @@ void PreviewController::play() {
   isPlaying_.set(true);
   playbackStart_ = now();
   playbackStartTime_ = time_->get();
-  // With a picture to wait for, the clock and the sound start with it.
-  if (hasRenderer_ && render_ && loader_.get())
-    startHeldUntil_ = now() + kStartHold;
-  else
-    startAudio();
+  // With a picture to wait for, the clock and the sound start with it: the sound is queued
+  // meanwhile.
+  if (hasRenderer_ && render_ && loader_.get()) startHeldUntil_ = now() + kStartHold;
+  startAudio();
   restartAhead();
   feedAhead(time_->get());
   std::weak_ptr<Lifetime> weak = lifetime_;
@@ -294,8 +295,18 @@ void PreviewController::pause() {
 void PreviewController::releaseStart() {
   startHeldUntil_.reset();
   playbackStart_ = now();
-  startAudio();
+  if (!audio_->player) return;
+  if (audio_->queued) {
+    audio_->queued = false;
+    // Its first sound is heard with the first frame.
+    audio_->player->play();
+  } else if (!audio_->seeking) {
+    // A player installed during the hold.
+    startAudio();
+  }
 }
+
+bool PreviewController::startSoundQueued() const { return !audio_->player || !audio_->seeking; }
 
 bool PreviewController::startLeadDrawn() const {
   if (!render_ || !project_.get()) return false;
@@ -312,6 +323,7 @@ bool PreviewController::startLeadDrawn() const {
 void PreviewController::stopPlaying() {
   isPlaying_.set(false);
   startHeldUntil_.reset();
+  audio_->queued = false;
   if (displayTimer_) {
     displayTimer_->invalidate();
     displayTimer_.reset();
@@ -574,6 +586,7 @@ void PreviewController::prepareAudio() {
   audio_->player.reset();
   ++audio_->playerSerial;
   audio_->seeking = false;
+  audio_->queued = false;
   if (project_.get()->audioTracks.empty() || !services_.makePlayer) return;
   std::weak_ptr<Lifetime> weak = lifetime_;
   MainQueue* main = services_.mainQueue;
@@ -598,6 +611,7 @@ void PreviewController::installPlayer(std::uint64_t generation, std::unique_ptr<
   audio_->player = std::move(player);
   ++audio_->playerSerial;
   audio_->seeking = false;
+  audio_->queued = false;
   if (isPlaying_.get() && !startHeldUntil_) startAudio();
 }
 
@@ -614,6 +628,11 @@ void PreviewController::startAudio() {
     PreviewController& c = *alive->controller;
     c.audio_->seeking = false;
     if (!c.isPlaying_.get() || !c.audio_->player || c.audio_->playerSerial != serial) return;
+    // Started with the clock, once its first frame is drawn.
+    if (c.startHeldUntil_) {
+      c.audio_->queued = true;
+      return;
+    }
     if (std::abs(c.time_->get() - start) > kStartSlack) c.audio_->player->seek(c.time_->get(), nullptr);
     c.audio_->player->play();
   });
@@ -737,7 +756,8 @@ void PreviewController::draw() {
   if (!hasRenderer_ || !render_ || !project_.get() || !composer_ || !renderDocument_) return;
   if (isPlaying_.get()) {
     // The clock starts at a refresh, so that the frames' times fall between refreshes.
-    if (startHeldUntil_ && (startLeadDrawn() || now() >= *startHeldUntil_)) releaseStart();
+    if (startHeldUntil_ && ((startLeadDrawn() && startSoundQueued()) || now() >= *startHeldUntil_))
+      releaseStart();
     const double t = playbackTime();
     if (!startHeldUntil_) {
       // The frame nearest the refresh: a refresh a little early or late on a frame's time shows it.

@@ -85,11 +85,12 @@ class PreviewController final : public EditorPreview {
   // ahead, so that each is on time though drawing one takes longer than a refresh.
   static constexpr std::int64_t kFramesAhead = 6;
   // After play() the clock waits, this long at most, until the frame at the playhead and those of
-  // the kStartLead refreshes after it are drawn ahead; the first of them is put on screen as the
-  // clock starts, and the sound starts with it. Meanwhile the picture before play() stays. On
-  // llvmpipe the first picture after a seek takes about a tenth of a second (the decoder starts
-  // from a key frame): a hold shorter than that starts the clock before it and begins playback
-  // with missed refreshes.
+  // the kStartLead refreshes after it are drawn ahead and the sound from the playhead is queued;
+  // the first of them is put on screen as the clock starts, and the sound starts with it (a sound
+  // started only then came tens of milliseconds after the picture on a busy machine). Meanwhile
+  // the picture before play() stays. On llvmpipe the first picture after a seek takes about a
+  // tenth of a second (the decoder starts from a key frame): a hold shorter than that starts the
+  // clock before it and begins playback with missed refreshes.
   static constexpr double kStartHold = 0.25;
   // A clock started on the first frame alone has nothing in hand: the lanes draw the next ones at
   // once, and a lane's first picture after a while takes three times its usual time on llvmpipe (its
@@ -267,6 +268,8 @@ class PreviewController final : public EditorPreview {
   // Whether the frame at the held playhead and those of the kStartLead refreshes after it (up to
   // the last frame) wait to be shown.
   bool startLeadDrawn() const;
+  // Whether the sound of the start, if any, waits queued (its seek has completed).
+  bool startSoundQueued() const;
   // The playback clock's time, at most the presentation's end.
   double playbackTime() const;
   // Playing: hands in the frames ahead of `time` that are decoded, asks for the next ones.

@@ -13,6 +13,7 @@
 #include "app/Preview/PreviewController.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
+#include "platform/audio/SeekableAudioPlayer.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/dispatch/ManualMainQueue.h"
 #include "support/ManualPreviewTimers.h"
@@ -50,6 +51,29 @@ class LaneGate {
   bool open_ = false;
 };
 
+// What the controller told its player; the seeks' completions are held for the test to run.
+struct SoundLog {
+  std::vector<double> seeks;
+  std::vector<std::function<void(bool)>> completions;
+  int plays = 0;
+};
+
+class LoggedPlayer final : public SeekableAudioPlayer {
+ public:
+  explicit LoggedPlayer(SoundLog& log) : log_(log) {}
+  void seek(double seconds, std::function<void(bool)> completion) override {
+    log_.seeks.push_back(seconds);
+    log_.completions.push_back(std::move(completion));
+  }
+  void play() override { ++log_.plays; }
+  void pause() override {}
+  double currentTime() const override { return NAN; }
+  bool isReady() const override { return true; }
+
+ private:
+  SoundLog& log_;
+};
+
 class PreviewDrawingTest : public ::testing::Test {
  protected:
   ManualClock clock;
@@ -60,6 +84,7 @@ class PreviewDrawingTest : public ::testing::Test {
 
   // One render lane, so that the jobs are drawn in the order handed in; the gate holds it.
   LaneGate gate;
+  SoundLog sound;
 
   PreviewDrawingTest() { makeController(); }
   ~PreviewDrawingTest() override {
@@ -78,6 +103,13 @@ class PreviewDrawingTest : public ::testing::Test {
     services.mainQueue = &main;
     services.renderLanes = lanes;
     services.beforeComposite = [this] { gate.beforeComposite(); };
+    services.buildMix = [](const DemoProject&, const ProjectPackage&) {
+      AudioMixer::Result result;
+      result.hasAudio = true;
+      result.audioMix = AudioMix{};
+      return std::expected<AudioMixer::Result, AudioMixError>(std::move(result));
+    };
+    services.makePlayer = [this](AudioMixer::Result) { return std::make_unique<LoggedPlayer>(sound); };
     controller = std::make_unique<PreviewController>(std::move(services));
   }
 
@@ -365,6 +397,35 @@ TEST_F(PreviewDrawingTest, PlaybackStartsAfterTheStartHoldWithoutItsFrames) {
   refresh();
   EXPECT_GT(controller->time(), 0.5);
   EXPECT_TRUE(controller->isPlaying());
+}
+
+// The sound from the playhead is queued while the clock is held, and the clock starts only with
+// it: a sound asked for at the release joined the picture tens of milliseconds late on a busy
+// machine.
+TEST_F(PreviewDrawingTest, TheSoundIsQueuedWhileTheClockIsHeldAndStartsWithIt) {
+  makeController(1);
+  DemoProject project = countingProject();
+  project.audioTracks.push_back(AudioTrack{});
+  loadAndWait(project, countingPackage());
+  ASSERT_TRUE(main.runUntil([&] { return controller->hasAudioPlayer(); }, std::chrono::seconds(60)));
+  controller->seek(0.5);
+  ASSERT_TRUE(drawUntilFrame(15));
+  const std::uint64_t drawn = controller->renderCounts().drawnJobs;
+  controller->play();
+  ASSERT_EQ(sound.seeks, std::vector<double>{0.5}) << "the sound is asked for at play()";
+  // The first frames are drawn, the sound not yet queued: the clock waits.
+  ASSERT_TRUE(drawnJobs(drawn + PreviewController::kStartLead + 1));
+  refresh();
+  EXPECT_DOUBLE_EQ(controller->time(), 0.5);
+  EXPECT_EQ(sound.plays, 0);
+  // Queued while held, it waits for the clock.
+  sound.completions.back()(true);
+  EXPECT_EQ(sound.plays, 0);
+  controller->draw();
+  EXPECT_EQ(sound.plays, 1) << "the sound starts with the clock";
+  EXPECT_EQ(sound.seeks.size(), 1u) << "from where it was queued";
+  refresh();
+  EXPECT_NEAR(controller->time(), 0.5 + PreviewController::kClockInterval, 1e-9);
 }
 
 }  // namespace vx::preview_drawing_tests

@@ -24,6 +24,7 @@
 
 #include "app/DesignSystem/Alerter.h"
 #include "app/DesignSystem/KeyboardHandBack.h"
+#include "app/DesignSystem/StyledButton.h"
 #include "app/Editor/ExportSheet.h"
 #include "app/Editor/ReadySheet.h"
 #include "app/Model/SheetOpening.h"

@@ -1,0 +1,238 @@
+// Picture and sound in step in the editor's playback: a real recording of a window flashing with
+// beeps into the system audio and the microphone, played in the application's own preview (its
+// controller, its view on a 60 Hz refresh, its PulseAudio player) while the sink it plays into is
+// recorded from its monitor. Times are the machine's monotonic clock: a picture's when the view
+// starts to paint it, a beep's where its tone rises in what the monitor heard (each chunk's capture
+// time, the server's latency taken off). Each beep starts within 20 ms of the painting of the frame
+// where its flash begins.
+
+#include <gtest/gtest.h>
+
+#include <QEvent>
+#include <QObject>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/Model/QtMainQueue.h"
+#include "app/Preview/ApplicationPreview.h"
+#include "app/Preview/GLPreviewView.h"
+#include "app/Preview/PreviewController.h"
+#include "appmodel/FlashingRecording.h"
+#include "core/Project/PresentationTime.h"
+#include "platform/audio/AudioCapture.h"
+#include "platform/dispatch/Clock.h"
+#include "support/BeepTiming.h"
+
+namespace vx::PreviewSyncRoadTests {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::kFlashes;
+
+constexpr int kRate = testing::beeps::kRate;
+constexpr double kAllowedSkew = 0.020;
+// The tone of the beep that checks the measuring itself: neither recorded tone.
+constexpr double kProbeHz = 2000;
+// How far the measuring may be off a beep placed on the sink's own clock.
+constexpr double kMeasuringError = 0.005;
+
+// What the sink's monitor heard, mono, with the capture time of each chunk's first sample.
+class HeardSound {
+ public:
+  void add(const AudioChunk& chunk) {
+    std::lock_guard lock(mutex_);
+    starts_.push_back({samples_.size(), chunk.hostTime});
+    const auto channels = static_cast<std::size_t>(chunk.format.channels);
+    for (std::size_t i = 0; i + channels <= chunk.samples.size(); i += channels) {
+      float sum = 0;
+      for (std::size_t c = 0; c < channels; ++c) sum += chunk.samples[i + c];
+      samples_.push_back(sum / static_cast<float>(channels));
+    }
+  }
+  // The host times at which the beeps of `frequency` began, from `from` on.
+  std::vector<double> onsets(double frequency, double from = 0) const {
+    std::lock_guard lock(mutex_);
+    std::vector<double> times;
+    for (const double at : testing::beepOnsets(samples_, 0, frequency)) {
+      const auto sample = static_cast<std::size_t>(std::max(0.0, at * kRate));
+      auto chunk = std::upper_bound(starts_.begin(), starts_.end(), sample,
+                                    [](std::size_t s, const Start& start) { return s < start.sample; });
+      if (chunk == starts_.begin()) continue;
+      --chunk;
+      const double time = chunk->hostTime + static_cast<double>(sample - chunk->sample) / kRate;
+      if (time >= from) times.push_back(time);
+    }
+    return times;
+  }
+
+ private:
+  struct Start {
+    std::size_t sample;
+    double hostTime;
+  };
+  mutable std::mutex mutex_;
+  std::vector<float> samples_;
+  std::vector<Start> starts_;
+};
+
+// Each paint of the view: when it began, whether the picture it paints is light or dark at its
+// centre (none for a picture between the two, or none at all), and the playback time the picture
+// was drawn for.
+class PaintLog final : public QObject {
+ public:
+  explicit PaintLog(const PreviewController& controller) : controller_(controller) {}
+  struct Paint {
+    double at;
+    std::optional<bool> light;
+    double due = 0;
+  };
+  std::vector<Paint> paints;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      const double at = hostClock().seconds();
+      std::optional<bool> light;
+      controller_.withNewestImage([&](const PixelBuffer& picture) {
+        double sum = 0;
+        int count = 0;
+        for (int y = picture.height / 2 - 2; y <= picture.height / 2 + 2; ++y)
+          for (int x = picture.width / 2 - 2; x <= picture.width / 2 + 2; ++x)
+            for (int c = 0; c < 3; ++c, ++count)
+              sum += picture.bytes[static_cast<std::size_t>(y) * picture.bytesPerRow + x * 4 + c];
+        const double mean = sum / count;
+        if (mean > 170) light = true;
+        if (mean < 85) light = false;
+      });
+      const auto shown = controller_.shownPicture();
+      paints.push_back({at, light, shown && shown->due ? *shown->due : 0});
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  const PreviewController& controller_;
+};
+
+struct Flash {
+  PaintLog::Paint before;  // the last paint still showing the earlier picture
+  PaintLog::Paint at;      // the first paint showing the new one
+};
+
+std::vector<Flash> flashesIn(const std::vector<PaintLog::Paint>& paints) {
+  std::vector<Flash> flashes;
+  std::optional<PaintLog::Paint> last;
+  for (const auto& paint : paints) {
+    if (!paint.light) continue;
+    if (last && *last->light != *paint.light) flashes.push_back({*last, paint});
+    last = paint;
+  }
+  return flashes;
+}
+
+TEST(PreviewSyncRoadXvfbTest, EachBeepIsHeardWithItsFlashInThePreviewsPlayback) {
+  VX_REQUIRE_TEST_DISPLAY();
+  VX_REQUIRE_XVFB();
+  testing::FlashingRoadSound road("preview-sync-road", false);
+  if (!road.pulse.ready()) GTEST_SKIP() << "no PulseAudio";
+  testing::XvfbRecordingSession session("preview-sync-road");
+  AppModel& m = session.makeModel();
+  // The flashes come once the preview's render lanes have settled: on a busy machine the picture
+  // of the first second and a half of playback ran up to 0.17 s behind its clock while each lane
+  // made its textures.
+  testing::recordFlashesWithBeeps(session, road, false, 2500ms);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(m.package.get());
+  DemoProject project = m.project->value();
+  // The size of the recording: a preview drawn at 1920 × 1080 under the sanitizer on a busy
+  // machine draws fewer frames than the refreshes ask for.
+  project.export_.size = Size2{480, 270};
+  const ProjectPackage package = *m.package.get();
+
+  // The probe's player goes on playing silence into the sink, which keeps rendering in small
+  // blocks as while recording; the monitor is recorded only once it does, or its first chunks would
+  // hold what the sink rendered ahead and every time after them would be early by that much.
+  testing::BeepPlayer probe(road.pulse.server(), "vnull", kProbeHz);
+  ASSERT_TRUE(probe.ready());
+  std::this_thread::sleep_for(2500ms);
+  HeardSound heard;
+  auto capture = makePulseAudioCapture(road.pulse.server());
+  ASSERT_TRUE(capture->start(AudioSourceChoice::systemAudio(), {kRate, 2},
+                             [&](const AudioChunk& chunk) { heard.add(chunk); }));
+  // The measuring measured: a beep placed on the sink's own clock is found when it was played.
+  const auto moment = testing::beeps::Clock::now() + 1000ms;
+  probe.beepAt(moment);
+  const double probedAt = std::chrono::duration<double>(moment.time_since_epoch()).count();
+  std::this_thread::sleep_until(moment + 500ms);
+
+  QtMainQueue main;
+  std::unique_ptr<PreviewController> controller = makeApplicationPreviewController(main);
+  GLPreviewView view(*controller);
+  PaintLog log(*controller);
+  view.installEventFilter(&log);
+  view.resize(640, 360);
+  controller->setPreviewSize(640, 360, 1);
+  bool loaded = false;
+  controller->load(project, package, [&] { loaded = true; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return loaded && controller->hasAudioPlayer(); }, 120'000));
+  ASSERT_FALSE(controller->loadError()) << *controller->loadError();
+  view.show();
+  // The first picture, drawn paused, before the clock starts.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->imageSerial() > 0; }, 120'000));
+  QTest::qWait(500);
+
+  // Where the playback clock's time 0 lies on the host clock: each tick's time is taken from the
+  // host clock just before it is told, so the earliest is the truest.
+  double origin = INFINITY;
+  const Subscription ticks = controller->observeTime([&](double time) {
+    if (controller->isPlaying()) origin = std::min(origin, hostClock().seconds() - time);
+  });
+  const double playedAt = hostClock().seconds();
+  controller->play();
+  const double length = PresentationTime::presentationDuration(project);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isPlaying(); },
+                              static_cast<int>(std::lround((length + 60) * 1000))));
+  // What was played last reaches the monitor.
+  std::this_thread::sleep_for(500ms);
+  capture->stop();
+
+  const std::vector<double> probed = heard.onsets(kProbeHz);
+  ASSERT_EQ(probed.size(), 1u) << "the probe's beep is heard";
+  std::cout << "the probe's beep was heard " << (probed[0] - probedAt) * 1000 << " ms after it was played\n";
+  EXPECT_NEAR(probed[0], probedAt, kMeasuringError) << "the measuring is true";
+
+  const std::vector<Flash> flashes = flashesIn(log.paints);
+  ASSERT_EQ(flashes.size(), std::size_t{kFlashes}) << "each flash is painted";
+  ASSERT_TRUE(std::isfinite(origin));
+  // How late each flash's frame was painted after its time on the playback clock: told, not
+  // held to a bound, since on a busy machine the render lanes fall behind for moments (up to a
+  // quarter of a second seen under the sanitizer at a load of 20-30 on 15 cores), and the picture
+  // with them, while the sound keeps to the clock.
+  for (int i = 0; i < kFlashes; ++i)
+    std::cout << "flash " << i << ": its frame painted "
+              << (flashes[i].at.at - origin - flashes[i].at.due) * 1000 << " ms after its time\n";
+  for (const double frequency : {testing::kSystemBeepHz, testing::kMicrophoneBeepHz}) {
+    const std::vector<double> onsets = heard.onsets(frequency, playedAt);
+    ASSERT_EQ(onsets.size(), std::size_t{kFlashes}) << "each beep of " << frequency << " Hz is heard";
+    for (int i = 0; i < kFlashes; ++i) {
+      // Heard with its flash: after the frame before it and by the frame that shows it, on the
+      // playback clock, and by the painting of that frame.
+      const double before = origin + flashes[i].before.due, at = origin + flashes[i].at.due;
+      std::cout << frequency << " Hz beep " << i << ": " << (onsets[i] - at) * 1000
+                << " ms after its flash's frame was due (the frame before, " << (onsets[i] - before) * 1000
+                << " ms), " << (onsets[i] - flashes[i].at.at) * 1000 << " ms after it was painted\n";
+      EXPECT_GE(onsets[i], before - kAllowedSkew) << frequency << " Hz beep " << i;
+      EXPECT_LE(onsets[i], at + kAllowedSkew) << frequency << " Hz beep " << i;
+      EXPECT_LE(onsets[i], flashes[i].at.at + kAllowedSkew) << frequency << " Hz beep " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vx::PreviewSyncRoadTests
