@@ -146,7 +146,8 @@ TEST(PreviewSyncRoadXvfbTest, EachBeepIsHeardWithItsFlashInThePreviewsPlayback) 
   // The flashes come once the preview's render lanes have settled: on a busy machine the picture
   // of the first second and a half of playback ran up to 0.17 s behind its clock while each lane
   // made its textures.
-  testing::recordFlashesWithBeeps(session, road, false, 2500ms);
+  std::vector<testing::FlashLateness> lateness;
+  testing::recordFlashesWithBeeps(session, road, false, 2500ms, &lateness);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(m.package.get());
   DemoProject project = m.project->value();
@@ -222,14 +223,16 @@ TEST(PreviewSyncRoadXvfbTest, EachBeepIsHeardWithItsFlashInThePreviewsPlayback) 
     ASSERT_EQ(onsets.size(), std::size_t{kFlashes}) << "each beep of " << frequency << " Hz is heard";
     for (int i = 0; i < kFlashes; ++i) {
       // Heard with its flash: after the frame before it and by the frame that shows it, on the
-      // playback clock, and by the painting of that frame.
+      // playback clock, and by the painting of that frame; the beep moved by as late as the
+      // recording's flash was drawn after it.
       const double before = origin + flashes[i].before.due, at = origin + flashes[i].at.due;
       std::cout << frequency << " Hz beep " << i << ": " << (onsets[i] - at) * 1000
                 << " ms after its flash's frame was due (the frame before, " << (onsets[i] - before) * 1000
                 << " ms), " << (onsets[i] - flashes[i].at.at) * 1000 << " ms after it was painted\n";
-      EXPECT_GE(onsets[i], before - kAllowedSkew) << frequency << " Hz beep " << i;
-      EXPECT_LE(onsets[i], at + kAllowedSkew) << frequency << " Hz beep " << i;
-      EXPECT_LE(onsets[i], flashes[i].at.at + kAllowedSkew) << frequency << " Hz beep " << i;
+      EXPECT_GE(onsets[i] + lateness[i].most, before - kAllowedSkew) << frequency << " Hz beep " << i;
+      EXPECT_LE(onsets[i] + lateness[i].least, at + kAllowedSkew) << frequency << " Hz beep " << i;
+      EXPECT_LE(onsets[i] + lateness[i].least, flashes[i].at.at + kAllowedSkew)
+          << frequency << " Hz beep " << i;
     }
   }
 }
