@@ -20,15 +20,23 @@ namespace {
 using Rest = WorkMomentFinder::Rest;
 
 // Rests read in one go: from the key frame before the first one's pictures (or the top of the
-// movie, where no key frame comes before them) to the last one's. The next rest starts a stretch
-// of its own where a key frame lies between the two.
+// movie, where no key frame comes before them) to the last one's.
 struct Stretch {
   std::vector<Rest> rests;
   bool fromTheTop = false;
 };
 
+// A rest starts a stretch of its own where a key frame lies between its pictures and the last
+// picture of the rest before. Where readers run side by side, it does so too when the stretch
+// before reads on past that key frame for at most this share of what the new stretch reads (a
+// rest ending just after a key frame): those frames are decoded twice, on another core.
+constexpr double kMostReadTwice = 0.25;
+// Readers side by side, at most: each holds its decoder's reference pictures (tens of megabytes
+// at 4K).
+constexpr unsigned kMostReaders = 8;
+
 std::vector<Stretch> stretchesOf(std::span<const Rest> rests, Size2 pictureSize,
-                                 const VideoTrackReader& reader) {
+                                 const VideoTrackReader& reader, bool sideBySide) {
   std::vector<Stretch> stretches;
   // The first key frame may come before the first frame shown (a movie cut after it): reading
   // from it is reading from the top.
@@ -40,7 +48,9 @@ std::vector<Stretch> stretchesOf(std::span<const Rest> rests, Size2 pictureSize,
     const std::vector<double>& times = alone.pictureTimes();
     if (times.empty()) continue;
     const double key = reader.keyFrameTime(times.front() + MovieSampler::kTimeSlack);
-    if (stretches.empty() || key > lastPicture) stretches.push_back({{}, std::isnan(key) || key <= top});
+    const bool apart =
+        key > lastPicture || (sideBySide && lastPicture - key <= kMostReadTwice * (times.back() - key));
+    if (stretches.empty() || apart) stretches.push_back({{}, std::isnan(key) || key <= top});
     stretches.back().rests.push_back(rest);
     lastPicture = times.back();
   }
@@ -84,11 +94,12 @@ std::vector<ClickEvent> moments(const std::filesystem::path& movie, const Record
   if (rests.empty()) return {};
   auto first = VideoTrackReader::open(movie, VideoTrackReader::Use::sideBySidePasses);
   if (!first) return {};
-  const std::vector<Stretch> stretches = stretchesOf(rests, size, **first);
+  const unsigned cores = usableCores();
+  const std::vector<Stretch> stretches = stretchesOf(rests, size, **first, cores > 1);
 
   // One stretch is one pass, for the decoder's own threads; several are read side by side.
   std::vector<std::unique_ptr<VideoTrackReader>> readers;
-  const std::size_t workers = std::min<std::size_t>(usableCores(), stretches.size());
+  const std::size_t workers = std::min<std::size_t>(std::min(cores, kMostReaders), stretches.size());
   if (workers <= 1) {
     if (auto threaded = VideoTrackReader::open(movie, VideoTrackReader::Use::passes))
       first = std::move(threaded);
