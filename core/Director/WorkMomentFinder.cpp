@@ -54,8 +54,12 @@ std::vector<WorkMomentFinder::Rest> WorkMomentFinder::rests(std::span<const Curs
   return found;
 }
 
-WorkMomentFinder::WorkMomentFinder(const RecordingMetadata& metadata) : pictureSize_(metadata.captureSize) {
-  rests_ = rests(metadata.cursorSamples.get(), metadata.duration, metadata.captureSize);
+WorkMomentFinder::WorkMomentFinder(const RecordingMetadata& metadata)
+    : WorkMomentFinder(rests(metadata.cursorSamples.get(), metadata.duration, metadata.captureSize),
+                       metadata.captureSize) {}
+
+WorkMomentFinder::WorkMomentFinder(std::vector<Rest> rests, Size2 pictureSize)
+    : rests_(std::move(rests)), pictureSize_(pictureSize) {
   for (std::size_t r = 0; r < rests_.size(); ++r) {
     const Rest& rest = rests_[r];
     double t = rest.start + kSettle;
@@ -65,6 +69,11 @@ WorkMomentFinder::WorkMomentFinder(const RecordingMetadata& metadata) : pictureS
   }
   times_.reserve(looks_.size());
   for (const Look& look : looks_) times_.push_back(look.time);
+}
+
+bool WorkMomentFinder::looksAtNext() const {
+  if (next_ >= looks_.size()) return false;
+  return looks_[next_].isFirst || (!found_ && first_.has_value());
 }
 
 void WorkMomentFinder::see(const CoarsePicture* picture) {

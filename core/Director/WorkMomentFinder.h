@@ -6,7 +6,8 @@
 // rests where nothing near it changes, gives none.
 //
 // The finder asks for the pictures it needs, in time order, and is handed them one at a time as
-// coarse grids, so that the movie is read in one forward pass and only one picture is kept.
+// coarse grids, so that only one picture is kept. Each rest is judged on its own pictures alone,
+// so that the rests can be shared out between finders (one for each stretch of the movie read).
 
 #include <cstddef>
 #include <optional>
@@ -53,12 +54,17 @@ class WorkMomentFinder {
   static std::vector<Rest> rests(std::span<const CursorSample> samples, double duration, Size2 pictureSize);
 
   explicit WorkMomentFinder(const RecordingMetadata& metadata);
+  // A finder for some of the rests of a picture of `pictureSize`, in time order.
+  WorkMomentFinder(std::vector<Rest> rests, Size2 pictureSize);
 
   // The recorded times whose pictures the finder looks at, in ascending order.
   const std::vector<double>& pictureTimes() const { return times_; }
   // The picture at the next time of pictureTimes(); nullptr when none could be made there.
   // Pictures beyond the last time are ignored.
   void see(const CoarsePicture* picture);
+  // Whether the picture at the next time would be looked at: not once its rest has given its
+  // moment, nor when the rest's first picture could not be made. see(nullptr) passes such a time.
+  bool looksAtNext() const;
   // The moments found so far, in time order: one left click each, placed and inferred, at the
   // last picture before the change was seen.
   const std::vector<ClickEvent>& moments() const { return moments_; }

@@ -46,13 +46,17 @@ class DecodedVideoFrame {
   virtual ~DecodedVideoFrame() = default;
   // Presentation time in seconds; NaN when the container gives none.
   virtual double time() const = 0;
+  // The decoder's word that the frame was decoded from itself alone, whole: the first frame of a
+  // pass that started at a key frame the decoder could start from.
+  virtual bool isKeyFrame() const { return false; }
 };
 
 class VideoTrackReader {
  public:
   // What a reader is for. Long passes decode several frames at once on many threads; single
-  // pictures come sooner from a decoder that hands each frame out as soon as it is done.
-  enum class Use { passes, stills };
+  // pictures come sooner from a decoder that hands each frame out as soon as it is done; passes
+  // that run side by side, one reader for each core, decode on the calling thread alone.
+  enum class Use { passes, stills, sideBySidePasses };
 
   // Fails with `noTrack` when the file holds no video track.
   static std::expected<std::unique_ptr<VideoTrackReader>, MediaError> open(const std::filesystem::path& path,

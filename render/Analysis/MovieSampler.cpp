@@ -10,9 +10,6 @@
 namespace vx::MovieSampler {
 namespace {
 
-// Times computed from frame numbers may fall a hair before the frame they mean.
-constexpr double kTimeSlack = 0.000001;
-
 // A frame's time for ordering; a frame without one counts as due at once.
 double timeOf(const DecodedVideoFrame& frame) {
   const double t = frame.time();

@@ -19,6 +19,9 @@ namespace vx::MovieSampler {
 inline constexpr double kSeekAhead = 2.0;
 // A time before the track's first frame takes that frame when it comes at most this much later.
 inline constexpr double kTolerance = 0.1;
+// Times computed from frame numbers may fall a hair before the frame they mean: a frame this much
+// after a time is on screen at it.
+inline constexpr double kTimeSlack = 0.000001;
 
 // Called once per time, in order, with the picture (valid during the call) or nullptr when no
 // picture could be made for that time. Returning false stops the sampling.

@@ -1,7 +1,10 @@
 #pragma once
 // The moments of work of a recording whose desktop kept its clicks back (WorkMomentFinder), read
-// from its screen movie: only the pictures the finder asks for are made, in one forward pass, each
-// shrunk to a coarse grid straight from the decoder's planes, never converted to a full picture.
+// from its screen movie: only the stretches that hold the pictures the finder asks for are
+// decoded, each from the key frame before it and side by side on the machine's cores, and each
+// picture is shrunk to a coarse grid straight from the decoder's planes, never converted to a
+// full picture. The moments are those a forward pass over every frame finds; a movie whose key
+// frames do not decode as such is read in that pass.
 
 #include <filesystem>
 #include <stop_token>
@@ -13,7 +16,7 @@
 namespace vx::WorkMomentAnalyzer {
 
 // The inferred clicks for `metadata`, whose times and unit coordinates are those of `movie`, in
-// time order; none when the movie cannot be read. A requested stop ends the pass, keeping what
+// time order; none when the movie cannot be read. A requested stop ends the reading, keeping what
 // was found before it.
 std::vector<ClickEvent> moments(const std::filesystem::path& movie, const RecordingMetadata& metadata,
                                 std::stop_token stop = {});

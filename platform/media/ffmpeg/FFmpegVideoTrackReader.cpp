@@ -41,6 +41,10 @@ class FFmpegDecodedFrame final : public DecodedVideoFrame {
  public:
   FFmpegDecodedFrame(FramePtr frame, double seconds) : frame_(std::move(frame)), seconds_(seconds) {}
   double time() const override { return seconds_; }
+  bool isKeyFrame() const override {
+    return frame_->key_frame != 0 && frame_->decode_error_flags == 0 &&
+           !(frame_->flags & AV_FRAME_FLAG_CORRUPT);
+  }
   const AVFrame& frame() const { return *frame_; }
 
  private:
@@ -315,7 +319,8 @@ class FFmpegVideoTrackReader final : public VideoTrackReader {
     decoder_->pkt_timebase = stream_->time_base;
     // Frame threads, as many as the machine has, for throughput on long passes; they hold each
     // frame back until as many more are under way, which a single picture should not wait for.
-    decoder_->thread_count = 0;
+    // Readers side by side have the other cores already.
+    decoder_->thread_count = use == Use::sideBySidePasses ? 1 : 0;
     decoder_->thread_type = use == Use::passes ? FF_THREAD_FRAME | FF_THREAD_SLICE : FF_THREAD_SLICE;
     if (const int rc = avcodec_open2(decoder_.get(), codec, nullptr); rc < 0) {
       return std::unexpected(ffmpeg::error(MediaError::Kind::readFailed,
