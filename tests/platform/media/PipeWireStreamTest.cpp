@@ -5,7 +5,7 @@
 #include "platform/dispatch/ManualClock.h"
 #include "support/PipeWireProducer.h"
 
-namespace vx {
+namespace vx::PipeWireStreamTests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -297,4 +297,4 @@ TEST(PipeWireStream, AMissingDaemonIsAClearError) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::PipeWireStreamTests
