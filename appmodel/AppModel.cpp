@@ -5,17 +5,21 @@
 
 #include <fmt/format.h>
 
-#include "appmodel/DebounceTimer.h"
+#include "appmodel/CameraDirectorJob.h"
+#include "appmodel/FaceTrackingJob.h"
 #include "appmodel/JobDefaults.h"
-#include "appmodel/ProjectSaver.h"
+#include "appmodel/ProjectExport.h"
+#include "appmodel/ProjectFiles.h"
+#include "appmodel/RecordingRoad.h"
+#include "appmodel/SensitiveScanJob.h"
 #include "appmodel/SettingsStore.h"
+#include "appmodel/TranscriptionJob.h"
+#include "appmodel/VoiceoverJob.h"
 #include "capture/PermissionCenter.h"
 #include "capture/PermissionSurvey.h"
-#include "capture/SourceListing.h"
 #include "core/Project/ProjectPackage.h"
 #include "core/Util/ExportLedger.h"
 #include "platform/dispatch/MainQueue.h"
-#include "voice/Service/ElevenLabsClient.h"
 
 namespace vx {
 
@@ -25,26 +29,26 @@ namespace {
 
 constexpr std::string_view kBackgroundQueueLabel = "com.vexmara.model.background";
 
-std::expected<std::vector<CaptureSource>, std::string> listSessionSources() {
-  auto sources = SourceListing::availableSources();
-  if (!sources) return std::unexpected(sources.error().message());
-  return std::move(*sources);
-}
-
 }  // namespace
 
 AppModel::AppModel(AppModelServices services) : services_(std::move(services)) {
-  capture_ = std::move(services_.capture);
   jobServices_ = JobDefaults::completed(std::move(services_.jobs));
-  autosave_ = std::make_unique<DebounceTimer>(*services_.clock, *services_.mainQueue);
+  projectFiles_ =
+      std::make_unique<ProjectFiles>(*this, services_.saver, *services_.clock, *services_.mainQueue,
+                                     std::move(services_.launchRead), services_.recording);
   background_ =
       std::make_unique<SerialQueue>(std::string(kBackgroundQueueLabel), QueuePriority::userInitiated);
+  const JobContext jobs{*this, *jobs_, jobServices_};
+  exporting_ = std::make_unique<ProjectExport>(jobs);
+  transcription_ = std::make_unique<TranscriptionJob>(jobs);
+  faceTracking_ = std::make_unique<FaceTrackingJob>(jobs);
+  cameraDirector_ = std::make_unique<CameraDirectorJob>(jobs);
+  sensitiveScan_ = std::make_unique<SensitiveScanJob>(jobs);
+  voiceover_ = std::make_unique<VoiceoverJob>(jobs, *background_, services_.loadSpeechKey);
 
-  // Loaded before the hook is installed: reading the settings is no assignment to write back.
-  recordConfig.set(RecordSettings::load(*services_.settings));
-  recordConfig.setAssignmentHook(
-      [this](const RecordSettings& settings) { settings.save(*services_.settings); });
-  voices.set(ElevenLabsClient::builtInVoices());
+  recordingRoad_ =
+      std::make_unique<RecordingRoad>(*this, *services_.settings, *background_, std::move(services_.capture),
+                                      services_.listSources, services_.recording);
   errorMessage.setAssignmentHook([this](const auto&) {
     if (errorDetail.get()) errorDetail.setChanged(std::nullopt);
   });
@@ -52,7 +56,7 @@ AppModel::AppModel(AppModelServices services) : services_(std::move(services)) {
   // The project a launch opens is read from here on, beside the rest of the start; it reaches the
   // observers on the main thread, once the start is done.
   const std::optional<fs::path> opened = launchProject();
-  if (opened) openProject(*opened);
+  if (opened) projectFiles_->openProject(*opened);
 
   refreshPermissions();
 
@@ -76,7 +80,7 @@ AppModel::AppModel(AppModelServices services) : services_(std::move(services)) {
   const fs::path recordings = recordingsFolder();
   if (!recordings.empty()) {
     RecoveryStore::removeUnreadableRecordings(recordings, std::nullopt);
-    recoverable.set(RecoveryStore::findRecoverable(recordings));
+    recordingRoad_->recoverable.set(RecoveryStore::findRecoverable(recordings));
     RecoveryStore::pruneOldRecordings(kPruneAgeDays, recordings);
   }
 
@@ -84,59 +88,20 @@ AppModel::AppModel(AppModelServices services) : services_(std::move(services)) {
   showsOnboarding.set(screen == permissionStatus->end() || screen->second != PermissionStatus::granted);
 
   if (opened) showsOnboarding.set(false);
-
-  installEngineCallbacks();
 }
 
 AppModel::~AppModel() {
   alive_.reset();
   jobs_.reset();
-  if (const TaskHandle& pending = saveTask.get()) pending->cancel();
+  // An autosave not begun is cancelled, and its timer ends.
+  projectFiles_.reset();
   background_.reset();
-  autosave_.reset();
-  // The recording road's workers call the engine: they end (a start's countdown cut short) first.
-  recording_.reset();
-  capture_.reset();
+  // The recording road's workers call the engine: they end (a start's countdown cut short) before
+  // the engine goes with the road.
+  recordingRoad_.reset();
 }
 
-void MainHandoff::operator()(std::function<void()> task) const {
-  // The model is destroyed on the main thread, so a check there cannot race its destruction.
-  queue->async([alive = alive, task = std::move(task)] {
-    if (!alive.expired()) task();
-  });
-}
-
-ProjectSaver& AppModel::saver() const {
-  return services_.saver != nullptr ? *services_.saver : ProjectSaver::shared();
-}
-
-// MARK: - Engine, permissions, sources
-
-void AppModel::installEngineCallbacks() {
-  if (!capture_) return;
-  // The engine calls these from its own queues; each only queues the change for the main thread.
-  const MainHandoff toMain = mainHandoff();
-  capture_->onStateChange = [this, toMain](CaptureState state) {
-    toMain([this, state] {
-      // A new recording starts without the faults of the one before.
-      if (captureState->kind() == CaptureState::Kind::idle && state.kind() != CaptureState::Kind::idle)
-        recordingFaults.set({});
-      captureState.set(state);
-    });
-  };
-  capture_->onDurationChange = [this, toMain](double seconds) {
-    toMain([this, seconds] { recordingDuration.set(seconds); });
-  };
-  capture_->onError = [this, toMain](const CaptureEngineError& error) {
-    toMain([this, text = error.message()] { errorMessage.set(text); });
-  };
-  capture_->onFault = [this, toMain](const RecordingFault& fault) {
-    toMain([this, fault] {
-      recordingFaults.mutate([&](auto& faults) { faults.push_back(fault); });
-      if (fault.endsRecording()) stopRecording();
-    });
-  };
-}
+// MARK: - Permissions
 
 PermissionStatus AppModel::permissions(Permission permission) const {
   if (services_.permissionStatus) return services_.permissionStatus(permission);
@@ -202,47 +167,6 @@ void AppModel::writePermissions(const std::map<Permission, PermissionStatus>& re
   for (const auto& [permission, status] : read) {
     permissionStatus.mutate([&](auto& statuses) { statuses[permission] = status; });
   }
-}
-
-void AppModel::loadSources(Completion done) {
-  const auto screen = permissionStatus->find(Permission::screenRecording);
-  if (screen == permissionStatus->end() || screen->second != PermissionStatus::granted) {
-    if (done) done();
-    return;
-  }
-  isLoadingSources.set(true);
-  auto list = services_.listSources ? services_.listSources : listSessionSources;
-  background_->async([this, toMain = mainHandoff(), list = std::move(list), done = std::move(done)] {
-    auto listed = list();
-    toMain([this, listed = std::move(listed), done] {
-      if (listed) {
-        sources.set(*listed);
-        const auto& selected = selectedSourceID.get();
-        const bool stillListed =
-            selected && std::any_of(listed->begin(), listed->end(),
-                                    [&](const CaptureSource& source) { return source.id == *selected; });
-        if (!stillListed) {
-          selectedSourceID.set(listed->empty() ? std::nullopt
-                                               : std::optional<std::string>(listed->front().id));
-        }
-      } else {
-        errorMessage.set(listed.error());
-      }
-      isLoadingSources.set(false);
-      if (done) done();
-    });
-  });
-}
-
-void AppModel::loadSpeechKey() {
-  if (!services_.loadSpeechKey) return;
-  background_->async([this, toMain = mainHandoff(), load = services_.loadSpeechKey] {
-    std::optional<std::string> key = load();
-    toMain([this, key = std::move(key)] {
-      // A key set while the read ran is the user's newer choice.
-      if (!elevenLabsKey.get()) elevenLabsKey.set(key);
-    });
-  });
 }
 
 // MARK: - Launch arguments and names

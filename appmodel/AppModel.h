@@ -25,10 +25,10 @@
 #include <string_view>
 #include <vector>
 
-#include "appmodel/CameraDirection.h"
 #include "appmodel/EditorSelection.h"
 #include "appmodel/JobServices.h"
 #include "appmodel/JobThreads.h"
+#include "appmodel/MainHandoff.h"
 #include "appmodel/ModelTask.h"
 #include "appmodel/Notice.h"
 #include "appmodel/Observable.h"
@@ -37,8 +37,6 @@
 #include "appmodel/RecordSettings.h"
 #include "appmodel/RecordingServices.h"
 #include "appmodel/Route.h"
-#include "appmodel/VoiceListing.h"
-#include "appmodel/VoiceoverOutcome.h"
 #include "capture/CaptureConfiguration.h"
 #include "capture/CaptureEngine.h"
 #include "capture/CaptureResult.h"
@@ -59,17 +57,21 @@
 #include "core/Util/UUID.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/SerialQueue.h"
-#include "render/Export/ExportProgress.h"
-#include "voice/Service/ElevenVoice.h"
-#include "voice/Voiceover/VoiceoverStudio.h"
 
 namespace vx {
 
-class DebounceTimer;
+class CameraDirectorJob;
+class FaceTrackingJob;
 class MainQueue;
+class ProjectExport;
+class ProjectFiles;
 class ProjectReadAhead;
 class ProjectSaver;
+class RecordingRoad;
+class SensitiveScanJob;
 class SettingsStore;
+class TranscriptionJob;
+class VoiceoverJob;
 
 // What the model calls. Pointers must outlive the model; empty members take the system's own.
 struct AppModelServices {
@@ -113,15 +115,6 @@ struct AppModelServices {
   JobServices jobs;
 };
 
-// Queues work for the main thread from any thread; the work runs only while its model exists. A
-// copy may outlive the model, so threads that might finish after it hold one of these.
-struct MainHandoff {
-  MainQueue* queue = nullptr;
-  std::weak_ptr<const void> alive;
-
-  void operator()(std::function<void()> task) const;
-};
-
 class AppModel {
  public:
   using RecordSettings = vx::RecordSettings;
@@ -129,10 +122,8 @@ class AppModel {
   using Callback = std::function<void()>;
 
   static constexpr std::size_t kUndoLimit = 60;
-  static constexpr std::chrono::milliseconds kAutosaveDelay{700};
   static constexpr int kPruneAgeDays = 14;
   static constexpr std::string_view kOpenArgument = "--open";
-  static constexpr std::string_view kNoEarlierSaveMessage = "There is no earlier save of this project yet.";
   // Inside the folder of unsaved projects: the packages whose first save is not written yet.
   static constexpr std::string_view kBuildingFolderName = ".building";
   static constexpr std::string_view kUnfinishedExportTitle = "An export did not finish";
@@ -163,18 +154,7 @@ class AppModel {
   Observable<std::map<Permission, std::string>> permissionReasons;
   // The permissions whose device the probes found none of (no camera), read with the statuses.
   Observable<std::set<Permission>> missingDevices;
-  Observable<std::vector<CaptureSource>> sources;
-  Observable<std::optional<std::string>> selectedSourceID;
-  Observable<CaptureState> captureState{CaptureState::idle()};
-  Observable<std::optional<std::string>> recordingStartedBy;
-  Observable<double> recordingDuration{0};
-  // What failed the running (or the last) recording as it happened, in order; emptied when the next
-  // one starts. A fault that ends the recording stops it (stopRecording), keeping what was written.
-  Observable<std::vector<RecordingFault>> recordingFaults;
-  // Every assignment also writes the settings to the settings store, even an equal one.
-  Observable<RecordSettings> recordConfig;
-  Observable<bool> isLoadingSources{false};
-  Observable<TaskHandle> startTask;  // internal
+  // Run once a recording (or a recovered one) has become the open project, its editor shown.
   Observable<Callback, ObserveRule::always> onProjectReady;
   // Run once a project read from disk has become the open one, its editor shown; the application
   // hides its recorder bar with it, as after a recording.
@@ -183,9 +163,6 @@ class AppModel {
   Observable<bool> showsReadySheet{false};
   Observable<std::optional<DemoProject>> project;
   Observable<std::optional<ProjectPackage>, ObserveRule::always> package;
-  // Counts the packages opened from disk, one more just before each open's package and document
-  // arrive: also an open of the package already shown, or of a copy that holds the same document.
-  Observable<std::int64_t> projectOpens{0};
   Observable<bool> isUnsaved{false};
   Observable<std::int64_t> exportRequests{0};
   Observable<std::int64_t> playPauseRequests{0};
@@ -198,44 +175,39 @@ class AppModel {
   Observable<bool> gestureHasBaseline{false};                          // internal
   Observable<double> playhead{0};
   Observable<bool> isPlaying{false};
-  Observable<std::optional<double>> transcriptionProgress;
-  Observable<TaskHandle> transcriptionTask;  // internal
-  Observable<std::optional<double>> faceAnalysisProgress;
-  Observable<TaskHandle> faceTask;  // internal
-  Observable<std::optional<std::string>> cameraDirectorStage;
-  Observable<std::optional<double>> cameraDirectorProgress;
-  Observable<TaskHandle> cameraDirectorTask;
-  Observable<std::optional<CameraDirection>> lastCameraDirection;
-  Observable<std::optional<double>> redactionProgress;
-  Observable<TaskHandle> redactionTask;
-  Observable<std::optional<ExportProgress>, ObserveRule::always> exportProgress;
-  Observable<std::optional<std::filesystem::path>> exportedURL;
-  Observable<bool> isExporting{false};
-  // The settings of the export under way, else of the one that wrote `exportedURL`.
-  Observable<std::optional<ExportSettings>> exportSettings;
-  Observable<TaskHandle> exportTask;
-  // The last export was stopped with `cancelExport`; cleared when another starts.
-  Observable<bool> exportCancelled{false};
-  Observable<std::optional<std::string>> elevenLabsKey;
-  Observable<std::vector<ElevenVoice>> voices;
-  Observable<std::optional<VoiceoverStudio::Progress>, ObserveRule::always> voiceoverProgress;
-  Observable<TaskHandle> voiceoverTask;  // internal
-  Observable<std::vector<RecoveryStore::Recoverable>, ObserveRule::always> recoverable;
   Observable<std::optional<std::string>> errorMessage;
   // The cause behind `errorMessage` where the message is a general sentence (a face analysis that
   // failed says only that no face was found); every new message clears it.
   Observable<std::optional<std::string>> errorDetail;
   Observable<std::optional<Notice>> notice;
-  // What a package that did not open offers instead (its previous version, its recording); the
-  // main window asks whether to take it.
-  Observable<std::optional<OpenOffer>> openOffer;
-  Observable<TaskHandle> saveTask;  // internal
-  Observable<Callback, ObserveRule::always> refreshProjectIcon;
+
+  // --- Parts ---
+
+  // The open project's package on disk: opened, saved, kept, discarded, renamed and shared.
+  ProjectFiles& projectFiles() { return *projectFiles_; }
+  const ProjectFiles& projectFiles() const { return *projectFiles_; }
+  // The record settings, the sources, the engine, and recordings started, stopped, built into the
+  // open project and recovered.
+  RecordingRoad& recordingRoad() { return *recordingRoad_; }
+  const RecordingRoad& recordingRoad() const { return *recordingRoad_; }
+  // The export of the open project.
+  ProjectExport& exporting() { return *exporting_; }
+  const ProjectExport& exporting() const { return *exporting_; }
+  // The long jobs over the open project (JobContext.h says what they share).
+  TranscriptionJob& transcription() { return *transcription_; }
+  const TranscriptionJob& transcription() const { return *transcription_; }
+  FaceTrackingJob& faceTracking() { return *faceTracking_; }
+  const FaceTrackingJob& faceTracking() const { return *faceTracking_; }
+  CameraDirectorJob& cameraDirector() { return *cameraDirector_; }
+  const CameraDirectorJob& cameraDirector() const { return *cameraDirector_; }
+  SensitiveScanJob& sensitiveScan() { return *sensitiveScan_; }
+  const SensitiveScanJob& sensitiveScan() const { return *sensitiveScan_; }
+  // The speech service's key and voices, and the voiceover spoken with them.
+  VoiceoverJob& voiceover() { return *voiceover_; }
+  const VoiceoverJob& voiceover() const { return *voiceover_; }
 
   // --- Constants of the model ---
 
-  // The engine; null when the model was made without one.
-  CaptureEngine* capture() const { return capture_.get(); }
   // The current state of one permission, read without asking.
   PermissionStatus permissions(Permission permission) const;
 
@@ -248,14 +220,8 @@ class AppModel {
   // thread unless a refresh has read them since. The application asks once its first window is
   // drawn; until then `permissionStatus` has no entry for them.
   void readDeferredPermissions();
-  // Reads the stored speech-service key on the background queue into `elevenLabsKey`, unless a key
-  // was set meanwhile. The application asks once its first window is drawn: the keyring's library
-  // and its bus would otherwise run beside the launch.
-  void loadSpeechKey();
-  // Lists the recordable sources off the main thread, unless screen recording is not granted;
-  // keeps the selected source when it is still listed, else selects the first. A failure goes to
-  // `errorMessage`. `done` runs when the listing has been applied (at once when nothing is listed).
-  void loadSources(Completion done = {});
+  // The permissions `permissionStatus` has no entry for yet.
+  std::set<Permission> unreadPermissions() const;
 
   // The argument after the first one equal to `key`, or nothing when the key is missing or last.
   static std::optional<std::string> launchArgument(std::span<const std::string> arguments,
@@ -281,58 +247,6 @@ class AppModel {
   std::filesystem::path stagingFolder() const;
   std::filesystem::path projectsFolder() const;
   std::filesystem::path recordingsFolder() const;
-
-  // --- Recording flow ---
-
-  // Starts at most one recording: nothing while the engine is not idle or a start is in flight.
-  void beginRecording(const CaptureTarget& target);
-  // Starts the engine with the configuration of the record settings; a failure other than a
-  // cancellation goes to `errorMessage`. `done` runs once the engine has started or failed.
-  void startRecording(const CaptureTarget& target, Completion done = {});
-  // Stops the engine, builds the recording into the open project and brings the editor forward.
-  void stopRecording(Completion done = {});
-  // Runs `done` once a stop under way, with the building and saving of its project, has finished;
-  // at once when no stop is under way. A quit waits on it so that a saved recording is not also
-  // left behind for recovery.
-  void afterStop(Completion done);
-  // The configuration a recording of `target` starts with, from `recordConfig` held to its ranges
-  // (RecordSettings::clampedForCapture) and the permissions.
-  CaptureConfiguration captureConfiguration(const CaptureTarget& target) const;
-
-  // --- Project building ---
-
-  // Makes a package in the unsaved-projects folder from `result`, polishes and saves it, and opens
-  // it as an unsaved recording; `done` gets the first failing step's error, the previous project
-  // left untouched.
-  void buildProject(const CaptureResult& result, DemoMode mode,
-                    std::function<void(std::expected<void, ProjectPackageError>)> done);
-
-  // --- Opening ---
-
-  // Flushes the open project, then makes the package at `url` the open project at its remembered
-  // playhead with an empty undo history, and shows the editor. A failure goes to `errorMessage`
-  // and leaves everything else as it was, unless the package has something to offer instead
-  // (OpenOffer): then that goes to `openOffer`.
-  void openProject(const std::filesystem::path& url, Completion done = {});
-  // Takes an offer of `openOffer`: the previous version becomes the document again (the damaged
-  // one kept beside it as "project.damaged.json") and opens; or a new project is built from the
-  // package's recording, opened as after a recording, and the package without a document goes
-  // when it lies in the unsaved folder. A failure goes to `errorMessage`.
-  void acceptOpenOffer(const OpenOffer& offer, Completion done = {});
-
-  // --- Saving, autosave, the remembered place ---
-
-  // Restarts the autosave: one save 0.7 s after the last call.
-  void scheduleSave();
-  // Writes the open project through the saver; afterwards `isDirty` clears when the project still
-  // equals what was handed to the saver. A failure goes to `errorMessage`.
-  void save(Completion done = {});
-  // Remembers the place, then saves at once when there are unwritten changes.
-  void flushPendingSave(Completion done = {});
-  // Writes the playhead into the package's editor state and refreshes the project icon.
-  void rememberPlace();
-  // Replaces the document by its previous save, as one undoable edit.
-  void restorePreviousSave();
 
   // --- Edits, undo, redo ---
 
@@ -372,80 +286,6 @@ class AppModel {
   // The smoothing asked for and not applied yet; none when nothing is under way.
   std::optional<double> pendingCursorSmoothing() const;
 
-  // --- Long jobs ---
-  //
-  // Each runs its service off the main thread and returns at once (or, for export and voiceover,
-  // calls `done` when it has ended). None starts while its own task field is set or without an open
-  // project with a package. Progress reaches the fields through the main queue, at most one
-  // delivery waiting at a time. A result is applied as one edit, and only to the project the job
-  // started for: after a switch or a close it is dropped without a message. A cancelled job
-  // changes and reports nothing.
-
-  // Turns face tracking on; the first time, reads the camera recording's faces in the background.
-  // When none is found (or the analysis failed, its reason in `errorDetail`) tracking goes off again.
-  void enableFaceTracking();
-
-  // Lets the camera director place the camera: the missing analyses (transcript, faces with head
-  // pose, screen changes) and the optional beat labels, then the automatic layout cues, as one
-  // edit. Cancelled through `cameraDirectorTask`.
-  void directCamera();
-  // The asset of the first clip of the first microphone track; nothing without one.
-  std::optional<std::string> transcribableAsset() const;
-
-  // Scans the recording for sensitive text and merges the automatic covers. Cancelled through
-  // `redactionTask`.
-  void scanForSensitiveInfo();
-  // The notices around the keyring's first use by the scan: why it is asked, shown before the key
-  // is stored (the keyring may then ask for a password), and where a refused key went.
-  static Notice keyringReason();
-  static Notice keyInFile(const std::filesystem::path& file);
-
-  // How a transcription ended: the number of words put into the transcript (0: no speech was
-  // found), or the sentence shown in `errorMessage` (empty when there was none to show: another
-  // transcription under way, nothing to transcribe, cancelled, or the project closed meanwhile).
-  using TranscriptionDone = std::function<void(std::expected<std::size_t, std::string>)>;
-  // Transcribes the microphone audio into the project's transcript, replacing it whole, in
-  // `locale` (the user's when none); `done`, when given, is told once how it ended.
-  void transcribe(std::optional<std::string> locale = std::nullopt, TranscriptionDone done = {});
-  // Writes the caption cues as a SubRip file at `destination`, atomically, shifted by the intro
-  // card; a failure goes to `errorMessage`.
-  void exportSubtitles(const std::filesystem::path& destination);
-
-  // Writes the open project with `settings` to `destination`; the project itself is not changed.
-  // A second export while one runs is refused. `done` runs when the export has ended.
-  void export_(const ExportSettings& settings, const std::filesystem::path& destination,
-               Completion done = {});
-  // Stops the export under way: its unfinished file is removed and nothing reaches `destination`.
-  void cancelExport();
-
-  // Replaces `voices` by the account's voices; on a failure, by the built-in ones.
-  void loadVoices(Completion done = {});
-  // The same, telling `done` how the listing ended.
-  void loadVoices(std::function<void(VoiceListing)> done);
-  // Speaks the plan's pending lines into the package and puts the plan, its clips and (when asked)
-  // its captions into the project as one edit. A second generation while one runs is refused.
-  // `done` is told whether the plan was applied, dropped or failed (its reason in `errorMessage`).
-  void generateVoiceover(const VoiceoverPlan& plan, bool captions,
-                         std::function<void(VoiceoverOutcome)> done = {});
-
-  // --- Recovery ---
-
-  // Joins an unfinished recording and builds it into a project as after a normal stop.
-  void recover(const RecoveryStore::Recoverable& recording, Completion done = {});
-
-  // --- Keep, discard, rename, share ---
-
-  // Moves an unsaved recording into the projects folder; `done` gets whether the package now lies
-  // there (or there was nothing to move).
-  void keepProject(std::function<void(bool)> done = {});
-  // Closes the open project, deleting its package when it is an unsaved recording.
-  void discardProject();
-  // Renames the project and its package folder, then saves. The project stays dirty until that
-  // save has succeeded, so a failed write is tried again by the next flush.
-  void rename(std::string_view newName, Completion done = {});
-  // Flushes, then writes a zip archive of the package to `destination` and shows it in Files.
-  void shareProject(const std::filesystem::path& destination, Completion done = {});
-
   // --- Work that outlives a step ---
 
   // The open project, for work that applies its result later; nothing without one.
@@ -458,8 +298,6 @@ class AppModel {
   MainHandoff mainHandoff() const { return MainHandoff{services_.mainQueue, aliveWeak_}; }
 
  private:
-  // State of the recording half, made by its operations when they first need it.
-  struct Recording;
   // The pointer smoothing under way on the worker queue.
   struct Resmoothing;
 
@@ -469,10 +307,6 @@ class AppModel {
                          CowVector<CursorSample> smoothed);
   void withdrawCursorSmoothing();
 
-  void installEngineCallbacks();
-  ProjectSaver& saver() const;
-  // The permissions `permissionStatus` has no entry for yet.
-  std::set<Permission> unreadPermissions() const;
   // Writes `read` into `permissionStatus` entry by entry, each denied one's reason before.
   void writePermissions(const std::map<Permission, PermissionStatus>& read);
 
@@ -481,15 +315,18 @@ class AppModel {
   // it weakly through `aliveWeak_`, which is never written after construction.
   std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
   const std::weak_ptr<const void> aliveWeak_ = alive_;
-  std::unique_ptr<CaptureEngine> capture_;
   JobServices jobServices_;
   // The long jobs' threads: cancelled and joined right after the model stops taking results.
   std::unique_ptr<JobThreads> jobs_ = std::make_unique<JobThreads>();
-  std::unique_ptr<DebounceTimer> autosave_;
-  std::shared_ptr<Recording> recording_;
+  std::unique_ptr<ProjectExport> exporting_;
+  std::unique_ptr<TranscriptionJob> transcription_;
+  std::unique_ptr<FaceTrackingJob> faceTracking_;
+  std::unique_ptr<CameraDirectorJob> cameraDirector_;
+  std::unique_ptr<SensitiveScanJob> sensitiveScan_;
+  std::unique_ptr<VoiceoverJob> voiceover_;
+  std::unique_ptr<ProjectFiles> projectFiles_;
+  std::unique_ptr<RecordingRoad> recordingRoad_;
   std::shared_ptr<Resmoothing> resmoothing_;
-  // Waits for the answer to the keyring's reason while a scan's key is first stored.
-  Subscription keyringReasonWatch_;
   // Short work off the main thread (listing sources, reading the key). Last, so that it is ended
   // before the rest of the model goes.
   std::unique_ptr<SerialQueue> background_;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectFiles.h"
 
 namespace vx {
 
@@ -21,7 +22,7 @@ void stepThroughHistory(AppModel& model, Stack& from, Stack& to) {
   to.mutate([&](auto& stack) { stack.push_back(*model.project.get()); });
   model.project.set(std::move(snapshot));
   model.isDirty.set(true);
-  model.scheduleSave();
+  model.projectFiles().scheduleSave();
 }
 
 }  // namespace
@@ -44,7 +45,7 @@ void AppModel::edit(std::string_view, const std::function<void(DemoProject&)>& b
   redoStack.mutate([](auto& stack) { stack.clear(); });
   project.setChanged(std::move(working));
   isDirty.set(true);
-  scheduleSave();
+  projectFiles_->scheduleSave();
 }
 
 void AppModel::beginContinuousEdit() {

@@ -6,8 +6,8 @@
 #include <stop_token>
 #include <utility>
 
-#include "appmodel/AppModel.h"
 #include "appmodel/JobThreads.h"
+#include "appmodel/MainHandoff.h"
 
 namespace vx {
 

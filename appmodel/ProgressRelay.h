@@ -10,7 +10,7 @@
 #include <optional>
 #include <utility>
 
-#include "appmodel/AppModel.h"
+#include "appmodel/MainHandoff.h"
 
 namespace vx {
 

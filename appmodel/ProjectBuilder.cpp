@@ -7,10 +7,12 @@
 #include "appmodel/PackagePlacement.h"
 #include "core/Director/SilenceDetection.h"
 #include "core/Director/SmartDirector.h"
+#include "core/Director/WorkMomentFinder.h"
 #include "core/Project/AudioClip.h"
 #include "core/Project/AudioTrack.h"
 #include "core/Project/MicLevels.h"
 #include "platform/media/MovieAsset.h"
+#include "render/Analysis/WorkMomentAnalyzer.h"
 #include "render/Audio/AudioAnalyzer.h"
 
 namespace vx::ProjectBuilder {
@@ -167,6 +169,11 @@ std::expected<BuiltProject, ProjectPackageError> build(const ProjectBuildRequest
       return std::unexpected(added.error());
   }
   addSystemAudio(package, *screen, result, project);
+
+  // Where the desktop kept the clicks back, Auto Polish zooms on the moments of work the pictures
+  // show; they are kept with the recording's events, marked as inferred.
+  if (WorkMomentFinder::applies(project.metadata))
+    project.metadata.clicks = WorkMomentAnalyzer::moments(package.assetURL(*screen), project.metadata);
 
   built.report = SmartDirector{DirectorSettings::defaults(), request.mode}.polish(project);
   if (request.cameraSetup) request.cameraSetup->apply(project);

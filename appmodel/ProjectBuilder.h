@@ -1,8 +1,9 @@
 #pragma once
 // Turns what a recording produced into a new project package: the package made in the
 // unsaved-projects folder, the media copied in, the document with its microphone, system-audio and
-// camera tracks, the microphone's levels and speech test, the export settings and Auto Polish. Saving the
-// document and opening it are the model's part.
+// camera tracks, the microphone's levels and speech test, the moments of work of a recording whose
+// desktop kept its clicks back, the export settings and Auto Polish. Saving the document and opening
+// it are the model's part.
 //
 // Copying and decoding media take long: a build runs on a worker thread, never the main thread.
 

@@ -68,6 +68,15 @@ function(vexmara_even_unity_batches target most)
   endif()
 endfunction()
 
+# vexmara_apart(<source> ...)
+# Keeps sources of the calling folder's targets out of the unity batches, each compiled to an object
+# of its own, so that a program links one only if it uses it. The deterministic backends that stand
+# beside the real ones for the tests (a test-pattern camera, a test tone, a clock and a main queue
+# moved by hand) are kept so: no program that never uses them carries them.
+function(vexmara_apart)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # vexmara_library(<target> <folder> [LIBS ...] [PCH ...] [EXCLUDE ...])
 # A static library from every .cpp under <folder> but those EXCLUDE names (a module's); headers are
 # included from the repository root ("core/Util/TimeRange.h"). PCH names headers to precompile

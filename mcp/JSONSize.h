@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string_view>
 
 #include "mcp/JSONValue.h"
 
@@ -13,5 +14,8 @@ namespace vx::JSONSize {
 // `most`, so that a huge value is never walked whole. A number that cannot be written counts as
 // the four bytes of null.
 std::optional<std::size_t> compact(const JSONValue& value, std::size_t most);
+
+// The bytes of a string value holding `text`, quotation marks and escapes included.
+std::size_t ofString(std::string_view text);
 
 }  // namespace vx::JSONSize

@@ -86,6 +86,10 @@ class JSONValue {
   // The same text appended to `out`, whose room is used as it stands: a caller that writes large
   // values again and again keeps one buffer. On failure `out` holds a partial text.
   std::expected<void, JSONError> appendData(std::string& out, WriteOptions options) const;
+  // The same, returning the length of the value's compact text with the same escaping: the text
+  // appended less the line breaks, indentation and spaces after colons of pretty text. A caller
+  // that writes pretty text so learns the compact size without walking the value again.
+  std::expected<std::size_t, JSONError> appendMeasuredData(std::string& out, WriteOptions options) const;
   // A long string left out of a written text where it stands, and its place in that text.
   struct HeldText {
     std::size_t at = 0;

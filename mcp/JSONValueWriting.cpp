@@ -2,19 +2,16 @@
 // decimal point, doubles in their shortest round-trip form, independent of the locale.
 
 #include <array>
-#include <charconv>
 #include <cmath>
 
 #include "core/Util/LargeMemory.h"
+#include "mcp/JSONNumberText.h"
 #include "mcp/JSONValue.h"
 #include "mcp/UTF8.h"
 
 namespace vx {
 
 namespace {
-
-// 2^53: below it every whole double is an exact integer.
-constexpr double kExactIntegerLimit = 9007199254740992.0;
 
 constexpr std::size_t kLargeString = std::size_t{1} << 20;
 constexpr std::size_t kRoomAfterLargeString = std::size_t{64} << 10;
@@ -55,17 +52,14 @@ class Writer {
     return {};
   }
 
+  // Bytes of pretty layout written so far: line breaks, indentation and spaces after colons.
+  std::size_t layoutBytes() const { return layout_; }
+
  private:
   std::expected<void, JSONError> writeNumber(double x) {
     if (!std::isfinite(x)) return std::unexpected(JSONError{JSONError::Kind::nonFiniteNumber, 0});
-    std::array<char, 32> buffer{};
-    std::to_chars_result written{};
-    if (std::round(x) == x && std::fabs(x) < kExactIntegerLimit) {
-      written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<std::int64_t>(x));
-    } else {
-      written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), x);
-    }
-    out_.append(buffer.data(), written.ptr);
+    std::array<char, JSONNumberText::kRoom> buffer;
+    out_.append(buffer.data(), JSONNumberText::write(buffer.data(), x));
     return {};
   }
 
@@ -145,8 +139,10 @@ class Writer {
 
   void newLine(int depth) {
     if (!options_.pretty) return;
+    const std::size_t indent = static_cast<std::size_t>(depth) * 2;
     out_ += '\n';
-    out_.append(static_cast<std::size_t>(depth) * 2, ' ');
+    out_.append(indent, ' ');
+    layout_ += 1 + indent;
   }
 
   std::expected<void, JSONError> writeArray(const JSONValue::Array& array, int depth) {
@@ -174,7 +170,12 @@ class Writer {
       first = false;
       newLine(depth);
       writeString(key);
-      out_ += options_.pretty ? ": " : ":";
+      if (options_.pretty) {
+        out_ += ": ";
+        ++layout_;
+      } else {
+        out_ += ':';
+      }
       if (auto ok = write(value, depth + 1); !ok) return ok;
     }
     if (!object.empty()) newLine(depth - 1);
@@ -185,6 +186,7 @@ class Writer {
   JSONValue::WriteOptions options_;
   std::string& out_;
   std::vector<JSONValue::HeldText>* held_;
+  std::size_t layout_ = 0;
 };
 
 }  // namespace
@@ -202,6 +204,14 @@ std::expected<std::string, JSONError> JSONValue::data(WriteOptions options) cons
 std::expected<void, JSONError> JSONValue::appendData(std::string& out, WriteOptions options) const {
   Writer writer(options, out);
   return writer.write(*this, 1);
+}
+
+std::expected<std::size_t, JSONError> JSONValue::appendMeasuredData(std::string& out,
+                                                                    WriteOptions options) const {
+  const std::size_t before = out.size();
+  Writer writer(options, out);
+  if (auto ok = writer.write(*this, 1); !ok) return std::unexpected(ok.error());
+  return out.size() - before - writer.layoutBytes();
 }
 
 std::expected<void, JSONError> JSONValue::appendHeldData(std::string& out,

@@ -14,16 +14,22 @@ JSONValue textBlock(std::string text) {
   return JSONValue::object({{"type", "text"}, {"text", std::move(text)}});
 }
 
-JSONValue okWithText(const JSONValue& value, std::string_view summary, bool pretty) {
-  std::string text(summary);
-  text += "\n\n";
-  // The writer only ever produces UTF-8, so a failed write is the one way to an empty JSON text.
-  if (auto json = value.data(pretty)) text += *json;
+JSONValue okWithText(JSONValue value, std::string text) {
   return JSONValue::object({
       {"content", JSONValue::array({textBlock(std::move(text))})},
-      {"structuredContent", value},
+      {"structuredContent", std::move(value)},
       {"isError", false},
   });
+}
+
+// The compact size of okWithText(value, text), from the compact size of `value` (known from its
+// writing) and the text's own, without walking the value again: the result with an empty text and a
+// null value, less those two, plus the two themselves.
+std::size_t resultBytes(std::string_view text, std::size_t valueBytes) {
+  const std::size_t frame = *JSONSize::compact(okWithText(JSONValue(), std::string()), SIZE_MAX) -
+                            JSONSize::ofString("") - *JSONSize::compact(JSONValue(), SIZE_MAX);
+  const std::size_t textBytes = JSONSize::ofString(text);
+  return valueBytes > SIZE_MAX - frame - textBytes ? SIZE_MAX : frame + textBytes + valueBytes;
 }
 
 }  // namespace
@@ -31,14 +37,27 @@ JSONValue okWithText(const JSONValue& value, std::string_view summary, bool pret
 JSONValue ok(const JSONValue& value, std::string_view summary) { return okMeasured(value, summary).result; }
 
 Measured okMeasured(const JSONValue& value, std::string_view summary) {
-  Measured measured{okWithText(value, summary, true), std::nullopt};
-  measured.bytes = sizeWithinLimit(measured.result);
-  // Indentation can take more room than the data itself (a list of rectangles deep in the project).
-  if (!measured.bytes) {
-    measured.result = okWithText(value, summary, false);
-    measured.bytes = sizeWithinLimit(measured.result);
+  // Indentation can take more room than the data itself (a list of rectangles deep in the project):
+  // then the text is compact JSON.
+  for (const bool pretty : {true, false}) {
+    std::string text(summary);
+    text += "\n\n";
+    std::size_t valueBytes = 0;
+    if (auto written = value.appendMeasuredData(text, {.pretty = pretty})) {
+      valueBytes = *written;
+    } else {
+      // The writer only ever produces UTF-8, so a failed write is the one way to an empty JSON text.
+      text.resize(summary.size() + 2);
+      valueBytes = JSONSize::compact(value, SIZE_MAX).value_or(SIZE_MAX);
+    }
+    const std::size_t bytes = resultBytes(text, valueBytes);
+    if (bytes <= kMostBytes || !pretty) {
+      Measured measured{okWithText(value, std::move(text)), std::nullopt};
+      if (bytes <= kMostBytes) measured.bytes = bytes;
+      return measured;
+    }
   }
-  return measured;
+  return {};
 }
 
 std::optional<std::size_t> sizeWithinLimit(const JSONValue& result) {

@@ -13,6 +13,8 @@
 #include "app/Agent/StillRenderer.h"
 #include "app/Recorder/RecorderController.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectFiles.h"
+#include "appmodel/RecordingRoad.h"
 #include "platform/dispatch/Clock.h"
 
 #ifndef VEXMARA_VERSION
@@ -71,11 +73,12 @@ bool AppMCPBackend::isEnabled() const {
 }
 
 RecorderPhase AppMCPBackend::phase() const {
-  return MainThreadCall::run(queue_, [this] { return AgentStatus::phase(*model_.captureState); });
+  return MainThreadCall::run(queue_,
+                             [this] { return AgentStatus::phase(*model_.recordingRoad().captureState); });
 }
 
 double AppMCPBackend::recordedSeconds() const {
-  return MainThreadCall::run(queue_, [this] { return *model_.recordingDuration; });
+  return MainThreadCall::run(queue_, [this] { return *model_.recordingRoad().recordingDuration; });
 }
 
 bool AppMCPBackend::consent(const std::string& client, const PeerIdentity& peer) {
@@ -91,7 +94,7 @@ JSONValue AppMCPBackend::status() {
     facts.version = AgentStatus::version(VEXMARA_VERSION);
     facts.mcpEnabled = consent_.isEnabled();
     facts.permissions = *model_.permissionStatus;
-    facts.captureState = *model_.captureState;
+    facts.captureState = *model_.recordingRoad().captureState;
     if (model_.project.get()) facts.openProject = model_.project->value().id.uuidString();
     return AgentStatus::object(facts);
   });
@@ -100,7 +103,7 @@ JSONValue AppMCPBackend::status() {
 std::expected<JSONValue, std::string> AppMCPBackend::listSources() {
   MainThreadCall::await<bool>(queue_, [this](auto resolve) {
     model_.refreshPermissions();
-    model_.loadSources([resolve] { resolve(true); });
+    model_.recordingRoad().loadSources([resolve] { resolve(true); });
   });
   // The devices are asked off the main thread: the sound server may be slow to answer.
   const JSONValue cameras = deviceArray(env_.cameras());
@@ -108,7 +111,7 @@ std::expected<JSONValue, std::string> AppMCPBackend::listSources() {
   return MainThreadCall::run(queue_, [&] {
     JSONValue::Array displays;
     JSONValue::Array windows;
-    for (const CaptureSource& source : *model_.sources) {
+    for (const CaptureSource& source : *model_.recordingRoad().sources) {
       const JSONValue width(source.size.width);
       const JSONValue height(source.size.height);
       if (source.kind == CaptureSource::Kind::display) {
@@ -134,11 +137,12 @@ MCPBackend::Result<std::string> AppMCPBackend::startRecording(const RecordReques
   const AgentErrorHold::Scope holdsErrors(env_.errors, queue_);
   if (auto refused = MainThreadCall::run(queue_, [&] {
         model_.refreshPermissions();
-        return AgentStart::check(*model_.permissionStatus, *model_.captureState, request, *model_.missingDevices);
+        return AgentStart::check(*model_.permissionStatus, *model_.recordingRoad().captureState, request,
+                                 *model_.missingDevices);
       }))
     return std::unexpected(*refused);
-  MainThreadCall::await<bool>(queue_,
-                              [this](auto resolve) { model_.loadSources([resolve] { resolve(true); }); });
+  MainThreadCall::await<bool>(
+      queue_, [this](auto resolve) { model_.recordingRoad().loadSources([resolve] { resolve(true); }); });
   const std::vector<std::string> running = std::holds_alternative<RecordRequest::App>(request.target)
                                                ? env_.runningApplications()
                                                : std::vector<std::string>{};
@@ -149,10 +153,11 @@ MCPBackend::Result<std::string> AppMCPBackend::startRecording(const RecordReques
   };
   const Begun begun = MainThreadCall::run(queue_, [&]() -> Begun {
     // Checked again: the recorder may have left idle while the sources loaded.
-    if (auto refused = AgentStart::check(*model_.permissionStatus, *model_.captureState, request, *model_.missingDevices))
+    if (auto refused = AgentStart::check(*model_.permissionStatus, *model_.recordingRoad().captureState,
+                                         request, *model_.missingDevices))
       return {*refused, 0};
     AgentTargets::Desktop desktop{
-        .sources = *model_.sources,
+        .sources = *model_.recordingRoad().sources,
         .isRunning =
             [&running](const std::string& id) {
               return std::find(running.begin(), running.end(), id) != running.end();
@@ -161,16 +166,17 @@ MCPBackend::Result<std::string> AppMCPBackend::startRecording(const RecordReques
     };
     auto target = AgentTargets::resolve(request.target, desktop);
     if (!target) return {target.error(), 0};
-    const RecordSettings before = *model_.recordConfig;
+    const RecordSettings before = *model_.recordingRoad().recordConfig;
     projectBeforeRecording_ =
         model_.project.get() ? std::optional(model_.project->value().id.uuidString()) : std::nullopt;
-    model_.recordingStartedBy.set(client);
+    model_.recordingRoad().recordingStartedBy.set(client);
     model_.errorMessage.set(std::nullopt);
     // The request's devices and countdown shape this one start: the capture takes its
     // configuration now, and the user's own values are back in the settings before this returns.
-    model_.recordConfig.set(AgentStart::applied(before, request));
+    model_.recordingRoad().recordConfig.set(AgentStart::applied(before, request));
     env_.startForAgent(*target, request.aspect, AgentTargets::countdownDisplay(*target));
-    model_.recordConfig.set(AgentStart::restored(*model_.recordConfig, before, request));
+    model_.recordingRoad().recordConfig.set(
+        AgentStart::restored(*model_.recordingRoad().recordConfig, before, request));
     aspectToRestore_ = before.aspectLock;
     return {std::nullopt,
             env_.clock->seconds() + static_cast<double>(request.countdown) + AgentStart::kStartGrace};
@@ -181,10 +187,11 @@ MCPBackend::Result<std::string> AppMCPBackend::startRecording(const RecordReques
   auto outcome = std::make_shared<AgentStart::Outcome>(AgentStart::Outcome::waiting);
   MainThreadWait::until(queue_, *env_.clock, [this, wait, outcome, deadline = begun.deadline] {
     const double now = env_.clock->seconds();
-    *outcome = AgentStart::look(*wait, *model_.captureState, *model_.errorMessage, now, deadline);
+    *outcome =
+        AgentStart::look(*wait, *model_.recordingRoad().captureState, *model_.errorMessage, now, deadline);
     // The recording begins for the agent when the start answers: not before the movie holds the
     // screen (a second frame, as the first has no length), unless the deadline comes first.
-    const CaptureEngine* engine = model_.capture();
+    const CaptureEngine* engine = model_.recordingRoad().capture();
     if (*outcome == AgentStart::Outcome::recording && engine && engine->recordedDuration() <= 0 &&
         now < deadline)
       return false;
@@ -193,23 +200,24 @@ MCPBackend::Result<std::string> AppMCPBackend::startRecording(const RecordReques
   if (*outcome == AgentStart::Outcome::timedOut) {
     // A start that comes later would record with nobody waiting for it.
     const bool late = MainThreadCall::run(queue_, [this] {
-      if (*model_.captureState == CaptureState::recording()) return false;
-      if (const TaskHandle task = *model_.startTask) task->cancel();
+      if (*model_.recordingRoad().captureState == CaptureState::recording()) return false;
+      if (const TaskHandle task = *model_.recordingRoad().startTask) task->cancel();
       return true;
     });
     // The engine's cancel may wait for its start to give up: off the main thread.
     if (late) {
-      if (CaptureEngine* engine = model_.capture()) engine->cancel();
+      if (CaptureEngine* engine = model_.recordingRoad().capture()) engine->cancel();
       waitForIdle(kCancelWaitSeconds);
     }
   }
   return MainThreadCall::run(queue_, [this]() -> Result<std::string> {
-    if (*model_.captureState == CaptureState::recording()) {
-      startedRecording_ =
-          model_.capture() ? model_.capture()->recordingID().uuidString() : UUID::random().uuidString();
+    if (*model_.recordingRoad().captureState == CaptureState::recording()) {
+      startedRecording_ = model_.recordingRoad().capture()
+                              ? model_.recordingRoad().capture()->recordingID().uuidString()
+                              : UUID::random().uuidString();
       return startedRecording_;
     }
-    model_.recordingStartedBy.set(std::nullopt);
+    model_.recordingRoad().recordingStartedBy.set(std::nullopt);
     restoreAspect();
     return std::unexpected(failedWith(model_, AgentStart::kDidNotStart));
   });
@@ -219,7 +227,8 @@ void AppMCPBackend::restoreAspect() {
   if (!aspectToRestore_) return;
   const AspectLock lock = *aspectToRestore_;
   aspectToRestore_.reset();
-  model_.recordConfig.modify([lock](RecordSettings& settings) { settings.aspectLock = lock; });
+  model_.recordingRoad().recordConfig.modify(
+      [lock](RecordSettings& settings) { settings.aspectLock = lock; });
 }
 
 std::optional<ProjectRef> AppMCPBackend::openProjectRef() const {
@@ -237,7 +246,7 @@ MCPBackend::Result<ProjectRef> AppMCPBackend::stopRecording() {
     std::optional<std::string> projectID;
   };
   const Before before = MainThreadCall::run(queue_, [this]() -> Before {
-    const CaptureState state = *model_.captureState;
+    const CaptureState state = *model_.recordingRoad().captureState;
     if (state.kind() == CaptureState::Kind::countdown)
       return {
           MCPToolError(MCPErrorCode::notRecording, "The countdown is still running; wait for it, then stop."),
@@ -248,8 +257,8 @@ MCPBackend::Result<ProjectRef> AppMCPBackend::stopRecording() {
             model_.project.get() ? std::optional(model_.project->value().id.uuidString()) : std::nullopt};
   });
   if (before.refused) return std::unexpected(*before.refused);
-  MainThreadCall::await<bool>(queue_,
-                              [this](auto resolve) { model_.stopRecording([resolve] { resolve(true); }); });
+  MainThreadCall::await<bool>(
+      queue_, [this](auto resolve) { model_.recordingRoad().stopRecording([resolve] { resolve(true); }); });
   const auto built = MainThreadCall::run(queue_, [&]() -> Result<void> {
     restoreAspect();
     if (!model_.project.get() || model_.project->value().id.uuidString() == before.projectID)
@@ -258,8 +267,9 @@ MCPBackend::Result<ProjectRef> AppMCPBackend::stopRecording() {
     return {};
   });
   if (!built) return std::unexpected(built.error());
-  const bool kept = MainThreadCall::await<bool>(
-      queue_, [this](auto resolve) { model_.keepProject([resolve](bool ok) { resolve(ok); }); });
+  const bool kept = MainThreadCall::await<bool>(queue_, [this](auto resolve) {
+    model_.projectFiles().keepProject([resolve](bool ok) { resolve(ok); });
+  });
   return MainThreadCall::run(queue_, [&]() -> Result<ProjectRef> {
     if (!kept || !model_.package.get())
       return std::unexpected(failedWith(model_, "Couldn't save to the library."));
@@ -278,7 +288,8 @@ MCPBackend::Result<ProjectRef> AppMCPBackend::projectOfRecording(const std::stri
   const AgentErrorHold::Scope holdsErrors(env_.errors, queue_);
   // The user's stop builds the project on its own; this waits for the recorder to settle.
   MainThreadWait::until(queue_, *env_.clock, [this] {
-    return *model_.captureState == CaptureState::idle() && !model_.saveTask.get();
+    return *model_.recordingRoad().captureState == CaptureState::idle() &&
+           !model_.projectFiles().saveTask.get();
   });
   return MainThreadCall::run(queue_, [&]() -> Result<ProjectRef> {
     const auto ref = openProjectRef();
@@ -294,23 +305,23 @@ MCPBackend::Result<ProjectRef> AppMCPBackend::projectOfRecording(const std::stri
 
 MCPBackend::Result<void> AppMCPBackend::pause() {
   return MainThreadCall::run(queue_, [this]() -> Result<void> {
-    const CaptureState state = *model_.captureState;
+    const CaptureState state = *model_.recordingRoad().captureState;
     if (state == CaptureState::paused())
       return std::unexpected(MCPToolError(MCPErrorCode::notRecording, kAlreadyPaused));
     if (state.kind() == CaptureState::Kind::countdown)
       return std::unexpected(MCPToolError(MCPErrorCode::notRecording, kCountdownBeforePause));
-    if (state != CaptureState::recording() || !model_.capture())
+    if (state != CaptureState::recording() || !model_.recordingRoad().capture())
       return std::unexpected(MCPToolError(MCPErrorCode::notRecording, "Nothing is recording."));
-    model_.capture()->pause();
+    model_.recordingRoad().capture()->pause();
     return {};
   });
 }
 
 MCPBackend::Result<void> AppMCPBackend::resume() {
   return MainThreadCall::run(queue_, [this]() -> Result<void> {
-    if (*model_.captureState != CaptureState::paused() || !model_.capture())
+    if (*model_.recordingRoad().captureState != CaptureState::paused() || !model_.recordingRoad().capture())
       return std::unexpected(MCPToolError(MCPErrorCode::notRecording, "The recording isn't paused."));
-    model_.capture()->resume();
+    model_.recordingRoad().capture()->resume();
     return {};
   });
 }
@@ -318,22 +329,22 @@ MCPBackend::Result<void> AppMCPBackend::resume() {
 void AppMCPBackend::waitForIdle(double seconds) {
   const double deadline = env_.clock->seconds() + seconds;
   MainThreadWait::until(queue_, *env_.clock, [this, deadline] {
-    return *model_.captureState == CaptureState::idle() || env_.clock->seconds() >= deadline;
+    return *model_.recordingRoad().captureState == CaptureState::idle() || env_.clock->seconds() >= deadline;
   });
 }
 
 void AppMCPBackend::cancel() {
   MainThreadCall::run(queue_, [this] {
-    if (model_.captureState->kind() == CaptureState::Kind::countdown) {
-      if (const TaskHandle task = *model_.startTask) task->cancel();
+    if (model_.recordingRoad().captureState->kind() == CaptureState::Kind::countdown) {
+      if (const TaskHandle task = *model_.recordingRoad().startTask) task->cancel();
     }
   });
   // The engine's cancel may wait for a start to give up: off the main thread.
-  if (CaptureEngine* engine = model_.capture()) engine->cancel();
-  MainThreadCall::run(queue_, [this] { model_.recordingStartedBy.set(std::nullopt); });
+  if (CaptureEngine* engine = model_.recordingRoad().capture()) engine->cancel();
+  MainThreadCall::run(queue_, [this] { model_.recordingRoad().recordingStartedBy.set(std::nullopt); });
   waitForIdle(kCancelWaitSeconds);
   MainThreadCall::run(queue_, [this] {
-    model_.recordingStartedBy.set(std::nullopt);
+    model_.recordingRoad().recordingStartedBy.set(std::nullopt);
     restoreAspect();
   });
 }
@@ -357,7 +368,7 @@ MCPBackend::Result<DemoProject> AppMCPBackend::open(const std::string& projectID
     return std::unexpected(
         MCPToolError(MCPErrorCode::notFound, "No project " + projectID + ". Call list_projects."));
   MainThreadCall::await<bool>(queue_, [this, url = *package](auto resolve) {
-    model_.openProject(url, [this, resolve] {
+    model_.projectFiles().openProject(url, [this, resolve] {
       env_.showMainWindow();
       resolve(true);
     });

@@ -11,6 +11,10 @@
 #include "app/Agent/MainThreadCall.h"
 #include "app/Agent/MainThreadWait.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectExport.h"
+#include "appmodel/SensitiveScanJob.h"
+#include "appmodel/TranscriptionJob.h"
+#include "appmodel/VoiceoverJob.h"
 #include "appmodel/VoiceoverOutcome.h"
 #include "core/Director/TimelineMapping.h"
 #include "core/Util/Counted.h"
@@ -62,13 +66,15 @@ MCPBackend::Result<ExportOutcome> AppMCPBackend::export_(const std::string& proj
     if (!model_.project.get() || model_.project->value().id.uuidString() != projectID)
       return std::unexpected(MCPToolError(MCPErrorCode::failed, "Couldn't open the project."));
     if (!model_.package.get()) return std::unexpected(MCPToolError(MCPErrorCode::failed, kNoPackage));
-    if (*model_.isExporting) return std::unexpected(MCPToolError(MCPErrorCode::busy, kExporting));
+    if (*model_.exporting().isExporting) return std::unexpected(MCPToolError(MCPErrorCode::busy, kExporting));
     // Held while the agent's export runs, so that the editor does not start a second one.
-    model_.isExporting.set(true);
+    model_.exporting().isExporting.set(true);
     return Document(model_.project.get(), model_.package.get());
   });
   if (!taken) return std::unexpected(taken.error());
-  const auto release = [this] { MainThreadCall::run(queue_, [this] { model_.isExporting.set(false); }); };
+  const auto release = [this] {
+    MainThreadCall::run(queue_, [this] { model_.exporting().isExporting.set(false); });
+  };
   // The call's thread serves the connection's later requests at its own priority, so the export
   // runs on a thread of its own at the background priority that the editor's exports run at.
   return ThreadPriority::runInBackground([&]() -> Result<ExportOutcome> {
@@ -127,8 +133,9 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
     return {MCPErrorCode::failed, AgentErrorHold::take(model_, fallback)};
   };
   if (action == "transcribe") {
-    const bool transcribable = MainThreadCall::run(
-        queue_, [&] { return model_.transcribableAsset() && model_.package.get() && stillOpen(); });
+    const bool transcribable = MainThreadCall::run(queue_, [&] {
+      return model_.transcription().transcribableAsset() && model_.package.get() && stillOpen();
+    });
     if (!transcribable)
       return std::unexpected(MCPToolError(MCPErrorCode::invalidArguments,
                                           "This project has no microphone recording to transcribe."));
@@ -138,7 +145,7 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
     using Outcome = std::expected<std::size_t, std::string>;
     const Outcome outcome = MainThreadCall::await<Outcome>(queue_, [this, locale](auto resolve) {
       model_.errorMessage.set(std::nullopt);
-      model_.transcribe(locale, [resolve](Outcome ended) { resolve(std::move(ended)); });
+      model_.transcription().transcribe(locale, [resolve](Outcome ended) { resolve(std::move(ended)); });
     });
     if (!outcome)
       return std::unexpected(outcome.error().empty() ? failure("The transcription didn't finish.")
@@ -149,9 +156,10 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
   if (action == "hide_secrets") {
     MainThreadCall::run(queue_, [this] {
       model_.errorMessage.set(std::nullopt);
-      model_.scanForSensitiveInfo();
+      model_.sensitiveScan().scanForSensitiveInfo();
     });
-    MainThreadWait::until(queue_, *env_.clock, [this] { return !model_.redactionTask.get(); });
+    MainThreadWait::until(queue_, *env_.clock,
+                          [this] { return !model_.sensitiveScan().redactionTask.get(); });
     return MainThreadCall::run(queue_, [&]() -> Result<std::string> {
       if (model_.errorMessage->has_value()) return std::unexpected(failure("The scan didn't finish."));
       if (!stillOpen()) return std::unexpected(failure("Couldn't open the project."));
@@ -174,7 +182,8 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
       plan->voice.voiceID = *voice;
     }
     const bool hasKey = MainThreadCall::run(queue_, [this] {
-      return model_.elevenLabsKey->has_value() && !model_.elevenLabsKey->value().empty();
+      return model_.voiceover().elevenLabsKey->has_value() &&
+             !model_.voiceover().elevenLabsKey->value().empty();
     });
     if (!SystemVoices::isSystem(plan->voice.voiceID) && !hasKey)
       return std::unexpected(MCPToolError(
@@ -182,7 +191,7 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
           "That voice needs an ElevenLabs key: Vexmara → Settings → Voiceover. Or use a system voice."));
     const bool applied = MainThreadCall::await<bool>(queue_, [this, plan = *plan](auto resolve) {
       model_.errorMessage.set(std::nullopt);
-      model_.generateVoiceover(
+      model_.voiceover().generateVoiceover(
           plan, true, [resolve](VoiceoverOutcome outcome) { resolve(outcome == VoiceoverOutcome::applied); });
     });
     if (!applied) return std::unexpected(failure("The voiceover couldn't be generated."));

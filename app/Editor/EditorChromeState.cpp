@@ -1,5 +1,7 @@
 #include "app/Editor/EditorChromeState.h"
 
+#include <algorithm>
+
 #include "core/Director/DirectorReport.h"
 #include "core/Project/DemoProject.h"
 
@@ -24,6 +26,10 @@ ReadyLines readyLines(const std::optional<DirectorReport>& report, const DemoPro
     // Clicks come with the keys from one input monitor: without it the recording has neither.
     const bool hadInput = project->metadata.health.keyboardCaptured.value_or(true);
     lines.pointerNote = hadInput ? kNoPointerTrackNote : kNoPointerTrackNoInputNote;
+  }
+  if (project && report && report->zoomsAdded > 0 &&
+      std::ranges::any_of(project->metadata.clicks, &ClickEvent::isInferred)) {
+    lines.pointerNote = kZoomsFromWorkNote;
   }
   return lines;
 }

@@ -47,11 +47,18 @@ inline constexpr const char* kNoPointerTrackNoInputNote =
     "Your desktop drew the pointer into the video without telling where it was, so this recording "
     "has no pointer track: the pointer can't be smoothed or restyled.";
 
+// The note for zooms made where the pointer stopped and the screen changed beside it, on a desktop
+// that keeps clicks from other programs.
+inline constexpr const char* kZoomsFromWorkNote =
+    "Your desktop doesn't let apps see clicks, so the zooms come from where the work happened: where "
+    "the pointer stopped and the screen changed beside it.";
+
 struct ReadyLines {
   std::vector<std::string> summary;      // empty without a report
   std::optional<std::string> warning;  // the capture's warning, only with a project
-  // Only for a recording made with the pointer drawn in, never for one that merely has no samples;
-  // it speaks of clicks only where they could be recorded.
+  // For a recording made with the pointer drawn in, never for one that merely has no samples; it
+  // speaks of clicks only where they could be recorded. For one whose zooms were made from the
+  // moments of work its pictures show, since it has no clicks.
   std::optional<std::string> pointerNote;
 };
 ReadyLines readyLines(const std::optional<DirectorReport>& report, const DemoProject* project);

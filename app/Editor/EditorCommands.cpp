@@ -4,6 +4,11 @@
 
 #include "app/Model/PlayheadTime.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/CameraDirectorJob.h"
+#include "appmodel/FaceTrackingJob.h"
+#include "appmodel/ProjectFiles.h"
+#include "appmodel/SensitiveScanJob.h"
+#include "appmodel/TranscriptionJob.h"
 #include "core/Director/CameraDirector/CameraDirector.h"
 #include "core/Privacy/ProjectRedactions.h"
 #include "core/Project/DemoProject.h"
@@ -124,13 +129,16 @@ std::vector<EditorCommand> table(const CommandTableInputs& in) {
   rows.push_back(command("cam.frame", toggleTitle(p && p->camera.avoidsContent, "smart framing"), "Camera",
                          "rectangle.dashed", "avoid dodge", camera,
                          edit([](DemoProject& d) { d.camera.avoidsContent = !d.camera.avoidsContent; })));
-  rows.push_back(command("cam.direct", "Direct camera with AI", "Camera", "sparkles", "director auto layout shots hook",
-                         camera && !*model.cameraDirectorTask, [&model] { model.directCamera(); }));
+  rows.push_back(command("cam.direct", "Direct camera with AI", "Camera", "sparkles",
+                         "director auto layout shots hook",
+                         camera && !*model.cameraDirector().cameraDirectorTask,
+                         [&model] { model.cameraDirector().directCamera(); }));
   const bool hasDirectorCues = p && std::ranges::any_of(p->layoutCues, [](const LayoutCue& c) { return c.isAutomatic; });
   rows.push_back(command("cam.direct.clear", "Clear director shots", "Camera", "eraser", "director remove layout",
                          hasDirectorCues, edit([](DemoProject& d) { clearDirectorShots(d); })));
   rows.push_back(command("cam.face", "Turn on face tracking", "Camera", "face.smiling", "",
-                         camera && !p->camera.tracksFace, [&model] { model.enableFaceTracking(); }));
+                         camera && !p->camera.tracksFace,
+                         [&model] { model.faceTracking().enableFaceTracking(); }));
 
   rows.push_back(command("cursor.loop", toggleTitle(p && p->cursor.loops, "loop the cursor"), "Cursor", "infinity", "",
                          true, edit([](DemoProject& d) { d.cursor.loops = !d.cursor.loops; })));
@@ -145,11 +153,11 @@ std::vector<EditorCommand> table(const CommandTableInputs& in) {
   rows.push_back(command("cursor.ripple", "Use the colour ripple", "Cursor", "circle.dotted", "click effect", true,
                          edit([](DemoProject& d) { d.cursor.clickEffect = ClickEffect::prism; })));
 
-  const bool transcribable = model.transcribableAsset().has_value();
+  const bool transcribable = model.transcription().transcribableAsset().has_value();
   rows.push_back(command("tx.run", "Transcribe on this computer", "Transcript", "text.word.spacing",
                          "speech words captions", (!p || !p->transcript) && transcribable, [&model, selectTool] {
                            selectTool(EditorTool::transcript);
-                           model.transcribe();
+                           model.transcription().transcribe();
                          }));
   rows.push_back(command("tx.fillers", "Remove filler words", "Transcript", "mouth", "um uh",
                          p && !TranscriptEditing::fillerWordRanges(*p).empty(), edit([](DemoProject& d) {
@@ -182,10 +190,10 @@ std::vector<EditorCommand> table(const CommandTableInputs& in) {
                            model.addPrivacyRegion(true, time);
                          }));
   rows.push_back(command("edit.redact", "Find and cover sensitive info", "Edit", "eye.slash",
-                         "privacy hide api key email password token secret redact auto", !*model.redactionTask,
-                         [&model, selectTool] {
+                         "privacy hide api key email password token secret redact auto",
+                         !*model.sensitiveScan().redactionTask, [&model, selectTool] {
                            selectTool(EditorTool::privacy);
-                           model.scanForSensitiveInfo();
+                           model.sensitiveScan().scanForSensitiveInfo();
                          }));
   rows.push_back(command("edit.undo", "Undo", "Edit", "arrow.uturn.backward", "", !model.undoStack->empty(),
                          [&model] { model.undo(); }));
@@ -196,10 +204,11 @@ std::vector<EditorCommand> table(const CommandTableInputs& in) {
   rows.push_back(command("file.share", "Share project as a file\u2026", "File", "shippingbox", "send teammate zip", true,
                          [&model, choose = in.chooseShareFile, shareName] {
                            if (!choose) return;
-                           if (const auto url = choose(shareName)) model.shareProject(*url);
+                           if (const auto url = choose(shareName)) model.projectFiles().shareProject(*url);
                          }));
   rows.push_back(command("file.restore", "Restore the previous save", "File", "clock.arrow.circlepath",
-                         "backup revert version", true, [&model] { model.restorePreviousSave(); }));
+                         "backup revert version", true,
+                         [&model] { model.projectFiles().restorePreviousSave(); }));
   rows.push_back(command("file.export", "Export\u2026", "File", "square.and.arrow.up", "render save mp4", true,
                          [open = in.openExport] { open(); }));
   return rows;

@@ -34,7 +34,10 @@ double inspectorWidth(double width, bool showsInspectorFlag) {
   return std::clamp(kInspectorShare * width, kInspectorMin, kInspectorMax);
 }
 
-double timelineHeight(double width, double height, bool showsInspectorFlag, std::optional<Size2> exportSize) {
+namespace {
+
+double fittedTimelineHeight(double width, double height, bool showsInspectorFlag,
+                            std::optional<Size2> exportSize) {
   double aspect = 16.0 / 9.0;
   if (exportSize) {
     // A side of 0 or less gives no aspect (the division would be by zero or turn the sign).
@@ -49,6 +52,17 @@ double timelineHeight(double width, double height, bool showsInspectorFlag, std:
   const double needed = (preview - kPreviewInset) / aspect + kPreviewInset;
   const double room = height - kToolbarHeight - kTransportHeight - kDividerHeight - needed;
   return std::max(std::min(room, base), kTimelineMin);
+}
+
+}  // namespace
+
+double timelineHeight(double width, double height, bool showsInspectorFlag, std::optional<Size2> exportSize,
+                      std::optional<double> lanesHeight) {
+  const double fitted = fittedTimelineHeight(width, height, showsInspectorFlag, exportSize);
+  if (!lanesHeight || !(*lanesHeight > fitted)) return fitted;
+  const double most =
+      std::min(kTimelineMax, height - kToolbarHeight - kTransportHeight - kDividerHeight - kPreviewFloor);
+  return std::max(fitted, std::min(*lanesHeight, most));
 }
 
 }  // namespace vx::EditorLayout

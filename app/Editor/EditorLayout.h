@@ -55,8 +55,16 @@ bool showsInspector(double width, bool showsInspectorFlag);
 // The inspector's width when shown (0.21 × W within 280…340), else 0.
 double inspectorWidth(double width, bool showsInspectorFlag);
 
+// The preview keeps at least this much height besides its own chrome when the timeline grows for
+// its lanes.
+inline constexpr double kPreviewFloor = 240;
+
 // The timeline's height for an area of `width` × `height`, with the open project's export size
 // (none: no project). An export side of 0 or less counts as no aspect, so the base height stays.
-double timelineHeight(double width, double height, bool showsInspectorFlag, std::optional<Size2> exportSize);
+// `lanesHeight`, the height that shows every lane holding something (none: not known), raises it
+// to that, within kTimelineMax and the preview's floor: a lane with sound or blocks is never
+// scrolled out of sight for the sake of the preview's margins.
+double timelineHeight(double width, double height, bool showsInspectorFlag, std::optional<Size2> exportSize,
+                      std::optional<double> lanesHeight = std::nullopt);
 
 }  // namespace vx::EditorLayout

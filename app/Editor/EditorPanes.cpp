@@ -24,6 +24,15 @@ QWidget* timeline(AppModel& model, PreviewController& controller, QWidget* paren
   return view;
 }
 
+double timelineWantedHeight(const QWidget* timeline) {
+  const auto* view = dynamic_cast<const TimelineView*>(timeline);
+  return view ? view->wantedHeight() : 0;
+}
+
+void onTimelineWantedHeightChange(QWidget* timeline, std::function<void()> changed) {
+  if (auto* view = dynamic_cast<TimelineView*>(timeline)) view->onWantedHeightChange = std::move(changed);
+}
+
 QWidget* inspector(AppModel& model, PreviewController& controller, Binding<EditorTool> tool, QWidget* parent) {
   auto* pane = new InspectorPane(model, controller, std::move(tool), parent);
   pane->setObjectName(QStringLiteral("inspectorPane"));

@@ -14,6 +14,7 @@
 #include "app/Editor/ProjectTitleField.h"
 #include "app/Editor/SaveIndicator.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectExport.h"
 
 namespace vx {
 
@@ -126,7 +127,7 @@ EditorToolbar::EditorToolbar(AppModel& model, Actions actions, QWidget* parent)
   row->addWidget(compactRow_);
   compactRow_->hide();
 
-  subscriptions_.push_back(model_.isExporting.subscribe([this](bool) { chooseRow(); }));
+  subscriptions_.push_back(model_.exporting().isExporting.subscribe([this](bool) { chooseRow(); }));
   subscriptions_.push_back(model_.isDirty.subscribe([this](bool) { syncModel(); }));
   subscriptions_.push_back(model_.isUnsaved.subscribe([this](bool) { syncModel(); }));
   subscriptions_.push_back(model_.undoStack.subscribe([this](const auto&) { syncModel(); }));

@@ -31,6 +31,9 @@
 #include "app/Preview/PreviewPane.h"
 #include "app/Recorder/RecorderController.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/CameraDirectorJob.h"
+#include "appmodel/ProjectFiles.h"
+#include "appmodel/SensitiveScanJob.h"
 
 namespace vx {
 
@@ -125,7 +128,8 @@ EditorView::EditorView(AppModel& model, Services services, QWidget* parent)
   controller_->follow(model_);
   build();
 
-  subscriptions_.push_back(model_.projectOpens.subscribe([this](std::int64_t) { projectOpened(); }));
+  subscriptions_.push_back(
+      model_.projectFiles().projectOpens.subscribe([this](std::int64_t) { projectOpened(); }));
   subscriptions_.push_back(model_.project.subscribe([this](const auto&) { projectChanged(); }));
   subscriptions_.push_back(model_.selection.subscribe([this](const auto&) { followSelection(); }));
   subscriptions_.push_back(model_.showsReadySheet.subscribe([this](bool) { followReadySheet(); }));
@@ -135,8 +139,8 @@ EditorView::EditorView(AppModel& model, Services services, QWidget* parent)
   auto commandsChanged = [this](const auto&) { rebuildCommands(); };
   subscriptions_.push_back(model_.undoStack.subscribe(commandsChanged));
   subscriptions_.push_back(model_.redoStack.subscribe(commandsChanged));
-  subscriptions_.push_back(model_.cameraDirectorTask.subscribe(commandsChanged));
-  subscriptions_.push_back(model_.redactionTask.subscribe(commandsChanged));
+  subscriptions_.push_back(model_.cameraDirector().cameraDirectorTask.subscribe(commandsChanged));
+  subscriptions_.push_back(model_.sensitiveScan().redactionTask.subscribe(commandsChanged));
   subscriptions_.push_back(controller_->observeTime([this](double) { rebuildCommands(); }));
 
   auto* palette = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
@@ -152,7 +156,7 @@ EditorView::EditorView(AppModel& model, Services services, QWidget* parent)
 
 EditorView::~EditorView() {
   // The model no longer asks this editor for the icon; the preview stops and drops its loader.
-  model_.refreshProjectIcon.set({});
+  model_.projectFiles().refreshProjectIcon.set({});
   keys_.reset();
   if (controller_) controller_->unload();
   if (exportSheet_) delete exportSheet_.data();
@@ -182,6 +186,7 @@ void EditorView::build() {
   preview_ = new PreviewPane(model_, *controller_, tool_, [this](EditorTool t) { setTool(t, false); }, body_);
   timeline_ = EditorPanes::timeline(model_, *controller_, body_);
   timeline_->setParent(body_);
+  EditorPanes::onTimelineWantedHeightChange(timeline_, [this] { layoutBody(); });
   new EditorDivider(body_);
   rail_ = new ToolRail(tool, [this] { reselect(); }, body_);
   inspectorShown_.jumpTo(EditorLayout::showsInspector(width_, showsInspector_) ? 1 : 0);
@@ -194,7 +199,8 @@ bool EditorView::inspectorShown() const { return EditorLayout::showsInspector(wi
 double EditorView::timelineHeight() const {
   const auto& project = *model_.project;
   return EditorLayout::timelineHeight(width_, height_, showsInspector_,
-                                      project ? std::optional<Size2>(project->export_.size) : std::nullopt);
+                                      project ? std::optional<Size2>(project->export_.size) : std::nullopt,
+                                      EditorPanes::timelineWantedHeight(timeline_));
 }
 
 void EditorView::layoutBody() {
@@ -287,7 +293,7 @@ void EditorView::loadProject() {
   FolderIcon* folderIcon = services_.folderIcon;
   // The package is read when the icon is drawn, not now: keeping a new recording moves it out of
   // the folder of unsaved recordings while the editor stays open.
-  model_.refreshProjectIcon.set([controller, folderIcon, model] {
+  model_.projectFiles().refreshProjectIcon.set([controller, folderIcon, model] {
     if (!model->package.get()) return;
     if (const auto snapshot = controller->snapshot(); snapshot && snapshot->isValid())
       ProjectIcon::set(imageOf(*snapshot), model->package.get()->url, *folderIcon);
@@ -408,7 +414,7 @@ void EditorView::backToRecording() {
   QPointer<EditorView> self(this);
   leave([self] {
     if (!self) return;
-    self->model_.rememberPlace();
+    self->model_.projectFiles().rememberPlace();
     self->controller_->unload();
     if (*self->model_.route != Route::recorder) self->model_.route.set(Route::recorder);
   });
@@ -419,7 +425,7 @@ void EditorView::newRecording() {
   leave([self] {
     if (!self) return;
     // The place is remembered here too, before the preview lets go of its frames.
-    self->model_.rememberPlace();
+    self->model_.projectFiles().rememberPlace();
     self->controller_->unload();
     auto showBar = self->services_.showRecorderBar;
     if (*self->model_.route != Route::recorder) self->model_.route.set(Route::recorder);

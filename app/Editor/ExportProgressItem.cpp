@@ -8,6 +8,7 @@
 #include "app/DesignSystem/Theme.h"
 #include "app/Editor/ExportFooterState.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectExport.h"
 #include "core/Project/ExportPreset.h"
 
 namespace vx {
@@ -35,15 +36,15 @@ ExportProgressItem::ExportProgressItem(AppModel& model, QWidget* parent)
   setAttribute(Qt::WA_Hover);
   setFont(Theme::monoFont(10, QFont::Normal));
   auto changed = [this](const auto&) { follow(); };
-  subscriptions_.push_back(model_.isExporting.subscribe(changed));
-  subscriptions_.push_back(model_.exportProgress.subscribe(changed));
-  subscriptions_.push_back(model_.exportSettings.subscribe(changed));
+  subscriptions_.push_back(model_.exporting().isExporting.subscribe(changed));
+  subscriptions_.push_back(model_.exporting().exportProgress.subscribe(changed));
+  subscriptions_.push_back(model_.exporting().exportSettings.subscribe(changed));
   follow();
 }
 
 void ExportProgressItem::follow() {
-  const auto badge =
-      ExportBadge::of(*model_.isExporting, *model_.exportProgress, presetName(*model_.exportSettings));
+  const auto badge = ExportBadge::of(*model_.exporting().isExporting, *model_.exporting().exportProgress,
+                                     presetName(*model_.exporting().exportSettings));
   setVisible(badge.has_value());
   if (!badge) return;
   fraction_ = badge->fraction;

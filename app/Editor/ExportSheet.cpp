@@ -34,6 +34,8 @@
 #include "app/Model/SheetWindow.h"
 #include "app/Model/WorkAreaKeeper.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectExport.h"
+#include "appmodel/SensitiveScanJob.h"
 #include "render/Export/ExportError.h"
 
 namespace vx {
@@ -139,7 +141,8 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
   setWindowTitle(qtText(T::kTitle));
   setWindowModality(Qt::WindowModal);
   setFixedSize(kWidth, kHeight);
-  state_ = std::make_shared<ExportSheetState>(ExportSheetState::opening(project(), *model_.exportSettings));
+  state_ = std::make_shared<ExportSheetState>(
+      ExportSheetState::opening(project(), *model_.exporting().exportSettings));
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -198,14 +201,14 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
   noteRow->addWidget(noteText_, 1);
   noteRow->addSpacing(8);
   scan_ = new StyledButton(qtText(T::kScanNow), SecondaryButtonStyle{}, note_);
-  connect(scan_, &QAbstractButton::clicked, this, [this] { model_.scanForSensitiveInfo(); });
+  connect(scan_, &QAbstractButton::clicked, this, [this] { model_.sensitiveScan().scanForSensitiveInfo(); });
   noteRow->addWidget(scan_);
   scanBar_ = new ThinBar(kScanBarWidth, note_);
   noteRow->addWidget(scanBar_);
   scanStop_ = new StyledButton(qtText(T::kStopScan), GhostButtonStyle{}, note_);
   scanStop_->setObjectName(QStringLiteral("stopScanButton"));
   connect(scanStop_, &QAbstractButton::clicked, this, [this] {
-    if (const auto& task = model_.redactionTask.get()) task->cancel();
+    if (const auto& task = model_.sensitiveScan().redactionTask.get()) task->cancel();
   });
   noteRow->addWidget(scanStop_);
   column_->addWidget(note_);
@@ -228,7 +231,7 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
   progressRow->addWidget(status_);
   stop_ = new StyledButton(qtText(T::kStopExport), SecondaryButtonStyle{}, progress_);
   stop_->setObjectName(QStringLiteral("stopExportButton"));
-  connect(stop_, &QAbstractButton::clicked, this, [this] { model_.cancelExport(); });
+  connect(stop_, &QAbstractButton::clicked, this, [this] { model_.exporting().cancelExport(); });
   progressRow->addWidget(stop_);
   footer->addWidget(progress_);
 
@@ -265,13 +268,13 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
   connect(reveal_, &QAbstractButton::clicked, this, [this] {
     if (!exportedFilePresent()) return refreshFooter();
     auto reveal = desktop_.reveal;
-    QThreadPool::globalInstance()->start([reveal, file = **model_.exportedURL] {
+    QThreadPool::globalInstance()->start([reveal, file = **model_.exporting().exportedURL] {
       if (reveal) reveal(file);
     });
   });
   connect(copy_, &QAbstractButton::clicked, this, [this] {
     if (!exportedFilePresent()) return refreshFooter();
-    state_->copied = desktop_.copy && desktop_.copy(**model_.exportedURL);
+    state_->copied = desktop_.copy && desktop_.copy(**model_.exporting().exportedURL);
     refreshFooter();
   });
 
@@ -289,14 +292,16 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
   outer->addLayout(footer);
 
   auto footerChanged = [this](const auto&) { refreshFooter(); };
-  subscriptions_.push_back(model_.exportProgress.subscribe(footerChanged));
-  subscriptions_.push_back(model_.exportedURL.subscribe(footerChanged));
-  subscriptions_.push_back(model_.isExporting.subscribe(footerChanged));
-  subscriptions_.push_back(model_.exportTask.subscribe(footerChanged));
-  subscriptions_.push_back(model_.exportCancelled.subscribe(footerChanged));
-  subscriptions_.push_back(model_.exportSettings.subscribe(footerChanged));
-  subscriptions_.push_back(model_.redactionProgress.subscribe([this](const auto&) { refreshNote(); }));
-  subscriptions_.push_back(model_.redactionTask.subscribe([this](const auto&) { refreshNote(); }));
+  subscriptions_.push_back(model_.exporting().exportProgress.subscribe(footerChanged));
+  subscriptions_.push_back(model_.exporting().exportedURL.subscribe(footerChanged));
+  subscriptions_.push_back(model_.exporting().isExporting.subscribe(footerChanged));
+  subscriptions_.push_back(model_.exporting().exportTask.subscribe(footerChanged));
+  subscriptions_.push_back(model_.exporting().exportCancelled.subscribe(footerChanged));
+  subscriptions_.push_back(model_.exporting().exportSettings.subscribe(footerChanged));
+  subscriptions_.push_back(
+      model_.sensitiveScan().redactionProgress.subscribe([this](const auto&) { refreshNote(); }));
+  subscriptions_.push_back(
+      model_.sensitiveScan().redactionTask.subscribe([this](const auto&) { refreshNote(); }));
   subscriptions_.push_back(model_.project.subscribe([this](const auto&) {
     refreshNote();
     refreshFooter();
@@ -456,28 +461,29 @@ void ExportSheet::refreshTexts() {
 }
 
 void ExportSheet::refreshNote() {
-  const auto note = SensitiveInfoNote::of(project(), *model_.redactionProgress);
+  const auto note = SensitiveInfoNote::of(project(), *model_.sensitiveScan().redactionProgress);
   note_->setVisible(note.has_value());
   if (!note) return;
   noteText_->setText(qtText(note->message));
   scan_->setVisible(!note->scanProgress);
   scanBar_->setVisible(note->scanProgress.has_value());
-  scanStop_->setVisible(note->scanProgress.has_value() && model_.redactionTask.get() != nullptr);
+  scanStop_->setVisible(note->scanProgress.has_value() &&
+                        model_.sensitiveScan().redactionTask.get() != nullptr);
   if (note->scanProgress) static_cast<ThinBar*>(scanBar_)->setValue(*note->scanProgress);
 }
 
 void ExportSheet::refreshFooter() {
-  const std::optional<ExportSettings>& exported = *model_.exportSettings;
+  const std::optional<ExportSettings>& exported = *model_.exporting().exportSettings;
   const ExportFooterState f =
       ExportFooterState::of({.hasProject = project() != nullptr,
-                             .isExporting = *model_.isExporting,
-                             .canStop = model_.exportTask.get() != nullptr,
-                             .progress = *model_.exportProgress,
-                             .exportedURL = *model_.exportedURL,
+                             .isExporting = *model_.exporting().isExporting,
+                             .canStop = model_.exporting().exportTask.get() != nullptr,
+                             .progress = *model_.exporting().exportProgress,
+                             .exportedURL = *model_.exporting().exportedURL,
                              .exportedFileExists = exportedFilePresent(),
                              .exportedPresetID = exported ? exported->presetID : std::nullopt,
                              .chosenPresetID = state_->presetID,
-                             .cancelled = *model_.exportCancelled,
+                             .cancelled = *model_.exporting().exportCancelled,
                              .copied = state_->copied});
   using Status = ExportFooterState::Status;
   // The bar and Stop show from the export's start, before its first report.
@@ -514,12 +520,13 @@ void ExportSheet::refreshFooter() {
 
 bool ExportSheet::exportedFilePresent() const {
   std::error_code ignored;
-  return model_.exportedURL->has_value() && std::filesystem::is_regular_file(**model_.exportedURL, ignored);
+  return model_.exporting().exportedURL->has_value() &&
+         std::filesystem::is_regular_file(**model_.exporting().exportedURL, ignored);
 }
 
 void ExportSheet::startExport() {
   const DemoProject* p = project();
-  if (!p || *model_.isExporting) return;
+  if (!p || *model_.exporting().isExporting) return;
   const QString name = qtText(state_->proposedFileName(p));
   const ExportContainer container = state_->preset().container;
   const std::optional<std::filesystem::path> destination =
@@ -527,7 +534,7 @@ void ExportSheet::startExport() {
   if (!destination) return;
   state_->copied = false;
   // The settings as they are now; later changes in the sheet do not reach this export.
-  model_.export_(state_->settings(project()), *destination);
+  model_.exporting().export_(state_->settings(project()), *destination);
   refreshFooter();
 }
 

@@ -8,6 +8,7 @@
 #include "app/DesignSystem/Theme.h"
 #include "app/Editor/EditorChromeState.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectFiles.h"
 
 namespace vx {
 
@@ -57,7 +58,7 @@ void ProjectTitleField::commit() {
   }
   QPointer<ProjectTitleField> self(this);
   const std::optional<UUID> id = shownID_;
-  model_.rename(text().toStdString(), [self, id] {
+  model_.projectFiles().rename(text().toStdString(), [self, id] {
     // The rename has ended, done, trimmed or refused: show the name the project has now, unless
     // the user is typing again or another project opened meanwhile.
     if (!self || self->hasFocus() || self->shownID_ != id) return;

@@ -2,6 +2,7 @@
 
 #include "app/DesignSystem/Alerter.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectFiles.h"
 
 namespace vx::UnsavedRecordingPrompt {
 
@@ -50,16 +51,17 @@ void guardLeaving(AppModel& model, Alerter& alerter, QWidget* window, std::funct
       [&model, orCancel = std::move(orCancel), then = std::move(then)](Choice choice) mutable {
         switch (choice) {
           case Choice::keep:
-            model.keepProject([orCancel = std::move(orCancel), then = std::move(then)](bool kept) {
-              if (kept) {
-                then();
-              } else if (orCancel) {
-                orCancel();
-              }
-            });
+            model.projectFiles().keepProject(
+                [orCancel = std::move(orCancel), then = std::move(then)](bool kept) {
+                  if (kept) {
+                    then();
+                  } else if (orCancel) {
+                    orCancel();
+                  }
+                });
             return;
           case Choice::discard:
-            model.discardProject();
+            model.projectFiles().discardProject();
             then();
             return;
           case Choice::cancel:

@@ -1,5 +1,6 @@
 #include "app/Home/HomeState.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/Home/DateText.h"
@@ -19,8 +20,14 @@ std::string fittedDetail(std::string_view detail, const std::function<bool(std::
   return std::string(detail);
 }
 
-int gridColumns(double width) {
-  const double fitting = std::floor((width + kGridSpacing) / (kMinimumColumn + kGridSpacing));
+double gridColumn(double widestCard) {
+  if (!(widestCard > kMinimumColumn)) return kMinimumColumn;
+  return std::min(widestCard, kWidestNameColumn);
+}
+
+int gridColumns(double width, double column) {
+  const double least = std::max(column, kMinimumColumn);
+  const double fitting = std::floor((width + kGridSpacing) / (least + kGridSpacing));
   if (!(fitting >= 1)) return 1;
   return static_cast<int>(std::min(fitting, 1000.0));
 }

@@ -28,8 +28,11 @@ inline constexpr std::string_view kPlaceholderSymbol = "play.rectangle.fill";
 inline constexpr std::string_view kOpenProjectRefusal = "Close this project before moving it to the Trash.";
 inline constexpr std::string_view kShareSuffix = ".recproj.zip";
 
-// The grid: columns at least this wide, this far apart.
+// The grid: columns at least this wide, this far apart. Where the cards' names need it, the
+// columns are wider, up to kWidestNameColumn: fewer columns rather than names cut short beside room
+// the window has. A longer name is cut in its card.
 inline constexpr double kMinimumColumn = 220;
+inline constexpr double kWidestNameColumn = 360;
 inline constexpr double kGridSpacing = 12;
 
 inline constexpr std::string_view kSharing = "Sharing…";
@@ -52,9 +55,13 @@ Card card(const RecentProject& project, bool isBusy);
 // the date without its time (the date's own part, before " at "), else whole, to be cut at its end.
 std::string fittedDetail(std::string_view detail, const std::function<bool(std::string_view)>& fits);
 
-// As many columns of at least kMinimumColumn as fit `width` with kGridSpacing between them; one at
-// the least.
-int gridColumns(double width);
+// The least column for cards of which the widest needs `widestCard` points to show its name whole:
+// within kMinimumColumn…kWidestNameColumn.
+double gridColumn(double widestCard);
+
+// As many columns of at least `column` (never less than kMinimumColumn) as fit `width` with
+// kGridSpacing between them; one at the least.
+int gridColumns(double width, double column = kMinimumColumn);
 
 // The file name the share panel proposes.
 std::string proposedShareName(const RecentProject& project);

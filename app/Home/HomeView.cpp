@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/DesignSystem/EmptyStateView.h"
 #include "app/DesignSystem/ScrollBarLook.h"
@@ -25,6 +26,7 @@
 #include "app/Model/FolderOpening.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/PathContainment.h"
+#include "appmodel/ProjectFiles.h"
 #include "appmodel/ProjectShelf.h"
 
 namespace vx {
@@ -159,6 +161,10 @@ void HomeView::rescan() {
     gone->deleteLater();
   }
   cards_ = std::move(kept);
+  double widestCard = 0;
+  for (const RecentProject& project : projects_)
+    widestCard = std::max(widestCard, ProjectCard::widthShowing(project.name));
+  grid_->setLeastColumn(HomeState::gridColumn(widestCard));
   grid_->setEntries(projects_.size(), std::move(existing), [this](std::size_t index) {
     const RecentProject& project = projects_[index];
     const ProjectCard::Actions actions{
@@ -176,7 +182,7 @@ void HomeView::rescan() {
   grid_->setVisible(!projects_.empty());
 }
 
-void HomeView::open(const RecentProject& project) { model_.openProject(project.url); }
+void HomeView::open(const RecentProject& project) { model_.projectFiles().openProject(project.url); }
 
 void HomeView::startRecording() {
   if (desktop_.newRecording) desktop_.newRecording();
@@ -215,7 +221,7 @@ void HomeView::share(const RecentProject& project) {
   // The open project's package is archived by the model, in turn with its saves and after its
   // pending changes are written, so that the archive never holds a document half written.
   if (model_.package.get() && PathContainment::isInside(model_.package->value().url, project.url)) {
-    model_.shareProject(*destination, [screen, url = project.url] {
+    model_.projectFiles().shareProject(*destination, [screen, url = project.url] {
       if (screen) screen->setBusy(url, false);
     });
     return;

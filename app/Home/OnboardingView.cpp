@@ -17,6 +17,7 @@
 #include "app/Home/PermissionToggleList.h"
 #include "app/Home/SymbolView.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/RecordingRoad.h"
 
 namespace vx {
 
@@ -245,7 +246,7 @@ void OnboardingView::pressPrimary() {
   }
   if (!shown.primaryEnabled) return;
   model_.showsOnboarding.set(false);
-  model_.loadSources();
+  model_.recordingRoad().loadSources();
 }
 
 void OnboardingView::showEvent(QShowEvent* event) {

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "app/DesignSystem/ContinuousCorners.h"
@@ -71,6 +72,19 @@ QString ProjectCard::shownName(double width) const {
   return QFontMetricsF(nameFont()).elidedText(QString::fromStdString(item_.name), Qt::ElideMiddle, width);
 }
 
+double ProjectCard::nameRoom() const {
+  return std::max(0.0, width() - 2.0 * kPadding - kThumbnail.width() - kSpacing);
+}
+
+double ProjectCard::widthShowing(std::string_view name) {
+  const double text =
+      QFontMetricsF(nameFont())
+          .horizontalAdvance(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  // Whole points, and one more: the card's width is whole points too, and a name that fits to the
+  // last fraction is not cut.
+  return std::ceil(text) + 1 + 2.0 * kPadding + kThumbnail.width() + kSpacing;
+}
+
 double ProjectCard::badgeWidth() const {
   if (!item_.isUnsaved) return 0;
   return std::ceil(
@@ -114,7 +128,7 @@ void ProjectCard::paintEvent(QPaintEvent*) {
   // The name takes the whole width; the badge follows the date on its line, so that each line is
   // cut only when it does not fit its own room.
   const double textLeft = slot.right() + kSpacing;
-  const double textWidth = std::max(0.0, content.right() - textLeft);
+  const double textWidth = nameRoom();
   const QFontMetricsF nameMetrics(nameFont());
   const QFontMetricsF dateMetrics(dateFont());
   const double block = nameMetrics.height() + kLineSpacing + dateMetrics.height();

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "app/Home/HomeState.h"
 #include "app/Home/RecentProject.h"
@@ -57,6 +58,10 @@ class ProjectCard : public QAbstractButton {
   QMenu* buildMenu(QWidget* parent);
   // The name as drawn within `width`: cut in the middle.
   QString shownName(double width) const;
+  // The width the name has on this card, beside the thumbnail.
+  double nameRoom() const;
+  // How wide a card must be to show `name` whole.
+  static double widthShowing(std::string_view name);
 
   // Every card is this high: its padding around the taller of the thumbnail and the two lines.
   static int cardHeight();

@@ -7,8 +7,15 @@
 
 namespace vx {
 
-ProjectGrid::ProjectGrid(QWidget* parent) : QWidget(parent) {
+ProjectGrid::ProjectGrid(QWidget* parent) : QWidget(parent), leastColumn_(HomeState::kMinimumColumn) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void ProjectGrid::setLeastColumn(double column) {
+  if (column == leastColumn_) return;
+  leastColumn_ = column;
+  updateGeometry();
+  realize();
 }
 
 void ProjectGrid::setEntries(std::size_t count, std::vector<ProjectCard*> existing, CardMaker make) {
@@ -19,11 +26,11 @@ void ProjectGrid::setEntries(std::size_t count, std::vector<ProjectCard*> existi
   realize();
 }
 
-int ProjectGrid::columns() const { return HomeState::gridColumns(width()); }
+int ProjectGrid::columns() const { return HomeState::gridColumns(width(), leastColumn_); }
 
 int ProjectGrid::heightForWidth(int width) const {
   if (cards_.empty()) return 0;
-  const auto columns = static_cast<std::size_t>(HomeState::gridColumns(width));
+  const auto columns = static_cast<std::size_t>(HomeState::gridColumns(width, leastColumn_));
   const auto rows = static_cast<int>((cards_.size() + columns - 1) / columns);
   return rows * ProjectCard::cardHeight() + (rows - 1) * static_cast<int>(HomeState::kGridSpacing);
 }
@@ -57,13 +64,13 @@ QRect ProjectGrid::cellRect(std::size_t index, int columns, double column) const
 
 void ProjectGrid::realize() {
   if (cards_.empty()) return;
-  const int columns = HomeState::gridColumns(width());
-  const double column = (width() - HomeState::kGridSpacing * (columns - 1)) / columns;
+  const int count = columns();
+  const double column = (width() - HomeState::kGridSpacing * (count - 1)) / count;
   // What is on screen now (nothing while hidden), widened by the look-ahead.
   const QRect seen = isVisible() ? visibleRegion().boundingRect() : QRect();
   const QRect wanted = seen.isEmpty() ? QRect() : seen.adjusted(0, -kLookahead, 0, kLookahead);
   for (std::size_t i = 0; i < cards_.size(); ++i) {
-    const QRect cell = cellRect(i, columns, column);
+    const QRect cell = cellRect(i, count, column);
     if (!cards_[i] && make_ && cell.intersects(wanted)) {
       cards_[i] = make_(i);
       cards_[i]->setParent(this);

@@ -1,7 +1,8 @@
 #pragma once
-// The home screen's grid of project cards: as many equal columns of at least 220 points as fit,
-// 12 apart both ways, its height following its width. Cards are made only as they come near the
-// visible part of the screen, so a long library costs only the cards that are seen.
+// The home screen's grid of project cards: as many equal columns of at least 220 points (or what
+// the widest name needs) as fit, 12 apart both ways, its height following its width. Cards are
+// made only as they come near the visible part of the screen, so a long library costs only the
+// cards that are seen.
 
 #include <QWidget>
 #include <functional>
@@ -23,6 +24,8 @@ class ProjectGrid : public QWidget {
 
   // Shows `count` entries; `existing` holds the cards already made (null for the others), in order.
   void setEntries(std::size_t count, std::vector<ProjectCard*> existing, CardMaker make);
+  // The least column width (HomeState::gridColumn of the widest card the names need).
+  void setLeastColumn(double column);
   std::size_t count() const { return cards_.size(); }
   // The card of entry `index`; null until it has been near the visible part.
   ProjectCard* cardAt(std::size_t index) const { return index < cards_.size() ? cards_[index] : nullptr; }
@@ -44,6 +47,7 @@ class ProjectGrid : public QWidget {
 
   std::vector<ProjectCard*> cards_;
   CardMaker make_;
+  double leastColumn_;
 };
 
 }  // namespace vx

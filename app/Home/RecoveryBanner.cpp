@@ -14,6 +14,7 @@
 #include "app/DesignSystem/Theme.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/RecordingRecovery.h"
+#include "appmodel/RecordingRoad.h"
 
 namespace vx {
 
@@ -72,7 +73,7 @@ RecoveryBanner::RecoveryBanner(AppModel& model, QWidget* parent) : QWidget(paren
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(kCardSpacing);
-  subscription_ = model_.recoverable.subscribe([this](const auto&) { rebuild(); });
+  subscription_ = model_.recordingRoad().recoverable.subscribe([this](const auto&) { rebuild(); });
   rebuild();
 }
 
@@ -85,7 +86,7 @@ StyledButton* RecoveryBanner::discardButton(std::size_t index) const {
 }
 
 void RecoveryBanner::rebuild() {
-  cards_ = RecoveryBannerState::cards(model_.recoverable.get(), recovering_);
+  cards_ = RecoveryBannerState::cards(model_.recordingRoad().recoverable.get(), recovering_);
   for (QWidget* card : cardWidgets_) {
     card->hide();
     card->deleteLater();
@@ -111,13 +112,13 @@ void RecoveryBanner::rebuild() {
 }
 
 void RecoveryBanner::recover(const UUID& id) {
-  const auto& listed = model_.recoverable.get();
+  const auto& listed = model_.recordingRoad().recoverable.get();
   const auto found = std::find_if(listed.begin(), listed.end(), [&](const auto& r) { return r.id() == id; });
   if (found == listed.end() || recovering_.contains(id)) return;
   recovering_.insert(id);
   rebuild();
   QPointer<RecoveryBanner> alive(this);
-  model_.recover(*found, [alive, id] {
+  model_.recordingRoad().recover(*found, [alive, id] {
     if (!alive) return;
     alive->recovering_.erase(id);
     alive->rebuild();
@@ -126,16 +127,17 @@ void RecoveryBanner::recover(const UUID& id) {
 
 void RecoveryBanner::discard(const UUID& id) {
   // Looked up again now: the card may stand for a list that has changed since it was drawn.
-  const auto& listed = model_.recoverable.get();
+  const auto& listed = model_.recordingRoad().recoverable.get();
   const auto found = std::find_if(listed.begin(), listed.end(), [&](const auto& r) { return r.id() == id; });
   if (found != listed.end() && !recovering_.contains(id) &&
       RecoveryBannerState::mayDiscard(found->marker.directory, model_.recordingsFolder())) {
     // A failure is silent: the card stays for as long as the folder is still found.
     (void)RecoveryStore::discard(*found);
   }
-  const CaptureEngine* engine = model_.capture();
-  model_.recoverable.set(RecordingRecovery::offered(RecoveryStore::findRecoverable(model_.recordingsFolder()),
-                                                    engine ? engine->recordingFolder() : std::nullopt));
+  const CaptureEngine* engine = model_.recordingRoad().capture();
+  model_.recordingRoad().recoverable.set(
+      RecordingRecovery::offered(RecoveryStore::findRecoverable(model_.recordingsFolder()),
+                                 engine ? engine->recordingFolder() : std::nullopt));
 }
 
 }  // namespace vx

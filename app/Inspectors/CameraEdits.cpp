@@ -7,6 +7,7 @@
 #include "app/Model/EditorPreview.h"
 #include "app/Model/PlayheadTime.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/FaceTrackingJob.h"
 #include "core/Director/CameraDirector/CameraLane.h"
 #include "core/Project/DemoProject.h"
 
@@ -139,7 +140,7 @@ CustomBinding<bool> faceTracking(AppModel& model) {
           [m] { return cameraEditsNow(*m).tracksFace; },
           [m](const bool& on) {
             // Turning on is the model's own edit, with its analysis.
-            if (on) m->enableFaceTracking();
+            if (on) m->faceTracking().enableFaceTracking();
             return on;
           },
           [](DemoProject& p, const bool&) { p.camera.tracksFace = false; },

@@ -31,6 +31,8 @@
 #include "app/Model/SelectableRow.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/CameraDirection.h"
+#include "appmodel/CameraDirectorJob.h"
+#include "appmodel/FaceTrackingJob.h"
 
 namespace vx {
 
@@ -120,10 +122,10 @@ CameraInspector::CameraInspector(AppModel& model, EditorPreview& preview, FileOp
   buildEffects();
   const auto resync = [this](const auto&) { sync(); };
   subscriptions_.push_back(model.project.subscribe(resync));
-  subscriptions_.push_back(model.cameraDirectorStage.subscribe(resync));
-  subscriptions_.push_back(model.cameraDirectorProgress.subscribe(resync));
-  subscriptions_.push_back(model.lastCameraDirection.subscribe(resync));
-  subscriptions_.push_back(model.faceAnalysisProgress.subscribe(resync));
+  subscriptions_.push_back(model.cameraDirector().cameraDirectorStage.subscribe(resync));
+  subscriptions_.push_back(model.cameraDirector().cameraDirectorProgress.subscribe(resync));
+  subscriptions_.push_back(model.cameraDirector().lastCameraDirection.subscribe(resync));
+  subscriptions_.push_back(model.faceTracking().faceAnalysisProgress.subscribe(resync));
   subscriptions_.push_back(preview.observeTime(resync));
   sync();
 }
@@ -141,7 +143,7 @@ void CameraInspector::buildDirector() {
 
   direct_ = new StyledButton(QStringLiteral("Direct camera"), PrimaryButtonStyle{Theme::accent, true, 28});
   direct_->setSymbol(QStringLiteral("sparkles"));
-  connect(direct_, &QAbstractButton::clicked, this, [this] { model_.directCamera(); });
+  connect(direct_, &QAbstractButton::clicked, this, [this] { model_.cameraDirector().directCamera(); });
   column->addWidget(direct_);
 
   directorRunning_ = new QWidget;
@@ -155,7 +157,7 @@ void CameraInspector::buildDirector() {
   running->addWidget(stage_, 1);
   auto* stop = new StyledButton(QStringLiteral("Stop"), GhostButtonStyle{});
   connect(stop, &QAbstractButton::clicked, this, [this] {
-    if (const auto& task = model_.cameraDirectorTask.get()) task->cancel();
+    if (const auto& task = model_.cameraDirector().cameraDirectorTask.get()) task->cancel();
   });
   running->addWidget(stop);
   column->addWidget(directorRunning_);
@@ -341,7 +343,7 @@ void CameraInspector::sync() {
   smartFraming_->setEnabled(bubble.smartFramingEnabled);
   if (smartFraming_->subtitle()) smartFraming_->subtitle()->setText(qtText(bubble.smartFramingSubtitle));
 
-  const auto effects = CameraEffectsState::make(project, model_.faceAnalysisProgress.get());
+  const auto effects = CameraEffectsState::make(project, model_.faceTracking().faceAnalysisProgress.get());
   faceRow_->setVisible(effects.showsAnalysis);
   if (effects.analysis) showJobProgress(faceProgress_, effects.analysis);
   faceZoom_->setVisible(effects.showsFaceZoom);
@@ -359,8 +361,9 @@ void CameraInspector::sync() {
 
 void CameraInspector::syncDirector() {
   const auto view =
-      CameraInspectorState::director(model_.project.get(), model_.cameraDirectorStage.get(),
-                                     model_.cameraDirectorProgress.get(), model_.lastCameraDirection.get());
+      CameraInspectorState::director(model_.project.get(), model_.cameraDirector().cameraDirectorStage.get(),
+                                     model_.cameraDirector().cameraDirectorProgress.get(),
+                                     model_.cameraDirector().lastCameraDirection.get());
   styleText_->setText(qtText(view.description));
   direct_->setVisible(!view.running);
   directorRunning_->setVisible(view.running);

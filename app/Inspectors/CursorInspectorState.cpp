@@ -2,6 +2,8 @@
 
 #include <fmt/printf.h>
 
+#include <algorithm>
+
 #include "app/Inspectors/FieldBinding.h"
 #include "appmodel/AppModel.h"
 #include "core/Project/DemoProject.h"
@@ -15,7 +17,8 @@ View make(const std::optional<DemoProject>& project) {
   View view;
   if (project) {
     view.cursor = project->cursor;
-    view.clicks = project->metadata.clicks.size();
+    view.clicks = static_cast<std::size_t>(
+        std::ranges::count_if(project->metadata.clicks, [](const ClickEvent& c) { return !c.isInferred; }));
   }
   view.showsVolume = view.cursor.clickSound;
   return view;

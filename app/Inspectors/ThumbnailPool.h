@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "appmodel/AppModel.h"
+#include "appmodel/MainHandoff.h"
 #include "platform/media/PixelBuffer.h"
 
 namespace vx {

@@ -21,6 +21,7 @@
 #include "app/Panels/PanelSymbol.h"
 #include "app/Panels/SubtitleSavePanel.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/TranscriptionJob.h"
 #include "core/Project/TranscriptEditing.h"
 
 namespace vx {
@@ -84,7 +85,7 @@ TranscriptInspector::TranscriptInspector(AppModel& model, EditorPreview& preview
   progressRow_ = PanelKit::holder(progressLine);
   start->addWidget(progressRow_);
   transcribe_ = PanelKit::button("Transcribe", PrimaryButtonStyle{Theme::accent, true, 28});
-  connect(transcribe_, &QAbstractButton::clicked, this, [this] { model_.transcribe(); });
+  connect(transcribe_, &QAbstractButton::clicked, this, [this] { model_.transcription().transcribe(); });
   start->addWidget(transcribe_);
   noMicrophone_ = InspectorLayout::caption(qtText(S::kNoMicrophone), 11, Theme::warning);
   start->addWidget(noMicrophone_);
@@ -198,7 +199,7 @@ TranscriptInspector::TranscriptInspector(AppModel& model, EditorPreview& preview
   stack->addWidget(captions_);
 
   project_ = model.project.subscribe([this](const auto&) { sync(); });
-  progressSub_ = model.transcriptionProgress.subscribe([this](const auto&) { sync(); });
+  progressSub_ = model.transcription().transcriptionProgress.subscribe([this](const auto&) { sync(); });
   time_ = preview.observeTime([this](double) { syncCurrent(); });
   sync();
 }
@@ -212,8 +213,8 @@ void TranscriptInspector::sync() {
   start_->setVisible(!hasTranscript);
   cleanup_->setVisible(hasTranscript);
   wordsPanel_->setVisible(hasTranscript);
-  const auto progress = model_.transcriptionProgress.get();
-  const bool transcribable = model_.transcribableAsset().has_value();
+  const auto progress = model_.transcription().transcriptionProgress.get();
+  const bool transcribable = model_.transcription().transcribableAsset().has_value();
   progressRow_->setVisible(progress.has_value());
   transcribe_->setVisible(!progress && transcribable);
   noMicrophone_->setVisible(!progress && !transcribable);

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "appmodel/AppModel.h"
+#include "appmodel/MainHandoff.h"
 #include "core/Project/SystemWallpapers.h"
 
 namespace vx::WallpaperListing {

@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 #include <QTimer>
 #include <QToolTip>
+#include <algorithm>
 
 #include "app/DesignSystem/ContinuousCorners.h"
 #include "app/DesignSystem/FlowRow.h"
@@ -46,24 +47,25 @@ WordParagraph::WordParagraph(std::vector<WordChip> chips, std::size_t first, QWi
   setMouseTracking(false);
   const QFontMetricsF plain(chipFont(false));
   const QFontMetricsF italic(chipFont(true));
+  const double space = plain.horizontalAdvance(QLatin1Char(' '));
+  fillInset_ = std::min(WordChip::kFillGap, space) / 2;
   ideal_.reserve(chips_.size());
   for (const WordChip& c : chips_) {
     const QFontMetricsF& m = c.word.word.isFiller() ? italic : plain;
     const QString text = QString::fromStdString(c.word.word.text);
-    ideal_.emplace_back(m.horizontalAdvance(text) + 2 * WordChip::kHorizontalPadding,
-                        m.height() + 2 * WordChip::kVerticalPadding);
+    ideal_.emplace_back(m.horizontalAdvance(text) + space, m.height() + 2 * WordChip::kVerticalPadding);
   }
 }
 
 void WordParagraph::layoutAt(double width) const {
   if (width == laidOutWidth_) return;
   laidOutWidth_ = width;
-  height_ = FlowRow::measure(ideal_, WordChip::kSpacing, width).height();
-  places_ = FlowRow::place(ideal_, WordChip::kSpacing, QRectF(0, 0, width, height_));
+  height_ = FlowRow::measure(ideal_, 0, width).height();
+  places_ = FlowRow::place(ideal_, 0, QRectF(0, 0, width, height_));
 }
 
 int WordParagraph::heightForWidth(int width) const {
-  return static_cast<int>(std::ceil(FlowRow::measure(ideal_, WordChip::kSpacing, width).height()));
+  return static_cast<int>(std::ceil(FlowRow::measure(ideal_, 0, width).height()));
 }
 
 QSize WordParagraph::sizeHint() const {
@@ -121,7 +123,7 @@ void WordParagraph::paintEvent(QPaintEvent* event) {
     if (look.fill != TranscriptState::ChipFill::none) {
       QColor fill = look.fill == TranscriptState::ChipFill::selected ? Theme::accent : Theme::accentSoft;
       if (look.fill == TranscriptState::ChipFill::selected) fill.setAlphaF(0.35);
-      p.fillPath(ContinuousCorners::path(r, WordChip::kRadius), fill);
+      p.fillPath(ContinuousCorners::path(r.adjusted(fillInset_, 0, -fillInset_, 0), WordChip::kRadius), fill);
     }
     p.setFont(chipFont(look.italic));
     p.setPen(chipColour(look.colour));

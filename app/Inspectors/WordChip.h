@@ -15,13 +15,14 @@
 
 namespace vx {
 
-// One chip's look and place, from the view state's rules.
+// One chip's look and place, from the view state's rules. A chip is its word and one space of the
+// font, half on each side, so that a paragraph reads at the text's own word spacing; the whole chip
+// takes clicks, and a selected or current word's fill leaves a hairline to its neighbour's.
 struct WordChip {
   static constexpr double kPoints = 12;
-  static constexpr double kHorizontalPadding = 3;
   static constexpr double kVerticalPadding = 1;
   static constexpr double kRadius = 3;
-  static constexpr double kSpacing = 2;
+  static constexpr double kFillGap = 1;
 
   TimelineWord word;
   bool isSelected = false;
@@ -66,6 +67,7 @@ class WordParagraph : public QWidget {
   std::vector<WordChip> chips_;
   std::size_t first_;
   std::vector<QSizeF> ideal_;
+  double fillInset_ = 0;
   mutable double laidOutWidth_ = -1;
   mutable std::vector<QPointF> places_;
   mutable double height_ = 0;

@@ -1,5 +1,6 @@
 #include "app/Model/FolderOpening.h"
 
+#include "appmodel/AppModel.h"
 #include "appmodel/FileViewer.h"
 
 namespace vx::FolderOpening {

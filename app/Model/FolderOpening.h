@@ -6,10 +6,12 @@
 
 #include <filesystem>
 
-#include "appmodel/AppModel.h"
+#include "appmodel/MainHandoff.h"
 #include "appmodel/Notice.h"
 
 namespace vx {
+
+class AppModel;
 
 namespace FolderOpening {
 

@@ -20,6 +20,7 @@
 #include "app/Model/SelectableRow.h"
 #include "app/Panels/FoundRow.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/SensitiveScanJob.h"
 
 namespace vx {
 
@@ -54,7 +55,7 @@ AutoRedactPanel::AutoRedactPanel(AppModel& model, EditorPreview& preview, QWidge
   QWidget* content = contentColumn(8, &column);
   column->addWidget(caption(QString::fromUtf8(S::kScanNote), 11, Theme::textSecondary));
   scan_ = new StyledButton(QString(), PrimaryButtonStyle{Theme::accent, true, 28});
-  connect(scan_, &QAbstractButton::clicked, this, [this] { model_.scanForSensitiveInfo(); });
+  connect(scan_, &QAbstractButton::clicked, this, [this] { model_.sensitiveScan().scanForSensitiveInfo(); });
   column->addWidget(scan_);
   progressRow_ = new QWidget;
   auto* progress = new QHBoxLayout(progressRow_);
@@ -69,7 +70,7 @@ AutoRedactPanel::AutoRedactPanel(AppModel& model, EditorPreview& preview, QWidge
   progress->addWidget(percent_);
   auto* cancel = new StyledButton(QStringLiteral("Cancel"), GhostButtonStyle{});
   connect(cancel, &QAbstractButton::clicked, this, [this] {
-    if (const auto& task = model_.redactionTask.get()) task->cancel();
+    if (const auto& task = model_.sensitiveScan().redactionTask.get()) task->cancel();
   });
   progress->addWidget(cancel);
   column->addWidget(progressRow_);
@@ -135,7 +136,7 @@ AutoRedactPanel::AutoRedactPanel(AppModel& model, EditorPreview& preview, QWidge
   const auto resync = [this](const auto&) { sync(); };
   subscriptions_.push_back(model.project.subscribe(resync));
   subscriptions_.push_back(model.selection.subscribe(resync));
-  subscriptions_.push_back(model.redactionProgress.subscribe(resync));
+  subscriptions_.push_back(model.sensitiveScan().redactionProgress.subscribe(resync));
   sync();
 }
 
@@ -148,7 +149,7 @@ void AutoRedactPanel::commitCustomWords() {
 void AutoRedactPanel::sync() {
   namespace S = AutoRedactPanelState;
   const auto& project = model_.project.get();
-  const auto& progress = model_.redactionProgress.get();
+  const auto& progress = model_.sensitiveScan().redactionProgress.get();
   scan_->setText(qtText(S::scanButtonTitle(project)));
   scan_->setEnabled(project.has_value());
   scan_->setVisible(!progress);

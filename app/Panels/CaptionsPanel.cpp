@@ -17,6 +17,7 @@
 #include "app/Panels/PanelKit.h"
 #include "app/Panels/SubtitleSavePanel.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectExport.h"
 
 namespace vx {
 
@@ -98,7 +99,7 @@ void CaptionsPanel::exportSRT() {
   const auto chosen =
       savePanel_.choose(window(), qtText(CaptionsPanelState::proposedFileName(model_.project.get())));
   if (!chosen) return;
-  model_.exportSubtitles(*chosen);
+  model_.exporting().exportSubtitles(*chosen);
 }
 
 }  // namespace vx

@@ -60,9 +60,11 @@ SegmentRow::SegmentRow(Calls calls, QWidget* parent) : QWidget(parent), calls_(s
   p.setColor(QPalette::Base, Theme::canvas);
   p.setColor(QPalette::Text, Theme::text);
   text_->setPalette(p);
+  // Filled to its border, padding included: else the padding shows the card around a darker box.
   text_->setStyleSheet(
-      QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 5px; padding: 6px; }")
-          .arg(Theme::stroke.name(QColor::HexArgb)));
+      QStringLiteral(
+          "QPlainTextEdit { background: %2; border: 1px solid %1; border-radius: 5px; padding: 6px; }")
+          .arg(Theme::stroke.name(QColor::HexArgb), Theme::canvas.name(QColor::HexArgb)));
   connect(text_, &QPlainTextEdit::textChanged, this, [this] {
     if (syncing_) return;
     VoiceoverSegment* s = calls_.segment();

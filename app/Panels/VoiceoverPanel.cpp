@@ -33,6 +33,7 @@
 #include "app/Panels/SegmentRow.h"
 #include "app/Settings/SettingsState.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/VoiceoverJob.h"
 #include "voice/Credentials/VoiceCredentials.h"
 #include "voice/Preview/VoicePreviewer.h"
 #include "voice/SystemVoices/SystemVoicePreviewer.h"
@@ -287,9 +288,9 @@ VoiceoverPanel::VoiceoverPanel(AppModel& model, VoiceoverServices services, QWid
   footer->addWidget(generate_);
   stack->addLayout(footer);
 
-  progressSub_ = model.voiceoverProgress.subscribe([this](const auto&) { syncAll(); });
-  keySub_ = model.elevenLabsKey.subscribe([this](const auto&) { syncAll(); });
-  voicesSub_ = model.voices.subscribe([this](const auto&) { syncAll(); });
+  progressSub_ = model.voiceover().voiceoverProgress.subscribe([this](const auto&) { syncAll(); });
+  keySub_ = model.voiceover().elevenLabsKey.subscribe([this](const auto&) { syncAll(); });
+  voicesSub_ = model.voiceover().voices.subscribe([this](const auto&) { syncAll(); });
   projectSub_ = model.project.subscribe([this](const auto&) { syncAll(); });
   load();
 }
@@ -303,7 +304,8 @@ VoiceoverPanel::~VoiceoverPanel() {
 }
 
 std::vector<VoiceoverPanelState::VoiceOption> VoiceoverPanel::voiceOptions() const {
-  return VoiceoverPanelState::voiceOptions(systemVoices_, model_.elevenLabsKey.get(), model_.voices.get());
+  return VoiceoverPanelState::voiceOptions(systemVoices_, model_.voiceover().elevenLabsKey.get(),
+                                           model_.voiceover().voices.get());
 }
 
 void VoiceoverPanel::load() {
@@ -315,10 +317,10 @@ void VoiceoverPanel::load() {
     VoiceoverPanelState::checkVoice(*plan_, voiceOptions());
     planChanged(true);
   };
-  const auto& key = model_.elevenLabsKey.get();
+  const auto& key = model_.voiceover().elevenLabsKey.get();
   if (key && !key->empty()) {
     planChanged(true);
-    model_.loadVoices(AppModel::Completion(check));
+    model_.voiceover().loadVoices(VoiceoverJob::Completion(check));
   } else {
     check();
   }
@@ -384,7 +386,7 @@ void VoiceoverPanel::syncAll() {
     voiceMenu_->update();
   }
   const bool system = SystemVoices::isSystem(plan_->voice.voiceID);
-  const auto& key = model_.elevenLabsKey.get();
+  const auto& key = model_.voiceover().elevenLabsKey.get();
   const bool hasKey = key && !key->empty();
   listen_->setEnabled(!plan_->voice.voiceID.empty());
   listen_->setActive(isPreviewing_);
@@ -393,7 +395,7 @@ void VoiceoverPanel::syncAll() {
   previewError_->setText(qtText(previewError_text_.value_or("")));
   PanelKit::holdWrappedHeight(previewError_, kVoiceTextWidth);
   std::string description;
-  for (const ElevenVoice& v : model_.voices.get())
+  for (const ElevenVoice& v : model_.voiceover().voices.get())
     if (v.voiceID == plan_->voice.voiceID) {
       description = v.subtitle();
       break;
@@ -416,8 +418,8 @@ void VoiceoverPanel::syncAll() {
   costSecond_->setText(qtText(cost.second));
   PanelKit::holdWrappedHeight(costSecond_, kVoiceTextWidth);
   const auto& project = model_.project.get();
-  const auto status =
-      S::footerStatus(model_.voiceoverProgress.get(), *plan_, project ? project->timeline.duration() : 0);
+  const auto status = S::footerStatus(model_.voiceover().voiceoverProgress.get(), *plan_,
+                                      project ? project->timeline.duration() : 0);
   progress_->setVisible(status.showsProgress);
   progress_->setValue(static_cast<int>(status.fraction * 1000));
   status_->setText(qtText(status.text));
@@ -459,7 +461,7 @@ void VoiceoverPanel::previewVoice(const std::string& id) {
     syncAll();
     return;
   }
-  const auto& key = model_.elevenLabsKey.get();
+  const auto& key = model_.voiceover().elevenLabsKey.get();
   if (!key || key->empty()) {
     previewError_text_ = std::string(VoiceoverPanelState::kSampleNeedsKey);
     syncAll();
@@ -493,10 +495,10 @@ void VoiceoverPanel::saveKey() {
   if (auto saved = services_.credentials->save(draft.key); !saved) {
     model_.errorMessage.set(saved.error().message());
   } else {
-    model_.elevenLabsKey.set(draft.key);
+    model_.voiceover().elevenLabsKey.set(draft.key);
     keyField_->clear();
   }
-  model_.loadVoices(AppModel::Completion{});
+  model_.voiceover().loadVoices(VoiceoverJob::Completion{});
 }
 
 void VoiceoverPanel::syncToActions() {
@@ -509,7 +511,7 @@ void VoiceoverPanel::generate() {
   isGenerating_ = true;
   syncAll();
   QPointer<VoiceoverPanel> self(this);
-  model_.generateVoiceover(*plan_, *generateCaptions_, [self](VoiceoverOutcome outcome) {
+  model_.voiceover().generateVoiceover(*plan_, *generateCaptions_, [self](VoiceoverOutcome outcome) {
     if (!self) return;
     self->isGenerating_ = false;
     if (outcome == VoiceoverOutcome::applied) {

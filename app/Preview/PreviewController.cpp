@@ -11,6 +11,7 @@
 #include "app/Preview/PreviewRenderThread.h"
 #include "app/Preview/PreviewTimers.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectFiles.h"
 #include "core/Project/PresentationTime.h"
 #include "platform/audio/SeekableAudioPlayer.h"
 #include "platform/dispatch/Clock.h"
@@ -518,10 +519,10 @@ void PreviewController::follow(AppModel& model) {
   // Keeping a recording or renaming the project moves its package while the editor stays open;
   // what is read later (a reload, the sound, an overlay's picture) is read at the new place. An open
   // brings its own load, so only a package that changes between opens is followed here.
-  opensFollowed_ = *model.projectOpens;
+  opensFollowed_ = *model.projectFiles().projectOpens;
   followingPackage_ = model.package.subscribe([this, &model](const std::optional<ProjectPackage>& package) {
-    const bool opening = *model.projectOpens != opensFollowed_;
-    opensFollowed_ = *model.projectOpens;
+    const bool opening = *model.projectFiles().projectOpens != opensFollowed_;
+    opensFollowed_ = *model.projectFiles().projectOpens;
     if (!opening && package) packageMoved(*package);
   });
 }

@@ -54,7 +54,7 @@ void warmUp(GLRenderer& renderer) {
   if (!into || !TextureSlot::upload(context, screen, picture) ||
       !TextureSlot::upload(context, camera, picture))
     return;
-  (void)renderer.render(state, stock, *screen, &*camera, nullptr, nullptr, nullptr, *into,
+  (void)renderer.render(state, stock, {.screen = &*screen, .camera = &*camera}, *into,
                         PreviewRenderPolicy::waitsForGPU);
 }
 
@@ -319,20 +319,26 @@ void PreviewRenderThread::composite(Lane& lane, const Job& job) {
                                                   callbacks_.onBackgroundReady);
     lut = renderer.cameraLUT(*job.project, *job.package);
   }
-  const GLRenderer::ScreenUpload putScreen = [&](const PixelArea&) {
-    if (!std::exchange(lane.screenWaits, false)) return true;
-    const PixelBuffer& picture = *job.frame->screen;
-    if (!lane.screen->upload(picture.bytes, picture.bytesPerRow)) return false;
-    lane.screenHolds = job.frame->screen;
-    return true;
-  };
-  // The read-back right after waits for the GPU on this lane. The picture in memory lets the
-  // privacy covers be drawn on the CPU where that is the faster.
-  lane.drew = renderer
-                  .render(job.state, *job.project, *lane.screen, camera, matte, lut, background.get(),
-                          *destination, PreviewRenderPolicy::waitsForGPU, {}, job.frame->screen.get(),
-                          lane.screenWaits ? putScreen : GLRenderer::ScreenUpload{})
-                  .has_value();
+  // The picture in memory lets the privacy covers be drawn on the CPU where that is the faster.
+  FramePictures pictures{.screen = &*lane.screen,
+                         .screenPixels = job.frame->screen.get(),
+                         .camera = camera,
+                         .cameraMatte = matte,
+                         .cameraLUT = lut,
+                         .background = background.get()};
+  if (lane.screenWaits) {
+    pictures.uploadScreen = [&](const PixelArea&) {
+      if (!std::exchange(lane.screenWaits, false)) return true;
+      const PixelBuffer& picture = *job.frame->screen;
+      if (!lane.screen->upload(picture.bytes, picture.bytesPerRow)) return false;
+      lane.screenHolds = job.frame->screen;
+      return true;
+    };
+  }
+  // The read-back right after waits for the GPU on this lane.
+  lane.drew =
+      renderer.render(job.state, *job.project, pictures, *destination, PreviewRenderPolicy::waitsForGPU)
+          .has_value();
 }
 
 void PreviewRenderThread::readBack(Lane& lane, const Taken& taken) {

@@ -11,6 +11,7 @@
 #include "app/Recorder/DeviceItem.h"
 #include "app/Recorder/RecorderController.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/RecordingRoad.h"
 
 namespace vx {
 
@@ -42,7 +43,8 @@ IdleBar::IdleBar(RecorderController& controller, QWidget* parent) : QWidget(pare
   audio_ = new BarItem({}, this);
   connect(audio_, &QAbstractButton::clicked, this, [this] {
     if (AppModel* model = controller_.model())
-      model->recordConfig.modify([](RecordSettings& s) { s.capturesSystemAudio = !s.capturesSystemAudio; });
+      model->recordingRoad().recordConfig.modify(
+          [](RecordSettings& s) { s.capturesSystemAudio = !s.capturesSystemAudio; });
   });
   row->addWidget(audio_);
   row->addWidget(new BarDivider(this));
@@ -70,16 +72,17 @@ DeviceItem* IdleBar::makeDevice(Permission permission, bool camera) {
   actions.devices = [this, camera] { return camera ? controller_.cameras() : controller_.microphones(); };
   actions.selectedID = [model, camera]() -> std::optional<std::string> {
     if (!model) return std::nullopt;
-    return camera ? model->recordConfig->cameraDeviceID : model->recordConfig->microphoneDeviceID;
+    return camera ? model->recordingRoad().recordConfig->cameraDeviceID
+                  : model->recordingRoad().recordConfig->microphoneDeviceID;
   };
   actions.select = [model, camera](const std::optional<std::string>& id) {
     if (!model) return;
-    model->recordConfig.modify(
+    model->recordingRoad().recordConfig.modify(
         [&](RecordSettings& s) { (camera ? s.cameraDeviceID : s.microphoneDeviceID) = id; });
   };
   actions.toggle = [model, camera] {
     if (!model) return;
-    model->recordConfig.modify([&](RecordSettings& s) {
+    model->recordingRoad().recordConfig.modify([&](RecordSettings& s) {
       bool& flag = camera ? s.capturesCamera : s.capturesMicrophone;
       flag = !flag;
     });

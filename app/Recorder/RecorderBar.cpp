@@ -28,6 +28,7 @@
 #include "app/Recorder/RecordingControls.h"
 #include "app/Recorder/RecordingDot.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/RecordingRoad.h"
 #include "platform/dispatch/Clock.h"
 
 namespace vx {
@@ -164,11 +165,11 @@ RecorderBar::RecorderBar(RecorderController& controller, QWidget* parent)
   connect(frames_, &QTimer::timeout, this, [this] { presentMotion(); });
   if (AppModel* model = controller_.model()) {
     const auto changed = [this](const auto&) { refresh(); };
-    subscriptions_.push_back(model->captureState.subscribe(changed));
-    subscriptions_.push_back(model->recordingDuration.subscribe(changed));
-    subscriptions_.push_back(model->recordingStartedBy.subscribe(changed));
-    subscriptions_.push_back(model->recordingFaults.subscribe(changed));
-    subscriptions_.push_back(model->recordConfig.subscribe(changed));
+    subscriptions_.push_back(model->recordingRoad().captureState.subscribe(changed));
+    subscriptions_.push_back(model->recordingRoad().recordingDuration.subscribe(changed));
+    subscriptions_.push_back(model->recordingRoad().recordingStartedBy.subscribe(changed));
+    subscriptions_.push_back(model->recordingRoad().recordingFaults.subscribe(changed));
+    subscriptions_.push_back(model->recordingRoad().recordConfig.subscribe(changed));
     subscriptions_.push_back(model->permissionStatus.subscribe(changed));
     subscriptions_.push_back(model->missingDevices.subscribe(changed));
   }
@@ -192,11 +193,11 @@ RecorderBar::~RecorderBar() {
 RecorderBarInputs RecorderBar::inputs() const {
   RecorderBarInputs in;
   if (const AppModel* model = controller_.model()) {
-    in.captureState = *model->captureState;
-    in.recordingDuration = *model->recordingDuration;
-    in.recordingStartedBy = *model->recordingStartedBy;
-    in.recordingFaults = *model->recordingFaults;
-    in.recordConfig = *model->recordConfig;
+    in.captureState = *model->recordingRoad().captureState;
+    in.recordingDuration = *model->recordingRoad().recordingDuration;
+    in.recordingStartedBy = *model->recordingRoad().recordingStartedBy;
+    in.recordingFaults = *model->recordingRoad().recordingFaults;
+    in.recordConfig = *model->recordingRoad().recordConfig;
     in.permissionStatus = *model->permissionStatus;
     in.missingDevices = *model->missingDevices;
   }
@@ -378,7 +379,7 @@ QWidget* RecorderBar::buildCountdown() {
   auto* cancel = new BarTextButton(QStringLiteral("Cancel"), std::nullopt, strip);
   connect(cancel, &QAbstractButton::clicked, this, [this] {
     if (AppModel* model = controller_.model()) {
-      if (const TaskHandle& task = model->startTask.get()) task->cancel();
+      if (const TaskHandle& task = model->recordingRoad().startTask.get()) task->cancel();
     }
   });
   cancel_ = cancel;

@@ -24,6 +24,7 @@
 #include "app/Recorder/RectRules.h"
 #include "app/Recorder/SelectionOverlay.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/RecordingRoad.h"
 #include "core/Util/RegionMath.h"
 #include "platform/display/HotKeys.h"
 
@@ -80,7 +81,7 @@ void RecorderController::setModel(AppModel* model) {
   model_ = model;
   lastState_ = CaptureState::idle();
   if (!model_) return;
-  lastState_ = *model_->captureState;
+  lastState_ = *model_->recordingRoad().captureState;
   if (!bubbleFromSettings_) {
     // The bubble starts from what the settings stored, once; it is kept for the process afterwards.
     bubbleFromSettings_ = true;
@@ -88,13 +89,14 @@ void RecorderController::setModel(AppModel* model) {
   }
   // The controller follows the capture state itself, so that hot keys and panels follow a
   // recording also while the bar was never made (a launch that opened a project).
+  subscriptions_.push_back(model_->recordingRoad().captureState.subscribe(
+      [this](const CaptureState& state) { captureStateChanged(state); }));
   subscriptions_.push_back(
-      model_->captureState.subscribe([this](const CaptureState& state) { captureStateChanged(state); }));
-  subscriptions_.push_back(model_->recordConfig.subscribe([this](const auto&) { syncDevices(); }));
+      model_->recordingRoad().recordConfig.subscribe([this](const auto&) { syncDevices(); }));
   subscriptions_.push_back(model_->permissionStatus.subscribe([this](const auto&) { syncDevices(); }));
-  faultsTold_ = model_->recordingFaults->size();
+  faultsTold_ = model_->recordingRoad().recordingFaults->size();
   subscriptions_.push_back(
-      model_->recordingFaults.subscribe([this](const auto&) { recordingFaultsChanged(); }));
+      model_->recordingRoad().recordingFaults.subscribe([this](const auto&) { recordingFaultsChanged(); }));
 }
 
 void RecorderController::setApplicationCalls(std::function<void()> showMainWindow,
@@ -213,7 +215,7 @@ PickingActions RecorderController::pickingActions() {
 }
 
 void RecorderController::beginPicking(PickMode mode) {
-  if (!model_ || *model_->captureState != CaptureState::idle()) return;
+  if (!model_ || *model_->recordingRoad().captureState != CaptureState::idle()) return;
   if (pickMode_ == mode) {
     cancelPicking();
     return;
@@ -402,8 +404,8 @@ std::optional<PickableWindow> RecorderController::window(PointF at) const {
 bool RecorderController::startSelected() {
   if (!selection_ || !model_) return false;
   const Selection selection = *selection_;
-  model_->recordConfig.modify([](RecordSettings& s) { s.aspectLock = AspectLock::free; });
-  if (model_->recordConfig->capturesCamera && cameraBubbleIsShown()) rememberCameraSetup();
+  model_->recordingRoad().recordConfig.modify([](RecordSettings& s) { s.aspectLock = AspectLock::free; });
+  if (model_->recordingRoad().recordConfig->capturesCamera && cameraBubbleIsShown()) rememberCameraSetup();
 
   CaptureTarget target;
   std::optional<std::uint32_t> bringForward;
@@ -424,7 +426,8 @@ bool RecorderController::startSelected() {
     const ScreenInfo* s = screen(area->id);
     const RectF aligned = RegionMath::aligned(area->rect, s ? s->scale : 2);
     const AspectLock lock = aspectLock_;
-    model_->recordConfig.modify([lock](RecordSettings& settings) { settings.aspectLock = lock; });
+    model_->recordingRoad().recordConfig.modify(
+        [lock](RecordSettings& settings) { settings.aspectLock = lock; });
     target = CaptureTarget::region(area->id, aligned);
     if (s) outline.emplace(aligned, *s);
     bringForward = previousApp_;
@@ -442,48 +445,49 @@ bool RecorderController::startSelected() {
   previousApp_.reset();
   if (outline && RecordingPanels::showsOutline(outline->first, outline->second, env_.recordsThroughPortal))
     showOutline(outline->first, outline->second);
-  countDownOn(model_->recordConfig->countdown >= 1 ? countdownOn : std::nullopt);
-  const bool accepted = *model_->captureState == CaptureState::idle() && !model_->startTask.get();
+  countDownOn(model_->recordingRoad().recordConfig->countdown >= 1 ? countdownOn : std::nullopt);
+  const bool accepted = *model_->recordingRoad().captureState == CaptureState::idle() &&
+                        !model_->recordingRoad().startTask.get();
   if (accepted) recordingTarget_ = target;
-  model_->beginRecording(target);
+  model_->recordingRoad().beginRecording(target);
   return accepted;
 }
 
 // MARK: - Recording
 
 void RecorderController::stop() {
-  if (!model_ || !isUnderWay(*model_->captureState)) return;
+  if (!model_ || !isUnderWay(*model_->recordingRoad().captureState)) return;
   setConfirmsDiscard(false);
-  if (model_->recordConfig->capturesCamera && cameraBubbleIsShown()) rememberCameraSetup();
-  model_->stopRecording();
+  if (model_->recordingRoad().recordConfig->capturesCamera && cameraBubbleIsShown()) rememberCameraSetup();
+  model_->recordingRoad().stopRecording();
 }
 
 void RecorderController::discard() {
   setConfirmsDiscard(false);
-  if (!model_ || !model_->capture()) return;
+  if (!model_ || !model_->recordingRoad().capture()) return;
   // A late Delete while the recording is being saved must not cancel it.
-  const CaptureState::Kind kind = model_->captureState->kind();
+  const CaptureState::Kind kind = model_->recordingRoad().captureState->kind();
   if (kind != CaptureState::Kind::countdown && kind != CaptureState::Kind::recording &&
       kind != CaptureState::Kind::paused) {
     return;
   }
   if (discardThread_.joinable()) discardThread_.join();
-  CaptureEngine* engine = model_->capture();
+  CaptureEngine* engine = model_->recordingRoad().capture();
   AppModel* model = model_;
   // Back on the main thread through the model's own queue, only while the model exists.
   discardThread_ = std::jthread([engine, model, toMain = model_->mainHandoff()] {
     engine->cancel();
-    toMain([model] { model->recordingStartedBy.set(std::nullopt); });
+    toMain([model] { model->recordingRoad().recordingStartedBy.set(std::nullopt); });
   });
 }
 
 void RecorderController::togglePause() {
-  if (!model_ || !model_->capture()) return;
-  const CaptureState state = *model_->captureState;
+  if (!model_ || !model_->recordingRoad().capture()) return;
+  const CaptureState state = *model_->recordingRoad().captureState;
   if (state == CaptureState::recording()) {
-    model_->capture()->pause();
+    model_->recordingRoad().capture()->pause();
   } else if (state == CaptureState::paused()) {
-    model_->capture()->resume();
+    model_->recordingRoad().capture()->resume();
   }
 }
 
@@ -589,8 +593,8 @@ void RecorderController::tell(Notice notice) {
 void RecorderController::recordingFaultsChanged() {
   if (!model_) return;
   // A new recording begins with none told.
-  if (model_->recordingFaults->size() < faultsTold_) faultsTold_ = 0;
-  if (model_->recordingFaults->size() == faultsTold_ || faultNoticeDue_) return;
+  if (model_->recordingRoad().recordingFaults->size() < faultsTold_) faultsTold_ = 0;
+  if (model_->recordingRoad().recordingFaults->size() == faultsTold_ || faultNoticeDue_) return;
   if (!env_.after) return tellFaults();
   faultNoticeDue_ = true;
   env_.after(this, kFaultNoticeGatherSeconds, [this] {
@@ -601,7 +605,7 @@ void RecorderController::recordingFaultsChanged() {
 
 void RecorderController::tellFaults() {
   if (!model_) return;
-  const std::vector<RecordingFault>& faults = *model_->recordingFaults;
+  const std::vector<RecordingFault>& faults = *model_->recordingRoad().recordingFaults;
   if (faultsTold_ >= faults.size()) return;
   const auto fresh = std::span(faults).subspan(faultsTold_);
   faultsTold_ = faults.size();
@@ -747,7 +751,7 @@ void RecorderController::releaseBar() {
 void RecorderController::syncDevices() {
   if (!model_) return;
   const bool shown = barIsShown();
-  const RecordSettings& config = *model_->recordConfig;
+  const RecordSettings& config = *model_->recordingRoad().recordConfig;
   const auto& statuses = *model_->permissionStatus;
   if (shown && config.capturesCamera &&
       DeviceItems::statusOf(statuses, Permission::camera) == PermissionStatus::granted) {
@@ -758,7 +762,7 @@ void RecorderController::syncDevices() {
     hideCameraBubble();
   }
   if (!micLevel_) return;
-  if (shown && *model_->captureState == CaptureState::idle() && config.capturesMicrophone &&
+  if (shown && *model_->recordingRoad().captureState == CaptureState::idle() && config.capturesMicrophone &&
       DeviceItems::statusOf(statuses, Permission::microphone) == PermissionStatus::granted) {
     micLevel_->start(config.microphoneDeviceID);
   } else {
@@ -812,7 +816,7 @@ void RecorderController::runAutostart(LaunchPick pick) {
 
 void RecorderController::waitForRecording(double stopDelay) {
   if (!model_ || !env_.after) return;
-  const CaptureState state = *model_->captureState;
+  const CaptureState state = *model_->recordingRoad().captureState;
   if (state == CaptureState::recording()) {
     env_.after(this, stopDelay, [this, serial = recordingSerial_] {
       if (serial == recordingSerial_) stop();
@@ -820,14 +824,14 @@ void RecorderController::waitForRecording(double stopDelay) {
     return;
   }
   // The start failed or was cancelled before the recording ran: nothing to stop.
-  if (state == CaptureState::idle() && !model_->startTask.get()) return;
+  if (state == CaptureState::idle() && !model_->recordingRoad().startTask.get()) return;
   env_.after(this, LaunchPick::kAutostopPollSeconds, [this, stopDelay] { waitForRecording(stopDelay); });
 }
 
 void RecorderController::startForAgent(const CaptureTarget& target, AspectLock aspect,
                                        std::optional<std::uint32_t> countdownDisplay) {
   if (!model_) return;
-  model_->recordConfig.modify([aspect](RecordSettings& s) { s.aspectLock = aspect; });
+  model_->recordingRoad().recordConfig.modify([aspect](RecordSettings& s) { s.aspectLock = aspect; });
   if (pickMode_) setPickMode(std::nullopt);
   setSelection(std::nullopt);
   tearDownOverlays();
@@ -838,17 +842,19 @@ void RecorderController::startForAgent(const CaptureTarget& target, AspectLock a
       showOutline(region->rect, *s);
   }
   std::optional<ScreenInfo> countdownOn;
-  if (model_->recordConfig->countdown > 0) {
+  if (model_->recordingRoad().recordConfig->countdown > 0) {
     const ScreenInfo* on = countdownDisplay ? screen(*countdownDisplay) : nullptr;
     if (!on && !screens_.empty()) on = &screens_.front();
     if (on) countdownOn = *on;
   }
   countDownOn(countdownOn);
-  if (*model_->captureState == CaptureState::idle() && !model_->startTask.get()) recordingTarget_ = target;
+  if (*model_->recordingRoad().captureState == CaptureState::idle() &&
+      !model_->recordingRoad().startTask.get())
+    recordingTarget_ = target;
   // The person beside the agent sees the recording it started, with its name and the stop, even
   // when the bar was put away for the editor.
   if (!barIsShown()) showBar();
-  model_->beginRecording(target);
+  model_->recordingRoad().beginRecording(target);
 }
 
 // MARK: - For the bar's items

@@ -12,17 +12,19 @@
 #include "app/Recorder/QtCoordinates.h"
 #include "app/Recorder/RecorderController.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/RecordingRoad.h"
 
 namespace vx {
 
 void RecorderController::countDownOn(std::optional<ScreenInfo> screen) {
   countdownScreen_ = std::move(screen);
-  if (model_ && model_->captureState->kind() == CaptureState::Kind::countdown) showCountdown();
+  if (model_ && model_->recordingRoad().captureState->kind() == CaptureState::Kind::countdown)
+    showCountdown();
 }
 
 void RecorderController::showCountdown() {
   if (!model_ || !countdownScreen_) return;
-  if (!countdown_) countdown_ = std::make_unique<CountdownPanel>(model_->captureState);
+  if (!countdown_) countdown_ = std::make_unique<CountdownPanel>(model_->recordingRoad().captureState);
   countdown_->show(*countdownScreen_);
 }
 
@@ -41,7 +43,8 @@ void RecorderController::hideOutline() {
 }
 
 void RecorderController::makeCameraBubble() {
-  cameraBubble_ = std::make_unique<CameraBubbleModel>(model_ ? *model_->recordConfig : RecordSettings{});
+  cameraBubble_ =
+      std::make_unique<CameraBubbleModel>(model_ ? *model_->recordingRoad().recordConfig : RecordSettings{});
   connect(cameraBubble_.get(), &CameraBubbleModel::changed, this, &RecorderController::cameraBubbleChanged);
 }
 
@@ -68,7 +71,7 @@ void RecorderController::rememberCameraSetup() {
   const auto setup = cameraPanel_->setupOnScreen();
   if (!setup) return;
   const double side = cameraBubble().side();
-  model_->recordConfig.modify([&](RecordSettings& s) {
+  model_->recordingRoad().recordConfig.modify([&](RecordSettings& s) {
     s.cameraBubbleSide = side;
     s.cameraSetup = *setup;
   });
@@ -84,10 +87,11 @@ void RecorderController::storeCameraSetup() {
   if (QScreen* primary = QGuiApplication::primaryScreen())
     mainScreen = QtCoordinates::globalFromQt(QRectF(primary->geometry()));
   CameraBubbleModel& bubble = cameraBubble();
-  const CameraSetup setup = CameraBubbleRules::setupWithoutBubble(bubble.side(), bubble.shape(), bubble.scene(),
-                                                                  mainScreen, model_->recordConfig->cameraSetup);
+  const CameraSetup setup =
+      CameraBubbleRules::setupWithoutBubble(bubble.side(), bubble.shape(), bubble.scene(), mainScreen,
+                                            model_->recordingRoad().recordConfig->cameraSetup);
   const double side = bubble.side();
-  model_->recordConfig.modify([&](RecordSettings& s) {
+  model_->recordingRoad().recordConfig.modify([&](RecordSettings& s) {
     s.cameraBubbleSide = side;
     s.cameraSetup = setup;
   });

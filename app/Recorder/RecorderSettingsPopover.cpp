@@ -21,6 +21,7 @@
 #include "app/Recorder/RecorderController.h"
 #include "app/Recorder/RecorderSettingsState.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/RecordingRoad.h"
 
 namespace vx {
 
@@ -102,8 +103,8 @@ RecorderSettingsPopover::RecorderSettingsPopover(AppModel& model, RecorderContro
   column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
   column->setSpacing(kSpacing);
 
-  const auto config = [this] { return *model_.recordConfig; };
-  const auto write = [this](auto change) { model_.recordConfig.modify(change); };
+  const auto config = [this] { return *model_.recordingRoad().recordConfig; };
+  const auto write = [this](auto change) { model_.recordingRoad().recordConfig.modify(change); };
 
   QVBoxLayout* recording = popoverSection(column, QStringLiteral("Recording"), this);
   demoType_ = FieldMenu::make<DemoMode>(popoverEnumOptions(popoverAllCases<DemoMode>()),
@@ -197,7 +198,7 @@ RecorderSettingsPopover::RecorderSettingsPopover(AppModel& model, RecorderContro
   content_->setAutoFillBackground(false);
   outer->addWidget(scroll_);
 
-  subscriptions_.push_back(model_.recordConfig.subscribe([this](const auto&) { sync(); }));
+  subscriptions_.push_back(model_.recordingRoad().recordConfig.subscribe([this](const auto&) { sync(); }));
   connect(&controller_, &RecorderController::cameraBubbleChanged, this, [this] { sync(); });
 }
 

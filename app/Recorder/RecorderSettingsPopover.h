@@ -31,7 +31,8 @@ class RecorderSettingsPopover final : public QWidget {
   static constexpr int kPadding = 16;
   static constexpr int kSpacing = 14;
   static constexpr int kSectionSpacing = 10;
-  static constexpr int kControlWidth = 150;
+  // Wide enough for the four Quality segments' labels with room around each.
+  static constexpr int kControlWidth = 190;
   static constexpr int kAnchorGap = 6;
 
   RecorderSettingsPopover(AppModel& model, RecorderController& controller, QWidget* parent = nullptr);

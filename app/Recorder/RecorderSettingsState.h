@@ -23,8 +23,10 @@ inline const Choices<int>& frameRates() {
   static const Choices<int> choices = {{30, "30"}, {60, "60"}};
   return choices;
 }
+// The longest side a recording may have. The settings' own default, 7680, is the last: a
+// recording of a display up to 8K wide keeps its pixels.
 inline const Choices<int>& qualities() {
-  static const Choices<int> choices = {{1920, "1080p"}, {2560, "1440p"}, {3840, "4K"}};
+  static const Choices<int> choices = {{1920, "1080p"}, {2560, "1440p"}, {3840, "4K"}, {7680, "8K"}};
   return choices;
 }
 inline const Choices<int>& countdowns() {

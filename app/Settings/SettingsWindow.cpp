@@ -20,6 +20,7 @@
 #include "app/Settings/SettingsTabBar.h"
 #include "app/Settings/VoiceKeySettings.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/VoiceoverJob.h"
 #include "platform/secrets/SecretStore.h"
 #include "voice/Credentials/VoiceCredentials.h"
 
@@ -90,7 +91,7 @@ SettingsWindow::SettingsWindow(AppModel& model, std::unique_ptr<SecretStore> own
   pages_->addWidget(tabPage(makeAgents()));
   column->addWidget(pages_, 1);
 
-  keySubscription_ = model_.elevenLabsKey.subscribe([this](const auto&) { syncKey(); });
+  keySubscription_ = model_.voiceover().elevenLabsKey.subscribe([this](const auto&) { syncKey(); });
   syncKey();
 
   // The desktop's own key for closing a window (Ctrl+W) closes Settings too, also where no window
@@ -191,7 +192,7 @@ QWidget* SettingsWindow::makeAgents() {
 }
 
 void SettingsWindow::syncKey() {
-  keyCaption_->setText(qtText(SettingsState::keyCaption(model_.elevenLabsKey.get())));
+  keyCaption_->setText(qtText(SettingsState::keyCaption(model_.voiceover().elevenLabsKey.get())));
   const SettingsState::KeyDraft draft = SettingsState::checkDraft(keyField_->text().toStdString());
   save_->setEnabled(draft.canSave);
   // A draft that cannot be a key says so in place of the last save's line.

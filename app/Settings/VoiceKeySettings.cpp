@@ -1,6 +1,7 @@
 #include "app/Settings/VoiceKeySettings.h"
 
 #include "appmodel/AppModel.h"
+#include "appmodel/VoiceoverJob.h"
 #include "voice/Credentials/VoiceCredentials.h"
 
 namespace vx {
@@ -13,16 +14,16 @@ void VoiceKeySettings::save(std::string_view text,
     model_.errorMessage.set(stored.error().message());
     return;
   }
-  model_.elevenLabsKey.set(draft.key);
-  model_.loadVoices(
+  model_.voiceover().elevenLabsKey.set(draft.key);
+  model_.voiceover().loadVoices(
       std::function<void(VoiceListing)>([&model = model_, shown = std::move(shown)](VoiceListing ending) {
-        if (shown) shown(SettingsState::validationLine(ending, model.voices->size()));
+        if (shown) shown(SettingsState::validationLine(ending, model.voiceover().voices->size()));
       }));
 }
 
 void VoiceKeySettings::remove() const {
   credentials_.clear();
-  model_.elevenLabsKey.set(std::nullopt);
+  model_.voiceover().elevenLabsKey.set(std::nullopt);
 }
 
 }  // namespace vx

@@ -15,6 +15,8 @@
 #include "app/Shell/QuitDecision.h"
 #include "app/Shell/WindowRaising.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectFiles.h"
+#include "appmodel/RecordingRoad.h"
 
 namespace vx {
 
@@ -101,7 +103,7 @@ void AppDelegate::launch() {
   // as a finished recording does; a running recording keeps its controls.
   model_.onProjectOpened.set([this] {
     ++projectsOpened_;
-    if (model_.captureState->kind() != CaptureState::Kind::idle) return;
+    if (model_.recordingRoad().captureState->kind() != CaptureState::Kind::idle) return;
     RecorderController::shared().hideBar();
     // A project opened with no main window out (a previous version taken from the alert of a
     // handed-over open) still comes on screen in place of the bar.
@@ -142,7 +144,7 @@ void AppDelegate::handOff(const std::vector<std::string>& arguments) {
   if (const auto path = AppModel::launchArgument(arguments, AppModel::kOpenArgument)) {
     // A package that does not open leaves the windows as they were: the bar stays up on its own
     // and the alert says why.
-    model_.openProject(*path, [self = QPointer<AppDelegate>(this), before = projectsOpened_] {
+    model_.projectFiles().openProject(*path, [self = QPointer<AppDelegate>(this), before = projectsOpened_] {
       if (self && self->projectsOpened_ != before) self->showFirstMainWindow();
     });
     return;
@@ -177,12 +179,12 @@ void AppDelegate::quit() {
 
 void AppDelegate::proceedAfterQuestion() {
   const QuitDecision::Plan plan = QuitDecision::plan(QuitDecision::Facts::of(model_));
-  if (plan.remembersPlace) model_.rememberPlace();
+  if (plan.remembersPlace) model_.projectFiles().rememberPlace();
   switch (plan.step) {
     case QuitDecision::Step::quit:
       return finishQuit();
     case QuitDecision::Step::flushThenQuit:
-      model_.flushPendingSave([this] {
+      model_.projectFiles().flushPendingSave([this] {
         if (QuitDecision::quitsAfterFlush(*model_.isDirty)) return finishQuit();
         // The write failed: quitting now would lose the changes, so the quit waits for an answer.
         const QString reason = QString::fromStdString(model_.errorMessage->value_or(std::string()));
@@ -201,7 +203,7 @@ void AppDelegate::proceedAfterQuestion() {
       UnsavedRecordingPrompt::guardLeaving(
           model_, *alerter_, window, [this] { cancelQuit(); },
           [this] {
-            model_.rememberPlace();
+            model_.projectFiles().rememberPlace();
             finishQuit();
           });
       return;
@@ -224,7 +226,8 @@ void AppDelegate::quitWithoutQuestions() {
   // An unsaved recording stays where it is, offered again at the next launch's home screen; one
   // being stopped is first saved, so that it is not offered as well. A write that never ends does
   // not keep the process from ending.
-  model_.afterStop([this] { model_.flushPendingSave([this] { finishQuit(); }); });
+  model_.recordingRoad().afterStop(
+      [this] { model_.projectFiles().flushPendingSave([this] { finishQuit(); }); });
   QTimer::singleShot(kQuietQuitLimit, this, [this] { finishQuit(); });
 }
 

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/RecordingRoad.h"
 
 namespace vx {
 
@@ -28,7 +29,7 @@ void HiderView::movedIntoWindow(QWidget* window) {
   if (*model_.showsOnboarding) return;
   // A recording the last run left unfinished is offered on the home screen; behind the bar alone the
   // offer would wait unseen until the projects were opened.
-  if (!model_.recoverable->empty()) return;
+  if (!model_.recordingRoad().recoverable->empty()) return;
   // Shown as far as Qt is concerned, but never mapped, so it cannot flash on screen.
   window->setAttribute(Qt::WA_DontShowOnScreen, true);
   QTimer::singleShot(0, window, [hidden = QPointer<QWidget>(window)] {

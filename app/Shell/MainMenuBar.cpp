@@ -11,6 +11,7 @@
 #include "app/Shell/Support.h"
 #include "app/Shell/UpdateController.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectFiles.h"
 
 namespace vx {
 
@@ -86,9 +87,9 @@ void MainMenuBar::run(MenuCommands::Command command) {
       return call(actions_.openProject);
     case C::save:
       if (*model_.isUnsaved) {
-        model_.keepProject();
+        model_.projectFiles().keepProject();
       } else {
-        model_.flushPendingSave();
+        model_.projectFiles().flushPendingSave();
       }
       return;
     case C::exportMovie:

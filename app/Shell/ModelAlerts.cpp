@@ -3,6 +3,8 @@
 #include "app/Agent/AgentErrorHold.h"
 #include "app/DesignSystem/Alerter.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectFiles.h"
+#include "appmodel/RecordingRoad.h"
 
 namespace vx {
 
@@ -33,11 +35,13 @@ ModelAlerts::ModelAlerts(AppModel& model, Alerter& alerter, std::function<QWidge
   subscriptions_.push_back(model_.errorMessage.subscribe([this](const auto&) { showError(); }));
   if (agentErrors_) {
     subscriptions_.push_back(agentErrors_->running.subscribe([this](const auto&) { showError(); }));
-    subscriptions_.push_back(model_.recordingStartedBy.subscribe([this](const auto&) { showError(); }));
-    subscriptions_.push_back(model_.captureState.subscribe([this](const auto&) { showError(); }));
+    subscriptions_.push_back(
+        model_.recordingRoad().recordingStartedBy.subscribe([this](const auto&) { showError(); }));
+    subscriptions_.push_back(
+        model_.recordingRoad().captureState.subscribe([this](const auto&) { showError(); }));
   }
   subscriptions_.push_back(model_.notice.subscribe([this](const auto&) { showNotice(); }));
-  subscriptions_.push_back(model_.openOffer.subscribe([this](const auto&) { showOffer(); }));
+  subscriptions_.push_back(model_.projectFiles().openOffer.subscribe([this](const auto&) { showOffer(); }));
   showError();
   showNotice();
   showOffer();
@@ -47,8 +51,8 @@ void ModelAlerts::showError() {
   if (showingError_ || !model_.errorMessage->has_value()) return;
   // An agent's operation, or a recording an agent started while it runs, answers the agent with
   // its errors; one that ended on its own is the person's to hear of.
-  const bool agentsRecording =
-      model_.recordingStartedBy->has_value() && *model_.captureState != CaptureState::idle();
+  const bool agentsRecording = model_.recordingRoad().recordingStartedBy->has_value() &&
+                               *model_.recordingRoad().captureState != CaptureState::idle();
   if (agentErrors_ && (*agentErrors_->running > 0 || agentsRecording)) return;
   showingError_ = true;
   const std::string shown = **model_.errorMessage;
@@ -78,16 +82,16 @@ void ModelAlerts::showNotice() {
 }
 
 void ModelAlerts::showOffer() {
-  if (showingOffer_ || !model_.openOffer->has_value()) return;
+  if (showingOffer_ || !model_.projectFiles().openOffer->has_value()) return;
   showingOffer_ = true;
-  const OpenOffer shown = **model_.openOffer;
+  const OpenOffer shown = **model_.projectFiles().openOffer;
   alerter_.show(offerAlert(shown), window_ ? window_() : nullptr, [this, shown](int answer) {
     showingOffer_ = false;
-    if (*model_.openOffer != std::optional<OpenOffer>(shown)) return showOffer();
+    if (*model_.projectFiles().openOffer != std::optional<OpenOffer>(shown)) return showOffer();
     if (answer == 0) {
-      model_.acceptOpenOffer(shown);
+      model_.projectFiles().acceptOpenOffer(shown);
     } else {
-      model_.openOffer.set(std::nullopt);
+      model_.projectFiles().openOffer.set(std::nullopt);
     }
   });
 }

@@ -1,12 +1,14 @@
 #include "app/Shell/QuitDecision.h"
 
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectExport.h"
+#include "appmodel/RecordingRoad.h"
 
 namespace vx::QuitDecision {
 
 Facts Facts::of(const AppModel& model) {
-  return {.capture = model.captureState->kind(),
-          .exporting = *model.isExporting,
+  return {.capture = model.recordingRoad().captureState->kind(),
+          .exporting = *model.exporting().isExporting,
           .dirty = *model.isDirty,
           .unsaved = *model.isUnsaved,
           .hasProject = model.project->has_value()};

@@ -6,6 +6,7 @@
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/RecordingRoad.h"
 
 namespace vx {
 
@@ -22,8 +23,9 @@ TrayIcon::TrayIcon(AppModel& model, Actions actions, QObject* parent)
   connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::Trigger) menu_->popup(QCursor::pos());
   });
-  subscriptions_.push_back(model_.captureState.subscribe([this](const auto&) { refresh(); }));
-  subscriptions_.push_back(model_.recordingDuration.subscribe([this](const auto&) { refresh(); }));
+  subscriptions_.push_back(model_.recordingRoad().captureState.subscribe([this](const auto&) { refresh(); }));
+  subscriptions_.push_back(
+      model_.recordingRoad().recordingDuration.subscribe([this](const auto&) { refresh(); }));
   refresh();
   // Qt docks the icon once a tray host takes the notification area, also one that starts later.
   icon_->show();
@@ -32,7 +34,7 @@ TrayIcon::TrayIcon(AppModel& model, Actions actions, QObject* parent)
 TrayIcon::~TrayIcon() = default;
 
 void TrayIcon::refresh() {
-  const CaptureState state = *model_.captureState;
+  const CaptureState state = *model_.recordingRoad().captureState;
   const QString symbol = TrayMenu::symbol(state);
   if (symbol != shownSymbol_) {
     shownSymbol_ = symbol;
@@ -40,7 +42,7 @@ void TrayIcon::refresh() {
         symbol, kIconSide, state.kind() == CaptureState::Kind::recording ? Theme::recording : Theme::text));
   }
   menu_->clear();
-  for (const TrayMenu::Item& item : TrayMenu::items(state, *model_.recordingDuration)) {
+  for (const TrayMenu::Item& item : TrayMenu::items(state, *model_.recordingRoad().recordingDuration)) {
     if (item.action == TrayMenu::Action::separator) {
       menu_->addSeparator();
       continue;
@@ -56,9 +58,9 @@ void TrayIcon::refresh() {
 }
 
 void TrayIcon::discard() {
-  CaptureEngine* engine = model_.capture();
+  CaptureEngine* engine = model_.recordingRoad().capture();
   if (!engine) {
-    model_.recordingStartedBy.set(std::nullopt);
+    model_.recordingRoad().recordingStartedBy.set(std::nullopt);
     return;
   }
   // No project is made: the engine abandons the recording; then the agent that started it is
@@ -66,7 +68,7 @@ void TrayIcon::discard() {
   discards_.async([this, engine] {
     engine->cancel();
     QMetaObject::invokeMethod(
-        this, [this] { model_.recordingStartedBy.set(std::nullopt); }, Qt::QueuedConnection);
+        this, [this] { model_.recordingRoad().recordingStartedBy.set(std::nullopt); }, Qt::QueuedConnection);
   });
 }
 
@@ -74,7 +76,7 @@ void TrayIcon::run(TrayMenu::Action action) {
   const auto call = [](const std::function<void()>& f) {
     if (f) f();
   };
-  CaptureEngine* engine = model_.capture();
+  CaptureEngine* engine = model_.recordingRoad().capture();
   switch (action) {
     case TrayMenu::Action::pause:
       if (engine) engine->pause();
@@ -83,7 +85,7 @@ void TrayIcon::run(TrayMenu::Action action) {
       if (engine) engine->resume();
       return;
     case TrayMenu::Action::stop:
-      model_.stopRecording();
+      model_.recordingRoad().stopRecording();
       return;
     case TrayMenu::Action::discard:
       return discard();

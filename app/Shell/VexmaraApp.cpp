@@ -39,7 +39,9 @@
 #include "app/Shell/TrayIcon.h"
 #include "app/Shell/WindowRaising.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectFiles.h"
 #include "appmodel/ScreenCastToken.h"
+#include "appmodel/VoiceoverJob.h"
 #include "capture/SystemCaptureEnvironment.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/PSIMemoryPressure.h"
@@ -247,7 +249,7 @@ void VexmaraApp::settleLaunch() {
   readSymbolsBeside();
   // Before the key, on the same queue: the bar's microphone waits for it.
   model_->readDeferredPermissions();
-  model_->loadSpeechKey();
+  model_->voiceover().loadSpeechKey();
   // The first main window opens as any would; its hider keeps it off screen.
   if (delegate_->mainWindows().empty()) makeMainWindow()->show();
   tray_ =
@@ -289,7 +291,7 @@ void VexmaraApp::chooseProject() {
   const std::unique_ptr<QFileDialog> dialog =
       ProjectChooser::make(parent, QString::fromStdString(model_->projectsFolder().string()));
   if (dialog->exec() != QDialog::Accepted) return;
-  if (const auto project = ProjectChooser::chosen(*dialog)) model_->openProject(*project);
+  if (const auto project = ProjectChooser::chosen(*dialog)) model_->projectFiles().openProject(*project);
 }
 
 }  // namespace vx

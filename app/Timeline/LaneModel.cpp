@@ -423,6 +423,11 @@ LaneModel build(const DemoProject* project, const EditorSelection& selection, co
   if (project && !project->captions.cues.empty()) b.captionLane();
   b.audioLanes();
   b.model.height = b.nextTop - LaneModel::kRowSpacing + LaneModel::kBottomPadding;
+  b.model.filledHeight = b.model.rulerTop + LaneModel::kRulerHeight + LaneModel::kBottomPadding;
+  for (const LaneRow& row : b.model.rows) {
+    if (!row.items.empty())
+      b.model.filledHeight = row.top + TimelineGeometry::kLaneHeight + LaneModel::kBottomPadding;
+  }
   return std::move(b.model);
 }
 

@@ -126,6 +126,9 @@ struct LaneModel {
   double rulerTop = kTopPadding;
   std::vector<LaneRow> rows;
   double height = 0;
+  // Down to the last row that holds something, with the bottom padding: what the timeline shows
+  // before the empty rows after it (the ruler alone when nothing holds anything).
+  double filledHeight = 0;
   bool isDirecting = false;
   bool hasProject = false;
 

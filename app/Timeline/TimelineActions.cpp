@@ -8,6 +8,7 @@
 
 #include "app/Model/PlayheadTime.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/CameraDirectorJob.h"
 #include "core/Director/CameraDirector/CameraDirector.h"
 #include "core/Director/CameraDirector/CameraLane.h"
 #include "core/Project/ClipMuting.h"
@@ -112,7 +113,7 @@ struct Performer {
     return {};
   }
   PreviewRequest operator()(const A::DirectCamera&) const {
-    model.directCamera();
+    model.cameraDirector().directCamera();
     return {};
   }
   PreviewRequest operator()(const A::ClearDirectorShots&) const {

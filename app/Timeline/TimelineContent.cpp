@@ -23,6 +23,7 @@
 #include "app/Timeline/TimelineLabels.h"
 #include "app/Timeline/TimelinePainter.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/CameraDirectorJob.h"
 
 namespace vx {
 
@@ -60,7 +61,7 @@ TimelineContent::TimelineContent(AppModel& model, EditorPreview& preview, QWidge
     invalidateLanes();
     update();
   }));
-  subscriptions_.push_back(model_.cameraDirectorTask.subscribe([this](const auto&) {
+  subscriptions_.push_back(model_.cameraDirector().cameraDirectorTask.subscribe([this](const auto&) {
     invalidateLanes();
     update();
   }));
@@ -87,7 +88,7 @@ const LaneModel& TimelineContent::lanes() const {
 }
 
 void TimelineContent::buildLanes(LaneReuse* reuse) const {
-  const bool directing = model_.cameraDirectorTask.get() != nullptr;
+  const bool directing = model_.cameraDirector().cameraDirectorTask.get() != nullptr;
   lanes_ = LaneModels::build(project(), *model_.selection, drags_, geometry_, directing, reuse);
   builtFrom_ = LaneInputs::of(project(), *model_.selection, drags_, geometry_, directing);
 }
@@ -143,6 +144,10 @@ void TimelineContent::relayout() {
                    static_cast<int>(std::ceil(lanes().height)));
   const bool resized = size != this->size();
   resize(size);
+  if (lanes().filledHeight != filledHeight_) {
+    filledHeight_ = lanes().filledHeight;
+    if (onFilledHeightChange) onFilledHeightChange();
+  }
   // An edit of one part of an hour repaints that part: what it changed, and the playhead if it moved.
   const auto changed = before && !resized ? LaneChanges::changedAreas(*before, lanes(), kept) : std::nullopt;
   if (!changed) return update();

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -49,6 +50,8 @@ class TimelineContent final : public QWidget {
   TimelineCursor currentCursor() const { return cursor_; }
   double playheadX() const { return playheadX_; }
 
+  // Told when the lanes' filled height (LaneModel::filledHeight) changes with the document.
+  std::function<void()> onFilledHeightChange;
   // Carries out an action at the preview's time and applies what it asks of the preview.
   void perform(const TimelineAction& action);
 
@@ -124,6 +127,7 @@ class TimelineContent final : public QWidget {
   double playheadX_ = TimelineGeometry::kGutter;
   double labelLeft_ = 0;
   double rulerShift_ = 0;
+  double filledHeight_ = 0;
   QPointer<ShotPickerPopup> picker_;
   std::vector<QRect> painted_;
   std::vector<Subscription> subscriptions_;

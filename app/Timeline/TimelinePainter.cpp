@@ -259,7 +259,9 @@ void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const Time
 
 // Blocks of one look that each begin under the ones before them (the least width of a short
 // item at a small zoom, or items closer than a point) hide each other's borders and labels: they
-// are drawn as one block over all of them, its fill as deep as their overlap made it.
+// are drawn as one block over all of them, its fill as deep as their overlap made it. A lane's
+// items keep the document's order, which need not be time order: a block that begins before the
+// run is not under it.
 struct Run {
   const LaneItem* first = nullptr;
   double right = 0;
@@ -272,7 +274,8 @@ struct Run {
   }
   bool joins(const LaneItem& item) const {
     return first && item.kind == first->kind && item.tint == first->tint && item.opacity == first->opacity &&
-           item.rect.y == first->rect.y && item.rect.height == first->rect.height && item.rect.x < right;
+           item.rect.y == first->rect.y && item.rect.height == first->rect.height &&
+           item.rect.x >= first->rect.x && item.rect.x < right;
   }
   void start(const LaneItem& item) {
     first = &item;

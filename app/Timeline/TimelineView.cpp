@@ -67,6 +67,15 @@ TimelineView::TimelineView(AppModel& model, EditorPreview& preview, QWidget* par
           [this](int value) { content_->setRulerShift(value); });
   scroll_->horizontalScrollBar()->setStyleSheet(scrollBarStyle());
   scroll_->verticalScrollBar()->setStyleSheet(scrollBarStyle());
+  content_->onFilledHeightChange = [this] {
+    if (onWantedHeightChange) onWantedHeightChange();
+  };
+}
+
+double TimelineView::wantedHeight() const {
+  // At the first zoom the lanes fit the view's width; zoomed in they scroll sideways.
+  const double bar = zoomFactor_ > 1 ? kScrollBarThickness : 0;
+  return header_->sizeHint().height() + std::ceil(content_->lanes().filledHeight) + bar;
 }
 
 bool TimelineView::eventFilter(QObject* watched, QEvent* event) {
@@ -83,6 +92,8 @@ void TimelineView::zoomTo(double zoomFactor) {
   if (zoomFactor == zoomFactor_) return;
   zoomFactor_ = zoomFactor;
   layOut();
+  // Zoomed in, the lanes may come to scroll sideways, and their scroll bar takes room below them.
+  if (onWantedHeightChange) onWantedHeightChange();
   // The content grows from time 0, which would carry the playhead out of view: it is centred
   // in the lanes instead, as far as the content reaches.
   const double width = scroll_->viewport()->width();

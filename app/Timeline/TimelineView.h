@@ -3,6 +3,7 @@
 // painted lanes. It keeps the timeline zoom; the lanes' gestures live in TimelineContent.
 
 #include <QWidget>
+#include <functional>
 
 #include "app/Timeline/TimelineDrags.h"
 
@@ -30,6 +31,12 @@ class TimelineView final : public QWidget {
   double zoomFactor() const { return zoomFactor_; }
   void zoomIn();
   void zoomOut();
+
+  // The height that shows the header and every lane that holds something, down to the last
+  // (LaneModel::filledHeight), with the horizontal scroll bar while zoomed in.
+  double wantedHeight() const;
+  // Told when wantedHeight changes with the document.
+  std::function<void()> onWantedHeightChange;
 
   TimelineHeader* header() const { return header_; }
   QScrollArea* scrollArea() const { return scroll_; }

@@ -15,7 +15,7 @@
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
 #include "platform/dispatch/Clock.h"
-#include "render/Privacy/RedactionFixture.h"
+#include "tests/support/RedactionFixture.h"
 
 namespace vx::AgentBenches {
 

@@ -18,6 +18,7 @@
 #include "app/Inspectors/PrivacyInspector.h"
 #include "app/Panels/AutoRedactPanelState.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectFiles.h"
 #include "bench/support/ScratchModel.h"
 #include "bench/support/StillPreview.h"
 #include "core/Util/AtomicFile.h"
@@ -75,7 +76,7 @@ struct LargeOpen {
     const ProjectPackage package{scratch.folder / "Projects" / "Large.recproj"};
     if (!package.createDirectories() || !package.save(largeProject())) return;
     bool done = false;
-    scratch.model->openProject(package.url, [&] { done = true; });
+    scratch.model->projectFiles().openProject(package.url, [&] { done = true; });
     scratch.main.runUntil([&] { return done; }, std::chrono::minutes(5));
     opened = scratch.model->project->has_value();
   }

@@ -1,7 +1,7 @@
 // The editor: the palette's query over its 47 commands, one build of the command table, the
 // project icon with its thumbnail written, a 1080p project opened in the editor window to its
-// first drawn preview frame, and a split, a trim and an undo in the editor window over the
-// crowded hour.
+// first drawn preview frame, and a split, a trim and the undo of each in the editor window over
+// the crowded hour.
 
 #include <benchmark/benchmark.h>
 
@@ -20,15 +20,16 @@
 #include "app/Editor/EditorView.h"
 #include "app/Editor/FolderIcon.h"
 #include "app/Editor/ProjectIcon.h"
-#include "app/Preview/ManualPreviewTimers.h"
 #include "app/Preview/PreviewController.h"
 #include "app/Timeline/LaneReducers.h"
 #include "app/Timeline/TimelineContent.h"
 #include "app/Timeline/TimelineView.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectFiles.h"
 #include "bench/support/HourLongProject.h"
 #include "bench/support/ScratchModel.h"
 #include "core/Project/ProjectPackage.h"
+#include "tests/support/ManualPreviewTimers.h"
 
 namespace vx::EditorBenches {
 
@@ -74,7 +75,7 @@ fs::path makeProject(const fs::path& folder, const std::string& name, double sec
 
 bool open(bench::ScratchModel& scratch, const fs::path& url) {
   bool done = false;
-  scratch.model->openProject(url, [&] { done = true; });
+  scratch.model->projectFiles().openProject(url, [&] { done = true; });
   return scratch.main.runUntil([&] { return done; }, kPatience) && scratch.model->project->has_value();
 }
 
@@ -283,11 +284,11 @@ struct HourEditor {
   }
 };
 
-enum class HourEdit { split, trim, undo };
+enum class HourEdit { split, trim, undoOfSplit, undoOfTrim };
 
 // One edit in the editor over the crowded hour, the playhead half way through: a split at the
-// playhead, a trim of the clip under it, or the undo of a split; each is taken back, untimed,
-// before the next. The processor time is the main thread's.
+// playhead, a trim of the clip under it, or the undo of a split or of a trim; each is taken back
+// (or made again), untimed, before the next. The processor time is the main thread's.
 void BM_EditorEditHour(benchmark::State& state) {
   HourEditor hour;
   if (!hour.open()) return state.SkipWithError("the hour did not open in the editor");
@@ -300,28 +301,31 @@ void BM_EditorEditHour(benchmark::State& state) {
   const VideoClip& under = project.timeline.clips[static_cast<std::size_t>(kAt / 12)];
   const TrimDrag trim{under.id, ClipEdge::trailing, under.end() - 2};
   const auto split = [&] { hour.timeline->perform(TimelineActionKinds::SplitClip{}); };
+  const auto trimClip = [&] { hour.timeline->perform(TimelineActionKinds::TrimClip{trim}); };
+  const bool undoes = edit == HourEdit::undoOfSplit || edit == HourEdit::undoOfTrim;
   for (auto _ : state) {
-    if (edit == HourEdit::undo) {
+    if (undoes) {
       state.PauseTiming();
-      split();
+      edit == HourEdit::undoOfSplit ? split() : trimClip();
       hour.settle();
       state.ResumeTiming();
       model.undo();
     } else if (edit == HourEdit::split) {
       split();
     } else {
-      hour.timeline->perform(TimelineActionKinds::TrimClip{trim});
+      trimClip();
     }
     hour.settle();
-    if (edit != HourEdit::undo) {
+    if (!undoes) {
       state.PauseTiming();
       model.undo();
       hour.settle();
       state.ResumeTiming();
     }
   }
-  state.SetLabel(edit == HourEdit::split ? "split" : edit == HourEdit::trim ? "trim" : "undo of a split");
+  constexpr const char* kLabels[] = {"split", "trim", "undo of a split", "undo of a trim"};
+  state.SetLabel(kLabels[state.range(0)]);
 }
-BENCHMARK(BM_EditorEditHour)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorEditHour)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace vx::EditorBenches

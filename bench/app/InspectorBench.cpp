@@ -24,13 +24,14 @@
 #include "app/Inspectors/ThumbnailPool.h"
 #include "app/Inspectors/WallpaperListing.h"
 #include "app/Model/EditorTool.h"
-#include "app/Preview/ManualPreviewTimers.h"
 #include "app/Preview/PreviewController.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectFiles.h"
 #include "bench/support/HourLongProject.h"
 #include "bench/support/ScratchModel.h"
 #include "bench/support/StillPreview.h"
 #include "platform/image/ImageThumbnail.h"
+#include "tests/support/ManualPreviewTimers.h"
 
 namespace vx::InspectorBenches {
 
@@ -75,7 +76,7 @@ struct HourOpen {
     const ProjectPackage package{scratch.folder / "Projects" / "Hour.recproj"};
     if (!package.createDirectories() || !package.save(bench::hourLongProject())) return;
     bool done = false;
-    scratch.model->openProject(package.url, [&] { done = true; });
+    scratch.model->projectFiles().openProject(package.url, [&] { done = true; });
     scratch.main.runUntil([&] { return done; }, std::chrono::minutes(5));
     opened = scratch.model->project->has_value();
   }

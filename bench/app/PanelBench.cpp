@@ -21,6 +21,7 @@
 #include "app/Panels/VoiceoverPanelState.h"
 #include "app/Timeline/LaneReducers.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectFiles.h"
 #include "bench/support/HourLongProject.h"
 #include "bench/support/ScratchModel.h"
 #include "bench/support/StillPreview.h"
@@ -133,7 +134,7 @@ void BM_AutoPolishPanelUpdateAfterRun(benchmark::State& state) {
   if (!package.createDirectories() || !package.save(bench::hourLongProject()))
     return state.SkipWithError("no package");
   bool done = false;
-  scratch.model->openProject(package.url, [&] { done = true; });
+  scratch.model->projectFiles().openProject(package.url, [&] { done = true; });
   scratch.main.runUntil([&] { return done; }, std::chrono::minutes(5));
   if (!scratch.model->project->has_value()) return state.SkipWithError("the project did not open");
   scratch.model->runAutoPolish(DirectorSettings{});
@@ -175,7 +176,7 @@ void BM_PrivacyPanelAfterEditWith500Covers(benchmark::State& state) {
   if (!package.createDirectories() || !package.save(bench::crowdedHourLongProject()))
     return state.SkipWithError("no package");
   bool done = false;
-  scratch.model->openProject(package.url, [&] { done = true; });
+  scratch.model->projectFiles().openProject(package.url, [&] { done = true; });
   scratch.main.runUntil([&] { return done; }, std::chrono::minutes(5));
   if (!scratch.model->project->has_value()) return state.SkipWithError("the project did not open");
   bench::StillPreview preview;

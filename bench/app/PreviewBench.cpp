@@ -32,7 +32,6 @@
 #include <vector>
 
 #include "app/Preview/GLPreviewViewCoordinator.h"
-#include "app/Preview/ManualPreviewTimers.h"
 #include "app/Preview/MixAudioSource.h"
 #include "app/Preview/PreviewController.h"
 #include "bench/support/FloorTable.h"
@@ -47,6 +46,7 @@
 #include "render/Audio/AudioMixer.h"
 #include "render/Export/Exporter.h"
 #include "render/Source/PreviewFrameLoader.h"
+#include "tests/support/ManualPreviewTimers.h"
 
 namespace vx::PreviewBenches {
 

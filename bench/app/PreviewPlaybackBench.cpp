@@ -18,7 +18,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/Preview/ManualPreviewTimers.h"
 #include "app/Preview/PreviewController.h"
 #include "bench/support/ScratchFolder.h"
 #include "core/Project/DemoProject.h"
@@ -26,6 +25,7 @@
 #include "platform/dispatch/ManualClock.h"
 #include "platform/dispatch/ManualMainQueue.h"
 #include "render/Source/PreviewFrameLoader.h"
+#include "tests/support/ManualPreviewTimers.h"
 
 namespace vx::PreviewPlaybackBenches {
 

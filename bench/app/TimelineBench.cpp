@@ -14,16 +14,17 @@
 #include <memory>
 #include <optional>
 
-#include "app/Preview/ManualPreviewTimers.h"
 #include "app/Preview/PreviewController.h"
 #include "app/Timeline/HoverScrub.h"
 #include "app/Timeline/LaneModel.h"
 #include "app/Timeline/TimelineContent.h"
 #include "app/Timeline/TimelinePainter.h"
 #include "app/Timeline/TimelineView.h"
+#include "appmodel/ProjectFiles.h"
 #include "bench/support/HourLongProject.h"
 #include "bench/support/ScratchModel.h"
 #include "core/Project/ProjectPackage.h"
+#include "tests/support/ManualPreviewTimers.h"
 
 namespace vx::TimelineBenches {
 
@@ -117,7 +118,7 @@ struct ShownTimeline {
     const ProjectPackage package{url};
     if (!package.createDirectories() || !package.save(crowded())) return false;
     bool opened = false;
-    scratch.model->openProject(url, [&] { opened = true; });
+    scratch.model->projectFiles().openProject(url, [&] { opened = true; });
     if (!scratch.main.runUntil([&] { return opened; }, std::chrono::seconds(60))) return false;
     if (!scratch.model->project->has_value()) return false;
     timers.emplace(scratch.clock);

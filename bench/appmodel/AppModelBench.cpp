@@ -12,6 +12,7 @@
 #include <string>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectFiles.h"
 #include "appmodel/ProjectSaver.h"
 #include "bench/support/HourLongProject.h"
 #include "bench/support/ScratchFolder.h"
@@ -86,7 +87,7 @@ BENCHMARK(BM_UndoHistoryMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_SaveHandOff(benchmark::State& state) {
   HourModel hour;
   for (auto _ : state) {
-    hour.model->save();
+    hour.model->projectFiles().save();
     state.PauseTiming();
     hour.saver.waitUntilIdle();
     hour.main.runPending();
@@ -100,7 +101,7 @@ void BM_SaverWrite(benchmark::State& state) {
   HourModel hour;
   for (auto _ : state) {
     bool done = false;
-    hour.model->save([&] { done = true; });
+    hour.model->projectFiles().save([&] { done = true; });
     hour.main.runUntil([&] { return done; }, std::chrono::minutes(5));
   }
 }

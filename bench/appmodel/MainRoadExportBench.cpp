@@ -48,6 +48,8 @@
 #include <vector>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectExport.h"
+#include "appmodel/RecordingRoad.h"
 #include "bench/support/FloorTable.h"
 #include "bench/support/ScratchModel.h"
 #include "capture/SegmentWriter.h"
@@ -337,7 +339,7 @@ struct Road : bench::ScratchModel {
     const CaptureResult result(recording, std::nullopt, std::nullopt, desktopWork(seconds), kScreen, seconds,
                                kRecordingFPS);
     std::optional<std::expected<void, ProjectPackageError>> built;
-    model->buildProject(result, DemoMode::desktopApp, [&](auto outcome) { built = outcome; });
+    model->recordingRoad().buildProject(result, DemoMode::desktopApp, [&](auto outcome) { built = outcome; });
     if (!main.runUntil([&] { return built.has_value(); },
                        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::minutes(10)))) {
       failure = "the build did not end";
@@ -402,7 +404,7 @@ void BM_MainRoadExport(benchmark::State& state) {
   const ExportSettings settings = roadExportSettings(height);
   const fs::path movie = r.folder / "export.mp4";
   std::int64_t frames = 0;
-  Subscription watch = m.exportProgress.subscribe([&](const std::optional<ExportProgress>& p) {
+  Subscription watch = m.exporting().exportProgress.subscribe([&](const std::optional<ExportProgress>& p) {
     if (p) frames = std::max(frames, p->totalFrames);
   });
   double elapsed = 0, processor = 0, pages = 0;
@@ -411,7 +413,7 @@ void BM_MainRoadExport(benchmark::State& state) {
     const double processorBefore = processorSeconds(RUSAGE_SELF);
     const double pagesBefore = pagesTouched(RUSAGE_SELF);
     bool exported = false;
-    m.export_(settings, movie, [&] { exported = true; });
+    m.exporting().export_(settings, movie, [&] { exported = true; });
     if (!r.main.runUntil([&] { return exported; },
                          std::chrono::duration_cast<std::chrono::milliseconds>(kPatience))) {
       state.SkipWithError("the export did not end");
@@ -420,7 +422,7 @@ void BM_MainRoadExport(benchmark::State& state) {
     elapsed += std::chrono::duration<double>(Clock::now() - start).count();
     processor += processorSeconds(RUSAGE_SELF) - processorBefore;
     pages += pagesTouched(RUSAGE_SELF) - pagesBefore;
-    if (m.errorMessage.get() || m.exportedURL.get() != movie) {
+    if (m.errorMessage.get() || m.exporting().exportedURL.get() != movie) {
       state.SkipWithError(m.errorMessage.get().value_or("no file was written").c_str());
       return;
     }

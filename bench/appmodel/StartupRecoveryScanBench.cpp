@@ -8,6 +8,7 @@
 #include <string>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/RecordingRoad.h"
 #include "appmodel/SettingsStore.h"
 #include "capture/RecoveryStore.h"
 #include "capture/SegmentWriter.h"
@@ -66,7 +67,7 @@ void BM_StartupWith200WorkingFolders(benchmark::State& state) {
     services.recordingsDirectory = recordings;
     services.permissionStatus = [](Permission) { return PermissionStatus::granted; };
     AppModel model(std::move(services));
-    benchmark::DoNotOptimize(model.recoverable.get().size());
+    benchmark::DoNotOptimize(model.recordingRoad().recoverable.get().size());
   }
   state.counters["offered"] = static_cast<double>(RecoveryStore::findRecoverable(recordings).size());
 }

@@ -13,8 +13,8 @@
 
 #include "capture/EventRecorder.h"
 #include "platform/dispatch/ManualMainQueue.h"
-#include "platform/display/FakeDesktop.h"
 #include "platform/display/x11/X11Desktop.h"
+#include "tests/support/FakeDesktop.h"
 
 namespace vx::PointerSamplingBenches {
 namespace {

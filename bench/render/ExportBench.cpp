@@ -252,15 +252,16 @@ void BM_ExportStages(benchmark::State& st) {
     for (std::int64_t n = 0; n < total; ++n) {
       const double t = static_cast<double>(n) / kFPS;
       composer.state(t, 1.0 / kFPS, state);
-      (void)renderer.render(state, project, *screen, nullptr, nullptr, nullptr, nullptr, *into, true);
+      (void)renderer.render(state, project, {.screen = &*screen}, *into, true);
       const ScreenPlanes planes{*luma, *cb, *cr, YCbCrConversion::rows(DecodedPlanes::Matrix::bt709, false)};
       if (fromPlanes) {
-        (void)renderer.render(state, project, planes, nullptr, nullptr, nullptr, nullptr, *into, true);
+        (void)renderer.render(state, project, {.screenPlanes = &planes}, *into, true);
       }
       if (compositesPlanes) {
-        (void)renderer.renderPlanes(state, project, fromPlanes ? nullptr : &*screen,
-                                    fromPlanes ? &planes : nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    *outputPlanes, *into, true);
+        (void)renderer.renderPlanes(
+            state, project,
+            {.screen = fromPlanes ? nullptr : &*screen, .screenPlanes = fromPlanes ? &planes : nullptr},
+            *outputPlanes, *into, true);
       }
     }
     composer = FrameComposer(project, Size2{kWidth, kHeight}, settings.fit);
@@ -289,12 +290,13 @@ void BM_ExportStages(benchmark::State& st) {
       auto t2 = Clock::now();
       composer.state(t, 1.0 / kFPS, state);
       if (compositesPlanes) {
-        (void)renderer.renderPlanes(state, project, shown ? nullptr : &*screen, shown ? &*shown : nullptr,
-                                    nullptr, nullptr, nullptr, nullptr, *outputPlanes, *into, true);
+        (void)renderer.renderPlanes(
+            state, project, {.screen = shown ? nullptr : &*screen, .screenPlanes = shown ? &*shown : nullptr},
+            *outputPlanes, *into, true);
       } else if (shown) {
-        (void)renderer.render(state, project, *shown, nullptr, nullptr, nullptr, nullptr, *into, true);
+        (void)renderer.render(state, project, {.screenPlanes = &*shown}, *into, true);
       } else {
-        (void)renderer.render(state, project, *screen, nullptr, nullptr, nullptr, nullptr, *into, true);
+        (void)renderer.render(state, project, {.screen = &*screen}, *into, true);
       }
       auto t3 = Clock::now();
       VideoSample sample{nullptr, MediaTime::make(n, kFPS), MediaTime::make(1, kFPS)};
@@ -415,18 +417,19 @@ void BM_PlanesOutputSideBySide(benchmark::State& st) {
   const auto separatePass = [&](const FrameState& state) {
     renderer.setCompositesPlanes(false);
     if (fromPlanes) {
-      (void)renderer.render(state, project, planes, nullptr, nullptr, nullptr, nullptr, *into, false);
+      (void)renderer.render(state, project, {.screenPlanes = &planes}, *into, false);
     } else {
-      (void)renderer.render(state, project, *screen, nullptr, nullptr, nullptr, nullptr, *into, false);
+      (void)renderer.render(state, project, {.screen = &*screen}, *into, false);
     }
     (void)planar->draw(*into);
     (void)renderer.device().finish();
   };
   const auto inComposite = [&](const FrameState& state) {
     renderer.setCompositesPlanes(true);
-    (void)renderer.renderPlanes(state, project, fromPlanes ? nullptr : &*screen,
-                                fromPlanes ? &planes : nullptr, nullptr, nullptr, nullptr, nullptr,
-                                *outputPlanes, *into, true);
+    (void)renderer.renderPlanes(
+        state, project,
+        {.screen = fromPlanes ? nullptr : &*screen, .screenPlanes = fromPlanes ? &planes : nullptr},
+        *outputPlanes, *into, true);
   };
   // Every program of the frames' paths made before anything is timed.
   for (const FrameState& state : states) {

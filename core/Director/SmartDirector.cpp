@@ -118,7 +118,9 @@ DirectorReport SmartDirector::polish(DemoProject& project) const {
   DirectorReport report;
   project.clearAutomaticEdits();
   const RecordingMetadata meta = project.metadata;
-  report.clicksDetected = countOf(meta.clicks.size());
+  // Moments taken from the pictures are where work happened, not clicks anyone made.
+  report.clicksDetected =
+      std::ranges::count_if(meta.clicks, [](const ClickEvent& c) { return !c.isInferred; });
 
   report.cursorSamplesSmoothed = smoothCursor(project, meta, settings.cursorSmoothing);
 

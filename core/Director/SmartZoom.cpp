@@ -122,8 +122,10 @@ std::vector<ZoomEvent> SmartDirector::zoomEvents(const RecordingMetadata& metada
     }
 
     const bool anyDrag = std::ranges::any_of(c.clicks, &ClickEvent::isDrag);
+    // Moments taken from the pictures are no clicks to count.
+    const auto pressed = std::ranges::count_if(c.clicks, [](const ClickEvent& k) { return !k.isInferred; });
     std::optional<std::string> note;
-    if (c.clicks.size() >= 2) note = std::to_string(c.clicks.size()) + " clicks";
+    if (pressed >= 2) note = std::to_string(pressed) + " clicks";
     zooms.emplace_back(UUID::random(), zs, zd, std::min(0.45 * zd, 0.7), std::min(0.35 * zd, 0.5), view,
                        scale, Easing::smooth, settings.motionBlur ? kMotionBlur : 0, true, follows || anyDrag,
                        ZoomStyle::camera, kLoupeSize, std::move(note));

@@ -31,6 +31,7 @@ ClickEvent ClickEvent::decode(const JSONReader& r) {
   click.application = r.optional<std::string>("application");
   click.windowFrame = r.optional<NormalizedRect>("windowFrame");
   click.isPlaced = r.value<bool>("placed", true);
+  click.isInferred = r.value<bool>("inferred", false);
   return click;
 }
 
@@ -46,6 +47,7 @@ void ClickEvent::encode(JSONWriter& w) const {
   w.set("windowFrame", windowFrame);
   // Only the exception is written, so that every earlier file reads as placed.
   if (!isPlaced) w.set("placed", false);
+  if (isInferred) w.set("inferred", true);
 }
 
 }  // namespace vx
@@ -62,5 +64,6 @@ std::size_t std::hash<vx::ClickEvent>::operator()(const vx::ClickEvent& click) c
   combine(seed, click.application ? ofText(*click.application) : 0);
   combine(seed, click.windowFrame ? std::hash<vx::NormalizedRect>{}(*click.windowFrame) : 0);
   combine(seed, click.isPlaced);
+  combine(seed, click.isInferred);
   return seed;
 }

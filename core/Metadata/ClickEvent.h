@@ -31,6 +31,10 @@ struct ClickEvent {
   // pointer into the pictures): the click still has its time, button and sound, and `position` is
   // the frame's centre, which nothing should take for where it happened.
   bool isPlaced = true;
+  // True for a press the desktop never told, taken from the pictures: the pointer came to rest
+  // here and the screen then changed beside it. It marks where the work happened, for zooms; it
+  // has no sound, ring or count of its own.
+  bool isInferred = false;
 
   ClickEvent() = default;
   // A click made while recording: the position is kept inside the frame. Reading a file keeps

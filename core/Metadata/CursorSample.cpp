@@ -31,13 +31,18 @@ double readNumber(const JSONReader& element) {
 
 CursorSample JSONCoding<CursorSample>::decode(const JSONReader& r) {
   CursorSample sample;
-  if (!r.isArray()) {
+  // Three numbers at once where they are; element by element, to the fault, where not.
+  if (double numbers[3]; r.readNumbers(numbers)) {
+    sample.t = numbers[0];
+    sample.position = {numbers[1], numbers[2]};
+  } else if (!r.isArray()) {
     r.failTypeMismatch(typeName);
     return sample;
+  } else {
+    sample.t = readNumber(r.at(0));
+    sample.position.x = readNumber(r.at(1));
+    sample.position.y = readNumber(r.at(2));
   }
-  sample.t = readNumber(r.at(0));
-  sample.position.x = readNumber(r.at(1));
-  sample.position.y = readNumber(r.at(2));
   if (const JSONReader kind = r.at(3); kind.isString()) {
     sample.kind = enumFromRaw<CursorKind>(kind.readString()).value_or(CursorKind::arrow);
   }
@@ -45,6 +50,12 @@ CursorSample JSONCoding<CursorSample>::decode(const JSONReader& r) {
 }
 
 void JSONCoding<CursorSample>::encode(JSONWriter& w, const CursorSample& sample) {
+  if (sample.kind == CursorKind::arrow) {
+    const double numbers[] = {roundedTo(sample.t, kTimeScale), roundedTo(sample.position.x, kPositionScale),
+                              roundedTo(sample.position.y, kPositionScale)};
+    w.writeNumbers(numbers);
+    return;
+  }
   w.makeArray();
   w.append().writeDouble(roundedTo(sample.t, kTimeScale));
   w.append().writeDouble(roundedTo(sample.position.x, kPositionScale));

@@ -90,19 +90,21 @@ std::expected<void, ProjectPackageError> ProjectPackage::save(const DemoProject&
   // new document then replaces "project.json" under it. An old file that is not a plain file, or
   // cannot be read, has nothing to keep; a failed backup does not stop the save. The backup that
   // goes is kept aside first and the new document written over it, so that no storage is freed or
-  // taken on the way.
+  // taken on the way. The new document's bytes are flushed before it takes any name; the folder is
+  // flushed once, after the last rename, which makes the renames before it durable with it.
   const fs::path temporary = url / temporaryFileName;
   std::optional<fs::path> spare;
   if (auto same = AtomicFile::holds(projectFileURL(), *bytes); same && !*same) {
     struct stat info {};
     if (::lstat(projectFileURL().c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
       if (auto aside = AtomicFile::setAside(backupFileURL(), temporary)) spare = std::move(*aside);
-      (void)AtomicFile::link(projectFileURL(), backupFileURL());
+      (void)AtomicFile::link(projectFileURL(), backupFileURL(), AtomicFile::FolderFlush::withNext);
     }
   }
 
-  const auto written =
-      spare ? AtomicFile::writeOver(temporary, *bytes, *spare) : AtomicFile::write(temporary, *bytes);
+  const auto flushWithNext = AtomicFile::FolderFlush::withNext;
+  const auto written = spare ? AtomicFile::writeOver(temporary, *bytes, *spare, flushWithNext)
+                             : AtomicFile::write(temporary, *bytes);
   if (!written) {
     return std::unexpected(ProjectPackageError(ProjectPackageError::Kind::writeFailed, temporaryFileName, written.error()));
   }

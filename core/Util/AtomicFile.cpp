@@ -138,11 +138,12 @@ Result discarded(const fs::path& name, std::error_code error) {
 }
 
 // Makes the filled temporary `name` durable and renames it over `path`; on failure it goes.
-Result commitTemporary(FileDescriptor& fd, const fs::path& name, const fs::path& path) {
+Result commitTemporary(FileDescriptor& fd, const fs::path& name, const fs::path& path,
+                       FolderFlush flush = FolderFlush::now) {
   if (::fsync(fd.get()) != 0) return discarded(name, lastError());
   if (!fd.close()) return discarded(name, lastError());
   if (::rename(name.c_str(), path.c_str()) != 0) return discarded(name, lastError());
-  syncFolder(folderOf(path));
+  if (flush == FolderFlush::now) syncFolder(folderOf(path));
   return {};
 }
 
@@ -176,7 +177,7 @@ std::expected<fs::path, std::error_code> setAside(const fs::path& file, const fs
   });
 }
 
-Result writeOver(const fs::path& path, std::string_view bytes, const fs::path& spare) {
+Result writeOver(const fs::path& path, std::string_view bytes, const fs::path& spare, FolderFlush flush) {
   FileDescriptor fd(::open(spare.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
   struct stat info {};
   // Another name would see the new bytes written into it.
@@ -186,7 +187,7 @@ Result writeOver(const fs::path& path, std::string_view bytes, const fs::path& s
   }
   if (!writeAll(fd.get(), bytes)) return discarded(spare, lastError());
   if (::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) return discarded(spare, lastError());
-  return commitTemporary(fd, spare, path);
+  return commitTemporary(fd, spare, path, flush);
 }
 
 Result copy(const fs::path& source, const fs::path& destination) {
@@ -209,7 +210,7 @@ std::expected<std::pair<FileDescriptor, struct stat>, std::error_code> openRegul
   return std::pair{std::move(fd), info};
 }
 
-Result link(const fs::path& source, const fs::path& destination) {
+Result link(const fs::path& source, const fs::path& destination, FolderFlush flush) {
   struct stat info {};
   if (::lstat(source.c_str(), &info) != 0) return failure();
   if (!S_ISREG(info.st_mode)) return std::unexpected(std::make_error_code(std::errc::invalid_argument));
@@ -229,7 +230,7 @@ Result link(const fs::path& source, const fs::path& destination) {
     ::unlink(name->c_str());
     return failed;
   }
-  syncFolder(folderOf(destination));
+  if (flush == FolderFlush::now) syncFolder(folderOf(destination));
   return {};
 }
 

@@ -23,6 +23,11 @@ namespace vx::AtomicFile {
 
 using Result = std::expected<void, std::error_code>;
 
+// When a change of names is made durable: at once, the folder flushed after it, or together with the
+// caller's next change in the same folder that flushes it, so that a run of renames that must land
+// in order (a journaling file system keeps them in order) costs one flush of the folder.
+enum class FolderFlush { now, withNext };
+
 // Permission bits of a new file: the usual ones (less the umask), or readable by its owner alone,
 // for what a recording leaves in its working folder.
 inline constexpr unsigned kUsualPermissions = 0666;
@@ -43,7 +48,8 @@ Result copy(const std::filesystem::path& source, const std::filesystem::path& de
 
 // Makes `destination` another name of the regular file `source` (one folder), replacing what was
 // there in one step; where the file system has no hard links, a copy made as `copy` makes it.
-Result link(const std::filesystem::path& source, const std::filesystem::path& destination);
+Result link(const std::filesystem::path& source, const std::filesystem::path& destination,
+            FolderFlush flush = FolderFlush::now);
 
 // Gives the regular file `file` (links not followed) a second name, a new temporary one beside
 // `path`, so that once `file`'s own name has gone to another file its storage can take the next
@@ -56,7 +62,7 @@ std::expected<std::filesystem::path, std::error_code> setAside(const std::filesy
 // system allocating new ones and freeing the old, which for a large file costs more than writing
 // it. A spare that is not a regular file of that one name is never written; a new file is then made.
 Result writeOver(const std::filesystem::path& path, std::string_view bytes,
-                 const std::filesystem::path& spare);
+                 const std::filesystem::path& spare, FolderFlush flush = FolderFlush::now);
 
 // Whether the regular file at `path` holds exactly `bytes` (false for anything else there), read
 // through a mapping of the file rather than into a buffer.

@@ -295,11 +295,13 @@ T JSONReader::required(std::string_view key) const {
     failTypeMismatch("Dictionary");
     return T{};
   }
-  if (!hasKey(key)) {
+  // One look for the key: a reader of a key that is not there holds no value.
+  const JSONReader child = (*this)[key];
+  if (child.value_ == nullptr) {
     failKeyNotFound(key);
     return T{};
   }
-  return (*this)[key].template read<T>();
+  return child.template read<T>();
 }
 
 template <class T>

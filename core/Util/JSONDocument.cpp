@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include <nlohmann/json.hpp>
@@ -17,17 +18,6 @@ struct JSONDocument::Parser {
 
 static_assert(sizeof(JSONNode) == 16 && sizeof(JSONMember) == 16);
 
-double JSONNode::asDouble() const {
-  switch (kind) {
-    case Kind::signedInteger:
-      return static_cast<double>(value.signedValue);
-    case Kind::unsignedInteger:
-      return static_cast<double>(value.unsignedValue);
-    default:
-      return value.floatingValue;
-  }
-}
-
 // Builds the nodes of one value into a slot made for it beforehand, so that the elements of an
 // array take consecutive slots.
 class JSONDocument::Builder {
@@ -37,66 +27,67 @@ class JSONDocument::Builder {
   // The most containers around one value, counted by the fast fill.
   std::size_t deepest = 0;
 
-  void fill(std::uint32_t slot, simdjson::dom::element element, std::size_t depth = 1) {
+  // The value that starts at word `at` of the fast parser's tape, into `slot`; returns the word past
+  // it. The tape (simdjson's documented layout) holds one word for each value, its type in the top
+  // byte, and a second word for a number; a container's first word holds the index of the word past
+  // its end. A container's elements (or its members' values) take consecutive slots: its scalars are
+  // written in a first pass along its words, and the containers among them are filled in a second,
+  // so that a list of numbers costs a few instructions a number.
+  std::size_t fill(std::uint32_t slot, std::size_t at, std::size_t depth = 1) {
+    const std::uint64_t word = tape_[at];
+    const auto type = static_cast<char>(word >> 56);
+    if (!isContainer(type)) {
+      d_.nodes[slot] = scalar(at);
+      return at + scalarWords(type);
+    }
+    deepest = std::max(deepest, depth);
+    const std::size_t end = static_cast<std::uint32_t>(word);
+    const bool object = type == '{';
+    const auto firstNode = static_cast<std::uint32_t>(d_.nodes.size());
+    const auto firstMember = static_cast<std::uint32_t>(d_.members.size());
+    bool nested = false;
+    for (std::size_t child = at + 1; child + 1 < end;) {
+      if (object) d_.members.emplace_back(stringAt(child++), static_cast<std::uint32_t>(d_.nodes.size()));
+      const auto childType = static_cast<char>(tape_[child] >> 56);
+      if (isContainer(childType)) {
+        d_.nodes.emplace_back();
+        nested = true;
+        child = static_cast<std::uint32_t>(tape_[child]);
+      } else {
+        d_.nodes.push_back(scalar(child));
+        child += scalarWords(childType);
+      }
+    }
+    const auto count =
+        static_cast<std::uint32_t>(object ? d_.members.size() - firstMember : d_.nodes.size() - firstNode);
+    if (nested) {
+      std::uint32_t index = firstNode;
+      for (std::size_t child = at + 1; child + 1 < end; ++index) {
+        if (object) ++child;
+        const auto childType = static_cast<char>(tape_[child] >> 56);
+        child = isContainer(childType) ? fill(index, child, depth + 1) : child + scalarWords(childType);
+      }
+    }
     JSONNode node;
-    switch (element.type()) {
-      case simdjson::dom::element_type::ARRAY: {
-        const simdjson::dom::array array = element.get_array().value_unsafe();
-        node.kind = JSONNode::Kind::array;
-        node.count = static_cast<std::uint32_t>(array.size());
-        node.value.first = static_cast<std::uint32_t>(d_.nodes.size());
-        d_.nodes.resize(d_.nodes.size() + node.count);
-        d_.nodes[slot] = node;
-        deepest = std::max(deepest, depth);
-        std::uint32_t index = node.value.first;
-        for (simdjson::dom::element child : array) fill(index++, child, depth + 1);
-        return;
-      }
-      case simdjson::dom::element_type::OBJECT: {
-        const simdjson::dom::object object = element.get_object().value_unsafe();
-        node.kind = JSONNode::Kind::object;
-        const auto size = static_cast<std::uint32_t>(object.size());
-        node.value.first = static_cast<std::uint32_t>(d_.members.size());
-        d_.members.resize(d_.members.size() + size);
-        std::uint32_t index = node.value.first;
-        for (const simdjson::dom::key_value_pair field : object) {
-          const auto valueSlot = static_cast<std::uint32_t>(d_.nodes.size());
-          d_.nodes.emplace_back();
-          d_.members[index++] = JSONMember{field.key, valueSlot};
-          fill(valueSlot, field.value, depth + 1);
-        }
-        deepest = std::max(deepest, depth);
-        node.count = sortMembers(node.value.first, size);
-        d_.nodes[slot] = node;
-        return;
-      }
-      case simdjson::dom::element_type::INT64:
-        node.kind = JSONNode::Kind::signedInteger;
-        node.value.signedValue = element.get_int64().value_unsafe();
-        break;
-      case simdjson::dom::element_type::UINT64:
-        node.kind = JSONNode::Kind::unsignedInteger;
-        node.value.unsignedValue = element.get_uint64().value_unsafe();
-        break;
-      case simdjson::dom::element_type::DOUBLE:
-        node.kind = JSONNode::Kind::floating;
-        node.value.floatingValue = element.get_double().value_unsafe();
-        break;
-      case simdjson::dom::element_type::STRING: {
-        const std::string_view text = element.get_string().value_unsafe();
-        node.kind = JSONNode::Kind::string;
-        node.value.chars = text.data();
-        node.count = static_cast<std::uint32_t>(text.size());
-        break;
-      }
-      case simdjson::dom::element_type::BOOL:
-        node.kind = JSONNode::Kind::boolean;
-        node.boolean = element.get_bool().value_unsafe();
-        break;
-      case simdjson::dom::element_type::NULL_VALUE:
-        break;
+    if (object) {
+      node.kind = JSONNode::Kind::object;
+      node.value.first = firstMember;
+      node.count = sortMembers(firstMember, count);
+    } else {
+      node.kind = JSONNode::Kind::array;
+      node.value.first = firstNode;
+      node.count = count;
     }
     d_.nodes[slot] = node;
+    return end;
+  }
+
+  // The root value of the tape the parser just filled.
+  void fillRoot(const simdjson::dom::document& document) {
+    tape_ = document.tape.get();
+    strings_ = document.string_buf.get();
+    // Word 0 is the root's own; the value follows.
+    fill(0, 1);
   }
 
   // The same from a value of the slower reader, whose texts are copied into the document.
@@ -155,11 +146,10 @@ class JSONDocument::Builder {
   std::uint32_t sortMembers(std::uint32_t first, std::uint32_t size) {
     JSONMember* begin = d_.members.data() + first;
     JSONMember* end = begin + size;
-    const auto byKey = [](const JSONMember& a, const JSONMember& b) { return a.key() < b.key(); };
-    const bool strictlySorted =
-        std::adjacent_find(begin, end, [](const JSONMember& a, const JSONMember& b) {
-          return !(a.key() < b.key());
-        }) == end;
+    const auto byKey = [](const JSONMember& a, const JSONMember& b) { return isBefore(a.key(), b.key()); };
+    const bool strictlySorted = std::adjacent_find(begin, end, [](const JSONMember& a, const JSONMember& b) {
+                                  return !isBefore(a.key(), b.key());
+                                }) == end;
     if (strictlySorted) return size;
     std::stable_sort(begin, end, byKey);
     JSONMember* kept = begin;
@@ -170,7 +160,53 @@ class JSONDocument::Builder {
     return static_cast<std::uint32_t>(kept - begin);
   }
 
+  static bool isContainer(char type) { return type == '[' || type == '{'; }
+  // Words of a value that is no container: two for a number, one for anything else.
+  static std::size_t scalarWords(char type) { return type == 'l' || type == 'u' || type == 'd' ? 2 : 1; }
+
+  std::string_view stringAt(std::size_t at) const {
+    const std::uint8_t* text = strings_ + (tape_[at] & simdjson::internal::JSON_VALUE_MASK);
+    std::uint32_t length = 0;
+    std::memcpy(&length, text, sizeof length);
+    return {reinterpret_cast<const char*>(text + sizeof length), length};
+  }
+
+  JSONNode scalar(std::size_t at) const {
+    JSONNode node;
+    switch (static_cast<char>(tape_[at] >> 56)) {
+      case 'l':
+        node.kind = JSONNode::Kind::signedInteger;
+        node.value.signedValue = static_cast<std::int64_t>(tape_[at + 1]);
+        break;
+      case 'u':
+        node.kind = JSONNode::Kind::unsignedInteger;
+        node.value.unsignedValue = tape_[at + 1];
+        break;
+      case 'd':
+        node.kind = JSONNode::Kind::floating;
+        node.value.floatingValue = std::bit_cast<double>(tape_[at + 1]);
+        break;
+      case '"': {
+        const std::string_view text = stringAt(at);
+        node.kind = JSONNode::Kind::string;
+        node.value.chars = text.data();
+        node.count = static_cast<std::uint32_t>(text.size());
+        break;
+      }
+      case 't':
+      case 'f':
+        node.kind = JSONNode::Kind::boolean;
+        node.boolean = static_cast<char>(tape_[at] >> 56) == 't';
+        break;
+      default:
+        break;
+    }
+    return node;
+  }
+
   JSONDocument::Storage& d_;
+  const std::uint64_t* tape_ = nullptr;
+  const std::uint8_t* strings_ = nullptr;
 };
 
 static_assert(JSONDocument::kReadPadding >= simdjson::SIMDJSON_PADDING);
@@ -224,15 +260,17 @@ std::optional<JSONDocument> JSONDocument::parse(std::string_view text) {
   return std::move(*document);
 }
 
-std::expected<JSONDocument, JSONDocument::Refusal> JSONDocument::parse(std::string_view text, std::size_t maxDepth) {
+std::expected<JSONDocument, JSONDocument::Refusal> JSONDocument::parse(std::string_view text,
+                                                                       std::size_t maxDepth) {
   auto storage = std::make_unique<Storage>();
   auto document = parse(text, *storage, maxDepth);
   if (document) document->owned_ = std::move(storage);
   return document;
 }
 
-std::expected<JSONDocument, JSONDocument::Refusal> JSONDocument::parse(std::string_view text, Storage& storage,
-                                                                       std::size_t maxDepth, bool padded) {
+std::expected<JSONDocument, JSONDocument::Refusal> JSONDocument::parse(std::string_view text,
+                                                                       Storage& storage, std::size_t maxDepth,
+                                                                       bool padded) {
   if (!storage.parser) storage.parser = std::make_unique<Parser>();
   storage.nodes.clear();
   storage.members.clear();
@@ -262,7 +300,7 @@ std::expected<JSONDocument, JSONDocument::Refusal> JSONDocument::parse(std::stri
   // walked recursively; for a text it takes, the depth of its value is that of its brackets.
   if (parser.parse(text.data(), text.size(), !padded).get(root) == simdjson::SUCCESS) {
     Builder builder(storage);
-    builder.fill(0, root);
+    builder.fillRoot(parser.doc);
     if (builder.deepest > maxDepth) return std::unexpected(Refusal::tooDeep);
   } else {
     // A text nests too deeply only when it is JSON up to where it goes too deep: random bytes
@@ -282,14 +320,6 @@ std::expected<JSONDocument, JSONDocument::Refusal> JSONDocument::parse(std::stri
   document.nodes_ = storage.nodes.data();
   document.members_ = storage.members.data();
   return document;
-}
-
-const JSONMember* JSONDocument::find(const JSONNode& object, std::string_view key) const {
-  const JSONMember* begin = membersBegin(object);
-  const JSONMember* end = membersEnd(object);
-  const JSONMember* found =
-      std::lower_bound(begin, end, key, [](const JSONMember& m, std::string_view k) { return m.key() < k; });
-  return found != end && found->key() == key ? found : nullptr;
 }
 
 }  // namespace vx

@@ -37,7 +37,16 @@ struct JSONNode {
   bool isNumber() const { return kind == Kind::signedInteger || kind == Kind::unsignedInteger || kind == Kind::floating; }
   std::string_view text() const { return {value.chars, count}; }
   // Any number as a double.
-  double asDouble() const;
+  double asDouble() const {
+    switch (kind) {
+      case Kind::signedInteger:
+        return static_cast<double>(value.signedValue);
+      case Kind::unsignedInteger:
+        return static_cast<double>(value.unsignedValue);
+      default:
+        return value.floatingValue;
+    }
+  }
 };
 
 struct JSONMember {
@@ -93,16 +102,39 @@ class JSONDocument {
     return nodes_[array.value.first + index];
   }
   const JSONNode& node(const JSONMember& member) const { return nodes_[member.node]; }
+  // The elements of an array, one after another.
+  const JSONNode* nodesOf(const JSONNode& array) const { return nodes_ + array.value.first; }
   // The members of an object, sorted by key, each key once.
   const JSONMember* membersBegin(const JSONNode& object) const { return members_ + object.value.first; }
   const JSONMember* membersEnd(const JSONNode& object) const {
     return members_ + object.value.first + object.count;
   }
-  const JSONMember* find(const JSONNode& object, std::string_view key) const;
+  const JSONMember* find(const JSONNode& object, std::string_view key) const {
+    // A binary search of the sorted keys, run for every key a record reads: inline.
+    const JSONMember* begin = membersBegin(object);
+    std::size_t count = object.count;
+    while (count > 0) {
+      const std::size_t half = count / 2;
+      if (isBefore(begin[half].key(), key)) {
+        begin += half + 1;
+        count -= half + 1;
+      } else {
+        count = half;
+      }
+    }
+    return begin != membersEnd(object) && begin->key() == key ? begin : nullptr;
+  }
 
  private:
   class Builder;
   JSONDocument() = default;
+
+  // Keys in bytewise order; most differ in their first byte, which is compared without a call.
+  static bool isBefore(std::string_view a, std::string_view b) {
+    if (!a.empty() && !b.empty() && a.front() != b.front())
+      return static_cast<unsigned char>(a.front()) < static_cast<unsigned char>(b.front());
+    return a < b;
+  }
 
   std::unique_ptr<Storage> owned_;
   const JSONNode* nodes_ = nullptr;

@@ -1,114 +1,42 @@
 #include "core/Util/JSONDoubleText.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include <nlohmann/json.hpp>
+
+#include "core/Util/ShortDecimal.h"
 
 namespace vx::JSONDoubleText {
 
 namespace {
 
-// The library looks for the shortest digits inside an approximation of the interval of numbers
-// that read back as the value: within ±2.5 units of a 64-bit significand of its true bounds, less
-// than 1% of the half-ulp on each side. A decimal well inside the true interval is therefore inside
-// the library's too; one near a bound is left to the library.
-constexpr double kInside = 1 - 1.0 / 16;
-// Values below kLargest are tried as decimals of kPlaces places: their interval is then far
-// narrower than 10^-kPlaces, so it holds one such decimal at most, and every decimal with fewer
-// places is one of them too.
-constexpr int kPlaces = 9;
-constexpr double kScale = 1e9;
-constexpr double kLargest = 1e5;
-constexpr int kMantissaBits = 52;
-constexpr int kExponentMask = 0x7FF;
-// Adding and taking away 2^52 rounds a smaller non-negative double to the nearest whole number.
-constexpr double kRounder = 4503599627370496.0;
 // The library's forms: fixed notation for decimal exponents in (kMinExp, kMaxExp].
 constexpr int kMinExp = -4;
 constexpr int kMaxExp = 15;
+constexpr int kPlaces = 9;
 
-// a * b - fl(a * b), exactly (Dekker's product, for doubles far from overflow and underflow).
-double productError(double a, double b, double product) {
-  constexpr double kSplitter = 134217729.0;  // 2^27 + 1
-  const auto split = [](double x, double& high, double& low) {
-    const double c = kSplitter * x;
-    high = c - (c - x);
-    low = x - high;
-  };
-  double aHigh, aLow, bHigh, bLow;
-  split(a, aHigh, aLow);
-  split(b, bHigh, bLow);
-  return aLow * bLow - (((product - aHigh * bHigh) - aLow * bHigh) - aHigh * bLow);
-}
-
-// `value` (positive) as kPlaces-place decimal units, when the shortest decimal that reads back as
-// it has at most kPlaces places and lies clear of the interval's bounds: the library's search stops
-// at the first number of places with a decimal inside its interval, which is this one.
-bool shortDecimal(double value, std::uint64_t& units) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
-  const int biased = static_cast<int>(bits >> kMantissaBits) & kExponentMask;
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << kMantissaBits) - 1);
-  // Subnormals and powers of two (whose lower neighbour is nearer) are the library's.
-  if (!(value < kLargest) || biased <= kMantissaBits + 1 || fraction == 0) return false;
-  // Half an ulp of a normal double of biased exponent b is 2^(b - 1076), biased b - 53.
-  const double halfUlp =
-      std::bit_cast<double>(static_cast<std::uint64_t>(biased - kMantissaBits - 1) << kMantissaBits);
-  const double scaled = value * kScale;
-  const double nearest = (scaled + kRounder) - kRounder;
-  // value * kScale - nearest: the difference is exact, as the two are close.
-  const double distance = std::fabs((scaled - nearest) + productError(value, kScale, scaled));
-  if (nearest == 0 || !(distance < halfUlp * kScale * kInside)) return false;
-  units = static_cast<std::uint64_t>(nearest);
-  return true;
-}
-
-// The library's form of a decimal of kPlaces places: "12.5", "0.004", "3.0"; below 10^-4 its
-// exponent form, through its own formatting.
+// The library's form of a short decimal: "12.5", "0.004", "3.0"; below 10^-4 its exponent form,
+// through its own formatting.
 char* writeDecimal(char* to, std::uint64_t units) {
-  constexpr std::uint64_t kUnit = 1'000'000'000;
-  constexpr std::uint64_t kSmallestFixed = kUnit / 10'000;
-  const std::uint64_t whole = units / kUnit;
-  auto fraction = static_cast<std::uint32_t>(units % kUnit);
-  if (whole == 0 && fraction < kSmallestFixed) {
+  constexpr std::uint64_t kSmallestFixed = ShortDecimal::kUnitsPerOne / 10'000;
+  if (units < kSmallestFixed) {
+    auto digits = static_cast<std::uint32_t>(units);
     int exponent = -kPlaces;
-    while (fraction % 10 == 0) {
-      fraction /= 10;
+    while (digits % 10 == 0) {
+      digits /= 10;
       ++exponent;
     }
-    const int length = static_cast<int>(std::to_chars(to, to + kRoom, fraction).ptr - to);
+    const int length = static_cast<int>(std::to_chars(to, to + kRoom, digits).ptr - to);
     return nlohmann::detail::dtoa_impl::format_buffer(to, length, exponent, kMinExp, kMaxExp);
   }
-  to = std::to_chars(to, to + kRoom, whole).ptr;
-  *to++ = '.';
-  if (fraction == 0) {
+  to = ShortDecimal::writeFixed(to, units);
+  if (units % ShortDecimal::kUnitsPerOne == 0) {
+    *to++ = '.';
     *to++ = '0';
-    return to;
   }
-  // Two halves of 4 and 5 digits, each by pairs, so that the divisions do not wait on each other.
-  const auto pair = [](char* at, std::uint32_t two) {
-    at[0] = static_cast<char>('0' + two / 10);
-    at[1] = static_cast<char>('0' + two % 10);
-  };
-  const std::uint32_t high = fraction / 100'000;
-  const std::uint32_t low = fraction % 100'000;
-  pair(to, high / 100);
-  pair(to + 2, high % 100);
-  to[4] = static_cast<char>('0' + low / 10'000);
-  pair(to + 5, low / 100 % 100);
-  pair(to + 7, low % 100);
-  // The zeros that end the nine digits, found in the last eight at once (their bytes XOR '0' are
-  // zero; the fraction is not, so the first digit stays whatever they are).
-  std::uint64_t last8 = 0;
-  std::memcpy(&last8, to + 1, sizeof last8);
-  last8 ^= 0x3030303030303030ULL;
-  const int zeroBits =
-      std::endian::native == std::endian::little ? std::countl_zero(last8) : std::countr_zero(last8);
-  const int zeros = last8 == 0 ? 8 : zeroBits / 8;
-  return to + kPlaces - zeros;
+  return to;
 }
 
 }  // namespace
@@ -118,9 +46,9 @@ char* write(char* to, double value) {
     value = -value;
     *to++ = '-';
   }
-  std::uint64_t units = 0;
-  if (value == 0 || !shortDecimal(value, units)) return writeByLibrary(to, value);
-  return writeDecimal(to, units);
+  if (value == 0) return writeByLibrary(to, value);
+  if (const auto units = ShortDecimal::units(value)) return writeDecimal(to, *units);
+  return writeByLibrary(to, value);
 }
 
 char* writeByLibrary(char* to, double value) { return nlohmann::detail::to_chars(to, to + kRoom, value); }

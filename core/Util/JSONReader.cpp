@@ -13,37 +13,6 @@ namespace vx {
 
 using Kind = JSONNode::Kind;
 
-bool JSONReader::isMissing() const { return value_ == nullptr || value_->kind == Kind::null; }
-bool JSONReader::isObject() const { return value_ != nullptr && value_->kind == Kind::object; }
-bool JSONReader::isArray() const { return value_ != nullptr && value_->kind == Kind::array; }
-bool JSONReader::isString() const { return value_ != nullptr && value_->kind == Kind::string; }
-bool JSONReader::isNumber() const { return value_ != nullptr && value_->isNumber(); }
-bool JSONReader::isBool() const { return value_ != nullptr && value_->kind == Kind::boolean; }
-
-bool JSONReader::hasKey(std::string_view key) const {
-  return isObject() && document_->find(*value_, key) != nullptr;
-}
-
-JSONReader JSONReader::operator[](std::string_view key) const {
-  const JSONNode* child = nullptr;
-  std::string_view storedKey = key;
-  if (isObject()) {
-    if (const JSONMember* member = document_->find(*value_, key)) {
-      child = &document_->node(*member);
-      storedKey = member->key();
-    }
-  }
-  return JSONReader(document_, child, this, storedKey, -1, state_);
-}
-
-JSONReader JSONReader::at(std::size_t index) const {
-  const JSONNode* child = nullptr;
-  if (isArray() && index < value_->count) child = &document_->element(*value_, index);
-  return JSONReader(document_, child, this, {}, static_cast<std::int64_t>(index), state_);
-}
-
-std::size_t JSONReader::arraySize() const { return isArray() ? value_->count : 0; }
-
 std::vector<std::string_view> JSONReader::keys() const {
   std::vector<std::string_view> out;
   if (!isObject()) return out;
@@ -74,13 +43,10 @@ void JSONReader::readElements(ElementReader read, void* context) const {
   }
 }
 
-double JSONReader::readDouble() const {
+double JSONReader::readDoubleFailing() const {
   if (failed()) return 0;
-  if (!isNumber()) {
-    failTypeMismatch("Double");
-    return 0;
-  }
-  return value_->asDouble();
+  failTypeMismatch("Double");
+  return 0;
 }
 
 std::int64_t JSONReader::readInt64() const {

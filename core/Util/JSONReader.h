@@ -11,17 +11,16 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/Util/DecodingError.h"
+#include "core/Util/JSONDocument.h"
 
 namespace vx {
-
-class JSONDocument;
-struct JSONNode;
 
 struct DecodeState {
   std::optional<DecodingError> error;
@@ -33,22 +32,33 @@ class JSONReader {
   JSONReader(const JSONDocument* document, const JSONNode* value, DecodeState* state)
       : document_(document), value_(value), state_(state) {}
 
+  // The tests and steps below run for every value of a document: they are inline.
   bool failed() const { return state_->error.has_value(); }
   // Absent, or present and null.
-  bool isMissing() const;
-  bool isObject() const;
-  bool isArray() const;
-  bool isString() const;
-  bool isNumber() const;
-  bool isBool() const;
-  bool hasKey(std::string_view key) const;
+  bool isMissing() const { return value_ == nullptr || value_->kind == JSONNode::Kind::null; }
+  bool isObject() const { return is(JSONNode::Kind::object); }
+  bool isArray() const { return is(JSONNode::Kind::array); }
+  bool isString() const { return is(JSONNode::Kind::string); }
+  bool isNumber() const { return value_ != nullptr && value_->isNumber(); }
+  bool isBool() const { return is(JSONNode::Kind::boolean); }
+  bool hasKey(std::string_view key) const { return isObject() && document_->find(*value_, key) != nullptr; }
 
   // The value under `key` (absent when this is no object or lacks the key).
-  JSONReader operator[](std::string_view key) const;
+  JSONReader operator[](std::string_view key) const {
+    if (isObject()) {
+      if (const JSONMember* member = document_->find(*value_, key))
+        return JSONReader(document_, &document_->node(*member), this, member->key(), -1, state_);
+    }
+    return JSONReader(document_, nullptr, this, key, -1, state_);
+  }
   // Element `index` of an array.
-  JSONReader at(std::size_t index) const;
+  JSONReader at(std::size_t index) const {
+    const JSONNode* child = nullptr;
+    if (isArray() && index < value_->count) child = &document_->element(*value_, index);
+    return JSONReader(document_, child, this, {}, static_cast<std::int64_t>(index), state_);
+  }
   // The number of elements; 0 for anything but an array.
-  std::size_t arraySize() const;
+  std::size_t arraySize() const { return isArray() ? value_->count : 0; }
   // Object keys in their stored (sorted) order; empty for anything but an object.
   std::vector<std::string_view> keys() const;
 
@@ -60,8 +70,24 @@ class JSONReader {
   // would have met first.
   void readElements(ElementReader read, void* context) const;
 
+  // When this is an array whose first `out.size()` elements are numbers (and the read has not
+  // failed), reads them into `out`; otherwise reads nothing and says no, for the caller to read
+  // element by element and meet the fault there. For the short lists of numbers of long documents.
+  bool readNumbers(std::span<double> out) const {
+    if (failed() || !isArray() || value_->count < out.size()) return false;
+    const JSONNode* elements = document_->nodesOf(*value_);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      if (!elements[i].isNumber()) return false;
+      out[i] = elements[i].asDouble();
+    }
+    return true;
+  }
+
   // Primitive reads of this value. A wrong type records a type mismatch and returns a default.
-  double readDouble() const;
+  double readDouble() const {
+    if (!failed() && isNumber()) return value_->asDouble();
+    return readDoubleFailing();
+  }
   std::int64_t readInt64() const;
   bool readBool() const;
   std::string readString() const;
@@ -120,6 +146,9 @@ class JSONReader {
              std::int64_t index, DecodeState* state)
       : document_(document), value_(value), parent_(parent), key_(key), index_(index), state_(state) {}
   std::string foundDescription() const;
+  bool is(JSONNode::Kind kind) const { return value_ != nullptr && value_->kind == kind; }
+  // readDouble of a value that is no number, or after the read has failed.
+  double readDoubleFailing() const;
 
   const JSONDocument* document_ = nullptr;
   const JSONNode* value_ = nullptr;

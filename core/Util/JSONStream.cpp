@@ -376,6 +376,11 @@ void JSONStream::writeDouble(std::size_t depth, double value) {
   text_.commit(JSONDoubleText::write(text_.room(JSONDoubleText::kRoom), value));
 }
 
+void JSONStream::writeText(std::size_t depth, std::string_view json) {
+  beginValue(depth);
+  text_.put(json);
+}
+
 void JSONStream::writeString(std::size_t depth, std::string_view value) {
   beginValue(depth);
   putString(text_, value);

@@ -37,6 +37,8 @@ class JSONStream {
   // The library's shortest round-trip form ("1.0" for a whole number); "null" if not finite.
   void writeDouble(std::size_t depth, double value);
   void writeString(std::size_t depth, std::string_view value);
+  // A value given as its text, which must be one compact JSON value in this stream's forms.
+  void writeText(std::size_t depth, std::string_view json);
 
   // Make the value at `depth` an object or an array; one that already is keeps its contents.
   void makeObject(std::size_t depth);

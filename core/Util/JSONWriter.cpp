@@ -1,9 +1,13 @@
 #include "core/Util/JSONWriter.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "core/Util/JSONDoubleText.h"
 #include "core/Util/JSONStream.h"
 #include "core/Util/PartedWork.h"
 
@@ -12,6 +16,23 @@ namespace vx {
 void JSONWriter::writeNull() { stream_->writeNull(depth_); }
 void JSONWriter::writeBool(bool value) { stream_->writeBool(depth_, value); }
 void JSONWriter::writeInt64(std::int64_t value) { stream_->writeInteger(depth_, value); }
+
+namespace {
+
+// In the sorted layout whole numbers are written without a fraction ("1", not "1.0"); the reader
+// takes either.
+bool isWrittenAsInteger(double value) {
+  constexpr double kExactIntegerLimit = 9007199254740992.0;  // 2^53
+  return value == std::trunc(value) && std::fabs(value) <= kExactIntegerLimit &&
+         !(value == 0 && std::signbit(value));
+}
+
+// The most numbers writeNumbers puts together itself; a longer list is written element by element.
+constexpr std::size_t kMostNumbersAtOnce = 8;
+// Room for one number's text and the comma after it.
+constexpr std::size_t kNumberRoom = JSONDoubleText::kRoom + 1;
+
+}  // namespace
 
 void JSONWriter::writeDouble(double value) {
   if (stream_->layout() == JSONLayout::fieldOrder) {
@@ -25,14 +46,35 @@ void JSONWriter::writeDouble(double value) {
     stream_->writeNull(depth_);
     return;
   }
-  // Whole numbers are written without a fraction ("1", not "1.0"); the reader takes either.
-  constexpr double kExactIntegerLimit = 9007199254740992.0;  // 2^53
-  if (value == std::trunc(value) && std::fabs(value) <= kExactIntegerLimit &&
-      !(value == 0 && std::signbit(value))) {
+  if (isWrittenAsInteger(value)) {
     stream_->writeInteger(depth_, static_cast<std::int64_t>(value));
   } else {
     stream_->writeDouble(depth_, value);
   }
+}
+
+void JSONWriter::writeNumbers(std::span<const double> values) {
+  const bool sorted = stream_->layout() == JSONLayout::sorted;
+  const bool finite = std::ranges::all_of(values, [](double value) { return std::isfinite(value); });
+  if (values.size() > kMostNumbersAtOnce || !finite) {
+    // As writeDouble writes each, with its failure or its null.
+    makeArray();
+    for (const double value : values) append().writeDouble(value);
+    return;
+  }
+  std::array<char, 2 + kMostNumbersAtOnce * kNumberRoom> text;
+  char* to = text.data();
+  *to++ = '[';
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) *to++ = ',';
+    if (sorted && isWrittenAsInteger(values[i])) {
+      to = std::to_chars(to, to + kNumberRoom, static_cast<std::int64_t>(values[i])).ptr;
+    } else {
+      to = JSONDoubleText::write(to, values[i]);
+    }
+  }
+  *to++ = ']';
+  stream_->writeText(depth_, std::string_view(text.data(), static_cast<std::size_t>(to - text.data())));
 }
 
 void JSONWriter::writeString(std::string_view value) { stream_->writeString(depth_, value); }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,9 @@ class JSONWriter {
   void writeInt64(std::int64_t value);
   void writeDouble(double value);
   void writeString(std::string_view value);
+  // Makes this value an array of `values`, each written as writeDouble writes it, in one step: for
+  // the short lists of numbers that documents hold by the hundred thousand.
+  void writeNumbers(std::span<const double> values);
   void makeObject();
   void makeArray();
 

@@ -50,6 +50,98 @@ void restoreUntouched(DemoProject& patched, const DemoProject& original, const J
   if (!patch.contains("transcript")) patched.transcript = original.transcript;
 }
 
+// A top-level member of the package's text: its key as written and its value's text.
+struct MemberText {
+  std::string_view key;
+  std::string_view value;
+};
+
+// Past the string whose opening quotation mark is at `at`.
+std::size_t pastString(std::string_view text, std::size_t at) {
+  for (++at; at < text.size() && text[at] != '"'; ++at) {
+    if (text[at] == '\\') ++at;
+  }
+  return at + 1;
+}
+
+// The top-level members of an object's compact text as the package writes it, in their order;
+// nothing when the text is no such object.
+std::optional<std::vector<MemberText>> topLevelMembers(std::string_view text) {
+  std::vector<MemberText> members;
+  if (text.size() < 2 || text.front() != '{') return std::nullopt;
+  std::size_t at = 1;
+  if (text[at] == '}') return members;
+  while (at < text.size() && text[at] == '"') {
+    const std::size_t keyEnd = pastString(text, at);
+    if (keyEnd >= text.size() || text[keyEnd] != ':') return std::nullopt;
+    const std::string_view key = text.substr(at + 1, keyEnd - at - 2);
+    const std::size_t valueBegin = keyEnd + 1;
+    int depth = 0;
+    for (at = valueBegin; at < text.size(); ++at) {
+      const char c = text[at];
+      if (c == '"') {
+        at = pastString(text, at) - 1;
+      } else if (c == '{' || c == '[') {
+        ++depth;
+      } else if (c == '}' || c == ']') {
+        if (depth == 0) break;
+        --depth;
+      } else if (c == ',' && depth == 0) {
+        break;
+      }
+    }
+    if (at >= text.size()) return std::nullopt;
+    members.push_back({key, text.substr(valueBegin, at - valueBegin)});
+    if (text[at] == '}') return members;
+    ++at;
+  }
+  return std::nullopt;
+}
+
+// The document's text with `patch` merged into it, as merge() would merge it into the document's
+// tree: the members the patch names are read, merged and written again, and every other member
+// stays the text it is, so that the bulk of the document is neither read into a tree nor written
+// again for a change of one setting. Keys come in sorted order from both, and go out so.
+std::expected<std::string, MCPToolError> mergedText(std::string_view document,
+                                                    const JSONValue::Object& patch) {
+  const auto members = topLevelMembers(document);
+  if (!members) return invalid("The project could not be read as JSON.");
+  std::string text = "{";
+  const auto put = [&](std::string_view key, std::string_view value) {
+    if (text.size() > 1) text += ',';
+    text += '"';
+    text += key;
+    text += "\":";
+    text += value;
+  };
+  auto change = patch.begin();
+  for (auto member = members->begin(); member != members->end() || change != patch.end();) {
+    const bool fromDocument =
+        member != members->end() && (change == patch.end() || member->key < std::string_view(change->first));
+    if (fromDocument) {
+      put(member->key, member->value);
+      ++member;
+      continue;
+    }
+    const bool replaces = member != members->end() && member->key == change->first;
+    if (!change->second.isNull()) {
+      JSONValue current;
+      if (replaces) {
+        auto read = JSONValue::parse(member->value);
+        if (!read) return invalid(read.error().message());
+        current = std::move(*read);
+      }
+      auto value = merge(current, change->second).data();
+      if (!value) return invalid(value.error().message());
+      put(change->first, *value);
+    }
+    if (replaces) ++member;
+    ++change;
+  }
+  text += '}';
+  return text;
+}
+
 // The reader names the types of its own code ("Dictionary", "Int"); an agent knows JSON's kinds.
 std::string_view kindWanted(std::string_view type) {
   if (type == "Dictionary") return "an object";
@@ -110,10 +202,10 @@ std::expected<Result, MCPToolError> apply(const JSONValue& patch, const DemoProj
   }
   std::ranges::sort(changed);
 
-  auto document = ProjectJSON::encode(withoutUntouchedBulk(project, *members));
-  if (!document) return invalid(std::move(document.error()));
-  auto text = merge(*document, patch).data();
-  if (!text) return invalid(text.error().message());
+  auto document = ProjectPackage::encode(withoutUntouchedBulk(project, *members));
+  if (!document) return invalid(document.error().message());
+  auto text = mergedText(*document, *members);
+  if (!text) return std::unexpected(std::move(text.error()));
   auto decoded = ProjectPackage::decode(*text);
   if (!decoded) return invalid(describe(decoded.error()));
 

@@ -1,6 +1,7 @@
 #pragma once
 // A recording stream that makes a sine tone on a thread of its own, in 10 ms chunks stamped on the
-// host clock: the microphone of tests and of machines without a sound server.
+// host clock: the deterministic microphone of the tests, beside the sound server's. The application
+// never records from it.
 
 #include <atomic>
 #include <mutex>

@@ -1,7 +1,7 @@
 #pragma once
 // A camera that paints a moving test pattern on a thread of its own at its frame rate, stamped on
-// the host clock, skipping the frames a slow reader had no time for: the camera of tests and of
-// machines without one.
+// the host clock, skipping the frames a slow reader had no time for: the deterministic camera of
+// the tests, beside the V4L2 ones. The application never offers it.
 
 #include <atomic>
 #include <mutex>

@@ -1,6 +1,7 @@
 #pragma once
 // Notice that the machine is short of memory, delivered on a serial queue. The Linux source reads
-// pressure stall information (/proc/pressure/memory); FakeMemoryPressure signals by hand in tests.
+// pressure stall information (/proc/pressure/memory); the tests' FakeMemoryPressure (tests/support)
+// signals by hand.
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 // What capture asks of the desktop: its displays, its top-level windows, the active window, the
 // pointer, whether the screen can be read, and raw input. The X11 backend (x11/X11Desktop.h) talks
-// to the display server; FakeDesktop stands in for it in logic tests.
+// to the display server; the tests' FakeDesktop (tests/support) stands in for it in logic tests.
 
 #include <expected>
 #include <memory>

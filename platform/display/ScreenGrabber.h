@@ -1,7 +1,8 @@
 #pragma once
 // Grabbing pictures of the screen: an area of the desktop (optionally without some windows, or with
 // only one application's windows) or one window, scaled to a fixed output size. The X11 backend is
-// x11/X11ScreenGrabber.h; FakeScreenGrabber makes synthetic frames for logic tests.
+// x11/X11ScreenGrabber.h; the tests' FakeScreenGrabber (tests/support) makes synthetic frames for
+// logic tests.
 
 #include <cstdint>
 #include <expected>

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "platform/media/VideoTrackReader.h"
 
@@ -18,17 +19,17 @@ double timeOf(const DecodedVideoFrame& frame) {
   return std::isnan(t) ? -std::numeric_limits<double>::infinity() : t;
 }
 
-}  // namespace
-
-bool sample(const std::filesystem::path& movie, std::span<const double> times, const Sink& sink) {
+// One forward pass over `times`; `deliver` hands the frame on screen at each time (nullptr where
+// there is none) to the caller's sink.
+template <typename Deliver>
+bool pass(const std::filesystem::path& movie, std::span<const double> times, const Deliver& deliver) {
   auto opened = VideoTrackReader::open(movie);
   if (!opened) {
     for (double t : times)
-      if (!sink(t, nullptr)) return false;
+      if (!deliver(t, nullptr, nullptr)) return false;
     return true;
   }
   VideoTrackReader& reader = **opened;
-  PixelBuffer picture = PixelBuffer::make(reader.info().width, reader.info().height);
   // The last frame at or before the previous time, and the first frame after it.
   std::unique_ptr<DecodedVideoFrame> shown, ahead;
   bool started = false;
@@ -50,10 +51,32 @@ bool sample(const std::filesystem::path& movie, std::span<const double> times, c
     }
     const DecodedVideoFrame* frame = shown.get();
     if (!frame && ahead && timeOf(*ahead) - t <= kTolerance) frame = ahead.get();
-    const bool made = frame && reader.convert(*frame, picture);
-    if (!sink(t, made ? &picture : nullptr)) return false;
+    if (!deliver(t, &reader, frame)) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool sample(const std::filesystem::path& movie, std::span<const double> times, const Sink& sink) {
+  std::optional<PixelBuffer> picture;
+  return pass(movie, times, [&](double t, VideoTrackReader* reader, const DecodedVideoFrame* frame) {
+    if (reader && !picture) picture = PixelBuffer::make(reader->info().width, reader->info().height);
+    const bool made = frame && reader->convert(*frame, *picture);
+    return sink(t, made ? &*picture : nullptr);
+  });
+}
+
+bool sampleDecoded(const std::filesystem::path& movie, std::span<const double> times,
+                   const DecodedSink& sink) {
+  std::optional<PixelBuffer> picture;
+  return pass(movie, times, [&](double t, VideoTrackReader* reader, const DecodedVideoFrame* frame) {
+    if (!frame) return sink(t, nullptr, nullptr);
+    if (const auto planes = reader->planes(*frame); planes && planes->isValid())
+      return sink(t, planes.get(), nullptr);
+    if (!picture) picture = PixelBuffer::make(reader->info().width, reader->info().height);
+    return sink(t, nullptr, reader->convert(*frame, *picture) ? &*picture : nullptr);
+  });
 }
 
 std::optional<std::vector<double>> sampleTimes(double end, double step, Stepping stepping) {

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/media/DecodedPlanes.h"
 #include "platform/media/PixelBuffer.h"
 
 namespace vx::MovieSampler {
@@ -26,6 +27,13 @@ using Sink = std::function<bool(double time, const PixelBuffer* picture)>;
 // A movie that cannot be opened, or has no video track, gives nullptr for every time. False when
 // the sink stopped the sampling.
 bool sample(const std::filesystem::path& movie, std::span<const double> times, const Sink& sink);
+
+// The same pass for callers that read the decoder's own planes (DecodedPlanes, 8-bit 4:2:0, valid
+// during the call) where it has them, so that nothing is converted; otherwise with the converted
+// picture, as sample() gives it. Both are nullptr when no picture could be made for that time.
+using DecodedSink = std::function<bool(double time, const DecodedPlanes* planes, const PixelBuffer* picture)>;
+bool sampleDecoded(const std::filesystem::path& movie, std::span<const double> times,
+                   const DecodedSink& sink);
 
 // Sampling steps shorter than this are refused, and so are lists longer than kMostTimes (more than
 // a day at a thousandth of a second).

@@ -160,6 +160,8 @@ std::vector<double> AudioMixer::clickTimes() const {
   std::stable_sort(clicks.begin(), clicks.end(), [](const ClickEvent& a, const ClickEvent& b) { return a.t < b.t; });
   std::vector<double> times;
   for (const ClickEvent& click : clicks) {
+    // A moment taken from the pictures made no sound.
+    if (click.isInferred) continue;
     const auto t = project.timeline.timelineTime(click.t);
     if (!t) continue;
     if (times.empty() || !(*t - times.back() < kClickGap)) times.push_back(*t);

@@ -87,8 +87,10 @@ void prepareLookups(FrameComposer::Data& d) {
 
   const auto& clicks = p.metadata.clicks.get();
   for (std::size_t i = 0; i < clicks.size(); ++i) {
-    // A click without a place has no ring to draw; its sound is the mixer's.
-    if (!std::isnan(clicks[i].t) && clicks[i].isPlaced) d.clicks.push_back({clicks[i].t, clicks[i].position, i});
+    // A click without a place has no ring to draw; its sound is the mixer's. One taken from the
+    // pictures was never a press to show.
+    if (!std::isnan(clicks[i].t) && clicks[i].isPlaced && !clicks[i].isInferred)
+      d.clicks.push_back({clicks[i].t, clicks[i].position, i});
   }
   std::ranges::stable_sort(d.clicks, [](const auto& a, const auto& b) { return a.t < b.t; });
 

@@ -20,6 +20,7 @@
 #include "platform/image/GIFTiming.h"
 #include "platform/media/FileFailureReason.h"
 #include "render/Export/Exporter.h"
+#include "render/Export/FrameDrawer.h"
 #include "render/Export/PicturePrefetch.h"
 #include "render/GPU/GLRenderer.h"
 #include "render/Source/VideoFrameSource.h"
@@ -101,7 +102,8 @@ class GIFEncodePass {
 
 std::expected<std::filesystem::path, ExportFailure> Exporter::exportGIF(const std::filesystem::path& url,
                                                                         const Progress& progress) {
-  auto sources = openSources(false);
+  FrameDrawer& frames = *frames_;
+  auto sources = frames.openSources(false);
   if (!sources) return std::unexpected(sources.error());
   const Size2 size = settings().size.evened();
   const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
@@ -119,12 +121,12 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportGIF(const st
 
   auto into = renderer().makeTexture(width, height);
   if (!into) return std::unexpected(into.error());
-  FrameTarget target = makeFrameTarget(size);
+  FrameDrawer::FrameTarget target = frames.makeFrameTarget(size);
 
   bool anyDrawn = false;
   {
     GIFEncodePass pass(*encoder);
-    PicturePrefetch prefetch(*this, *sources);
+    PicturePrefetch prefetch(frames, *sources);
     if (total > 0) prefetch.request(0);
     for (std::int64_t i = 0; i < total; ++i) {
       if (isCancelled()) return std::unexpected(ExportError::cancelled());
@@ -132,10 +134,10 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportGIF(const st
       auto picture = prefetch.take();
       if (i + 1 < total) prefetch.request(static_cast<double>(i + 1) * step);
       if (!picture) return std::unexpected(picture.error());
-      auto drawn = renderFrame(*sources, target, static_cast<double>(i) * step, step, *into, *picture);
+      auto drawn = frames.renderFrame(*sources, target, static_cast<double>(i) * step, step, *into, *picture);
       if (!drawn) return std::unexpected(drawn.error());
       std::optional<PixelBuffer> frame;
-      if (*drawn != FrameOutcome::noScreenPicture) {
+      if (*drawn != FrameDrawer::FrameOutcome::noScreenPicture) {
         anyDrawn = true;
         if (auto read = renderer().image(*into)) frame = std::move(*read);
       }

@@ -17,6 +17,7 @@
 #include "render/Audio/AudioMixer.h"
 #include "render/Export/EncoderLog.h"
 #include "render/Export/Exporter.h"
+#include "render/Export/FrameDrawer.h"
 #include "render/Export/MovieSettings.h"
 #include "render/Export/MovieVideoPass.h"
 #include "render/Export/PassControl.h"
@@ -33,9 +34,9 @@ constexpr std::int64_t kAudioBlockFrames = 4'800;
 
 std::expected<std::filesystem::path, ExportFailure> Exporter::exportMovie(const std::filesystem::path& url,
                                                                           const Progress& progress) {
-  auto opened = openSources(true);
+  auto opened = frames_->openSources(true);
   if (!opened) return std::unexpected(opened.error());
-  Sources sources = std::move(*opened);
+  FrameDrawer::Sources sources = std::move(*opened);
 
   const Size2 canvas = settings().size.evened();
   const std::int64_t fps = settings().fps;
@@ -103,7 +104,10 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportMovie(const 
   // --- Video pass ---
   std::optional<MovieVideoPass> pass;
   onRenderThread([&] {
-    pass.emplace(*this, sources, writer, control, progress);
+    pass.emplace(*frames_, sources, writer, control, cancelled_, progress,
+                 MovieVideoPass::Options{.framesInFlight = framesInFlight_,
+                                         .compositeLanes = compositeLanes_,
+                                         .passesFramesThrough = passesFramesThrough_});
     pass->run();
     compositeLanesDrawn_ = pass->compositeLanes();
   });

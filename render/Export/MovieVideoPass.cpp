@@ -9,6 +9,7 @@
 #include "platform/gpu/GPUContext.h"
 #include "platform/gpu/GPUFence.h"
 #include "platform/media/MovieWriter.h"
+#include "render/Export/FrameClock.h"
 #include "render/Export/FramePassThrough.h"
 #include "render/Export/PicturePrefetch.h"
 #include "render/Export/PlanarConversion.h"
@@ -29,7 +30,7 @@ constexpr std::int64_t kPicturesAhead = 3;
 
 // What one frame in flight holds from its upload to its read-back.
 struct MovieSlot {
-  Exporter::FrameUploads uploads;
+  FrameDrawer::FrameUploads uploads;
   // The BGRA picture drawn and read back, for frames not drawn as the encoder's planes.
   std::optional<gpu::GPUTexture> destination;
   // Where the encoder takes planes in memory (4:2:0 8-bit, ProRes's 4:2:2 10-bit) the frame is
@@ -43,7 +44,7 @@ struct MovieSlot {
   gpu::GPUFence drawn;
   // The composite lane that drew the frame, whose context made `drawn`.
   int drawnOn = 0;
-  Exporter::FrameOutcome outcome = Exporter::FrameOutcome::noScreenPicture;
+  FrameDrawer::FrameOutcome outcome = FrameDrawer::FrameOutcome::noScreenPicture;
   // A frame that shows the recording as it is: the decoder's planes, handed to the writer as they
   // are, with nothing uploaded, drawn or read back.
   std::shared_ptr<const PlanarPicture> passedThrough;
@@ -52,22 +53,24 @@ struct MovieSlot {
   bool madeByUpload = false;
 };
 
-// A composite lane beyond the render thread's: its thread, its renderer (sharing the exporter's)
+// A composite lane beyond the render thread's: its thread, its renderer (sharing the drawer's)
 // and its frame target. The renderer lives and dies on the lane's thread.
 struct CompositeLane {
   std::unique_ptr<SerialQueue> queue;
   std::unique_ptr<GLRenderer> renderer;
-  std::optional<Exporter::FrameTarget> target;
+  std::optional<FrameDrawer::FrameTarget> target;
 };
 
 }  // namespace
 
 struct MovieVideoPass::State {
-  Exporter& exporter;
-  Exporter::Sources& sources;
+  FrameDrawer& frames;
+  FrameDrawer::Sources& sources;
   MovieWriter& writer;
   MoviePass::PassControl& control;
-  const Exporter::Progress& progress;
+  const std::atomic<bool>& cancelled;
+  const Progress& progress;
+  const Options options;
   GLRenderer& renderer;
 
   std::int64_t total = 0;
@@ -81,7 +84,7 @@ struct MovieVideoPass::State {
   int lanesDrawn = 1;
   std::vector<MovieSlot> slots;
   std::unique_ptr<PixelBufferPool> pool;
-  std::optional<Exporter::FrameTarget> target;
+  std::optional<FrameDrawer::FrameTarget> target;
   std::optional<PicturePrefetch> prefetch;
   // The composite lanes beyond the render thread's, their renderers made on their own threads
   // from the start of the pass; they go when the pass does.
@@ -94,9 +97,16 @@ struct MovieVideoPass::State {
   bool decodedAny = false;
   bool readsScreen = false;
 
-  State(Exporter& e, Exporter::Sources& s, MovieWriter& w, MoviePass::PassControl& c,
-        const Exporter::Progress& p)
-      : exporter(e), sources(s), writer(w), control(c), progress(p), renderer(e.renderer()) {}
+  State(FrameDrawer& f, FrameDrawer::Sources& s, MovieWriter& w, MoviePass::PassControl& c,
+        const std::atomic<bool>& flag, const Progress& p, Options o)
+      : frames(f),
+        sources(s),
+        writer(w),
+        control(c),
+        cancelled(flag),
+        progress(p),
+        options(o),
+        renderer(f.renderer()) {}
   // The lanes' objects go on their threads before the slots whose fences they made.
   ~State() { dropLanes(); }
 
@@ -109,7 +119,7 @@ struct MovieVideoPass::State {
   // Those the upload's context made, on its thread.
   void dropTargetsMadeByUpload();
   bool upload(std::int64_t frame, gpu::GPUContext& context);
-  bool composite(std::int64_t frame, Exporter::FrameTarget& target, int lane);
+  bool composite(std::int64_t frame, FrameDrawer::FrameTarget& target, int lane);
   bool readBack(std::int64_t frame);
   bool readDrawn(MovieSlot& slot, VideoSample& picture);
   void passFramesThrough(std::optional<PlanarPicture::Format> format);
@@ -124,27 +134,28 @@ struct MovieVideoPass::State {
   void dropLanes();
 };
 
-MovieVideoPass::MovieVideoPass(Exporter& exporter, Exporter::Sources& sources, MovieWriter& writer,
-                               MoviePass::PassControl& control, const Exporter::Progress& progress)
-    : state_(std::make_unique<State>(exporter, sources, writer, control, progress)) {}
+MovieVideoPass::MovieVideoPass(FrameDrawer& frames, FrameDrawer::Sources& sources, MovieWriter& writer,
+                               MoviePass::PassControl& control, const std::atomic<bool>& cancelled,
+                               const Progress& progress, Options options)
+    : state_(std::make_unique<State>(frames, sources, writer, control, cancelled, progress, options)) {}
 
 MovieVideoPass::~MovieVideoPass() = default;
 
 bool MovieVideoPass::State::prepare(Size2 canvas) {
-  const std::int64_t fps = exporter.settings().fps;
+  const std::int64_t fps = frames.settings().fps;
   timescale = static_cast<std::int32_t>(fps);
   step = 1.0 / static_cast<double>(fps);
-  total = FrameClock::frameCount(fps, exporter.effectiveDuration());
-  const int inFlight = exporter.framesInFlight();
+  total = FrameClock::frameCount(fps, FrameClock::effectiveDuration(frames.project()));
+  const int inFlight = options.framesInFlight;
   // No lane without a frame to draw.
   wantedLanes =
-      inFlight > 1 ? static_cast<int>(std::clamp<std::int64_t>(total, 1, exporter.compositeLanes())) : 1;
+      inFlight > 1 ? static_cast<int>(std::clamp<std::int64_t>(total, 1, options.compositeLanes)) : 1;
   // On a software rasteriser each lane's programs take a while to compile, and the first frame a
   // while to decode: both go on beside the slots' textures made here.
   startLanes(wantedLanes - 1);
   const std::optional<PlanarPicture::Format> format = writer.planarVideoFormat();
-  target.emplace(exporter.makeFrameTarget(canvas));
-  prefetch.emplace(exporter, sources);
+  target.emplace(frames.makeFrameTarget(canvas));
+  prefetch.emplace(frames, sources);
   passFramesThrough(format);
   for (std::int64_t n = 0; n < std::min<std::int64_t>(total, kPicturesAhead); ++n)
     prefetch->request(timeOf(n));
@@ -222,14 +233,14 @@ void MovieVideoPass::State::dropTargetsMadeByUpload() {
 }
 
 void MovieVideoPass::State::passFramesThrough(std::optional<PlanarPicture::Format> format) {
-  if (exporter.passesFramesThrough() && FramePassThrough::writerTakes(format)) {
+  if (options.passesFramesThrough && FramePassThrough::writerTakes(format)) {
     prefetch->passFramesThrough(*target->composer, step);
   }
 }
 
 bool MovieVideoPass::State::append(const VideoSample& picture, std::int64_t slot) {
   using MoviePass::Wait;
-  if (MoviePass::waitForInput(writer, control, exporter.cancelledFlag(), [&] {
+  if (MoviePass::waitForInput(writer, control, cancelled, [&] {
         return writer.waitUntilReadyForVideo(MoviePass::kWaitSlice);
       }) == Wait::stop)
     return false;
@@ -247,7 +258,7 @@ bool MovieVideoPass::State::append(const VideoSample& picture, std::int64_t slot
 
 bool MovieVideoPass::State::upload(std::int64_t frame, gpu::GPUContext& context) {
   if (control.stopped()) return false;
-  if (exporter.isCancelled()) {
+  if (cancelled.load()) {
     control.fail(ExportError::cancelled());
     return false;
   }
@@ -261,7 +272,7 @@ bool MovieVideoPass::State::upload(std::int64_t frame, gpu::GPUContext& context)
   slot.passedThrough = std::move(picture->passedThrough);
   if (slot.passedThrough) return true;
   if (!makeTargets(slot, context)) return false;
-  exporter.uploadFrame(context, sources, timeOf(frame), picture->picture, slot.uploads);
+  frames.uploadFrame(context, sources, timeOf(frame), picture->picture, slot.uploads);
   if (&context != &renderer.device()) {
     // The composite, in the renderer's context, may read the textures once this has signalled.
     if (auto uploaded = gpu::GPUFence::insert(context).wait(); !uploaded) {
@@ -272,11 +283,11 @@ bool MovieVideoPass::State::upload(std::int64_t frame, gpu::GPUContext& context)
   return true;
 }
 
-bool MovieVideoPass::State::composite(std::int64_t frame, Exporter::FrameTarget& laneTarget, int lane) {
+bool MovieVideoPass::State::composite(std::int64_t frame, FrameDrawer::FrameTarget& laneTarget, int lane) {
   if (control.stopped()) return false;
   MovieSlot& slot = slotOf(frame);
   if (slot.passedThrough) {
-    slot.outcome = Exporter::FrameOutcome::drawn;
+    slot.outcome = FrameDrawer::FrameOutcome::drawn;
     return true;
   }
   std::optional<OutputPlanes> into;
@@ -287,8 +298,8 @@ bool MovieVideoPass::State::composite(std::int64_t frame, Exporter::FrameTarget&
   }
   const gpu::GPUTexture none;
   auto outcome =
-      exporter.drawFrame(laneTarget, slot.uploads, timeOf(frame), step,
-                         slot.destination ? *slot.destination : none, false, into ? &*into : nullptr);
+      frames.drawFrame(laneTarget, slot.uploads, timeOf(frame), step,
+                       slot.destination ? *slot.destination : none, false, into ? &*into : nullptr);
   if (!outcome) {
     control.fail(outcome.error());
     return false;
@@ -297,7 +308,7 @@ bool MovieVideoPass::State::composite(std::int64_t frame, Exporter::FrameTarget&
   // holds a copy): kept until the slot's next frame, the pool would make one for every slot.
   slot.uploads.screenPixels.reset();
   slot.outcome = *outcome;
-  if (slot.outcome == Exporter::FrameOutcome::noScreenPicture) return true;
+  if (slot.outcome == FrameDrawer::FrameOutcome::noScreenPicture) return true;
   slot.drawn = gpu::GPUFence::insert(laneTarget.renderer->device());
   slot.drawnOn = lane;
   return true;
@@ -306,13 +317,13 @@ bool MovieVideoPass::State::composite(std::int64_t frame, Exporter::FrameTarget&
 bool MovieVideoPass::State::readBack(std::int64_t frame) {
   if (control.stopped()) return false;
   MovieSlot& slot = slotOf(frame);
-  if (slot.outcome != Exporter::FrameOutcome::drawnCard) readsScreen = true;
-  if (slot.outcome == Exporter::FrameOutcome::noScreenPicture) {
+  if (slot.outcome != FrameDrawer::FrameOutcome::drawnCard) readsScreen = true;
+  if (slot.outcome == FrameDrawer::FrameOutcome::noScreenPicture) {
     if (last) return append(*last, frame);
     if (firstWaiting < 0) firstWaiting = frame;
     return true;
   }
-  if (slot.outcome == Exporter::FrameOutcome::drawn) decodedAny = true;
+  if (slot.outcome == FrameDrawer::FrameOutcome::drawn) decodedAny = true;
   VideoSample picture;
   if (slot.passedThrough) {
     picture.planar = std::move(slot.passedThrough);
@@ -406,7 +417,7 @@ bool MovieVideoPass::State::runInFlight() {
       [&] { stage(kUploadStage, 0, 1, [&](std::int64_t n) { return upload(n, *uploadContext); }); });
   readBackQueue.async([&] { stage(kReadBackStage, 0, 1, [&](std::int64_t n) { return readBack(n); }); });
   for (int k = 1; k < laneCount; ++k) {
-    Exporter::FrameTarget& laneTarget = *lanes[static_cast<std::size_t>(k - 1)].target;
+    FrameDrawer::FrameTarget& laneTarget = *lanes[static_cast<std::size_t>(k - 1)].target;
     lanes[static_cast<std::size_t>(k - 1)].queue->async([&, k] {
       stage(kCompositeStage, k, laneCount, [&, k](std::int64_t n) { return composite(n, laneTarget, k); });
     });
@@ -435,7 +446,7 @@ void MovieVideoPass::State::startLanes(int count) {
 void MovieVideoPass::State::finishLanes() {
   for (CompositeLane& lane : lanes) lane.queue->sync([] {});
   std::erase_if(lanes, [](const CompositeLane& lane) { return !lane.renderer; });
-  for (CompositeLane& lane : lanes) lane.target.emplace(exporter.laneTarget(*target, *lane.renderer));
+  for (CompositeLane& lane : lanes) lane.target.emplace(frames.laneTarget(*target, *lane.renderer));
   renderer.device().makeCurrent();
 }
 
@@ -457,7 +468,7 @@ void MovieVideoPass::State::dropLanes() {
 
 void MovieVideoPass::run() {
   State& s = *state_;
-  const Size2 canvas = s.exporter.settings().size.evened();
+  const Size2 canvas = s.frames.settings().size.evened();
   if (!s.prepare(canvas)) return;
   if (s.slots.size() < 2 || !s.runInFlight()) s.runInOrder();
   if (s.control.stopped()) return;

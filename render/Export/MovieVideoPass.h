@@ -6,12 +6,15 @@
 // fences) made once per export, and the read-back thread hands them to the writer in order. The
 // composite may run in lanes: frame n drawn on lane n mod L, lane 0 the render thread and each
 // other one on "com.vexmara.export.composite" with a renderer of its own that shares the first
-// one's textures (Exporter::compositeLanes()). With one frame in flight, or where no second
+// one's textures (Options::compositeLanes). With one frame in flight, or where no second
 // context can be made, the three steps of each frame run one after another on the render thread.
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
-#include "render/Export/Exporter.h"
+#include "render/Export/ExportProgress.h"
+#include "render/Export/FrameDrawer.h"
 #include "render/Export/PassControl.h"
 
 namespace vx {
@@ -24,8 +27,21 @@ class MovieVideoPass {
   static constexpr const char* kReadBackQueueLabel = "com.vexmara.export.readback";
   static constexpr const char* kCompositeQueueLabel = "com.vexmara.export.composite";
 
-  MovieVideoPass(Exporter& exporter, Exporter::Sources& sources, MovieWriter& writer,
-                 MoviePass::PassControl& control, const Exporter::Progress& progress);
+  // How the frames go: as many in flight and on as many composite lanes at most (each at least
+  // 1), and whether those that show the recording as it is pass through (FramePassThrough).
+  struct Options {
+    int framesInFlight = 1;
+    int compositeLanes = 1;
+    bool passesFramesThrough = true;
+  };
+  // Called from any thread; must not block.
+  using Progress = std::function<void(const ExportProgress&)>;
+
+  // Draws the frames of `frames`' project, read from `sources`, into `writer`. The pass stops at
+  // the next frame slot once `cancelled` is set.
+  MovieVideoPass(FrameDrawer& frames, FrameDrawer::Sources& sources, MovieWriter& writer,
+                 MoviePass::PassControl& control, const std::atomic<bool>& cancelled,
+                 const Progress& progress, Options options);
   // On the render thread, as the pass is made: its lanes and textures go with it.
   ~MovieVideoPass();
   MovieVideoPass(const MovieVideoPass&) = delete;

@@ -11,7 +11,7 @@
 #include "platform/media/PlanarPicture.h"
 #include "render/Compose/FrameComposer.h"
 #include "render/Compose/FrameState.h"
-#include "render/Export/Exporter.h"
+#include "render/Export/FrameDrawer.h"
 #include "render/Export/FramePassThrough.h"
 
 namespace vx {
@@ -28,7 +28,7 @@ class PicturePrefetch {
 
   static constexpr const char* kQueueLabel = "com.vexmara.export.decode";
 
-  PicturePrefetch(Exporter& exporter, Exporter::Sources& sources) : exporter_(exporter), sources_(sources) {}
+  PicturePrefetch(FrameDrawer& frames, FrameDrawer::Sources& sources) : frames_(frames), sources_(sources) {}
 
   // From the next request on, frames that show the recording as it is pass through: `composer`
   // (the export's, kept alive by the caller) tells which, from its state at each time with `dt`
@@ -64,24 +64,24 @@ class PicturePrefetch {
   std::expected<Frame, ExportFailure> read(double t) {
     if (composer_) {
       composer_->state(t, dt_, state_);
-      if (FramePassThrough::mayPass(state_, exporter_.project())) {
-        auto planes = exporter_.screenPicture(sources_, t, true);
+      if (FramePassThrough::mayPass(state_, frames_.project())) {
+        auto planes = frames_.screenPicture(sources_, t, true);
         if (!planes) return std::unexpected(planes.error());
         if (planes->planes && FramePassThrough::pictureFits(state_, *planes->planes)) {
           if (auto passed = FramePassThrough::encoderPlanes(*planes->planes))
             return Frame{{}, std::move(passed)};
         }
         // The same decoded frame, for the renderer: converted now where it prefers BGRA.
-        if (exporter_.readsPlanes()) return Frame{std::move(*planes), nullptr};
+        if (frames_.readsPlanes()) return Frame{std::move(*planes), nullptr};
       }
     }
-    auto picture = exporter_.screenPicture(sources_, t);
+    auto picture = frames_.screenPicture(sources_, t);
     if (!picture) return std::unexpected(picture.error());
     return Frame{std::move(*picture), nullptr};
   }
 
-  Exporter& exporter_;
-  Exporter::Sources& sources_;
+  FrameDrawer& frames_;
+  FrameDrawer::Sources& sources_;
   const FrameComposer* composer_ = nullptr;
   double dt_ = 0;
   // The queue's own.

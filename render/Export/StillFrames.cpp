@@ -5,6 +5,7 @@
 
 #include "platform/image/ImageEncoder.h"
 #include "render/Export/Exporter.h"
+#include "render/Export/FrameDrawer.h"
 #include "render/GPU/GLRenderer.h"
 #include "render/Source/VideoFrameSource.h"
 
@@ -41,7 +42,8 @@ std::expected<PixelBuffer, ExportFailure> Exporter::still(double at, int maxWidt
   if (auto made = makeOwnRenderer(); !made) return std::unexpected(made.error());
   std::expected<PixelBuffer, ExportFailure> result = std::unexpected(ExportError::gifFailed());
   onRenderThread([&] {
-    auto sources = openSources(false);
+    FrameDrawer& frames = *frames_;
+    auto sources = frames.openSources(false);
     if (!sources) {
       result = std::unexpected(sources.error());
       return;
@@ -52,14 +54,14 @@ std::expected<PixelBuffer, ExportFailure> Exporter::still(double at, int maxWidt
       result = std::unexpected(into.error());
       return;
     }
-    FrameTarget target = makeFrameTarget(size);
+    FrameDrawer::FrameTarget target = frames.makeFrameTarget(size);
     const double t = std::isnan(at) || at < 0 ? 0 : std::min(at, effectiveDuration());
-    auto drawn = renderFrame(*sources, target, t, kStillStep, *into);
+    auto drawn = frames.renderFrame(*sources, target, t, kStillStep, *into);
     if (!drawn) {
       result = std::unexpected(drawn.error());
       return;
     }
-    if (*drawn == FrameOutcome::noScreenPicture) {
+    if (*drawn == FrameDrawer::FrameOutcome::noScreenPicture) {
       result = std::unexpected(ExportError::noVideoTrack());
       return;
     }

@@ -256,24 +256,6 @@ std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::convertedPlanes(c
   return &*converted_;
 }
 
-std::expected<void, RenderError> GLRenderer::render(
-    const FrameState& state, const DemoProject& project, const gpu::GPUTexture& screen,
-    const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte, const gpu::GPUTexture* cameraLUT,
-    const gpu::GPUTexture* background, const gpu::GPUTexture& into, bool waitForCompletion,
-    KeepAlive keepAlive, const PixelBuffer* screenPixels, const ScreenUpload& uploadScreen) {
-  return draw(state, project, &screen, nullptr, camera, cameraMatte, cameraLUT, background, into,
-              waitForCompletion, std::move(keepAlive), screenPixels, uploadScreen);
-}
-
-std::expected<void, RenderError> GLRenderer::render(const FrameState& state, const DemoProject& project,
-                                                    const ScreenPlanes& screen, const gpu::GPUTexture* camera,
-                                                    const gpu::GPUTexture* cameraMatte, const gpu::GPUTexture* cameraLUT,
-                                                    const gpu::GPUTexture* background, const gpu::GPUTexture& into,
-                                                    bool waitForCompletion, KeepAlive keepAlive) {
-  return draw(state, project, nullptr, &screen, camera, cameraMatte, cameraLUT, background, into,
-              waitForCompletion, std::move(keepAlive), nullptr, {});
-}
-
 std::expected<std::vector<const gpu::GPUTexture*>, RenderError> GLRenderer::beginFrame(
     const FrameState& state, const DemoProject& project, const gpu::GPUTexture* into,
     std::vector<LayerRasterizer::Layer>& layers) {
@@ -294,17 +276,19 @@ std::expected<std::vector<const gpu::GPUTexture*>, RenderError> GLRenderer::begi
   return layerTextures;
 }
 
-std::expected<void, RenderError> GLRenderer::draw(
-    const FrameState& state, const DemoProject& project, const gpu::GPUTexture* screen,
-    const ScreenPlanes* planes, const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
-    const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background, const gpu::GPUTexture& into,
-    bool waitForCompletion, KeepAlive keepAlive, const PixelBuffer* screenPixels,
-    const ScreenUpload& uploadScreen) {
+std::expected<void, RenderError> GLRenderer::render(const FrameState& state, const DemoProject& project,
+                                                    const FramePictures& pictures,
+                                                    const gpu::GPUTexture& into, bool waitForCompletion,
+                                                    KeepAlive keepAlive) {
+  const ScreenPlanes* planes = pictures.screenPlanes;
+  const gpu::GPUTexture* screen = planes ? nullptr : pictures.screen;
+  if (!planes && !screen) return std::unexpected(RenderError::textureCreation());
   std::vector<LayerRasterizer::Layer> layers;
   auto layerTextures = beginFrame(state, project, &into, layers);
   if (!layerTextures) return std::unexpected(layerTextures.error());
 
   const gpu::GPUTexture& blank = placeholder();
+  const gpu::GPUTexture* background = pictures.background;
   const gpu::GPUTexture& shownBackground = background && background->isValid() ? *background : blank;
   const CompositeUniforms composite = UniformFilling::composite(state, project);
   // Planes are sampled as they are unless a pass before the composite reads the picture as BGRA.
@@ -313,9 +297,11 @@ std::expected<void, RenderError> GLRenderer::draw(
     composited = kernels_.composite(composite, *planes, shownBackground, into, &bandCache_);
   }
   if (!composited) {
-    auto shownScreen = planes
-                           ? applyRegionEffects(state, blank, planes)
-                           : applyRegionEffects(state, *screen, nullptr, screenPixels, nullptr, uploadScreen);
+    // Planes have no texture to upload into: `screen` is none then, and nothing is put in.
+    const ScreenUpload& uploadScreen = pictures.uploadScreen;
+    auto shownScreen =
+        planes ? applyRegionEffects(state, blank, planes)
+               : applyRegionEffects(state, *screen, nullptr, pictures.screenPixels, nullptr, uploadScreen);
     if (!shownScreen) return std::unexpected(shownScreen.error());
     // The composite reads the screen picture itself only where no effect drew over it.
     if (*shownScreen == screen && uploadScreen &&
@@ -325,15 +311,16 @@ std::expected<void, RenderError> GLRenderer::draw(
     kernels_.composite(composite, sampledScreen, shownBackground, into, &bandCache_);
   }
 
-  drawOverlays(state, project, camera, cameraMatte, cameraLUT, layers, *layerTextures, into);
+  drawOverlays(state, project, pictures, layers, *layerTextures, into);
   return endFrame(waitForCompletion, std::move(keepAlive));
 }
 
 std::vector<PixelArea> GLRenderer::overlayAreas(const FrameState& state, const DemoProject& project,
-                                                const gpu::GPUTexture* camera,
+                                                const FramePictures& pictures,
                                                 const std::vector<LayerRasterizer::Layer>& layers, int width,
                                                 int height) const {
   std::vector<PixelArea> areas;
+  const gpu::GPUTexture* camera = pictures.camera;
   if (camera && camera->isValid() && state.cameraBubbleRect) {
     // The colour table and the matte change the bubble's colours, never its bounds.
     areas.push_back(PassBounds::camera(UniformFilling::camera(state, project, false, false), width, height));
@@ -348,11 +335,15 @@ std::vector<PixelArea> GLRenderer::overlayAreas(const FrameState& state, const D
   return areas;
 }
 
-void GLRenderer::drawOverlays(const FrameState& state, const DemoProject& project, const gpu::GPUTexture* camera,
-                              const gpu::GPUTexture* cameraMatte, const gpu::GPUTexture* cameraLUT,
+void GLRenderer::drawOverlays(const FrameState& state, const DemoProject& project,
+                              const FramePictures& pictures,
                               const std::vector<LayerRasterizer::Layer>& layers,
-                              const std::vector<const gpu::GPUTexture*>& layerTextures, const gpu::GPUTexture& into) {
+                              const std::vector<const gpu::GPUTexture*>& layerTextures,
+                              const gpu::GPUTexture& into) {
   const gpu::GPUTexture& blank = placeholder();
+  const gpu::GPUTexture* camera = pictures.camera;
+  const gpu::GPUTexture* cameraMatte = pictures.cameraMatte;
+  const gpu::GPUTexture* cameraLUT = pictures.cameraLUT;
   if (camera && camera->isValid() && state.cameraBubbleRect) {
     const bool hasMatte = cameraMatte && cameraMatte->isValid();
     const bool hasLUT = cameraLUT && cameraLUT->isValid() && cameraLUT->depth() > 1;

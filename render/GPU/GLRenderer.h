@@ -23,6 +23,7 @@
 #include "platform/media/PixelBuffer.h"
 #include "render/Compose/FrameState.h"
 #include "render/GPU/BandCache.h"
+#include "render/GPU/FramePictures.h"
 #include "render/GPU/KernelSet.h"
 #include "render/GPU/MatteBuffer.h"
 #include "render/GPU/PixelBufferPool.h"
@@ -74,55 +75,41 @@ class GLRenderer {
   void setPrefersPlanes(bool prefers) { prefersPlanes_ = prefers; }
   LayerRasterizer& layerRasterizer() { return rasterizer_; }
 
-  // Draws the frame into `into` (canvas-sized BGRA8). A redaction that cannot be drawn fails the
-  // whole frame with `redactionFailed`; other region effects that cannot run are left out.
+  // Draws the frame from `pictures` into `into` (canvas-sized BGRA8); fails with textureCreation
+  // without a screen picture. A redaction that cannot be drawn fails the whole frame with
+  // `redactionFailed`; other region effects that cannot run are left out. The screen picture as
+  // planes is converted where the composite reads it (and once into a BGRA picture first for the
+  // passes that need one: the region effects).
   // `waitForCompletion` false returns without waiting for the GPU where the GPU runs apart from
   // the CPU. A software rasteriser (llvmpipe) runs each compute pass to its end on its own threads
   // inside the dispatch call, and uploads and read-backs are copies made in the call, so there the
   // caller is held for the whole frame either way: work that must not wait for a frame draws on
   // a thread of its own, with uploads and read-backs on threads of their own beside it (contexts
   // made with GPUContext::createShared), as the export and the preview do.
-  // `screenPixels`, when given, holds what `screen` holds: on a software rasteriser the region
-  // effects are then drawn from it on the CPU (RegionPixels) and only their areas uploaded.
-  // `uploadScreen`, when given, says that `screen` (of the picture's size and format) does not hold
-  // `screenPixels` yet: it is called before a pass on the GPU reads `screen`, and never where the
-  // CPU drew the effects, whose picture goes in with them: a covered frame's picture is then
-  // uploaded once rather than twice.
+  // With the screen's pixels in memory, on a software rasteriser the region effects are drawn from
+  // them on the CPU (RegionPixels) and only their areas uploaded. A screen uploaded on demand is
+  // never put in where the CPU drew the effects, whose picture goes in with them: a covered
+  // frame's picture is then uploaded once rather than twice.
   std::expected<void, RenderError> render(const FrameState& state, const DemoProject& project,
-                                          const gpu::GPUTexture& screen, const gpu::GPUTexture* camera,
-                                          const gpu::GPUTexture* cameraMatte,
-                                          const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background,
-                                          const gpu::GPUTexture& into, bool waitForCompletion,
-                                          KeepAlive keepAlive = {}, const PixelBuffer* screenPixels = nullptr,
-                                          const ScreenUpload& uploadScreen = {});
-  // The same with the screen picture as the decoder's planes, converted where the composite reads
-  // them (and once into a BGRA picture first for the passes that need one: the region effects).
-  std::expected<void, RenderError> render(const FrameState& state, const DemoProject& project,
-                                          const ScreenPlanes& screen, const gpu::GPUTexture* camera,
-                                          const gpu::GPUTexture* cameraMatte, const gpu::GPUTexture* cameraLUT,
-                                          const gpu::GPUTexture* background, const gpu::GPUTexture& into,
+                                          const FramePictures& pictures, const gpu::GPUTexture& into,
                                           bool waitForCompletion, KeepAlive keepAlive = {});
 
-  // The frame drawn as the encoder's planes into `planes` (the canvas's size), from `screen` or
-  // from `screenPlanes` (one of them). The composite writes the planes itself where the renderer
-  // prefers it and its programs can be made; `picture` (BGRA, the canvas's size) then holds the
-  // composite only where the camera, the pointer and the layers draw over it, and only there is
-  // it turned into planes. Otherwise the whole frame is drawn into `picture` and turned into
-  // planes by a pass of its own. An empty `picture` (no texture) has the renderer draw into one
-  // of its own instead, made the first time a pass on the GPU draws there: most frames of an
-  // export on a software rasteriser have none, and llvmpipe clears every texture it makes.
-  // `screenPixels`, when given, holds what `screen` holds: on a software rasteriser the picture's
-  // interior is then drawn from it on the CPU, for a small part of what the rasteriser takes for
-  // the same pixels (InteriorPlanes), and so are the region effects (RegionPixels).
-  // `uploadScreen`, when given, says that `screen` does not hold `screenPixels` yet: it is called
-  // before each pass on the GPU that reads `screen` with the texels the pass may read, unless
-  // they were put in before, and never where the CPU draws every pixel that would read them.
-  std::expected<void, RenderError> renderPlanes(
-      const FrameState& state, const DemoProject& project, const gpu::GPUTexture* screen,
-      const ScreenPlanes* screenPlanes, const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
-      const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background, const OutputPlanes& planes,
-      const gpu::GPUTexture& picture, bool waitForCompletion, KeepAlive keepAlive = {},
-      const PixelBuffer* screenPixels = nullptr, const ScreenUpload& uploadScreen = {});
+  // The frame drawn as the encoder's planes into `planes` (the canvas's size). The composite writes
+  // the planes itself where the renderer prefers it and its programs can be made; `picture` (BGRA,
+  // the canvas's size) then holds the composite only where the camera, the pointer and the layers
+  // draw over it, and only there is it turned into planes. Otherwise the whole frame is drawn into
+  // `picture` and turned into planes by a pass of its own. An empty `picture` (no texture) has the
+  // renderer draw into one of its own instead, made the first time a pass on the GPU draws there:
+  // most frames of an export on a software rasteriser have none, and llvmpipe clears every texture
+  // it makes.
+  // With the screen's pixels in memory, on a software rasteriser the picture's interior is drawn
+  // from them on the CPU, for a small part of what the rasteriser takes for the same pixels
+  // (InteriorPlanes), and so are the region effects (RegionPixels). A screen uploaded on demand
+  // gets the texels each pass on the GPU may read, unless they were put in before.
+  std::expected<void, RenderError> renderPlanes(const FrameState& state, const DemoProject& project,
+                                                const FramePictures& pictures, const OutputPlanes& planes,
+                                                const gpu::GPUTexture& picture, bool waitForCompletion,
+                                                KeepAlive keepAlive = {});
   // Whether renderPlanes() has the composite write the encoder's planes itself rather than a BGRA
   // picture that a pass of its own turns into planes: one pass and one full picture fewer. On a
   // software rasteriser (llvmpipe, measured side by side) that is a fifth faster where the
@@ -162,13 +149,6 @@ class GLRenderer {
  private:
   GLRenderer(std::unique_ptr<gpu::GPUContext> context, KernelSet kernels, KernelSet::SourceLookup sources);
 
-  std::expected<void, RenderError> draw(const FrameState& state, const DemoProject& project,
-                                        const gpu::GPUTexture* screen, const ScreenPlanes* planes,
-                                        const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
-                                        const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background,
-                                        const gpu::GPUTexture& into, bool waitForCompletion,
-                                        KeepAlive keepAlive, const PixelBuffer* screenPixels,
-                                        const ScreenUpload& uploadScreen);
   // The frame's start: the context made current, finished frames let go, `into` checked (none:
   // the renderer's own picture), the layers' pictures placed and uploaded (their textures in the
   // layers' order).
@@ -178,14 +158,14 @@ class GLRenderer {
   // The picture renderPlanes() draws into when given none, `width` × `height`, made on first use.
   std::expected<const gpu::GPUTexture*, RenderError> ownPicture(int width, int height);
   // The passes over the composite: the camera, the pointer, the layers.
-  void drawOverlays(const FrameState& state, const DemoProject& project, const gpu::GPUTexture* camera,
-                    const gpu::GPUTexture* cameraMatte, const gpu::GPUTexture* cameraLUT,
+  void drawOverlays(const FrameState& state, const DemoProject& project, const FramePictures& pictures,
                     const std::vector<LayerRasterizer::Layer>& layers,
                     const std::vector<const gpu::GPUTexture*>& layerTextures, const gpu::GPUTexture& into);
   // The pixels those passes may change, one area a pass (none empty).
   std::vector<PixelArea> overlayAreas(const FrameState& state, const DemoProject& project,
-                                      const gpu::GPUTexture* camera, const std::vector<LayerRasterizer::Layer>& layers,
-                                      int width, int height) const;
+                                      const FramePictures& pictures,
+                                      const std::vector<LayerRasterizer::Layer>& layers, int width,
+                                      int height) const;
   // Waits for the frame, or keeps what it needs alive until it is done.
   std::expected<void, RenderError> endFrame(bool waitForCompletion, KeepAlive keepAlive);
 
@@ -193,10 +173,10 @@ class GLRenderer {
   std::expected<const gpu::GPUTexture*, RenderError> convertedPlanes(const ScreenPlanes& planes);
   // The screen picture after the region effects: `screen` itself, or a scratch texture. Planes
   // (`screen` then unused) are converted straight into the effects' working picture.
-  // `screenPixels` as for render(). `shownPixels`, when given, is set to the whole picture in
+  // `screenPixels` as FramePictures'. `shownPixels`, when given, is set to the whole picture in
   // memory where the CPU drew the effects (else to nothing); `screen` is then returned as it is,
   // without them: uploadRegionPixels() makes the texture with them.
-  // `readsScreen`, when given, is called before a pass reads `screen` (see renderPlanes()).
+  // `readsScreen`, when given, is called before a pass reads `screen` (FramePictures::uploadScreen).
   std::expected<const gpu::GPUTexture*, RenderError> applyRegionEffects(
       const FrameState& state, const gpu::GPUTexture& screen, const ScreenPlanes* planes = nullptr,
       const PixelBuffer* screenPixels = nullptr, const PixelBuffer** shownPixels = nullptr,

@@ -38,12 +38,16 @@ std::vector<PixelArea> beside(const PixelArea& area, const PixelArea& drawn) {
 }
 }  // namespace
 
-std::expected<void, RenderError> GLRenderer::renderPlanes(
-    const FrameState& state, const DemoProject& project, const gpu::GPUTexture* screen,
-    const ScreenPlanes* screenPlanes, const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
-    const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background, const OutputPlanes& planes,
-    const gpu::GPUTexture& picture, bool waitForCompletion, KeepAlive keepAlive,
-    const PixelBuffer* screenPixels, const ScreenUpload& uploadScreen) {
+std::expected<void, RenderError> GLRenderer::renderPlanes(const FrameState& state, const DemoProject& project,
+                                                          const FramePictures& pictures,
+                                                          const OutputPlanes& planes,
+                                                          const gpu::GPUTexture& picture,
+                                                          bool waitForCompletion, KeepAlive keepAlive) {
+  const gpu::GPUTexture* screen = pictures.screen;
+  const ScreenPlanes* screenPlanes = pictures.screenPlanes;
+  const PixelBuffer* screenPixels = pictures.screenPixels;
+  const ScreenUpload& uploadScreen = pictures.uploadScreen;
+  const gpu::GPUTexture* camera = pictures.camera;
   const bool ownsPicture = !picture.isValid();
   const int width = ownsPicture ? planes.luma.width() : picture.width();
   const int height = ownsPicture ? planes.luma.height() : picture.height();
@@ -56,6 +60,7 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
   if (!layerTextures) return std::unexpected(layerTextures.error());
 
   const gpu::GPUTexture& blank = placeholder();
+  const gpu::GPUTexture* background = pictures.background;
   const gpu::GPUTexture& shownBackground = background && background->isValid() ? *background : blank;
   const CompositeUniforms u = UniformFilling::composite(state, project);
   // The screen picture's texels, each put in once for the first pass that reads it: a pass over
@@ -109,7 +114,7 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
   };
 
   const PixelArea block = KernelSet::blockOf(planes.format);
-  std::vector<PixelArea> areas = overlayAreas(state, project, camera, layers, width, height);
+  std::vector<PixelArea> areas = overlayAreas(state, project, pictures, layers, width, height);
   double overlaid = 0;
   for (PixelArea& area : areas) {
     area = KernelSet::toBlocks(area, block, width, height);
@@ -199,8 +204,7 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
   // The pointer's own passes, each over all of its area as ever: its threads reach past the area
   // they are given, and a pixel drawn over twice would show it twice. Only what the CPU left of it
   // becomes planes.
-  if (drawsOverlays)
-    drawOverlays(state, project, camera, cameraMatte, cameraLUT, layers, *layerTextures, *into);
+  if (drawsOverlays) drawOverlays(state, project, pictures, layers, *layerTextures, *into);
   for (const PixelArea& area : pictureAreas) {
     if (!kernels_.toPlanes(*into, planes, area))
       return std::unexpected(RenderError::missingFunction("pictureToPlanes"));

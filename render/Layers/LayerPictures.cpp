@@ -19,6 +19,8 @@ const RGBAColor kKeyLabel{0.1, 0.1, 0.12, 1};
 
 PixelBuffer blank() { return PixelBuffer::make(2, 2); }
 
+double canvasWidth(const LayerSpec& spec) { return static_cast<double>(spec.canvas.width); }
+
 int truncated(double value) { return std::isfinite(value) ? static_cast<int>(value) : 0; }
 
 TextRun run(std::string text, FontFamily family, FontWeight weight, double size, RGBAColor color, double kerning,
@@ -41,7 +43,7 @@ std::expected<PaintCanvas, TextError> canvas(int width, int height,
 
 PixelBuffer renderTitle(const LayerSpec& spec, const std::string& text, const std::optional<std::string>& subtitle) {
   const double s = spec.fontSize;
-  const double maxWidth = 0.86 * spec.canvasWidth;
+  const double maxWidth = 0.86 * canvasWidth(spec);
   const TextRun title = run(text, FontFamily::system, FontWeight::bold, s, spec.color, kKerning * s);
   const SizeF t = textSize(title, maxWidth);
   SizeF sub{0, 0};
@@ -65,7 +67,7 @@ PixelBuffer renderTitle(const LayerSpec& spec, const std::string& text, const st
 PixelBuffer renderPill(const LayerSpec& spec, const std::string& text, FontWeight weight, bool monospaced) {
   const double s = spec.fontSize;
   const TextRun r = run(text, monospaced ? FontFamily::monospaced : FontFamily::system, weight, s, spec.color, kKerning * s);
-  const SizeF t = textSize(r, 0.8 * spec.canvasWidth);
+  const SizeF t = textSize(r, 0.8 * canvasWidth(spec));
   const int height = truncated(0.84 * s + t.height);
   auto c = canvas(truncated(1.5 * s + t.width), height, spec.background, 0.28 * height);
   if (!c) return blank();
@@ -83,7 +85,7 @@ PixelBuffer renderKeycaps(const LayerSpec& spec, const std::vector<std::string>&
   double total = 0;
   for (const auto& key : keys) {
     labels.push_back(run(key, FontFamily::system, FontWeight::semibold, 0.82 * s, kKeyLabel, kKerning * 0.82 * s));
-    widths.push_back(std::max(C, textSize(labels.back(), spec.canvasWidth).width + 0.8 * s));
+    widths.push_back(std::max(C, textSize(labels.back(), canvasWidth(spec)).width + 0.8 * s));
     total += widths.back();
   }
   auto c = canvas(truncated(static_cast<double>(keys.size() - 1) * g + total), truncated(C + g), std::nullopt, 0);
@@ -107,14 +109,14 @@ PixelBuffer renderCodeBlock(const LayerSpec& spec, const std::string& code) {
   const double s = spec.fontSize;
   TextRun r = run(code, FontFamily::monospaced, FontWeight::regular, s, spec.color, 0, TextAlignment::left);
   r.style.lineSpacing = 0.25 * s;
-  const SizeF t = textSize(r, 0.7 * spec.canvasWidth);
+  const SizeF t = textSize(r, 0.7 * canvasWidth(spec));
   auto c = canvas(truncated(1.7 * s + t.width), truncated(1.7 * s + t.height), spec.background.value_or(kCodeBackground), 0.45 * s);
   if (!c) return blank();
   c->drawText(r, {0.85 * s, 0.85 * s, t.width, t.height});
   return c->pixels();
 }
 
-PixelBuffer renderCaption(const LayerSpec& spec, const LayerSpec::Kind::Caption& k) {
+PixelBuffer renderCaption(const LayerSpec& spec, const LayerSpec::Caption& k) {
   const double s = spec.fontSize;
   const FontWeight weight = k.style == CaptionStyle::creator ? FontWeight::heavy : FontWeight::semibold;
   FontFamily family = FontFamily::system;
@@ -139,16 +141,16 @@ PixelBuffer renderCaption(const LayerSpec& spec, const LayerSpec::Kind::Caption&
       if (i == k.highlighted && !word.empty()) r.highlight = TextHighlight{at, at + word.size(), spec.highlightColor};
     }
   }
-  const SizeF t = textSize(r, 0.78 * spec.canvasWidth);
+  const SizeF t = textSize(r, 0.78 * canvasWidth(spec));
   auto c = canvas(truncated(1.4 * s + t.width), truncated(0.76 * s + t.height), spec.background, 0.3 * s);
   if (!c) return blank();
   c->drawText(r, {0.7 * s, 0.38 * s, t.width, t.height});
   return c->pixels();
 }
 
-PixelBuffer renderArrow(const LayerSpec& spec, const LayerSpec::Kind::Arrow& k) {
+PixelBuffer renderArrow(const LayerSpec& spec, const OverlayKind::Arrow& k) {
   const double s = spec.fontSize;
-  const double wc = static_cast<double>(k.canvas.width), hc = static_cast<double>(k.canvas.height);
+  const double wc = static_cast<double>(spec.canvas.width), hc = static_cast<double>(spec.canvas.height);
   const PointF a{k.from.x * wc, k.from.y * hc};
   const PointF b{k.to.x * wc, k.to.y * hc};
   const double pad = 1.1 * s;
@@ -176,7 +178,7 @@ PixelBuffer renderArrow(const LayerSpec& spec, const LayerSpec::Kind::Arrow& k) 
 PixelBuffer renderWatermark(const LayerSpec& spec) {
   const double s = spec.fontSize;
   const TextRun r = run("Made with Vexmara", FontFamily::system, FontWeight::medium, s, spec.color, kKerning * s);
-  const SizeF t = textSize(r, spec.canvasWidth);
+  const SizeF t = textSize(r, canvasWidth(spec));
   const double u = 0.62 * s;
   const int height = truncated(0.76 * s + std::max(u, t.height));
   auto c = canvas(truncated(1.3 * s + u + t.width + 0.4 * s), height, spec.background, 0.34 * height);
@@ -192,19 +194,19 @@ PixelBuffer renderWatermark(const LayerSpec& spec) {
 }  // namespace
 
 PixelBuffer LayerSpec::render() const {
-  using K = Kind;
-  if (!std::isfinite(fontSize) || fontSize < 0 || !std::isfinite(canvasWidth)) return blank();
+  using O = OverlayKind;
+  if (!std::isfinite(fontSize) || fontSize < 0) return blank();
   return std::visit(Overloaded{
-                        [&](const K::Title& k) { return renderTitle(*this, k.text, k.subtitle); },
-                        [&](const K::Callout& k) { return renderPill(*this, k.text, FontWeight::semibold, false); },
-                        [&](const K::Keycap& k) { return renderKeycaps(*this, k.keys); },
-                        [&](const K::Command& k) { return renderPill(*this, "$ " + k.text, FontWeight::medium, true); },
-                        [&](const K::Code& k) { return renderCodeBlock(*this, k.code); },
-                        [&](const K::Caption& k) { return renderCaption(*this, k); },
-                        [&](const K::Arrow& k) { return renderArrow(*this, k); },
-                        [&](const K::Watermark&) { return renderWatermark(*this); },
+                        [&](const O::Title& k) { return renderTitle(*this, k.text, k.subtitle); },
+                        [&](const O::Callout& k) { return renderPill(*this, k.text, FontWeight::semibold, false); },
+                        [&](const O::Keycap& k) { return renderKeycaps(*this, k.keys); },
+                        [&](const O::Command& k) { return renderPill(*this, "$ " + k.text, FontWeight::medium, true); },
+                        [&](const O::Code& k) { return renderCodeBlock(*this, k.text); },
+                        [&](const Caption& k) { return renderCaption(*this, k); },
+                        [&](const O::Arrow& k) { return renderArrow(*this, k); },
+                        [&](const Watermark&) { return renderWatermark(*this); },
                     },
-                    kind.value);
+                    kind);
 }
 
 }  // namespace vx

@@ -40,22 +40,25 @@ RectF centred(double cx, double cy, const PixelBuffer& p) {
 
 std::optional<LayerSpec> LayerRasterizer::spec(const Overlay& overlay, Size2 canvas, double reveal) {
   using K = LayerSpec::Kind;
-  const double width = static_cast<double>(canvas.width), height = static_cast<double>(canvas.height);
+  const auto revealed = [&](auto k) -> std::optional<K> {
+    k.text = cut(k.text, reveal);
+    return k;
+  };
   std::optional<K> kind = std::visit(
       Overloaded{
-          [&](const OverlayKind::Title& k) -> std::optional<K> { return K{K::Title{cut(k.text, reveal), k.subtitle}}; },
-          [&](const OverlayKind::Callout& k) -> std::optional<K> { return K{K::Callout{cut(k.text, reveal)}}; },
-          [&](const OverlayKind::Command& k) -> std::optional<K> { return K{K::Command{cut(k.text, reveal)}}; },
-          [&](const OverlayKind::Keycap& k) -> std::optional<K> { return K{K::Keycap{k.keys}}; },
-          [&](const OverlayKind::Code& k) -> std::optional<K> { return K{K::Code{k.text, k.language}}; },
-          [&](const OverlayKind::Arrow& k) -> std::optional<K> { return K{K::Arrow{k.from, k.to, canvas}}; },
+          [&](const OverlayKind::Title& k) { return revealed(k); },
+          [&](const OverlayKind::Callout& k) { return revealed(k); },
+          [&](const OverlayKind::Command& k) { return revealed(k); },
+          [](const OverlayKind::Keycap& k) -> std::optional<K> { return k; },
+          [](const OverlayKind::Code& k) -> std::optional<K> { return k; },
+          [](const OverlayKind::Arrow& k) -> std::optional<K> { return k; },
           [](const auto&) -> std::optional<K> { return std::nullopt; },
       },
       overlay.kind.value);
   if (!kind) return std::nullopt;
-  const bool arrow = std::holds_alternative<K::Arrow>(kind->value);
-  return LayerSpec{*kind, overlay.fontSize * height, overlay.color, arrow ? std::nullopt : overlay.backgroundColor, kHighlight,
-                   width};
+  const bool arrow = std::holds_alternative<OverlayKind::Arrow>(*kind);
+  return LayerSpec{std::move(*kind), overlay.fontSize * static_cast<double>(canvas.height), overlay.color,
+                   arrow ? std::nullopt : overlay.backgroundColor, kHighlight, canvas};
 }
 
 LayerSpec LayerRasterizer::captionSpec(const CaptionCue& cue, const CaptionTrack& track, Size2 canvas, double time) {
@@ -72,12 +75,12 @@ LayerSpec LayerRasterizer::captionSpec(const CaptionCue& cue, const CaptionTrack
   if (track.style == CaptionStyle::creator) text = upperCased(text);
   std::vector<std::string> words;
   for (const auto& word : cue.words) words.push_back(word.text);
-  return LayerSpec{{LayerSpec::Kind::Caption{std::move(text), std::move(words), highlighted, track.style, track.font}},
+  return LayerSpec{LayerSpec::Caption{std::move(text), std::move(words), highlighted, track.style, track.font},
                    track.fontSize * static_cast<double>(canvas.height),
                    track.color,
                    track.backgroundColor,
                    track.highlightColor,
-                   static_cast<double>(canvas.width)};
+                   canvas};
 }
 
 std::shared_ptr<const LayerRasterizer::Picture> LayerRasterizer::picture(const LayerSpec& spec) {
@@ -112,8 +115,8 @@ std::vector<LayerRasterizer::Layer> LayerRasterizer::layers(const FrameState& st
     }
     std::optional<std::string> subtitle;
     if (!card.subtitle.empty()) subtitle = card.subtitle;
-    const LayerSpec spec{{LayerSpec::Kind::Title{std::move(text), subtitle}}, card.fontSize * H, card.textColor, std::nullopt,
-                         kHighlight, W};
+    const LayerSpec spec{OverlayKind::Title{std::move(text), subtitle}, card.fontSize * H, card.textColor, std::nullopt,
+                         kHighlight, state.canvas};
     auto pic = picture(spec);
     RectF rect = centred(W * 0.5, H * 0.5, pic->pixels);
     const double shift = (1 - easeOut(std::min(p / 0.3, 1.0))) * 0.04 * H;
@@ -175,7 +178,7 @@ std::vector<LayerRasterizer::Layer> LayerRasterizer::layers(const FrameState& st
   }
 
   if (project.export_.includeWatermark) {
-    const LayerSpec spec{{LayerSpec::Kind::Watermark{}}, 0.024 * H, {1, 1, 1, 0.95}, RGBAColor{0, 0, 0, 0.32}, kHighlight, W};
+    const LayerSpec spec{LayerSpec::Watermark{}, 0.024 * H, {1, 1, 1, 0.95}, RGBAColor{0, 0, 0, 0.32}, kHighlight, state.canvas};
     auto pic = picture(spec);
     const double m = 0.022 * W;
     const RectF rect{W - m - pic->pixels.width, H - m - pic->pixels.height, static_cast<double>(pic->pixels.width),

@@ -22,7 +22,7 @@ std::string real(double value) {
   return out;
 }
 
-// Truncated toward zero; fontSize and canvasWidth are finite and non-negative.
+// Truncated toward zero; fontSize is finite and non-negative.
 long long whole(double value) { return std::isfinite(value) ? static_cast<long long>(value) : 0; }
 
 std::string_view styleName(CaptionStyle style) {
@@ -53,33 +53,32 @@ std::string_view fontName(CaptionFont font) {
   return "system";
 }
 
-std::string kindPart(const LayerSpec::Kind& kind) {
-  using K = LayerSpec::Kind;
+std::string kindPart(const LayerSpec& spec) {
   return std::visit(
       Overloaded{
-          [](const K::Title& k) { return fmt::format("title|{}|{}", k.text, k.subtitle.value_or("")); },
-          [](const K::Callout& k) { return fmt::format("callout|{}", k.text); },
-          [](const K::Keycap& k) { return fmt::format("keycap|{}", fmt::join(k.keys, "+")); },
-          [](const K::Command& k) { return fmt::format("cmd|{}", k.text); },
-          [](const K::Code& k) { return fmt::format("code|{}|{}", k.language, k.code); },
-          [](const K::Caption& k) {
+          [](const OverlayKind::Title& k) { return fmt::format("title|{}|{}", k.text, k.subtitle.value_or("")); },
+          [](const OverlayKind::Callout& k) { return fmt::format("callout|{}", k.text); },
+          [](const OverlayKind::Keycap& k) { return fmt::format("keycap|{}", fmt::join(k.keys, "+")); },
+          [](const OverlayKind::Command& k) { return fmt::format("cmd|{}", k.text); },
+          [](const OverlayKind::Code& k) { return fmt::format("code|{}|{}", k.language, k.text); },
+          [](const LayerSpec::Caption& k) {
             return fmt::format("cap|{}|{}|{}|{}", styleName(k.style), fontName(k.font), k.highlighted, k.text);
           },
-          [](const K::Arrow& k) {
+          [&](const OverlayKind::Arrow& k) {
             return fmt::format("arrow|{},{}|{},{}|{}x{}", real(k.from.x), real(k.from.y), real(k.to.x), real(k.to.y),
-                               k.canvas.width, k.canvas.height);
+                               spec.canvas.width, spec.canvas.height);
           },
-          [](const K::Watermark&) { return std::string("watermark"); },
+          [](const LayerSpec::Watermark&) { return std::string("watermark"); },
       },
-      kind.value);
+      spec.kind);
 }
 
 }  // namespace
 
 std::string LayerSpec::cacheKey() const {
   const std::string back = background ? background->hex() + real(background->a) : std::string("none");
-  return fmt::format("{}|{}|{}{}|{}|{}|{}", kindPart(kind), whole(fontSize), color.hex(), real(color.a), back,
-                     highlightColor.hex(), whole(canvasWidth));
+  return fmt::format("{}|{}|{}{}|{}|{}|{}", kindPart(*this), whole(fontSize), color.hex(), real(color.a), back,
+                     highlightColor.hex(), canvas.width);
 }
 
 }  // namespace vx

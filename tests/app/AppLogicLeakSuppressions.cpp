@@ -1,4 +1,4 @@
 // The leak checker's suppressions for AppLogicTests, which has no main of its own (AppTestMain.cpp
 // holds AppTests').
 
-#include "support/LeakSuppressions.h"
+#include "platform/sanitizer/SanitizerDefaults.h"

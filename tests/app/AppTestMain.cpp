@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/LeakSuppressions.h"
+#include "platform/sanitizer/SanitizerDefaults.h"
 
 #include <QApplication>
 #include <cstdlib>

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "JobFakes.h"
+#include "appmodel/CameraDirectorJob.h"
 #include "core/Director/CameraDirector/BeatLabeling.h"
 
 namespace vx {
@@ -66,9 +67,10 @@ class AppModelCameraDirection : public JobsFixture {
 
   AppModel& makeDirector(JobServices jobs) {
     AppModel& m = makeJobModel(std::move(jobs));
-    stageWatch = m.cameraDirectorStage.subscribe([this](const std::optional<std::string>& stage) {
-      if (stage) stages.push_back(*stage);
-    });
+    stageWatch =
+        m.cameraDirector().cameraDirectorStage.subscribe([this](const std::optional<std::string>& stage) {
+          if (stage) stages.push_back(*stage);
+        });
     return m;
   }
 
@@ -100,26 +102,26 @@ class AppModelCameraDirection : public JobsFixture {
     return p;
   }
   bool finished() {
-    return until([&] { return !model->cameraDirectorTask.get(); });
+    return until([&] { return !model->cameraDirector().cameraDirectorTask.get(); });
   }
 };
 
 TEST_F(AppModelCameraDirection, WithoutACameraTrackItSaysSoAndStartsNothing) {
   AppModel& m = makeDirector(analysers());
   openDocument(smallProject("Screen only"));
-  m.directCamera();
+  m.cameraDirector().directCamera();
   EXPECT_EQ(m.errorMessage.get(), "This recording has no camera track to direct.");
-  EXPECT_FALSE(m.cameraDirectorStage.get());
-  EXPECT_FALSE(m.cameraDirectorTask.get());
+  EXPECT_FALSE(m.cameraDirector().cameraDirectorStage.get());
+  EXPECT_FALSE(m.cameraDirector().cameraDirectorTask.get());
 }
 
 TEST_F(AppModelCameraDirection, RunsTheMissingAnalysesInStagesAndAppliesThemAsOneEdit) {
   AppModel& m = makeDirector(analysers());
   openDocument(unanalysed());
-  m.directCamera();
+  m.cameraDirector().directCamera();
   ASSERT_TRUE(entered(gate));
-  ASSERT_TRUE(until([&] { return m.cameraDirectorProgress.get() == 0.25; }));
-  m.directCamera();  // a second request while it runs does nothing
+  ASSERT_TRUE(until([&] { return m.cameraDirector().cameraDirectorProgress.get() == 0.25; }));
+  m.cameraDirector().directCamera();  // a second request while it runs does nothing
   gate.open();
   ASSERT_TRUE(finished());
 
@@ -128,22 +130,22 @@ TEST_F(AppModelCameraDirection, RunsTheMissingAnalysesInStagesAndAppliesThemAsOn
                                       "Watching for screen changes…", "Understanding the story…"}));
   EXPECT_EQ(analyses.load(), 3);
   EXPECT_EQ(labeler->calls.load(), 1);
-  EXPECT_FALSE(m.cameraDirectorStage.get());
-  EXPECT_FALSE(m.cameraDirectorProgress.get());
+  EXPECT_FALSE(m.cameraDirector().cameraDirectorStage.get());
+  EXPECT_FALSE(m.cameraDirector().cameraDirectorProgress.get());
   const DemoProject& p = *m.project.get();
   ASSERT_TRUE(p.transcript);
   EXPECT_EQ(p.transcript->words.size(), 24u);
   EXPECT_EQ(p.cameraFaces.get(), facesWithYaw());
   EXPECT_EQ(p.screenSceneChanges, std::vector<double>{}) << "an empty list is kept, so the next run skips it";
   EXPECT_EQ(m.undoStack->size(), 1u);
-  ASSERT_TRUE(m.lastCameraDirection.get());
-  EXPECT_TRUE(m.lastCameraDirection.get()->usedOnDeviceAI);
-  EXPECT_TRUE(m.lastCameraDirection.get()->notes.empty());
-  EXPECT_TRUE(m.lastCameraDirection.get()->report.hasSpeech);
+  ASSERT_TRUE(m.cameraDirector().lastCameraDirection.get());
+  EXPECT_TRUE(m.cameraDirector().lastCameraDirection.get()->usedOnDeviceAI);
+  EXPECT_TRUE(m.cameraDirector().lastCameraDirection.get()->notes.empty());
+  EXPECT_TRUE(m.cameraDirector().lastCameraDirection.get()->report.hasSpeech);
 
   // Again: every analysis is stored, so only the labels and the director run.
   stages.clear();
-  m.directCamera();
+  m.cameraDirector().directCamera();
   ASSERT_TRUE(finished());
   EXPECT_EQ(analyses.load(), 3);
   EXPECT_EQ(stages, (std::vector<std::string>{"Getting ready…", "Understanding the story…"}));
@@ -153,32 +155,32 @@ TEST_F(AppModelCameraDirection, ACancelledJobChangesAndReportsNothing) {
   AppModel& m = makeDirector(analysers());
   openDocument(unanalysed());
   const DemoProject before = *m.project.get();
-  m.directCamera();
+  m.cameraDirector().directCamera();
   ASSERT_TRUE(entered(gate));
-  m.cameraDirectorTask.get()->cancel();
+  m.cameraDirector().cameraDirectorTask.get()->cancel();
   ASSERT_TRUE(finished());
 
   EXPECT_EQ(analyses.load(), 1) << "no stage starts after the cancel";
   EXPECT_EQ(*m.project.get(), before);
   EXPECT_TRUE(m.undoStack->empty());
-  EXPECT_FALSE(m.lastCameraDirection.get());
+  EXPECT_FALSE(m.cameraDirector().lastCameraDirection.get());
   EXPECT_FALSE(m.notice.get());
   EXPECT_FALSE(m.errorMessage.get());
-  EXPECT_FALSE(m.cameraDirectorStage.get());
-  EXPECT_FALSE(m.cameraDirectorProgress.get());
+  EXPECT_FALSE(m.cameraDirector().cameraDirectorStage.get());
+  EXPECT_FALSE(m.cameraDirector().cameraDirectorProgress.get());
 }
 
 TEST_F(AppModelCameraDirection, ARecordingWithoutSpeechKeepsTheCameraAndSaysWhy) {
   AppModel& m = makeDirector(analysers());
   openDocument(analysed(false));
-  m.directCamera();
+  m.cameraDirector().directCamera();
   ASSERT_TRUE(finished());
 
   EXPECT_EQ(stages, std::vector<std::string>{"Getting ready…"});
   EXPECT_EQ(labeler->calls.load(), 0) << "no labels are asked for beats without speech";
-  ASSERT_TRUE(m.lastCameraDirection.get());
-  EXPECT_FALSE(m.lastCameraDirection.get()->report.hasSpeech);
-  EXPECT_FALSE(m.lastCameraDirection.get()->usedOnDeviceAI);
+  ASSERT_TRUE(m.cameraDirector().lastCameraDirection.get());
+  EXPECT_FALSE(m.cameraDirector().lastCameraDirection.get()->report.hasSpeech);
+  EXPECT_FALSE(m.cameraDirector().lastCameraDirection.get()->usedOnDeviceAI);
   ASSERT_TRUE(m.notice.get());
   EXPECT_EQ(m.notice.get()->title, "No speech found");
   EXPECT_EQ(
@@ -193,14 +195,14 @@ TEST_F(AppModelCameraDirection, WithoutTheOnDeviceModelTheRulesAloneDecide) {
   jobs.beatLabeler = nullptr;  // the system's own: no model runtime in this build
   AppModel& m = makeDirector(std::move(jobs));
   openDocument(analysed(true));
-  m.directCamera();
+  m.cameraDirector().directCamera();
   ASSERT_TRUE(finished());
 
-  ASSERT_TRUE(m.lastCameraDirection.get());
-  EXPECT_FALSE(m.lastCameraDirection.get()->usedOnDeviceAI);
-  EXPECT_EQ(m.lastCameraDirection.get()->notes,
+  ASSERT_TRUE(m.cameraDirector().lastCameraDirection.get());
+  EXPECT_FALSE(m.cameraDirector().lastCameraDirection.get()->usedOnDeviceAI);
+  EXPECT_EQ(m.cameraDirector().lastCameraDirection.get()->notes,
             std::vector<std::string>{"rules only: the on-device model isn't available"});
-  EXPECT_TRUE(m.lastCameraDirection.get()->report.hasSpeech);
+  EXPECT_TRUE(m.cameraDirector().lastCameraDirection.get()->report.hasSpeech);
   EXPECT_EQ(stages, std::vector<std::string>{"Getting ready…"});
 }
 
@@ -214,14 +216,14 @@ TEST_F(AppModelCameraDirection, FailingAnalysesAndModelBecomeNotesAndTheDirector
       std::vector<FaceSample>{FaceSample{1, NormalizedRect{0.4, 0.3, 0.2, 0.3}, std::nullopt, std::nullopt}};
   openDocument(p);
   gate.open();
-  m.directCamera();
+  m.cameraDirector().directCamera();
   ASSERT_TRUE(finished());
 
-  ASSERT_TRUE(m.lastCameraDirection.get());
-  EXPECT_EQ(m.lastCameraDirection.get()->notes,
+  ASSERT_TRUE(m.cameraDirector().lastCameraDirection.get());
+  EXPECT_EQ(m.cameraDirector().lastCameraDirection.get()->notes,
             (std::vector<std::string>{"no transcript", "no face found", "screen not analysed",
                                       "on-device AI didn't answer"}));
-  EXPECT_FALSE(m.lastCameraDirection.get()->usedOnDeviceAI);
+  EXPECT_FALSE(m.cameraDirector().lastCameraDirection.get()->usedOnDeviceAI);
   EXPECT_FALSE(m.errorMessage.get()) << "no analysis error reaches the user";
   EXPECT_FALSE(m.project->value().transcript);
   EXPECT_EQ(m.project->value().cameraFaces.size(), 1u) << "faces without a reading stay for the next run";
@@ -232,7 +234,7 @@ TEST_F(AppModelCameraDirection, AProjectSwitchedDuringTheJobStaysAsItWas) {
   AppModel& m = makeDirector(analysers());
   openDocument(unanalysed("First"));
   const std::filesystem::path first = m.package->value().url;
-  m.directCamera();
+  m.cameraDirector().directCamera();
   ASSERT_TRUE(entered(gate));
   openDocument(analysed(true, "Second"));
   const DemoProject second = *m.project.get();
@@ -241,9 +243,9 @@ TEST_F(AppModelCameraDirection, AProjectSwitchedDuringTheJobStaysAsItWas) {
 
   EXPECT_EQ(*m.project.get(), second);
   EXPECT_TRUE(m.undoStack->empty());
-  EXPECT_FALSE(m.lastCameraDirection.get());
+  EXPECT_FALSE(m.cameraDirector().lastCameraDirection.get());
   EXPECT_FALSE(m.notice.get());
-  EXPECT_FALSE(m.cameraDirectorStage.get());
+  EXPECT_FALSE(m.cameraDirector().cameraDirectorStage.get());
   EXPECT_EQ(labeler->calls.load(), 0);
   settle();
   const auto reopened = ProjectPackage{first}.load();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectFiles.h"
 #include "core/Director/CursorSmoother.h"
 #include "support/AppModelFixture.h"
 
@@ -203,7 +204,7 @@ TEST_F(AppModelCursorSmoothing, AnUndoOrAnotherEditAroundTheLandingIsNeitherLost
 TEST_F(AppModelCursorSmoothing, AResultForAProjectNoLongerOpenIsDropped) {
   AppModel& m = withPath();
   m.setCursorSmoothing(0.4);
-  m.discardProject();
+  m.projectFiles().discardProject();
   ASSERT_TRUE(settled());
   EXPECT_FALSE(m.project.get());
   EXPECT_EQ(m.gestureDepth.get(), 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectFiles.h"
 #include "support/AppModelFixture.h"
 
 namespace vx {
@@ -25,16 +26,16 @@ TEST_F(AppModelEditing, AnEditThatChangesNothingRecordsMarksAndSchedulesNothing)
   rename("Changed");
   m.undo();
   ASSERT_EQ(m.redoStack->size(), 1u);
-  m.save();
+  m.projectFiles().save();
   ASSERT_TRUE(waitForWrites(1));
-  m.saveTask.set(nullptr);
+  m.projectFiles().saveTask.set(nullptr);
 
   NotificationCounter project(m.project), undo(m.undoStack), redo(m.redoStack);
   m.edit("Rename", [](DemoProject& p) { p.name = "Same"; });
   EXPECT_EQ(project.count() + undo.count() + redo.count(), 0);
   EXPECT_EQ(m.redoStack->size(), 1u);
   EXPECT_FALSE(m.isDirty.get());
-  EXPECT_FALSE(m.saveTask.get());
+  EXPECT_FALSE(m.projectFiles().saveTask.get());
 }
 
 TEST_F(AppModelEditing, WithoutAProjectTheBodyIsNotRun) {
@@ -123,15 +124,15 @@ TEST_F(AppModelEditing, UndoThenRedoGivesBackTheDocumentDirtyWithAnAutosavePendi
   AppModel& m = modelWithProject();
   rename("After");
   const DemoProject after = *m.project.get();
-  m.save();
+  m.projectFiles().save();
   ASSERT_TRUE(waitForWrites(1));
   m.undo();
   EXPECT_NE(*m.project.get(), after);
   m.redo();
   EXPECT_EQ(*m.project.get(), after);
   EXPECT_TRUE(m.isDirty.get());
-  ASSERT_TRUE(m.saveTask.get());
-  EXPECT_FALSE(m.saveTask.get()->isCancelled());
+  ASSERT_TRUE(m.projectFiles().saveTask.get());
+  EXPECT_FALSE(m.projectFiles().saveTask.get()->isCancelled());
   clock.advanceSeconds(0.7);
   ASSERT_TRUE(waitForWrites(2));
   EXPECT_FALSE(m.isDirty.get());
@@ -144,7 +145,7 @@ TEST_F(AppModelEditing, UndoAndRedoWithEmptyStacksChangeNothing) {
   m.redo();
   EXPECT_EQ(project.count(), 0);
   EXPECT_FALSE(m.isDirty.get());
-  EXPECT_FALSE(m.saveTask.get());
+  EXPECT_FALSE(m.projectFiles().saveTask.get());
 }
 
 }  // namespace

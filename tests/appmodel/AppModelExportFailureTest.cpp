@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectExport.h"
 #include "core/Project/ProjectPackage.h"
 #include "platform/media/FileFailureReason.h"
 #include "support/AppModelFixture.h"
@@ -32,7 +33,7 @@ class AppModelExportFailure : public testing::AppModelFixture {
     settings.size = Size2{160, 90};
     settings.fps = 15;
     bool done = false;
-    model->export_(settings, file, [&] { done = true; });
+    model->exporting().export_(settings, file, [&] { done = true; });
     EXPECT_TRUE(pump([&] { return done; }));
     return model->errorMessage.get().value_or("");
   }

@@ -16,6 +16,8 @@
 #include <thread>
 
 #include "XvfbRecordingSession.h"
+#include "appmodel/ProjectExport.h"
+#include "appmodel/RecordingRoad.h"
 #include "platform/dispatch/ThreadPriority.h"
 
 namespace vx {
@@ -95,7 +97,7 @@ TEST(AppModelExportPriorityXvfbTest, AnExportRunsAtTheBackgroundPriorityBesideAR
   VX_REQUIRE_XVFB();
   testing::XvfbRecordingSession session("export-priority");
   AppModel& m = session.makeModel();
-  m.recordConfig.modify([](RecordSettings& s) {
+  m.recordingRoad().recordConfig.modify([](RecordSettings& s) {
     s.countdown = 0;
     s.fps = 30;
     s.maxDimension = 320;
@@ -119,10 +121,10 @@ TEST(AppModelExportPriorityXvfbTest, AnExportRunsAtTheBackgroundPriorityBesideAR
   bool exported = false;
   ThreadWatch watch;
   // The export starts once the second recording runs, so that both make their threads side by side.
-  ASSERT_TRUE(session.record(3s, [&] { m.export_(settings, movie, [&] { exported = true; }); }))
+  ASSERT_TRUE(session.record(3s, [&] { m.exporting().export_(settings, movie, [&] { exported = true; }); }))
       << m.errorMessage.get().value_or("");
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 600s));
-  EXPECT_EQ(m.exportedURL.get(), movie) << m.errorMessage.get().value_or("");
+  EXPECT_EQ(m.exporting().exportedURL.get(), movie) << m.errorMessage.get().value_or("");
 
   const std::map<int, SeenThread> seen = watch.seen();
   int exportThreads = 0, recordingThreads = 0;

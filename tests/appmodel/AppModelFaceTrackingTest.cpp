@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "JobFakes.h"
+#include "appmodel/FaceTrackingJob.h"
 
 namespace vx {
 namespace {
@@ -41,19 +42,19 @@ class AppModelFaceTracking : public JobsFixture {
 TEST_F(AppModelFaceTracking, FindsFacesInTheBackgroundAsASecondUndoStep) {
   AppModel& m = makeJobModel(faces(twoFaces()));
   openDocument(cameraProject());
-  m.enableFaceTracking();
+  m.faceTracking().enableFaceTracking();
   EXPECT_TRUE(m.project->value().camera.tracksFace);
-  EXPECT_EQ(m.faceAnalysisProgress.get(), 0.0);
+  EXPECT_EQ(m.faceTracking().faceAnalysisProgress.get(), 0.0);
   ASSERT_TRUE(entered(gate));
-  ASSERT_TRUE(until([&] { return m.faceAnalysisProgress.get() == 0.5; }));
-  m.enableFaceTracking();  // a second request while it runs starts nothing
+  ASSERT_TRUE(until([&] { return m.faceTracking().faceAnalysisProgress.get() == 0.5; }));
+  m.faceTracking().enableFaceTracking();  // a second request while it runs starts nothing
   gate.open();
-  ASSERT_TRUE(until([&] { return !m.faceTask.get(); }));
+  ASSERT_TRUE(until([&] { return !m.faceTracking().faceTask.get(); }));
 
   EXPECT_EQ(calls.load(), 1);
   EXPECT_EQ(interval, 0.2);
   EXPECT_EQ(movie, m.package->value().assetURL("camera.mov"));
-  EXPECT_FALSE(m.faceAnalysisProgress.get());
+  EXPECT_FALSE(m.faceTracking().faceAnalysisProgress.get());
   EXPECT_EQ(m.project->value().cameraFaces.get(), twoFaces());
   EXPECT_FALSE(m.errorMessage.get());
   EXPECT_EQ(m.undoStack->size(), 2u) << "tracking on, then the faces";
@@ -63,8 +64,8 @@ TEST_F(AppModelFaceTracking, AFailedAnalysisSaysNoFaceKeepsItsReasonAndTurnsTrac
   AppModel& m = makeJobModel(faces(std::unexpected(JobFailure("The camera recording could not be read."))));
   openDocument(cameraProject());
   gate.open();
-  m.enableFaceTracking();
-  ASSERT_TRUE(until([&] { return !m.faceTask.get(); }));
+  m.faceTracking().enableFaceTracking();
+  ASSERT_TRUE(until([&] { return !m.faceTracking().faceTask.get(); }));
 
   EXPECT_EQ(m.errorMessage.get(), "No face was found in the camera recording.");
   EXPECT_EQ(m.errorDetail.get(), "The camera recording could not be read.")
@@ -83,8 +84,8 @@ TEST_F(AppModelFaceTracking, ARecordingWithoutAFaceSaysSoWithoutADetail) {
   AppModel& m = makeJobModel(faces(std::vector<FaceSample>{}));
   openDocument(cameraProject());
   gate.open();
-  m.enableFaceTracking();
-  ASSERT_TRUE(until([&] { return !m.faceTask.get(); }));
+  m.faceTracking().enableFaceTracking();
+  ASSERT_TRUE(until([&] { return !m.faceTracking().faceTask.get(); }));
   EXPECT_EQ(m.errorMessage.get(), "No face was found in the camera recording.");
   EXPECT_FALSE(m.errorDetail.get());
   EXPECT_FALSE(m.project->value().camera.tracksFace);
@@ -93,18 +94,18 @@ TEST_F(AppModelFaceTracking, ARecordingWithoutAFaceSaysSoWithoutADetail) {
 TEST_F(AppModelFaceTracking, WithoutACameraOrWithFacesAlreadyNoAnalysisRuns) {
   AppModel& m = makeJobModel(faces(twoFaces()));
   openDocument(smallProject("No camera"));
-  m.enableFaceTracking();
+  m.faceTracking().enableFaceTracking();
   EXPECT_TRUE(m.undoStack->empty());
-  EXPECT_FALSE(m.faceAnalysisProgress.get());
+  EXPECT_FALSE(m.faceTracking().faceAnalysisProgress.get());
 
   DemoProject analysed = cameraProject("Analysed");
   analysed.cameraFaces = twoFaces();
   openDocument(analysed);
-  m.enableFaceTracking();
+  m.faceTracking().enableFaceTracking();
   EXPECT_TRUE(m.project->value().camera.tracksFace);
   EXPECT_EQ(m.undoStack->size(), 1u);
-  EXPECT_FALSE(m.faceAnalysisProgress.get());
-  EXPECT_FALSE(m.faceTask.get());
+  EXPECT_FALSE(m.faceTracking().faceAnalysisProgress.get());
+  EXPECT_FALSE(m.faceTracking().faceTask.get());
   EXPECT_EQ(calls.load(), 0);
 }
 
@@ -112,14 +113,14 @@ TEST_F(AppModelFaceTracking, AProjectSwitchedDuringTheAnalysisGetsNothing) {
   AppModel& m = makeJobModel(faces(twoFaces()));
   openDocument(cameraProject("First"));
   const std::filesystem::path first = m.package->value().url;
-  m.enableFaceTracking();
+  m.faceTracking().enableFaceTracking();
   ASSERT_TRUE(entered(gate));
   openDocument(cameraProject("Second"));
   const DemoProject second = *m.project.get();
   gate.open();
-  ASSERT_TRUE(until([&] { return !m.faceTask.get(); }));
+  ASSERT_TRUE(until([&] { return !m.faceTracking().faceTask.get(); }));
 
-  EXPECT_FALSE(m.faceAnalysisProgress.get());
+  EXPECT_FALSE(m.faceTracking().faceAnalysisProgress.get());
   EXPECT_EQ(*m.project.get(), second);
   EXPECT_FALSE(m.errorMessage.get());
   settle();
@@ -131,7 +132,7 @@ TEST_F(AppModelFaceTracking, AProjectSwitchedDuringTheAnalysisGetsNothing) {
 TEST_F(AppModelFaceTracking, AModelGoneBeforeTheAnalysisEndsStopsItAndHearsNothing) {
   AppModel& m = makeJobModel(faces(twoFaces()));
   openDocument(cameraProject());
-  m.enableFaceTracking();
+  m.faceTracking().enableFaceTracking();
   ASSERT_TRUE(entered(gate));
   model.reset();  // cancels the job and waits for it
   main.runPending();

@@ -5,6 +5,11 @@
 
 #include "AppModelFixtures.h"
 #include "JobFakes.h"
+#include "appmodel/ProjectExport.h"
+#include "appmodel/ProjectFiles.h"
+#include "appmodel/SensitiveScanJob.h"
+#include "appmodel/TranscriptionJob.h"
+#include "appmodel/VoiceoverJob.h"
 #include "core/Project/ExportPreset.h"
 #include "voice/Service/ElevenLabsClient.h"
 
@@ -61,18 +66,18 @@ TEST_F(AppModelScan, MergesTheCoversWithTheFixedOptionsAsOneUndoStep) {
   AppModel& m = makeJobModel(scanner());
   openDocument(scannedBefore());
   const DemoProject before = *m.project.get();
-  m.scanForSensitiveInfo();
-  EXPECT_EQ(m.redactionProgress.get(), 0.0);
+  m.sensitiveScan().scanForSensitiveInfo();
+  EXPECT_EQ(m.sensitiveScan().redactionProgress.get(), 0.0);
   ASSERT_TRUE(entered(gate));
-  ASSERT_TRUE(until([&] { return m.redactionProgress.get() == 0.5; }));
-  m.scanForSensitiveInfo();
+  ASSERT_TRUE(until([&] { return m.sensitiveScan().redactionProgress.get() == 0.5; }));
+  m.sensitiveScan().scanForSensitiveInfo();
   gate.open();
-  ASSERT_TRUE(until([&] { return !m.redactionTask.get(); }));
+  ASSERT_TRUE(until([&] { return !m.sensitiveScan().redactionTask.get(); }));
 
   EXPECT_EQ(scans.load(), 1);
   EXPECT_EQ(options, (SensitiveScanOptions{4.0, 10.0, 0.006f, 0.5, 4, 4.0}));
   EXPECT_EQ(key, std::vector<std::uint8_t>(32, 7));
-  EXPECT_FALSE(m.redactionProgress.get());
+  EXPECT_FALSE(m.sensitiveScan().redactionProgress.get());
   std::vector<std::string> labels;
   for (const RedactionTrack& t : m.project->value().redactions) labels.push_back(t.label);
   std::sort(labels.begin(), labels.end());
@@ -87,11 +92,11 @@ TEST_F(AppModelScan, ACancelledScanChangesAndReportsNothing) {
   AppModel& m = makeJobModel(scanner());
   openDocument(scannedBefore());
   const DemoProject before = *m.project.get();
-  m.scanForSensitiveInfo();
+  m.sensitiveScan().scanForSensitiveInfo();
   ASSERT_TRUE(entered(gate));
-  m.redactionTask.get()->cancel();
-  ASSERT_TRUE(until([&] { return !m.redactionTask.get(); }));
-  EXPECT_FALSE(m.redactionProgress.get());
+  m.sensitiveScan().redactionTask.get()->cancel();
+  ASSERT_TRUE(until([&] { return !m.sensitiveScan().redactionTask.get(); }));
+  EXPECT_FALSE(m.sensitiveScan().redactionProgress.get());
   EXPECT_FALSE(m.errorMessage.get());
   EXPECT_EQ(*m.project.get(), before);
   EXPECT_TRUE(m.undoStack->empty());
@@ -102,20 +107,20 @@ TEST_F(AppModelScan, AFailureIsReportedAndAProjectSwitchDropsTheResult) {
   AppModel& m = makeJobModel(scanner());
   openDocument(scannedBefore());
   gate.open();
-  m.scanForSensitiveInfo();
-  ASSERT_TRUE(until([&] { return !m.redactionTask.get(); }));
+  m.sensitiveScan().scanForSensitiveInfo();
+  ASSERT_TRUE(until([&] { return !m.sensitiveScan().redactionTask.get(); }));
   EXPECT_EQ(m.errorMessage.get(), "Couldn't scan the recording: The text recogniser could not start.");
   EXPECT_EQ(m.project->value().redactions.size(), 2u);
 
   failure.reset();
   AppModel& n = makeJobModel(scanner(&laterGate));
   openDocument(scannedBefore());
-  n.scanForSensitiveInfo();
+  n.sensitiveScan().scanForSensitiveInfo();
   ASSERT_TRUE(entered(laterGate));
   openDocument(smallProject("Other"));
   const DemoProject other = *n.project.get();
   laterGate.open();
-  ASSERT_TRUE(until([&] { return !n.redactionTask.get(); }));
+  ASSERT_TRUE(until([&] { return !n.sensitiveScan().redactionTask.get(); }));
   EXPECT_EQ(*n.project.get(), other);
   EXPECT_FALSE(n.errorMessage.get());
 }
@@ -131,15 +136,16 @@ TEST_F(AppModelScan, TheKeyringsReasonIsHeardBeforeTheKeyIsStoredAndARefusalLeav
   AppModel& m = makeJobModel(std::move(jobs));
   openDocument(scannedBefore());
   gate.open();
-  m.scanForSensitiveInfo();
-  ASSERT_TRUE(until([&] { return m.notice.get() == std::optional<Notice>(AppModel::keyringReason()); }));
+  m.sensitiveScan().scanForSensitiveInfo();
+  ASSERT_TRUE(
+      until([&] { return m.notice.get() == std::optional<Notice>(SensitiveScanJob::keyringReason()); }));
   EXPECT_EQ(scans, 0) << "the key waits for the reason's answer";
-  EXPECT_TRUE(m.redactionTask.get());
+  EXPECT_TRUE(m.sensitiveScan().redactionTask.get());
   m.notice.set(std::nullopt);  // OK
-  ASSERT_TRUE(until([&] { return !m.redactionTask.get(); }));
+  ASSERT_TRUE(until([&] { return !m.sensitiveScan().redactionTask.get(); }));
   EXPECT_EQ(scans, 1);
-  EXPECT_EQ(m.notice.get(), std::optional<Notice>(AppModel::keyInFile(file)));
-  EXPECT_NE(AppModel::keyInFile(file).message.find(file.string()), std::string::npos);
+  EXPECT_EQ(m.notice.get(), std::optional<Notice>(SensitiveScanJob::keyInFile(file)));
+  EXPECT_NE(SensitiveScanJob::keyInFile(file).message.find(file.string()), std::string::npos);
   EXPECT_FALSE(m.errorMessage.get());
 }
 
@@ -183,16 +189,16 @@ TEST_F(AppModelTranscription, ReplacesTheTranscriptWholeAsOneUndoStepInTheUsersL
   DemoProject p = withMicrophone();
   p.transcript = words("edited by hand");
   openDocument(p);
-  m.transcribe();
+  m.transcription().transcribe();
   ASSERT_TRUE(entered(gate));
-  ASSERT_TRUE(until([&] { return m.transcriptionProgress.get() == 0.4; }));
-  m.transcribe();
+  ASSERT_TRUE(until([&] { return m.transcription().transcriptionProgress.get() == 0.4; }));
+  m.transcription().transcribe();
   gate.open();
-  ASSERT_TRUE(until([&] { return !m.transcriptionTask.get(); }));
+  ASSERT_TRUE(until([&] { return !m.transcription().transcriptionTask.get(); }));
 
   EXPECT_EQ(gate.entered(), 1);
   EXPECT_EQ(locale, "de_DE");
-  EXPECT_FALSE(m.transcriptionProgress.get());
+  EXPECT_FALSE(m.transcription().transcriptionProgress.get());
   ASSERT_TRUE(m.project->value().transcript);
   EXPECT_EQ(m.project->value().transcript->words.front().text, "new");
   m.undo();
@@ -202,22 +208,22 @@ TEST_F(AppModelTranscription, ReplacesTheTranscriptWholeAsOneUndoStepInTheUsersL
 TEST_F(AppModelTranscription, SilenceFailuresAndMissingMicrophonesChangeNothing) {
   AppModel& m = makeJobModel(transcriber());
   openDocument(smallProject("No microphone"));
-  m.transcribe();
-  EXPECT_FALSE(m.transcriptionProgress.get());
-  EXPECT_FALSE(m.transcriptionTask.get());
+  m.transcription().transcribe();
+  EXPECT_FALSE(m.transcription().transcriptionProgress.get());
+  EXPECT_FALSE(m.transcription().transcriptionTask.get());
 
   gate.open();
   openDocument(withMicrophone());
-  m.transcribe();
-  ASSERT_TRUE(until([&] { return !m.transcriptionTask.get(); }));
+  m.transcription().transcribe();
+  ASSERT_TRUE(until([&] { return !m.transcription().transcriptionTask.get(); }));
   EXPECT_FALSE(m.errorMessage.get()) << "no speech is no error";
   EXPECT_EQ(m.notice.get(), (Notice{"No speech was found",
                                     "The microphone recording has no words to turn into a transcript."}));
   EXPECT_FALSE(m.project->value().transcript);
 
   failure = JobFailure("Speech recognition is not available for de_DE.");
-  m.transcribe();
-  ASSERT_TRUE(until([&] { return !m.transcriptionTask.get(); }));
+  m.transcription().transcribe();
+  ASSERT_TRUE(until([&] { return !m.transcription().transcriptionTask.get(); }));
   EXPECT_EQ(m.errorMessage.get(), "Speech recognition is not available for de_DE.");
   EXPECT_TRUE(m.undoStack->empty());
 }
@@ -228,24 +234,24 @@ TEST_F(AppModelTranscription, TheCallerHearsOnceHowItEndedInTheLocaleItAskedFor)
   const auto listen = [&](Outcome o) { heard.push_back(std::move(o)); };
   AppModel& m = makeJobModel(transcriber());
   openDocument(smallProject("No microphone"));
-  m.transcribe("fr_FR", listen);
+  m.transcription().transcribe("fr_FR", listen);
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard.back(), Outcome(std::unexpected(std::string()))) << "nothing to transcribe";
 
   gate.open();
   openDocument(withMicrophone());
-  m.transcribe("fr_FR", listen);
+  m.transcription().transcribe("fr_FR", listen);
   ASSERT_TRUE(until([&] { return heard.size() == 2; }));
   EXPECT_EQ(locale, "fr_FR");
   EXPECT_EQ(heard.back(), Outcome(0)) << "no speech";
 
   result = words("two");
-  m.transcribe(std::nullopt, listen);
+  m.transcription().transcribe(std::nullopt, listen);
   ASSERT_TRUE(until([&] { return heard.size() == 3; }));
   EXPECT_EQ(heard.back(), Outcome(1));
 
   failure = JobFailure("Speech recognition is not available for de_DE.");
-  m.transcribe(std::nullopt, listen);
+  m.transcription().transcribe(std::nullopt, listen);
   ASSERT_TRUE(until([&] { return heard.size() == 4; }));
   EXPECT_EQ(heard.back(),
             Outcome(std::unexpected(std::string("Speech recognition is not available for de_DE."))));
@@ -255,25 +261,25 @@ TEST_F(AppModelTranscription, AProjectSwitchedDuringTheJobGetsNoTranscriptAndNoM
   result = words("late");
   AppModel& m = makeJobModel(transcriber());
   openDocument(withMicrophone("First"));
-  m.transcribe();
+  m.transcription().transcribe();
   ASSERT_TRUE(entered(gate));
   openDocument(withMicrophone("Second"));
   gate.open();
-  ASSERT_TRUE(until([&] { return !m.transcriptionTask.get(); }));
+  ASSERT_TRUE(until([&] { return !m.transcription().transcriptionTask.get(); }));
   EXPECT_FALSE(m.project->value().transcript);
   EXPECT_FALSE(m.errorMessage.get());
-  EXPECT_FALSE(m.transcriptionProgress.get());
+  EXPECT_FALSE(m.transcription().transcriptionProgress.get());
 }
 
 TEST_F(AppModelTranscription, AProjectClosedDuringTheJobStaysClosedAndHearsNothing) {
   result = words("late");
   AppModel& m = makeJobModel(transcriber());
   openDocument(withMicrophone("Closed"));
-  m.transcribe();
+  m.transcription().transcribe();
   ASSERT_TRUE(entered(gate));
-  m.discardProject();
+  m.projectFiles().discardProject();
   gate.open();
-  ASSERT_TRUE(until([&] { return !m.transcriptionTask.get(); }));
+  ASSERT_TRUE(until([&] { return !m.transcription().transcriptionTask.get(); }));
   EXPECT_FALSE(m.project.get());
   EXPECT_FALSE(m.isDirty.get());
   EXPECT_FALSE(m.errorMessage.get());
@@ -284,12 +290,12 @@ TEST_F(AppModelTranscription, SubtitlesThatCannotBeWrittenSayWhy) {
   DemoProject p = smallProject("Captions");
   p.captions.cues = std::vector<CaptionCue>{};
   openDocument(p);
-  m.exportSubtitles(root / "missing folder" / "captions.srt");
+  m.exporting().exportSubtitles(root / "missing folder" / "captions.srt");
   ASSERT_TRUE(m.errorMessage.get());
   EXPECT_FALSE(m.errorMessage.get()->empty());
 
   const std::filesystem::path empty = root / "empty.srt";
-  m.exportSubtitles(empty);
+  m.exporting().exportSubtitles(empty);
   ASSERT_TRUE(std::filesystem::exists(empty));
   EXPECT_EQ(std::filesystem::file_size(empty), 0u) << "no cues, an empty file";
   EXPECT_FALSE(m.isDirty.get());
@@ -326,32 +332,32 @@ TEST_F(AppModelExport, WritesWithTheGivenSettingsRefusesASecondAndNeverFloodsThe
   AppModel& m = makeJobModel(exporter());
   openDocument(smallProject("Export"));
   const DemoProject before = *m.project.get();
-  m.exportedURL.set(root / "earlier.mp4");
+  m.exporting().exportedURL.set(root / "earlier.mp4");
   ExportSettings settings;
   settings.fps = 24;
   settings.size = Size2{640, 360};
   bool done = false;
   bool secondDone = false;
-  m.export_(settings, root / "out.mp4", [&] { done = true; });
-  EXPECT_TRUE(m.isExporting.get());
-  EXPECT_FALSE(m.exportedURL.get());
+  m.exporting().export_(settings, root / "out.mp4", [&] { done = true; });
+  EXPECT_TRUE(m.exporting().isExporting.get());
+  EXPECT_FALSE(m.exporting().exportedURL.get());
   ASSERT_TRUE(gate.waitEntered());
   // Every report has been made; at most one delivery waits for the main thread.
   EXPECT_LE(main.pendingCount(), 1u);
   main.runPending();
-  ASSERT_TRUE(m.exportProgress.get());
-  EXPECT_EQ(m.exportProgress.get()->framesWritten, kReports) << "the latest value wins";
+  ASSERT_TRUE(m.exporting().exportProgress.get());
+  EXPECT_EQ(m.exporting().exportProgress.get()->framesWritten, kReports) << "the latest value wins";
 
-  m.export_(settings, root / "second.mp4", [&] { secondDone = true; });
+  m.exporting().export_(settings, root / "second.mp4", [&] { secondDone = true; });
   EXPECT_TRUE(secondDone) << "refused at once";
   gate.open();
   ASSERT_TRUE(until([&] { return done; }));
 
   EXPECT_EQ(exports.load(), 1);
   EXPECT_EQ(used, settings);
-  EXPECT_EQ(m.exportedURL.get(), root / "out.mp4");
-  EXPECT_FALSE(m.exportProgress.get());
-  EXPECT_FALSE(m.isExporting.get());
+  EXPECT_EQ(m.exporting().exportedURL.get(), root / "out.mp4");
+  EXPECT_FALSE(m.exporting().exportProgress.get());
+  EXPECT_FALSE(m.exporting().isExporting.get());
   EXPECT_EQ(*m.project.get(), before) << "the project keeps its own settings";
   EXPECT_FALSE(m.isDirty.get());
 }
@@ -360,19 +366,19 @@ TEST_F(AppModelExport, AFailureLeavesNoURLAndTheExportersText) {
   failure = JobFailure("The recording has no video track.");
   AppModel& m = makeJobModel(exporter());
   bool done = false;
-  m.export_(ExportSettings{}, root / "none.mp4", [&] { done = true; });
+  m.exporting().export_(ExportSettings{}, root / "none.mp4", [&] { done = true; });
   EXPECT_TRUE(done) << "without a project it returns at once";
-  EXPECT_FALSE(m.isExporting.get());
+  EXPECT_FALSE(m.exporting().isExporting.get());
 
   openDocument(smallProject("Broken"));
   gate.open();
   done = false;
-  m.export_(ExportSettings{}, root / "out.mp4", [&] { done = true; });
+  m.exporting().export_(ExportSettings{}, root / "out.mp4", [&] { done = true; });
   ASSERT_TRUE(until([&] { return done; }));
   EXPECT_EQ(m.errorMessage.get(), "The recording has no video track.");
-  EXPECT_FALSE(m.exportedURL.get());
-  EXPECT_FALSE(m.exportProgress.get());
-  EXPECT_FALSE(m.isExporting.get());
+  EXPECT_FALSE(m.exporting().exportedURL.get());
+  EXPECT_FALSE(m.exporting().exportProgress.get());
+  EXPECT_FALSE(m.exporting().isExporting.get());
 }
 
 // A stop is no failure: nothing is written or said but that the export was cancelled, and what it
@@ -382,29 +388,29 @@ TEST_F(AppModelExport, AStoppedExportSaysSoAndAnotherProjectOpensWithoutTheLastE
   openDocument(smallProject("Stopped"));
   ExportSettings settings(ExportPreset::proRes(), false);
   bool done = false;
-  m.export_(settings, root / "stopped.mov", [&] { done = true; });
-  ASSERT_TRUE(m.exportTask.get());
-  EXPECT_EQ(m.exportSettings.get(), settings);
+  m.exporting().export_(settings, root / "stopped.mov", [&] { done = true; });
+  ASSERT_TRUE(m.exporting().exportTask.get());
+  EXPECT_EQ(m.exporting().exportSettings.get(), settings);
   ASSERT_TRUE(gate.waitEntered());
-  m.cancelExport();
+  m.exporting().cancelExport();
   ASSERT_TRUE(until([&] { return done; }));
-  EXPECT_TRUE(m.exportCancelled.get());
+  EXPECT_TRUE(m.exporting().exportCancelled.get());
   EXPECT_FALSE(m.errorMessage.get());
-  EXPECT_FALSE(m.exportedURL.get());
-  EXPECT_FALSE(m.exportSettings.get());
-  EXPECT_FALSE(m.exportTask.get());
-  EXPECT_FALSE(m.isExporting.get());
+  EXPECT_FALSE(m.exporting().exportedURL.get());
+  EXPECT_FALSE(m.exporting().exportSettings.get());
+  EXPECT_FALSE(m.exporting().exportTask.get());
+  EXPECT_FALSE(m.exporting().isExporting.get());
 
   gate.open();
   done = false;
-  m.export_(settings, root / "written.mov", [&] { done = true; });
-  EXPECT_FALSE(m.exportCancelled.get()) << "a new export starts clean";
+  m.exporting().export_(settings, root / "written.mov", [&] { done = true; });
+  EXPECT_FALSE(m.exporting().exportCancelled.get()) << "a new export starts clean";
   ASSERT_TRUE(until([&] { return done; }));
-  EXPECT_EQ(m.exportedURL.get(), root / "written.mov");
-  EXPECT_EQ(m.exportSettings.get(), settings) << "the settings that wrote the file stay with it";
+  EXPECT_EQ(m.exporting().exportedURL.get(), root / "written.mov");
+  EXPECT_EQ(m.exporting().exportSettings.get(), settings) << "the settings that wrote the file stay with it";
   openDocument(smallProject("Another"));
-  EXPECT_FALSE(m.exportedURL.get());
-  EXPECT_FALSE(m.exportSettings.get());
+  EXPECT_FALSE(m.exporting().exportedURL.get());
+  EXPECT_FALSE(m.exporting().exportSettings.get());
 }
 
 // --- Voices and voiceover ---
@@ -458,25 +464,25 @@ class AppModelVoiceover : public JobsFixture {
 TEST_F(AppModelVoiceover, TheAccountsVoicesReplaceTheBuiltInOnesUntilAFailure) {
   AppModel& m = makeJobModel(speech());
   bool done = false;
-  m.loadVoices([&] { done = true; });
+  m.voiceover().loadVoices([&] { done = true; });
   EXPECT_TRUE(done);
   EXPECT_EQ(requests.load(), 0) << "no key, no request";
 
-  m.elevenLabsKey.set("key");
+  m.voiceover().elevenLabsKey.set("key");
   const auto builtIn = ElevenLabsClient::builtInVoices();
   const auto load = [&] {
     bool loaded = false;
-    m.loadVoices([&] { loaded = true; });
+    m.voiceover().loadVoices([&] { loaded = true; });
     return until([&] { return loaded; });
   };
   ASSERT_TRUE(load());
-  EXPECT_EQ(m.voices.get(), builtIn) << "an account without voices leaves the list";
+  EXPECT_EQ(m.voiceover().voices.get(), builtIn) << "an account without voices leaves the list";
   account = std::vector<ElevenVoice>{voice("mine")};
   ASSERT_TRUE(load());
-  EXPECT_EQ(m.voices.get(), std::vector<ElevenVoice>{voice("mine")});
+  EXPECT_EQ(m.voiceover().voices.get(), std::vector<ElevenVoice>{voice("mine")});
   account = std::unexpected(JobFailure("Your ElevenLabs API key was rejected."));
   ASSERT_TRUE(load());
-  EXPECT_EQ(m.voices.get(), builtIn);
+  EXPECT_EQ(m.voiceover().voices.get(), builtIn);
   EXPECT_FALSE(m.errorMessage.get());
 }
 
@@ -485,13 +491,13 @@ TEST_F(AppModelVoiceover, TheListingTellsItsCallerHowItEnded) {
   std::optional<VoiceListing> ending;
   const auto load = [&] {
     ending.reset();
-    m.loadVoices([&](VoiceListing e) { ending = e; });
+    m.voiceover().loadVoices([&](VoiceListing e) { ending = e; });
     return until([&] { return ending.has_value(); });
   };
   ASSERT_TRUE(load());
   EXPECT_EQ(ending, VoiceListing::noKey);
 
-  m.elevenLabsKey.set("key");
+  m.voiceover().elevenLabsKey.set("key");
   const struct {
     std::expected<std::vector<ElevenVoice>, JobFailure> answer;
     VoiceListing ending;
@@ -507,34 +513,36 @@ TEST_F(AppModelVoiceover, TheListingTellsItsCallerHowItEnded) {
     ASSERT_TRUE(load());
     EXPECT_EQ(ending, c.ending);
   }
-  EXPECT_EQ(m.voices.get(), ElevenLabsClient::builtInVoices()) << "a refused key falls back as any failure";
+  EXPECT_EQ(m.voiceover().voices.get(), ElevenLabsClient::builtInVoices())
+      << "a refused key falls back as any failure";
 }
 
 TEST_F(AppModelVoiceover, AServiceVoiceNeedsAKeyASystemVoiceDoesNot) {
   AppModel& m = makeJobModel(speech());
   openDocument(smallProject("Narrated"));
   std::optional<VoiceoverOutcome> done;
-  m.generateVoiceover(plan("60r61Qqf9WmpUt3fhHGT"), false, [&](VoiceoverOutcome o) { done = o; });
+  m.voiceover().generateVoiceover(plan("60r61Qqf9WmpUt3fhHGT"), false, [&](VoiceoverOutcome o) { done = o; });
   EXPECT_EQ(done, VoiceoverOutcome::failed);
   EXPECT_EQ(m.errorMessage.get(), "Add your ElevenLabs API key in Settings to generate voiceover.");
-  EXPECT_FALSE(m.voiceoverProgress.get());
+  EXPECT_FALSE(m.voiceover().voiceoverProgress.get());
   EXPECT_EQ(generations.load(), 0);
 
   m.errorMessage.set(std::nullopt);
   done.reset();
   std::optional<VoiceoverOutcome> secondDone;
-  m.generateVoiceover(plan("system:gmw/en-US"), true, [&](VoiceoverOutcome o) { done = o; });
+  m.voiceover().generateVoiceover(plan("system:gmw/en-US"), true, [&](VoiceoverOutcome o) { done = o; });
   ASSERT_TRUE(entered(gate));
-  ASSERT_TRUE(until([&] { return m.voiceoverProgress.get().has_value(); }));
-  EXPECT_EQ(m.voiceoverProgress.get()->currentText, "Here is the dashboard.");
-  m.generateVoiceover(plan("system:gmw/en-US"), true, [&](VoiceoverOutcome o) { secondDone = o; });
+  ASSERT_TRUE(until([&] { return m.voiceover().voiceoverProgress.get().has_value(); }));
+  EXPECT_EQ(m.voiceover().voiceoverProgress.get()->currentText, "Here is the dashboard.");
+  m.voiceover().generateVoiceover(plan("system:gmw/en-US"), true,
+                                  [&](VoiceoverOutcome o) { secondDone = o; });
   EXPECT_EQ(secondDone, VoiceoverOutcome::dropped) << "a second generation is refused while one runs";
   gate.open();
   ASSERT_TRUE(until([&] { return done.has_value(); }));
   EXPECT_EQ(done, VoiceoverOutcome::applied);
 
   EXPECT_EQ(generations.load(), 1);
-  EXPECT_FALSE(m.voiceoverProgress.get());
+  EXPECT_FALSE(m.voiceover().voiceoverProgress.get());
   EXPECT_FALSE(m.errorMessage.get());
   ASSERT_TRUE(m.project->value().voiceover);
   EXPECT_EQ(m.project->value().voiceover->segments.front().audioAsset, "voiceover-line.caf");
@@ -549,7 +557,7 @@ TEST_F(AppModelVoiceover, AProjectSwitchedDuringGenerationKeepsItsVoiceover) {
   AppModel& m = makeJobModel(speech());
   openDocument(smallProject("First"));
   std::optional<VoiceoverOutcome> done;
-  m.generateVoiceover(plan("system:gmw/en-US"), false, [&](VoiceoverOutcome o) { done = o; });
+  m.voiceover().generateVoiceover(plan("system:gmw/en-US"), false, [&](VoiceoverOutcome o) { done = o; });
   ASSERT_TRUE(entered(gate));
   openDocument(smallProject("Second"));
   gate.open();
@@ -557,7 +565,7 @@ TEST_F(AppModelVoiceover, AProjectSwitchedDuringGenerationKeepsItsVoiceover) {
   EXPECT_EQ(done, VoiceoverOutcome::dropped);
   EXPECT_FALSE(m.project->value().voiceover);
   EXPECT_FALSE(m.errorMessage.get());
-  EXPECT_FALSE(m.voiceoverProgress.get());
+  EXPECT_FALSE(m.voiceover().voiceoverProgress.get());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "AppModelFixtures.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectFiles.h"
 #include "appmodel/ProjectReadAhead.h"
 #include "core/Project/PackageLock.h"
 #include "core/Util/AtomicFile.h"
@@ -112,7 +113,7 @@ TEST_F(AppModelOpening, AnotherProjectOpensAndTheOpenOneClosesWithNothingSelecte
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(m.selection.get(), EditorSelection::none());
   m.selection.set(EditorSelection::clip(m.project->value().timeline.clips.front().id));
-  m.discardProject();
+  m.projectFiles().discardProject();
   EXPECT_EQ(m.selection.get(), EditorSelection::none());
 }
 
@@ -180,7 +181,7 @@ TEST_F(AppModelOpening, ADocumentThatIsNoDocumentSaysWhatIsWrongWithIt) {
     c.make(package.projectFileURL());
     m.errorMessage.set(std::nullopt);
     open(package.url);
-    EXPECT_FALSE(m.openOffer.get()) << c.name;
+    EXPECT_FALSE(m.projectFiles().openOffer.get()) << c.name;
     EXPECT_EQ(m.errorMessage.get(), c.message) << c.name;
   }
 }
@@ -195,18 +196,18 @@ TEST_F(AppModelOpening, ADamagedProjectOffersItsPreviousVersion) {
   std::filesystem::resize_file(package.projectFileURL(), 40);
   open(url);
   EXPECT_FALSE(m.errorMessage.get());
-  ASSERT_TRUE(m.openOffer.get());
-  const OpenOffer offer = *m.openOffer.get();
+  ASSERT_TRUE(m.projectFiles().openOffer.get());
+  const OpenOffer offer = *m.projectFiles().openOffer.get();
   EXPECT_EQ(offer.kind, OpenOffer::Kind::previousVersion);
   EXPECT_EQ(offer.reason, package.load().error().message());
   EXPECT_EQ(offer.actionTitle(), "Open Previous Version");
   EXPECT_EQ(m.route.get(), Route::recorder);
 
   bool done = false;
-  m.acceptOpenOffer(offer, [&] { done = true; });
+  m.projectFiles().acceptOpenOffer(offer, [&] { done = true; });
   ASSERT_TRUE(pump([&] { return done; }));
   EXPECT_FALSE(m.errorMessage.get());
-  EXPECT_FALSE(m.openOffer.get());
+  EXPECT_FALSE(m.projectFiles().openOffer.get());
   ASSERT_TRUE(m.project.get());
   EXPECT_EQ(m.project->value().name, "Before the crash");
   EXPECT_EQ(m.route.get(), Route::editor);
@@ -227,9 +228,9 @@ TEST_F(AppModelOpening, ADamagedDocumentIsSetAsideUnderAFreeName) {
   ASSERT_TRUE(damaged && previous);
   std::filesystem::create_directories(url / "project.damaged.json" / "inside");
   open(url);
-  ASSERT_TRUE(m.openOffer.get());
+  ASSERT_TRUE(m.projectFiles().openOffer.get());
   bool done = false;
-  m.acceptOpenOffer(*m.openOffer.get(), [&] { done = true; });
+  m.projectFiles().acceptOpenOffer(*m.projectFiles().openOffer.get(), [&] { done = true; });
   ASSERT_TRUE(pump([&] { return done; }));
   EXPECT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
   ASSERT_TRUE(m.project.get());
@@ -251,11 +252,11 @@ TEST_F(AppModelOpening, AnUnsavedPackageWithoutADocumentOffersItsRecording) {
   m.onProjectOpened.set([&] { ++opened; });
   open(url);
   EXPECT_FALSE(m.errorMessage.get());
-  ASSERT_TRUE(m.openOffer.get());
-  EXPECT_EQ(m.openOffer->value().kind, OpenOffer::Kind::recordingInPackage);
+  ASSERT_TRUE(m.projectFiles().openOffer.get());
+  EXPECT_EQ(m.projectFiles().openOffer->value().kind, OpenOffer::Kind::recordingInPackage);
 
   bool done = false;
-  m.acceptOpenOffer(*m.openOffer.get(), [&] { done = true; });
+  m.projectFiles().acceptOpenOffer(*m.projectFiles().openOffer.get(), [&] { done = true; });
   ASSERT_TRUE(pump([&] { return done; }));
   EXPECT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
   ASSERT_TRUE(m.package.get());
@@ -269,7 +270,7 @@ TEST_F(AppModelOpening, AnUnsavedPackageWithoutADocumentOffersItsRecording) {
   const auto empty = root / "Projects" / "Empty.recproj";
   std::filesystem::create_directories(empty);
   open(empty);
-  EXPECT_FALSE(m.openOffer.get());
+  EXPECT_FALSE(m.projectFiles().openOffer.get());
   EXPECT_TRUE(m.errorMessage.get());
 }
 

@@ -23,6 +23,9 @@
 #include "PrivacyRoadPictures.h"
 #include "PrivacyRoadScene.h"
 #include "XvfbRecordingSession.h"
+#include "appmodel/ProjectExport.h"
+#include "appmodel/RecordingRoad.h"
+#include "appmodel/SensitiveScanJob.h"
 #include "core/Privacy/ProjectRedactions.h"
 #include "core/Privacy/RedactionRectMath.h"
 #include "core/Privacy/RedactionTracker.h"
@@ -31,7 +34,7 @@
 #include "render/Privacy/RedactionScanner.h"
 #include "render/Source/VideoFrameSource.h"
 // The scene's text is drawn through Pango, whose fontconfig keeps its configuration until exit.
-#include "support/LeakSuppressions.h"
+#include "platform/sanitizer/SanitizerDefaults.h"
 
 namespace vx {
 namespace {
@@ -130,10 +133,13 @@ bool recordScene(testing::XvfbRecordingSession& session, const PrivacyRoadScene&
   shown.show(scene.draw(0));
   session.x.movePointer(2, 2);
   session.x.sync();
-  m.beginRecording(CaptureTarget::region(displays->front().id,
-                                         {40, 40, PrivacyRoadScene::kWidth, PrivacyRoadScene::kHeight}));
+  m.recordingRoad().beginRecording(CaptureTarget::region(
+      displays->front().id, {40, 40, PrivacyRoadScene::kWidth, PrivacyRoadScene::kHeight}));
   if (!session.mainQueue.runUntil(
-          [&] { return m.captureState.get() == CaptureState::recording() || m.errorMessage.get(); }, 60s) ||
+          [&] {
+            return m.recordingRoad().captureState.get() == CaptureState::recording() || m.errorMessage.get();
+          },
+          60s) ||
       m.errorMessage.get())
     return false;
   const auto begin = std::chrono::steady_clock::now();
@@ -149,7 +155,7 @@ bool recordScene(testing::XvfbRecordingSession& session, const PrivacyRoadScene&
     session.mainQueue.runUntil([] { return false; }, 10ms);
   }
   bool stopped = false;
-  m.stopRecording([&] { stopped = true; });
+  m.recordingRoad().stopRecording([&] { stopped = true; });
   const bool built = session.mainQueue.runUntil([&] { return stopped; }, 180s);
   session.x.destroyWindow(window);
   return built && !m.errorMessage.get();
@@ -159,7 +165,7 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   VX_REQUIRE_TEST_DISPLAY();
   testing::XvfbRecordingSession session("privacy-road");
   AppModel& m = session.makeModel();
-  m.recordConfig.modify([](RecordSettings& s) {
+  m.recordingRoad().recordConfig.modify([](RecordSettings& s) {
     s.countdown = 0;
     s.fps = kFps;
     s.capturesMicrophone = false;
@@ -172,7 +178,7 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   ASSERT_EQ(m.project->value().sourceSize, (Size2{PrivacyRoadScene::kWidth, PrivacyRoadScene::kHeight}));
 
   // The model's scan job with its defaults.
-  m.scanForSensitiveInfo();
+  m.sensitiveScan().scanForSensitiveInfo();
   ASSERT_TRUE(session.finishScan(600s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
 
@@ -311,7 +317,7 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   // The export job with the real exporter, at the recording's size.
   const fs::path movie = session.home.root() / "privacy.mp4";
   bool exported = false;
-  m.export_(testing::recordingSizedExport(project, kFps), movie, [&] { exported = true; });
+  m.exporting().export_(testing::recordingSizedExport(project, kFps), movie, [&] { exported = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 1200s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
 

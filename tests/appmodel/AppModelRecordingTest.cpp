@@ -24,7 +24,7 @@ TEST_F(AppModelRecordingTest, ConfigurationHoldsTheStoredSettingsToTheirRangesAn
       {30, 5, 1920, 30, 5, 1920},
   };
   for (const Case& c : cases) {
-    m.recordConfig.modify([&](RecordSettings& s) {
+    m.recordingRoad().recordConfig.modify([&](RecordSettings& s) {
       s.fps = c.fps;
       s.countdown = c.countdown;
       s.maxDimension = c.maxDimension;
@@ -33,7 +33,7 @@ TEST_F(AppModelRecordingTest, ConfigurationHoldsTheStoredSettingsToTheirRangesAn
       s.cleansVoice.reset();
       s.mode = DemoMode::terminal;
     });
-    const CaptureConfiguration config = m.captureConfiguration(CaptureTarget::display(7));
+    const CaptureConfiguration config = m.recordingRoad().captureConfiguration(CaptureTarget::display(7));
     EXPECT_EQ(config.fps, c.wantFPS);
     EXPECT_EQ(config.countdownSeconds, c.wantCountdown);
     EXPECT_EQ(config.maxDimension, c.wantMaxDimension);
@@ -51,7 +51,7 @@ TEST_F(AppModelRecordingTest, ConfigurationHoldsTheStoredSettingsToTheirRangesAn
 
 TEST_F(AppModelRecordingTest, AStopBuildsASavedProjectAndBringsTheEditorForward) {
   AppModel& m = makeModel();
-  m.recordConfig.modify([](RecordSettings& s) {
+  m.recordingRoad().recordConfig.modify([](RecordSettings& s) {
     s.capturesMicrophone = true;
     s.capturesCamera = true;
   });
@@ -61,10 +61,10 @@ TEST_F(AppModelRecordingTest, AStopBuildsASavedProjectAndBringsTheEditorForward)
   m.onProjectReady.set([&] { ++ready; });
   // Every change the engine reports reaches the fields on the main thread.
   bool offMain = false;
-  const auto watchState =
-      m.captureState.subscribe([&](const CaptureState&) { offMain |= !mainQueue.isCurrent(); });
+  const auto watchState = m.recordingRoad().captureState.subscribe(
+      [&](const CaptureState&) { offMain |= !mainQueue.isCurrent(); });
   const auto watchError = m.errorMessage.subscribe([&](const auto&) { offMain |= !mainQueue.isCurrent(); });
-  m.recordingStartedBy.set("Claude");
+  m.recordingRoad().recordingStartedBy.set("Claude");
   // The playhead of a project before: the new one arrives with its playhead at its start.
   m.playhead.set(19.19);
   // And a clip of it selected: that clip is not in the new one.
@@ -75,19 +75,21 @@ TEST_F(AppModelRecordingTest, AStopBuildsASavedProjectAndBringsTheEditorForward)
   });
 
   // Two begins while idle start one recording.
-  m.beginRecording(CaptureTarget::display(0));
-  m.beginRecording(CaptureTarget::display(0));
-  ASSERT_TRUE(
-      runUntil([&] { return m.captureState.get() == CaptureState::recording() && !m.startTask.get(); }));
+  m.recordingRoad().beginRecording(CaptureTarget::display(0));
+  m.recordingRoad().beginRecording(CaptureTarget::display(0));
+  ASSERT_TRUE(runUntil([&] {
+    return m.recordingRoad().captureState.get() == CaptureState::recording() &&
+           !m.recordingRoad().startTask.get();
+  }));
   const auto calls = parts->journal.get();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "stream.start"), 1);
-  const fs::path working = *m.capture()->recordingFolder();
+  const fs::path working = *m.recordingRoad().capture()->recordingFolder();
   parts->frames(clock, 2);
 
   bool first = false, second = false;
-  m.stopRecording([&] { first = true; });
+  m.recordingRoad().stopRecording([&] { first = true; });
   // A second stop while the first is still finishing is refused without a word.
-  m.stopRecording([&] { second = true; });
+  m.recordingRoad().stopRecording([&] { second = true; });
   EXPECT_TRUE(second);
   ASSERT_TRUE(runUntil([&] { return first; }));
   EXPECT_FALSE(offMain);
@@ -97,7 +99,7 @@ TEST_F(AppModelRecordingTest, AStopBuildsASavedProjectAndBringsTheEditorForward)
   EXPECT_EQ(playheadOnArrival, 0);
   EXPECT_EQ(m.selection.get(), EditorSelection::none());
   EXPECT_EQ(ready, 1);
-  EXPECT_FALSE(m.recordingStartedBy.get());
+  EXPECT_FALSE(m.recordingRoad().recordingStartedBy.get());
   // The agent's take that lost its camera is told in its answer and on the ready sheet, never by a
   // modal over the screen.
   EXPECT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
@@ -128,55 +130,64 @@ TEST_F(AppModelRecordingTest, AStopBuildsASavedProjectAndBringsTheEditorForward)
 
 TEST_F(AppModelRecordingTest, FaultsReachTheModelAsTheyComeAndAFullDiskStopsTheRecording) {
   AppModel& m = makeModel();
-  m.recordConfig.modify([](RecordSettings& s) { s.capturesMicrophone = true; });
-  m.beginRecording(CaptureTarget::display(0));
-  ASSERT_TRUE(runUntil([&] { return m.captureState.get() == CaptureState::recording() && !m.startTask.get(); }));
+  m.recordingRoad().recordConfig.modify([](RecordSettings& s) { s.capturesMicrophone = true; });
+  m.recordingRoad().beginRecording(CaptureTarget::display(0));
+  ASSERT_TRUE(runUntil([&] {
+    return m.recordingRoad().captureState.get() == CaptureState::recording() &&
+           !m.recordingRoad().startTask.get();
+  }));
   parts->mediaOutput.microphoneURL = *media / "microphone.m4a";
   parts->frames(clock, 2);
   ASSERT_TRUE(parts->mediaFault);
   // A lost microphone is told, and the recording goes on.
   parts->mediaFault(RecordingFault::Kind::microphoneLost);
-  ASSERT_TRUE(runUntil([&] { return m.recordingFaults->size() == 1; }));
-  EXPECT_EQ(m.recordingFaults->front().kind, RecordingFault::Kind::microphoneLost);
-  EXPECT_NEAR(m.recordingFaults->front().at, 2, 0.05);
-  EXPECT_EQ(m.captureState.get(), CaptureState::recording());
+  ASSERT_TRUE(runUntil([&] { return m.recordingRoad().recordingFaults->size() == 1; }));
+  EXPECT_EQ(m.recordingRoad().recordingFaults->front().kind, RecordingFault::Kind::microphoneLost);
+  EXPECT_NEAR(m.recordingRoad().recordingFaults->front().at, 2, 0.05);
+  EXPECT_EQ(m.recordingRoad().captureState.get(), CaptureState::recording());
   parts->frames(clock, 1);
   // A full disk stops it; the project is built from what was written.
   parts->mediaFault(RecordingFault::Kind::diskFull);
-  ASSERT_TRUE(runUntil([&] { return m.route.get() == Route::editor && !m.capture()->recordingFolder(); }));
-  EXPECT_EQ(m.recordingFaults->size(), 2u);
+  ASSERT_TRUE(runUntil(
+      [&] { return m.route.get() == Route::editor && !m.recordingRoad().capture()->recordingFolder(); }));
+  EXPECT_EQ(m.recordingRoad().recordingFaults->size(), 2u);
   ASSERT_TRUE(m.project.get());
   const CaptureHealth& health = m.project->value().metadata.health;
   EXPECT_TRUE(health.captureLost);
   EXPECT_EQ(health.interruptions, 2);
   ASSERT_TRUE(health.microphoneLostAt);
   // The next recording begins without the last one's faults.
-  m.beginRecording(CaptureTarget::display(0));
-  ASSERT_TRUE(runUntil([&] { return m.captureState.get() == CaptureState::recording() && !m.startTask.get(); }));
-  EXPECT_TRUE(m.recordingFaults->empty());
+  m.recordingRoad().beginRecording(CaptureTarget::display(0));
+  ASSERT_TRUE(runUntil([&] {
+    return m.recordingRoad().captureState.get() == CaptureState::recording() &&
+           !m.recordingRoad().startTask.get();
+  }));
+  EXPECT_TRUE(m.recordingRoad().recordingFaults->empty());
 }
 
 TEST_F(AppModelRecordingTest, AStopWithNothingRecordingShowsTheEnginesText) {
   AppModel& m = makeModel();
-  m.recordingStartedBy.set("Claude");
+  m.recordingRoad().recordingStartedBy.set("Claude");
   stop();
   EXPECT_EQ(m.errorMessage.get(), "There is no recording in progress.");
   EXPECT_EQ(m.route.get(), Route::recorder);
   EXPECT_FALSE(m.showsReadySheet.get());
-  EXPECT_FALSE(m.recordingStartedBy.get());
+  EXPECT_FALSE(m.recordingRoad().recordingStartedBy.get());
   EXPECT_FALSE(m.project.get());
 }
 
 // A person's take that lost a track is told at once, in the words of this desktop.
 TEST_F(AppModelRecordingTest, APersonsTakeThatRecordedNoMicrophoneSaysSo) {
   AppModel& m = makeModel();
-  m.recordConfig.modify([](RecordSettings& s) { s.capturesMicrophone = true; });
-  m.beginRecording(CaptureTarget::display(0));
-  ASSERT_TRUE(
-      runUntil([&] { return m.captureState.get() == CaptureState::recording() && !m.startTask.get(); }));
+  m.recordingRoad().recordConfig.modify([](RecordSettings& s) { s.capturesMicrophone = true; });
+  m.recordingRoad().beginRecording(CaptureTarget::display(0));
+  ASSERT_TRUE(runUntil([&] {
+    return m.recordingRoad().captureState.get() == CaptureState::recording() &&
+           !m.recordingRoad().startTask.get();
+  }));
   parts->frames(clock, 1);
   bool stopped = false;
-  m.stopRecording([&] { stopped = true; });
+  m.recordingRoad().stopRecording([&] { stopped = true; });
   ASSERT_TRUE(runUntil([&] { return stopped; }));
   EXPECT_EQ(m.errorMessage.get(),
             "The microphone recorded nothing in this take. Check it is connected and turned on in your "
@@ -204,10 +215,10 @@ TEST_F(AppModelRecordingTest, ARefusalInTheSharingDialogIsANoticeUnlessAnAgentAs
   for (const auto& c : cases) {
     SCOPED_TRACE(c.choice.message() + (c.startedBy ? " (agent)" : ""));
     parts->failChoice = c.choice;
-    m.recordingStartedBy.set(c.startedBy);
-    m.beginRecording(CaptureTarget::display(0));
-    ASSERT_TRUE(runUntil([&] { return !m.startTask.get(); }));
-    EXPECT_EQ(m.captureState.get(), CaptureState::idle());
+    m.recordingRoad().recordingStartedBy.set(c.startedBy);
+    m.recordingRoad().beginRecording(CaptureTarget::display(0));
+    ASSERT_TRUE(runUntil([&] { return !m.recordingRoad().startTask.get(); }));
+    EXPECT_EQ(m.recordingRoad().captureState.get(), CaptureState::idle());
     EXPECT_EQ(m.notice.get(), c.notice);
     EXPECT_EQ(m.errorMessage.get(), c.error);
     m.notice.set(std::nullopt);
@@ -226,7 +237,7 @@ TEST_F(AppModelRecordingTest, TwoBuildsInOneSecondGetTwoPackages) {
   result.captureSize = {64, 48};
   result.duration = 1;
   std::optional<std::expected<void, ProjectPackageError>> outcome;
-  m.buildProject(result, DemoMode::website, [&](auto built) { outcome = built; });
+  m.recordingRoad().buildProject(result, DemoMode::website, [&](auto built) { outcome = built; });
   ASSERT_TRUE(runUntil([&] { return outcome.has_value(); }));
   ASSERT_TRUE(*outcome) << outcome->error().message();
   EXPECT_NE(m.package->value().url, first);
@@ -240,7 +251,7 @@ TEST_F(AppModelRecordingTest, AFailedBuildLeavesTheOpenProjectAndTheWorkingFolde
   stop();
   const auto before = m.project.get();
   record(1);
-  const fs::path working = *m.capture()->recordingFolder();
+  const fs::path working = *m.recordingRoad().capture()->recordingFolder();
   // Nothing can be made in the staging folder: a file has taken its place.
   fs::rename(home.staging(), home.root() / "staging-aside");
   testing::writeText(home.staging(), "in the way");
@@ -252,20 +263,20 @@ TEST_F(AppModelRecordingTest, AFailedBuildLeavesTheOpenProjectAndTheWorkingFolde
   EXPECT_EQ(m.route.get(), Route::editor);
   EXPECT_TRUE(fs::exists(working / "recording.mov"));
   // The take is not lost: it is offered for recovery, and recovering it builds it.
-  ASSERT_EQ(m.recoverable->size(), 1u);
-  EXPECT_EQ(m.recoverable->front().marker.directory.filename(), working.filename());
+  ASSERT_EQ(m.recordingRoad().recoverable->size(), 1u);
+  EXPECT_EQ(m.recordingRoad().recoverable->front().marker.directory.filename(), working.filename());
   RecoveryStore::pruneOldRecordings(0, home.recordings());
   EXPECT_TRUE(fs::exists(working));
   fs::remove(home.staging());
   fs::rename(home.root() / "staging-aside", home.staging());
   m.errorMessage.set(std::nullopt);
   bool recovered = false;
-  m.recover(m.recoverable->front(), [&] { recovered = true; });
+  m.recordingRoad().recover(m.recordingRoad().recoverable->front(), [&] { recovered = true; });
   ASSERT_TRUE(runUntil([&] { return recovered; }));
   EXPECT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
   EXPECT_NE(m.project.get(), before);
   EXPECT_FALSE(fs::exists(working));
-  EXPECT_TRUE(m.recoverable->empty());
+  EXPECT_TRUE(m.recordingRoad().recoverable->empty());
 }
 
 TEST_F(AppModelRecordingTest, AFailedFirstSaveLeavesThePreviousProjectOpen) {

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "XvfbRecordingSession.h"
+#include "appmodel/RecordingRoad.h"
 #include "platform/camera/TestPatternCamera.h"
 
 namespace vx {
@@ -21,7 +22,7 @@ TEST(AppModelRecordingXvfbTest, BeginRecordStopGivesASavedPolishedProject) {
   const testing::ScratchHome& home = session.home;
   session.media.cameras = std::make_shared<TestPatternCameraDevices>();
   AppModel& m = session.makeModel();
-  m.recordConfig.modify([](RecordSettings& s) {
+  m.recordingRoad().recordConfig.modify([](RecordSettings& s) {
     s.countdown = 0;
     s.fps = 30;
     s.maxDimension = 960;

@@ -3,6 +3,7 @@
 
 #include "RecordingRoadFixture.h"
 #include "appmodel/RecordingRecovery.h"
+#include "appmodel/RecordingRoad.h"
 
 namespace vx {
 namespace {
@@ -14,10 +15,10 @@ class AppModelRecoveryTest : public testing::RecordingRoadTest {
   // A model that offers one recording, which it recovers; the model once the recovery is over.
   AppModel& recoverTheOnlyOffer() {
     AppModel& m = makeModel();
-    EXPECT_EQ(m.recoverable->size(), 1u);
-    if (m.recoverable->empty()) return m;
+    EXPECT_EQ(m.recordingRoad().recoverable->size(), 1u);
+    if (m.recordingRoad().recoverable->empty()) return m;
     bool done = false;
-    m.recover(m.recoverable->front(), [&] { done = true; });
+    m.recordingRoad().recover(m.recordingRoad().recoverable->front(), [&] { done = true; });
     EXPECT_TRUE(runUntil([&] { return done; }));
     return m;
   }
@@ -27,23 +28,23 @@ TEST_F(AppModelRecoveryTest, AFolderWithAMarkerAndTwoSegmentsBecomesTheOpenProje
   const fs::path folder = testing::makeUnfinishedRecording(home.recordings(), "crashed", {1, 1.5});
   testing::makeMicrophoneFile(folder / "microphone.m4a", 2.5, false);
   AppModel& m = makeModel();
-  ASSERT_EQ(m.recoverable->size(), 1u);
-  const RecoveryStore::Recoverable recording = m.recoverable->front();
+  ASSERT_EQ(m.recordingRoad().recoverable->size(), 1u);
+  const RecoveryStore::Recoverable recording = m.recordingRoad().recoverable->front();
   // The application hides its recorder bar and shows the editor through this, as after a stop.
   int ready = 0;
   m.onProjectReady.set([&] { ++ready; });
 
   // A second recovery of the same recording while the first runs is refused at once.
   bool first = false, second = false;
-  m.recover(recording, [&] { first = true; });
-  m.recover(recording, [&] { second = true; });
+  m.recordingRoad().recover(recording, [&] { first = true; });
+  m.recordingRoad().recover(recording, [&] { second = true; });
   EXPECT_TRUE(second);
   ASSERT_TRUE(runUntil([&] { return first; }));
   EXPECT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
 
   EXPECT_EQ(m.route.get(), Route::editor);
   EXPECT_EQ(ready, 1);
-  EXPECT_TRUE(m.recoverable->empty());
+  EXPECT_TRUE(m.recordingRoad().recoverable->empty());
   EXPECT_FALSE(fs::exists(folder));
   ASSERT_TRUE(m.project.get() && m.package.get());
   EXPECT_TRUE(m.isUnsaved.get());
@@ -100,11 +101,11 @@ TEST_F(AppModelRecoveryTest, ASegmentThatIsNoMovieIsLeftOutAndNamed) {
 TEST_F(AppModelRecoveryTest, AFailedBuildStaysRecoverableAndIsNotPruned) {
   const fs::path folder = testing::makeUnfinishedRecording(home.recordings(), "crashed", {1});
   AppModel& m = makeModel();
-  ASSERT_EQ(m.recoverable->size(), 1u);
+  ASSERT_EQ(m.recordingRoad().recoverable->size(), 1u);
   fs::remove_all(home.staging());
   testing::writeText(home.staging(), "in the way");
   bool done = false;
-  m.recover(m.recoverable->front(), [&] { done = true; });
+  m.recordingRoad().recover(m.recordingRoad().recoverable->front(), [&] { done = true; });
   ASSERT_TRUE(runUntil([&] { return done; }));
   ASSERT_TRUE(m.errorMessage.get());
   EXPECT_EQ(m.errorMessage.get()->rfind("Couldn't create the project folder: ", 0), 0u)
@@ -112,33 +113,34 @@ TEST_F(AppModelRecoveryTest, AFailedBuildStaysRecoverableAndIsNotPruned) {
   EXPECT_TRUE(fs::exists(folder / RecoveryStore::kMarkerFileName));
   RecoveryStore::pruneOldRecordings(0, home.recordings());
   EXPECT_EQ(RecoveryStore::findRecoverable(home.recordings()).size(), 1u);
-  EXPECT_EQ(m.recoverable->size(), 1u);
+  EXPECT_EQ(m.recordingRoad().recoverable->size(), 1u);
   EXPECT_EQ(m.route.get(), Route::recorder);
 }
 
 TEST_F(AppModelRecoveryTest, TheRecordingUnderWayIsNeitherRecoveredNorOffered) {
   const fs::path crashed = testing::makeUnfinishedRecording(home.recordings(), "crashed", {1});
   AppModel& m = makeModel();
-  ASSERT_EQ(m.recoverable->size(), 1u);
+  ASSERT_EQ(m.recordingRoad().recoverable->size(), 1u);
   record(1);
-  const fs::path running = *m.capture()->recordingFolder();
+  const fs::path running = *m.recordingRoad().capture()->recordingFolder();
   ASSERT_TRUE(fs::exists(running / RecoveryStore::kMarkerFileName));
   // As it would be listed if it had crashed.
-  RecoveryStore::Recoverable underWay = m.recoverable->front();
+  RecoveryStore::Recoverable underWay = m.recordingRoad().recoverable->front();
   underWay.marker.directory = running;
-  underWay.marker.recordingID = m.capture()->recordingID();
+  underWay.marker.recordingID = m.recordingRoad().capture()->recordingID();
   bool refused = false;
-  m.recover(underWay, [&] { refused = true; });
+  m.recordingRoad().recover(underWay, [&] { refused = true; });
   EXPECT_TRUE(refused);
   EXPECT_TRUE(fs::exists(running / RecoveryStore::kMarkerFileName));
   EXPECT_FALSE(fs::exists(running / "recording.mov"));
 
   // Recovering the crashed one meanwhile rescans without the running one.
   bool recovered = false;
-  m.recover(m.recoverable->front(), [&] { recovered = true; });
+  m.recordingRoad().recover(m.recordingRoad().recoverable->front(), [&] { recovered = true; });
   ASSERT_TRUE(runUntil([&] { return recovered; }));
   EXPECT_FALSE(fs::exists(crashed));
-  for (const auto& offered : m.recoverable.get()) EXPECT_NE(offered.marker.directory, running);
+  for (const auto& offered : m.recordingRoad().recoverable.get())
+    EXPECT_NE(offered.marker.directory, running);
   stop();
 }
 

@@ -10,6 +10,9 @@
 #include <span>
 
 #include "XvfbRecordingSession.h"
+#include "appmodel/ProjectExport.h"
+#include "appmodel/RecordingRoad.h"
+#include "appmodel/SensitiveScanJob.h"
 #include "support/SoundServerLock.h"
 #include "support/ToneMeasure.h"
 
@@ -32,7 +35,7 @@ TEST(AppModelRoadXvfbTest, RecordPolishScanAndExportAnMP4ThatFFprobeReads) {
   VX_REQUIRE_XVFB();
   testing::XvfbRecordingSession session("jobs-road");
   AppModel& m = session.makeModel();
-  m.recordConfig.modify([](RecordSettings& s) {
+  m.recordingRoad().recordConfig.modify([](RecordSettings& s) {
     s.countdown = 0;
     s.fps = 30;
     s.maxDimension = 320;
@@ -49,8 +52,8 @@ TEST(AppModelRoadXvfbTest, RecordPolishScanAndExportAnMP4ThatFFprobeReads) {
 
   // The scan with the real scanner and the installation's key: one undoable edit with its record.
   const std::size_t stepsBefore = m.undoStack->size();
-  m.scanForSensitiveInfo();
-  ASSERT_TRUE(m.redactionTask.get());
+  m.sensitiveScan().scanForSensitiveInfo();
+  ASSERT_TRUE(m.sensitiveScan().redactionTask.get());
   ASSERT_TRUE(session.finishScan(600s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
   EXPECT_TRUE(m.project->value().redactionScan);
@@ -65,17 +68,17 @@ TEST(AppModelRoadXvfbTest, RecordPolishScanAndExportAnMP4ThatFFprobeReads) {
   exportSettings.includesAudio = true;
   std::int64_t totalFrames = 0;
   int progressReports = 0;
-  Subscription watch = m.exportProgress.subscribe([&](const std::optional<ExportProgress>& p) {
+  Subscription watch = m.exporting().exportProgress.subscribe([&](const std::optional<ExportProgress>& p) {
     if (!p) return;
     ++progressReports;
     totalFrames = std::max(totalFrames, p->totalFrames);
   });
   const fs::path movie = session.home.root() / "road.mp4";
   bool exported = false;
-  m.export_(exportSettings, movie, [&] { exported = true; });
+  m.exporting().export_(exportSettings, movie, [&] { exported = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 1200s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
-  EXPECT_EQ(m.exportedURL.get(), movie);
+  EXPECT_EQ(m.exporting().exportedURL.get(), movie);
   EXPECT_GT(progressReports, 0);
   EXPECT_NE(m.project->value().export_, exportSettings) << "the project keeps its own settings";
 
@@ -126,7 +129,7 @@ TEST(AppModelRoadXvfbTest, SystemAudioPlayedWhileRecordingIsInTheExportAtItsTime
   const testing::SoundServerLock soundServer;
   testing::XvfbRecordingSession session("system-audio-road");
   AppModel& m = session.makeModel();
-  m.recordConfig.modify([](RecordSettings& s) {
+  m.recordingRoad().recordConfig.modify([](RecordSettings& s) {
     s.countdown = 0;
     s.fps = 15;
     s.maxDimension = 320;
@@ -184,7 +187,7 @@ TEST(AppModelRoadXvfbTest, SystemAudioPlayedWhileRecordingIsInTheExportAtItsTime
   exportSettings.includesAudio = true;
   const fs::path movie = session.home.root() / "system-audio.mp4";
   bool exported = false;
-  m.export_(exportSettings, movie, [&] { exported = true; });
+  m.exporting().export_(exportSettings, movie, [&] { exported = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 1200s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectFiles.h"
 #include "support/AppModelFixture.h"
 
 namespace vx {
@@ -36,7 +37,7 @@ TEST_F(AppModelSaving, ASuccessfulSaveCleansTheProjectThoughTheFileIsStamped) {
   AppModel& m = modelWithProject();
   rename("Stamped");
   bool saved = false;
-  m.save([&] { saved = true; });
+  m.projectFiles().save([&] { saved = true; });
   ASSERT_TRUE(runUntil([&] { return saved; }));
   EXPECT_FALSE(m.isDirty.get());
   // The written copy carries the save's time; the model's own document does not.
@@ -66,7 +67,7 @@ TEST_F(AppModelSaving, SavesHandedOverBackToBackAreWrittenOneAfterTheOtherInThei
   AppModel& m = modelWithProject();
   for (int i = 0; i < 4; ++i) {
     rename("Version " + std::to_string(i));
-    m.save();
+    m.projectFiles().save();
   }
   ASSERT_TRUE(waitForWrites(4));
   EXPECT_EQ(probe.maxActive, 1);
@@ -81,14 +82,14 @@ TEST_F(AppModelSaving, AFailedWriteShowsItsTextAndKeepsTheProjectDirty) {
   probe.setFail(true);
   rename("Lost?");
   bool saved = false;
-  m.save([&] { saved = true; });
+  m.projectFiles().save([&] { saved = true; });
   ASSERT_TRUE(runUntil([&] { return saved; }));
   EXPECT_TRUE(m.isDirty.get());
   EXPECT_EQ(m.errorMessage.get(), "Couldn't save the project: project.json: disk full.");
 
   probe.setFail(false);
   saved = false;
-  m.flushPendingSave([&] { saved = true; });
+  m.projectFiles().flushPendingSave([&] { saved = true; });
   ASSERT_TRUE(runUntil([&] { return saved; }));
   EXPECT_FALSE(m.isDirty.get());
   EXPECT_EQ(onDisk().name, "Lost?");
@@ -97,18 +98,18 @@ TEST_F(AppModelSaving, AFailedWriteShowsItsTextAndKeepsTheProjectDirty) {
 TEST_F(AppModelSaving, AFlushWithoutChangesWritesOnlyThePlaceAndLeavesASleepingAutosave) {
   AppModel& m = modelWithProject();
   rename("Pending");
-  m.save();
+  m.projectFiles().save();
   ASSERT_TRUE(waitForWrites(1));
-  m.scheduleSave();
-  const TaskHandle sleeping = m.saveTask.get();
+  m.projectFiles().scheduleSave();
+  const TaskHandle sleeping = m.projectFiles().saveTask.get();
   m.playhead.set(4.5);
 
   bool flushed = false;
-  m.flushPendingSave([&] { flushed = true; });
+  m.projectFiles().flushPendingSave([&] { flushed = true; });
   EXPECT_TRUE(flushed);
   settle();
   EXPECT_EQ(probe.count(), 1);
-  EXPECT_EQ(m.saveTask.get(), sleeping);
+  EXPECT_EQ(m.projectFiles().saveTask.get(), sleeping);
   EXPECT_FALSE(sleeping->isCancelled());
   EXPECT_EQ(ProjectPackage{m.package->value().url}.loadEditorState(), EditorState{4.5});
 }
@@ -116,13 +117,13 @@ TEST_F(AppModelSaving, AFlushWithoutChangesWritesOnlyThePlaceAndLeavesASleepingA
 TEST_F(AppModelSaving, AFlushWithAChangeCancelsTheSleepingAutosaveForOneWrite) {
   AppModel& m = modelWithProject();
   rename("Flushed");
-  const TaskHandle sleeping = m.saveTask.get();
+  const TaskHandle sleeping = m.projectFiles().saveTask.get();
   ASSERT_TRUE(sleeping);
   bool flushed = false;
-  m.flushPendingSave([&] { flushed = true; });
+  m.projectFiles().flushPendingSave([&] { flushed = true; });
   ASSERT_TRUE(runUntil([&] { return flushed; }));
   EXPECT_TRUE(sleeping->isCancelled());
-  EXPECT_FALSE(m.saveTask.get());
+  EXPECT_FALSE(m.projectFiles().saveTask.get());
   advance(2);
   settle();
   EXPECT_EQ(probe.count(), 1);
@@ -133,7 +134,7 @@ TEST_F(AppModelSaving, ASaveThatEndsAfterTheProjectWasSwitchedLeavesTheNewOneAlo
   AppModel& m = modelWithProject("First");
   rename("Edited");
   probe.hold();
-  m.save();
+  m.projectFiles().save();
   ASSERT_TRUE(probe.waitUntilWriting());
   // Another package holding the very same document is opened meanwhile, with changes of its own.
   const auto copy = makePackage("Copy", root / "Projects");
@@ -148,17 +149,17 @@ TEST_F(AppModelSaving, ASaveThatEndsAfterTheProjectWasSwitchedLeavesTheNewOneAlo
 
 TEST_F(AppModelSaving, RestoringThePreviousSaveIsOneUndoableEdit) {
   AppModel& m = modelWithProject("Original");
-  m.restorePreviousSave();
+  m.projectFiles().restorePreviousSave();
   EXPECT_EQ(m.errorMessage.get(), "There is no earlier save of this project yet.");
   EXPECT_TRUE(m.undoStack->empty());
 
   rename("Changed");
   bool saved = false;
-  m.save([&] { saved = true; });
+  m.projectFiles().save([&] { saved = true; });
   ASSERT_TRUE(runUntil([&] { return saved; }));
   m.errorMessage.set(std::nullopt);
 
-  m.restorePreviousSave();
+  m.projectFiles().restorePreviousSave();
   EXPECT_FALSE(m.errorMessage.get());
   EXPECT_EQ(m.project->value().name, "Original");
   EXPECT_TRUE(m.isDirty.get());
@@ -169,14 +170,14 @@ TEST_F(AppModelSaving, RestoringThePreviousSaveIsOneUndoableEdit) {
 TEST_F(AppModelSaving, ThePlaceIsRememberedTheIconRefreshedOnlyForKeptProjects) {
   AppModel& m = modelWithProject();
   int refreshed = 0;
-  m.refreshProjectIcon.set([&] { ++refreshed; });
+  m.projectFiles().refreshProjectIcon.set([&] { ++refreshed; });
   m.playhead.set(3);
-  m.rememberPlace();
+  m.projectFiles().rememberPlace();
   EXPECT_EQ(refreshed, 1);
 
   m.isUnsaved.set(true);
   m.playhead.set(6);
-  m.rememberPlace();
+  m.projectFiles().rememberPlace();
   EXPECT_EQ(refreshed, 1);
   EXPECT_EQ(ProjectPackage{m.package->value().url}.loadEditorState(), EditorState{6});
 }
@@ -184,11 +185,11 @@ TEST_F(AppModelSaving, ThePlaceIsRememberedTheIconRefreshedOnlyForKeptProjects) 
 TEST_F(AppModelSaving, WithoutAProjectNothingIsWritten) {
   AppModel& m = makeModel();
   bool saved = false;
-  m.save([&] { saved = true; });
+  m.projectFiles().save([&] { saved = true; });
   EXPECT_TRUE(saved);
-  m.rememberPlace();
-  m.restorePreviousSave();
-  m.scheduleSave();
+  m.projectFiles().rememberPlace();
+  m.projectFiles().restorePreviousSave();
+  m.projectFiles().scheduleSave();
   advance(1);
   settle();
   EXPECT_EQ(probe.count(), 0);

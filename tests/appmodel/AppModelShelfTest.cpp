@@ -17,13 +17,13 @@ class AppModelShelfTest : public testing::RecordingRoadTest {
     stop();
     ASSERT_TRUE(model->project.get());
     bool renamed = false;
-    model->rename(name, [&] { renamed = true; });
+    model->projectFiles().rename(name, [&] { renamed = true; });
     ASSERT_TRUE(runUntil([&] { return renamed; }));
   }
 
   bool keep() {
     std::optional<bool> kept;
-    model->keepProject([&](bool k) { kept = k; });
+    model->projectFiles().keepProject([&](bool k) { kept = k; });
     EXPECT_TRUE(runUntil([&] { return kept.has_value(); }));
     return kept.value_or(false);
   }
@@ -51,7 +51,7 @@ TEST_F(AppModelShelfTest, KeepMovesAcrossFileSystemsToAFreeNumberedName) {
   EXPECT_EQ(model->package->value().url, home.projects() / "My demo 3.recproj");
 
   // Discarding a kept project only closes it.
-  model->discardProject();
+  model->projectFiles().discardProject();
   saver.waitUntilIdle();
   EXPECT_FALSE(model->project.get());
   EXPECT_TRUE(fs::exists(home.projects() / "My demo 3.recproj" / "project.json"));
@@ -63,7 +63,7 @@ TEST_F(AppModelShelfTest, AnEditSavedWhileTheKeepMovesReachesTheKeptPackageAlone
   // The keep's own save is held, and behind it the saver is kept busy, so that the move waits.
   setHoldWrites(true);
   std::optional<bool> kept;
-  model->keepProject([&](bool k) { kept = k; });
+  model->projectFiles().keepProject([&](bool k) { kept = k; });
   ASSERT_TRUE(waitUntilWriting());
   std::mutex busyMutex;
   std::condition_variable busyChanged;
@@ -80,7 +80,7 @@ TEST_F(AppModelShelfTest, AnEditSavedWhileTheKeepMovesReachesTheKeptPackageAlone
   ASSERT_FALSE(kept);
   // An edit saved now still names the old place, and is written after the move.
   model->edit("Change", [](DemoProject& p) { p.cursor.size = 2.75; });
-  model->save();
+  model->projectFiles().save();
   {
     std::lock_guard lock(busyMutex);
     busy = false;
@@ -105,7 +105,7 @@ TEST_F(AppModelShelfTest, RenameTrimsTheNameAndMovesThePackageUnlessTheNameIsTak
   recordProject("First");
   const auto rename = [&](const std::string& name) {
     bool renamed = false;
-    model->rename(name, [&] { renamed = true; });
+    model->projectFiles().rename(name, [&] { renamed = true; });
     EXPECT_TRUE(runUntil([&] { return renamed; }));
   };
   const std::size_t undoSteps = model->undoStack->size();
@@ -135,7 +135,7 @@ TEST_F(AppModelShelfTest, DiscardDeletesAnUnsavedRecordingAfterItsPendingSaveBut
   const fs::path unsaved = model->package->value().url;
   // An autosave is pending; the discard must not let it write a half package afterwards.
   model->edit("Change", [](DemoProject& p) { p.cursor.size = 2; });
-  model->discardProject();
+  model->projectFiles().discardProject();
   clock.advanceSeconds(1);
   mainQueue.runPending();
   saver.waitUntilIdle();
@@ -150,9 +150,9 @@ TEST_F(AppModelShelfTest, DiscardDeletesAnUnsavedRecordingAfterItsPendingSaveBut
   const fs::path second = model->package->value().url;
   model->edit("Change", [](DemoProject& p) { p.cursor.size = 3; });
   setHoldWrites(true);
-  model->save();
+  model->projectFiles().save();
   ASSERT_TRUE(waitUntilWriting());
-  model->discardProject();
+  model->projectFiles().discardProject();
   setHoldWrites(false);
   saver.waitUntilIdle();
   mainQueue.runPending();
@@ -166,10 +166,10 @@ TEST_F(AppModelShelfTest, DiscardDeletesAnUnsavedRecordingAfterItsPendingSaveBut
   fs::create_directory_symlink(lookAlike, home.staging() / "link.recproj");
   for (const fs::path& opening : {home.staging() / "link.recproj", lookAlike}) {
     bool opened = false;
-    model->openProject(opening, [&] { opened = true; });
+    model->projectFiles().openProject(opening, [&] { opened = true; });
     ASSERT_TRUE(runUntil([&] { return opened; }));
     ASSERT_TRUE(model->project.get()) << opening;
-    model->discardProject();
+    model->projectFiles().discardProject();
     saver.waitUntilIdle();
     EXPECT_TRUE(fs::exists(lookAlike / "project.json")) << opening;
   }
@@ -180,7 +180,7 @@ TEST_F(AppModelShelfTest, ShareWritesTheLatestDocumentIntoAZipOfThePackageFolder
   model->edit("Change", [](DemoProject& p) { p.cursor.size = 2; });
   const fs::path zip = home.root() / "shared.zip";
   bool shared = false;
-  model->shareProject(zip, [&] { shared = true; });
+  model->projectFiles().shareProject(zip, [&] { shared = true; });
   ASSERT_TRUE(runUntil([&] { return shared; }));
   EXPECT_FALSE(model->errorMessage.get()) << *model->errorMessage.get();
   EXPECT_EQ(revealed, std::vector<fs::path>{zip});
@@ -196,7 +196,7 @@ TEST_F(AppModelShelfTest, ShareWritesTheLatestDocumentIntoAZipOfThePackageFolder
 
   // Into the package itself, or onto a folder: refused, with the archiver's words.
   shared = false;
-  model->shareProject(model->package->value().url / "x.zip", [&] { shared = true; });
+  model->projectFiles().shareProject(model->package->value().url / "x.zip", [&] { shared = true; });
   ASSERT_TRUE(runUntil([&] { return shared; }));
   EXPECT_EQ(model->errorMessage.get(), "Couldn't package the project: the destination is inside the project");
   EXPECT_EQ(revealed.size(), 1u);

@@ -6,6 +6,8 @@
 #include <regex>
 
 #include "JobFakes.h"
+#include "appmodel/ProjectExport.h"
+#include "appmodel/TranscriptionJob.h"
 #include "core/Util/AtomicFile.h"
 #include "platform/tts/SpeechSynthesizer.h"
 #include "voice/SystemVoices/SystemVoices.h"
@@ -40,9 +42,9 @@ TEST_F(AppModelSpeech, TranscribesTheMicrophoneIntoTheOpenProjectAndExportsShift
                                   "share a report with your team.",
                                   "system:gmw/en-US", 1.0, package.assetURL("microphone.caf")));
 
-  m.transcribe();
-  ASSERT_TRUE(m.transcriptionTask.get());
-  ASSERT_TRUE(until([&] { return !m.transcriptionTask.get(); }));
+  m.transcription().transcribe();
+  ASSERT_TRUE(m.transcription().transcriptionTask.get());
+  ASSERT_TRUE(until([&] { return !m.transcription().transcriptionTask.get(); }));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
   ASSERT_TRUE(m.project->value().transcript);
   const Transcript& transcript = *m.project->value().transcript;
@@ -65,7 +67,7 @@ TEST_F(AppModelSpeech, TranscribesTheMicrophoneIntoTheOpenProjectAndExportsShift
             [](const CaptionCue& a, const CaptionCue& b) { return a.start < b.start; });
 
   const std::filesystem::path srt = root / "captions.srt";
-  m.exportSubtitles(srt);
+  m.exporting().exportSubtitles(srt);
   ASSERT_FALSE(m.errorMessage.get());
   const auto text = AtomicFile::read(srt);
   ASSERT_TRUE(text);
@@ -82,7 +84,7 @@ TEST_F(AppModelSpeech, TranscribesTheMicrophoneIntoTheOpenProjectAndExportsShift
 
   // An intro whose text and subtitle are blank adds nothing.
   m.edit("Blank Intro", [](DemoProject& d) { d.intro->text = " "; });
-  m.exportSubtitles(srt);
+  m.exporting().exportSubtitles(srt);
   const auto unshifted = AtomicFile::read(srt);
   ASSERT_TRUE(unshifted);
   std::smatch first;

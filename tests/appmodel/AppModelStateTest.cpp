@@ -11,6 +11,9 @@
 
 #include "AppModelFixtures.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectExport.h"
+#include "appmodel/RecordingRoad.h"
+#include "appmodel/VoiceoverJob.h"
 #include "capture/CaptureEngine.h"
 #include "capture/PermissionCenter.h"
 #include "core/Util/ExportLedger.h"
@@ -97,8 +100,8 @@ TEST_F(AppModelStart, APermissionTheFirstReadingLeftOutIsReadAfterwardsUnlessRef
     // Read: a second ask has nothing to read.
     NotificationCounter writes(m.permissionStatus);
     m.readDeferredPermissions();
-    m.loadSpeechKey();
-    ASSERT_TRUE(runUntil([&] { return m.elevenLabsKey.get().has_value(); }));
+    m.voiceover().loadSpeechKey();
+    ASSERT_TRUE(runUntil([&] { return m.voiceover().elevenLabsKey.get().has_value(); }));
     EXPECT_EQ(writes.count(), 0);
   }
   {
@@ -109,8 +112,8 @@ TEST_F(AppModelStart, APermissionTheFirstReadingLeftOutIsReadAfterwardsUnlessRef
     NotificationCounter writes(m.permissionStatus);
     // The key is read on the same queue after the deferred reading: once it is in, that one's answer
     // has come too, and was let go.
-    m.loadSpeechKey();
-    ASSERT_TRUE(runUntil([&] { return m.elevenLabsKey.get().has_value(); }));
+    m.voiceover().loadSpeechKey();
+    ASSERT_TRUE(runUntil([&] { return m.voiceover().elevenLabsKey.get().has_value(); }));
     EXPECT_EQ(writes.count(), 0);
   }
 }
@@ -148,10 +151,10 @@ TEST_F(AppModelStart, TheStoredKeyArrivesOnceAskedFor) {
   AppModel& m = makeModel(std::move(s));
   main.runPending();
   EXPECT_EQ(reads, 0) << "nothing is read before the application asks";
-  m.loadSpeechKey();
-  EXPECT_FALSE(m.elevenLabsKey.get());
-  ASSERT_TRUE(runUntil([&] { return m.elevenLabsKey.get().has_value(); }));
-  EXPECT_EQ(m.elevenLabsKey.get(), "sk-stored");
+  m.voiceover().loadSpeechKey();
+  EXPECT_FALSE(m.voiceover().elevenLabsKey.get());
+  ASSERT_TRUE(runUntil([&] { return m.voiceover().elevenLabsKey.get().has_value(); }));
+  EXPECT_EQ(m.voiceover().elevenLabsKey.get(), "sk-stored");
 }
 
 TEST_F(AppModelStart, ASetKeyStaysWhenTheReadReturns) {
@@ -165,14 +168,14 @@ TEST_F(AppModelStart, ASetKeyStaysWhenTheReadReturns) {
     return std::optional<std::string>("sk-stored");
   };
   AppModel& m = makeModel(std::move(s));
-  m.loadSpeechKey();
-  m.elevenLabsKey.set("sk-typed");
+  m.voiceover().loadSpeechKey();
+  m.voiceover().elevenLabsKey.set("sk-typed");
   letGo.set_value();
   returned.get_future().wait();
   // Sources are listed on the same background queue, after the read: once they are in, so is the key.
-  m.loadSources([] {});
-  ASSERT_TRUE(runUntil([&] { return !m.isLoadingSources.get(); }));
-  EXPECT_EQ(m.elevenLabsKey.get(), "sk-typed");
+  m.recordingRoad().loadSources([] {});
+  ASSERT_TRUE(runUntil([&] { return !m.recordingRoad().isLoadingSources.get(); }));
+  EXPECT_EQ(m.voiceover().elevenLabsKey.get(), "sk-typed");
 }
 
 // Old folders without a marker go, and so do folders of killed recordings that hold nothing of a
@@ -244,11 +247,12 @@ TEST_F(AppModelNotifications, EqualAssignmentsTellNobodyExceptForTheFieldsThatAl
   m.notice.set(Notice{"Title", "Message"});
   m.playhead.set(2.5);
 
-  NotificationCounter captureState(m.captureState), playhead(m.playhead), package(m.package),
-      selection(m.selection), notice(m.notice), project(m.project), recoverable(m.recoverable),
-      onProjectReady(m.onProjectReady), exportProgress(m.exportProgress), voiceover(m.voiceoverProgress);
+  NotificationCounter captureState(m.recordingRoad().captureState), playhead(m.playhead), package(m.package),
+      selection(m.selection), notice(m.notice), project(m.project),
+      recoverable(m.recordingRoad().recoverable), onProjectReady(m.onProjectReady),
+      exportProgress(m.exporting().exportProgress), voiceover(m.voiceover().voiceoverProgress);
 
-  m.captureState.set(CaptureState::idle());
+  m.recordingRoad().captureState.set(CaptureState::idle());
   m.playhead.set(2.5);
   m.selection.set(EditorSelection::zoom(x));
   m.notice.set(Notice{"Title", "Message"});
@@ -256,10 +260,10 @@ TEST_F(AppModelNotifications, EqualAssignmentsTellNobodyExceptForTheFieldsThatAl
   EXPECT_EQ(captureState.take() + playhead.take() + selection.take() + notice.take() + project.take(), 0);
 
   m.package.set(m.package.get());
-  m.recoverable.set(m.recoverable.get());
+  m.recordingRoad().recoverable.set(m.recordingRoad().recoverable.get());
   m.onProjectReady.set(nullptr);
-  m.exportProgress.set(std::nullopt);
-  m.voiceoverProgress.set(std::nullopt);
+  m.exporting().exportProgress.set(std::nullopt);
+  m.voiceover().voiceoverProgress.set(std::nullopt);
   EXPECT_EQ(package.take(), 1);
   EXPECT_EQ(recoverable.take(), 1);
   EXPECT_EQ(onProjectReady.take(), 1);
@@ -268,8 +272,8 @@ TEST_F(AppModelNotifications, EqualAssignmentsTellNobodyExceptForTheFieldsThatAl
 
   m.selection.set(EditorSelection::overlay(x));
   m.notice.set(std::nullopt);
-  m.captureState.set(CaptureState::countdown(3));
-  m.captureState.set(CaptureState::countdown(2));
+  m.recordingRoad().captureState.set(CaptureState::countdown(3));
+  m.recordingRoad().captureState.set(CaptureState::countdown(2));
   EXPECT_EQ(selection.take(), 1);
   EXPECT_EQ(notice.take(), 1);
   EXPECT_EQ(captureState.take(), 2);
@@ -309,18 +313,18 @@ TEST_F(AppModelNotifications, MissingDevicesAreReadWithThePermissions) {
 TEST_F(AppModelNotifications, EveryRecordConfigAssignmentIsStoredButOnlyChangesAreTold) {
   AppModel& m = makeModel();
   EXPECT_EQ(settings.writeCount(), 0u) << "loading is no assignment";
-  NotificationCounter config(m.recordConfig);
-  m.recordConfig.set(m.recordConfig.get());
+  NotificationCounter config(m.recordingRoad().recordConfig);
+  m.recordingRoad().recordConfig.set(m.recordingRoad().recordConfig.get());
   EXPECT_EQ(config.take(), 0);
   EXPECT_EQ(settings.writeCount(), 1u);
-  m.recordConfig.modify([](RecordSettings& s) { s.capturesCamera = true; });
+  m.recordingRoad().recordConfig.modify([](RecordSettings& s) { s.capturesCamera = true; });
   EXPECT_EQ(config.take(), 1);
   EXPECT_EQ(settings.writeCount(), 2u);
   EXPECT_TRUE(RecordSettings::load(settings).capturesCamera);
 
   model.reset();
   AppModel& relaunched = makeModel();
-  EXPECT_TRUE(relaunched.recordConfig->capturesCamera);
+  EXPECT_TRUE(relaunched.recordingRoad().recordConfig->capturesCamera);
 }
 
 class AppModelEngine : public AppModelFixture {};
@@ -329,28 +333,29 @@ TEST_F(AppModelEngine, EngineReportsReachTheModelOnlyThroughTheMainQueue) {
   AppModelServices s = services();
   s.capture = std::make_unique<CaptureEngine>(recordings(), CaptureEngineEnvironment{});
   AppModel& m = makeModel(std::move(s));
-  ASSERT_NE(m.capture(), nullptr);
+  ASSERT_NE(m.recordingRoad().capture(), nullptr);
 
-  NotificationCounter state(m.captureState), duration(m.recordingDuration), error(m.errorMessage);
+  NotificationCounter state(m.recordingRoad().captureState), duration(m.recordingRoad().recordingDuration),
+      error(m.errorMessage);
   std::thread engineQueue([&] {
-    m.capture()->onStateChange(CaptureState::recording());
-    m.capture()->onDurationChange(1.25);
-    m.capture()->onError(
+    m.recordingRoad().capture()->onStateChange(CaptureState::recording());
+    m.recordingRoad().capture()->onDurationChange(1.25);
+    m.recordingRoad().capture()->onError(
         CaptureEngineError::file("recording folder", std::make_error_code(std::errc::io_error)));
   });
   engineQueue.join();
   EXPECT_EQ(state.count() + duration.count() + error.count(), 0);
-  EXPECT_EQ(m.captureState.get(), CaptureState::idle());
+  EXPECT_EQ(m.recordingRoad().captureState.get(), CaptureState::idle());
 
   main.runPending();
-  EXPECT_EQ(m.captureState.get(), CaptureState::recording());
-  EXPECT_EQ(m.recordingDuration.get(), 1.25);
+  EXPECT_EQ(m.recordingRoad().captureState.get(), CaptureState::recording());
+  EXPECT_EQ(m.recordingRoad().recordingDuration.get(), 1.25);
   EXPECT_EQ(
       m.errorMessage.get(),
       CaptureEngineError::file("recording folder", std::make_error_code(std::errc::io_error)).message());
 
   // A report still queued when the model goes changes nothing.
-  m.capture()->onStateChange(CaptureState::paused());
+  m.recordingRoad().capture()->onStateChange(CaptureState::paused());
   model.reset();
   EXPECT_NO_FATAL_FAILURE(main.runPending());
 }
@@ -365,7 +370,7 @@ class AppModelSources : public AppModelFixture {
   }
   void load(AppModel& m) {
     bool done = false;
-    m.loadSources([&] { done = true; });
+    m.recordingRoad().loadSources([&] { done = true; });
     ASSERT_TRUE(runUntil([&] { return done; }));
   }
   std::expected<std::vector<CaptureSource>, std::string> listed;
@@ -384,33 +389,34 @@ TEST_F(AppModelSources, WithoutScreenRecordingNothingIsListed) {
   statuses[Permission::screenRecording] = PermissionStatus::denied;
   listed = std::vector{source("display-1")};
   AppModel& m = makeListing();
-  NotificationCounter loading(m.isLoadingSources);
+  NotificationCounter loading(m.recordingRoad().isLoadingSources);
   load(m);
   EXPECT_EQ(loading.count(), 0);
-  EXPECT_TRUE(m.sources->empty());
-  EXPECT_FALSE(m.selectedSourceID.get());
+  EXPECT_TRUE(m.recordingRoad().sources->empty());
+  EXPECT_FALSE(m.recordingRoad().selectedSourceID.get());
 }
 
 TEST_F(AppModelSources, TheSelectionStaysWhileListedElseTheFirstSourceIsPicked) {
   AppModel& m = makeListing();
   listed = std::vector{source("display-1"), source("window-7")};
-  m.selectedSourceID.set("window-7");
-  m.loadSources();
-  EXPECT_TRUE(m.isLoadingSources.get());
-  EXPECT_TRUE(m.sources->empty()) << "the listing reaches the model only through the main queue";
-  ASSERT_TRUE(runUntil([&] { return !m.isLoadingSources.get(); }));
+  m.recordingRoad().selectedSourceID.set("window-7");
+  m.recordingRoad().loadSources();
+  EXPECT_TRUE(m.recordingRoad().isLoadingSources.get());
+  EXPECT_TRUE(m.recordingRoad().sources->empty())
+      << "the listing reaches the model only through the main queue";
+  ASSERT_TRUE(runUntil([&] { return !m.recordingRoad().isLoadingSources.get(); }));
   EXPECT_FALSE(listedOnMain.load());
-  EXPECT_EQ(m.selectedSourceID.get(), "window-7");
-  EXPECT_EQ(m.sources->size(), 2u);
-  EXPECT_FALSE(m.isLoadingSources.get());
+  EXPECT_EQ(m.recordingRoad().selectedSourceID.get(), "window-7");
+  EXPECT_EQ(m.recordingRoad().sources->size(), 2u);
+  EXPECT_FALSE(m.recordingRoad().isLoadingSources.get());
 
   listed = std::vector{source("display-1"), source("display-2")};
   load(m);
-  EXPECT_EQ(m.selectedSourceID.get(), "display-1");
+  EXPECT_EQ(m.recordingRoad().selectedSourceID.get(), "display-1");
 
   listed = std::vector<CaptureSource>{};
   load(m);
-  EXPECT_FALSE(m.selectedSourceID.get());
+  EXPECT_FALSE(m.recordingRoad().selectedSourceID.get());
 }
 
 TEST_F(AppModelSources, AFailureKeepsTheListAndShowsItsText) {
@@ -420,9 +426,9 @@ TEST_F(AppModelSources, AFailureKeepsTheListAndShowsItsText) {
   listed = std::unexpected(std::string("The display can't be reached."));
   load(m);
   EXPECT_EQ(m.errorMessage.get(), "The display can't be reached.");
-  EXPECT_EQ(m.sources->size(), 1u);
-  EXPECT_EQ(m.selectedSourceID.get(), "display-1");
-  EXPECT_FALSE(m.isLoadingSources.get());
+  EXPECT_EQ(m.recordingRoad().sources->size(), 1u);
+  EXPECT_EQ(m.recordingRoad().selectedSourceID.get(), "display-1");
+  EXPECT_FALSE(m.recordingRoad().isLoadingSources.get());
 }
 
 }  // namespace

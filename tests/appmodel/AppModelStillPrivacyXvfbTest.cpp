@@ -22,6 +22,9 @@
 
 #include "PrivacyRoadPictures.h"
 #include "XvfbRecordingSession.h"
+#include "appmodel/ProjectExport.h"
+#include "appmodel/RecordingRoad.h"
+#include "appmodel/SensitiveScanJob.h"
 #include "core/Privacy/ProjectRedactions.h"
 #include "core/Privacy/SensitiveText.h"
 #include "core/Privacy/UTF16Text.h"
@@ -155,7 +158,7 @@ TEST_P(AppModelStillPrivacyXvfbTest, EverySecretStaysCoveredWithoutBitingItsName
   const int seconds = GetParam();
   testing::XvfbRecordingSession session(fmt::format("still-privacy-{}", seconds));
   AppModel& m = session.makeModel();
-  m.recordConfig.modify([](RecordSettings& s) {
+  m.recordingRoad().recordConfig.modify([](RecordSettings& s) {
     s.countdown = 0;
     s.fps = kFps;
     s.capturesMicrophone = false;
@@ -181,19 +184,22 @@ TEST_P(AppModelStillPrivacyXvfbTest, EverySecretStaysCoveredWithoutBitingItsName
 
   const auto displays = session.desktop->displays();
   ASSERT_TRUE(displays && !displays->empty());
-  m.beginRecording(CaptureTarget::region(
+  m.recordingRoad().beginRecording(CaptureTarget::region(
       displays->front().id,
       {window->x, window->y, 2 * std::floor(window->width / 2), 2 * std::floor(window->height / 2)}));
   ASSERT_TRUE(session.mainQueue.runUntil(
-      [&] { return m.captureState.get() == CaptureState::recording() || m.errorMessage.get(); }, 60s));
+      [&] {
+        return m.recordingRoad().captureState.get() == CaptureState::recording() || m.errorMessage.get();
+      },
+      60s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
   session.mainQueue.runUntil([] { return false; }, std::chrono::seconds(seconds));
   bool stopped = false;
-  m.stopRecording([&] { stopped = true; });
+  m.recordingRoad().stopRecording([&] { stopped = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return stopped; }, 180s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
 
-  m.scanForSensitiveInfo();
+  m.sensitiveScan().scanForSensitiveInfo();
   ASSERT_TRUE(session.finishScan(600s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
   testing::showPicturePlain(m);
@@ -247,7 +253,7 @@ TEST_P(AppModelStillPrivacyXvfbTest, EverySecretStaysCoveredWithoutBitingItsName
 
   const fs::path movie = session.home.root() / "still.mp4";
   bool exported = false;
-  m.export_(testing::recordingSizedExport(project, kFps), movie, [&] { exported = true; });
+  m.exporting().export_(testing::recordingSizedExport(project, kFps), movie, [&] { exported = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 1200s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
 

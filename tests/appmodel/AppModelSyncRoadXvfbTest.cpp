@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "XvfbRecordingSession.h"
+#include "appmodel/ProjectExport.h"
+#include "appmodel/RecordingRoad.h"
 #include "support/PrivatePulseServer.h"
 #include "support/ToneMeasure.h"
 
@@ -204,7 +206,7 @@ void expectBeepsWithTheirFlashes(Heard heard, bool defaultMicrophone) {
 
   testing::XvfbRecordingSession session("sync-road");
   AppModel& m = session.makeModel();
-  m.recordConfig.modify([&](RecordSettings& s) {
+  m.recordingRoad().recordConfig.modify([&](RecordSettings& s) {
     if (!defaultMicrophone) s.microphoneDeviceID = "vmicin";
     s.countdown = 0;
     s.fps = 60;
@@ -224,9 +226,12 @@ void expectBeepsWithTheirFlashes(Heard heard, bool defaultMicrophone) {
     session.x.sync();
   };
   paint(0);
-  m.beginRecording(CaptureTarget::display(displays->front().id));
+  m.recordingRoad().beginRecording(CaptureTarget::display(displays->front().id));
   ASSERT_TRUE(session.mainQueue.runUntil(
-      [&] { return m.captureState.get() == CaptureState::recording() || m.errorMessage.get(); }, 60s));
+      [&] {
+        return m.recordingRoad().captureState.get() == CaptureState::recording() || m.errorMessage.get();
+      },
+      60s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
 
   // Five flashes, each with a beep on both sinks, from a second in, 0.6 s apart.
@@ -238,15 +243,26 @@ void expectBeepsWithTheirFlashes(Heard heard, bool defaultMicrophone) {
     system.beepAt(moments.back());
     microphone.beepAt(moments.back());
   }
+  // How late each flash really reached the server after its beep's moment, between the paint's
+  // start and the server's answer to it: a busy machine wakes this thread late now and then, and
+  // the beep, already written ahead, keeps its moment.
+  struct Lateness {
+    double least, most;
+  };
+  std::vector<Lateness> lateness;
   for (int i = 0; i < kFlashes; ++i) {
     session.mainQueue.runUntil([] { return false; }, std::chrono::duration_cast<std::chrono::milliseconds>(
                                                          moments[i] - Clock::now() - 20ms));
     std::this_thread::sleep_until(moments[i]);
+    const Clock::time_point painting = Clock::now();
     paint(i % 2 == 0 ? 0x00ffffffu : 0u);
+    const Clock::time_point painted = Clock::now();
+    lateness.push_back({std::chrono::duration<double>(painting - moments[i]).count(),
+                        std::chrono::duration<double>(painted - moments[i]).count()});
   }
   session.mainQueue.runUntil([] { return false; }, 800ms);
   bool stopped = false;
-  m.stopRecording([&] { stopped = true; });
+  m.recordingRoad().stopRecording([&] { stopped = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return stopped; }, 180s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
   ASSERT_TRUE(m.project.get());
@@ -262,7 +278,7 @@ void expectBeepsWithTheirFlashes(Heard heard, bool defaultMicrophone) {
   settings.includesAudio = true;
   const fs::path movie = session.home.root() / "flashes.mp4";
   bool exported = false;
-  m.export_(settings, movie, [&] { exported = true; });
+  m.exporting().export_(settings, movie, [&] { exported = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 1200s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
 
@@ -276,11 +292,14 @@ void expectBeepsWithTheirFlashes(Heard heard, bool defaultMicrophone) {
     const std::vector<double> onsets = beepOnsets(sound, probed->audio()->start, frequency);
     ASSERT_EQ(onsets.size(), std::size_t{kFlashes}) << "each beep is in the export";
     for (int i = 0; i < kFlashes; ++i) {
-      // The flash came after the frame before it and by the frame that shows it.
-      EXPECT_GE(onsets[i], flashes[i].before - kAllowedSkew)
-          << "beep " << i << " at " << onsets[i] << " s, its flash at " << flashes[i].at << " s";
-      EXPECT_LE(onsets[i], flashes[i].at + kAllowedSkew)
-          << "beep " << i << " at " << onsets[i] << " s, its flash at " << flashes[i].at << " s";
+      // The flash came after the frame before it and by the frame that shows it, where the beep
+      // is, moved by as late as the flash was drawn.
+      EXPECT_GE(onsets[i] + lateness[i].most, flashes[i].before - kAllowedSkew)
+          << "beep " << i << " at " << onsets[i] << " s, its flash at " << flashes[i].at << " s, drawn "
+          << lateness[i].least << "-" << lateness[i].most << " s after the beep's moment";
+      EXPECT_LE(onsets[i] + lateness[i].least, flashes[i].at + kAllowedSkew)
+          << "beep " << i << " at " << onsets[i] << " s, its flash at " << flashes[i].at << " s, drawn "
+          << lateness[i].least << "-" << lateness[i].most << " s after the beep's moment";
     }
   }
 }
@@ -291,10 +310,9 @@ TEST(AppModelSyncRoadXvfbTest, EachSystemAudioBeepStartsWithItsFlashInTheExport)
   expectBeepsWithTheirFlashes(Heard::systemAudio, true);
 }
 
-// Off for now: with voice processing the microphone's beeps come 5-26 ms after their flashes from
-// one run to the next (the processing itself delays them some 5 ms), so the 20 ms are not held
-// every time.
-TEST(AppModelSyncRoadXvfbTest, DISABLED_EachBeepOfTheDefaultMicrophoneStartsWithItsFlashInTheExport) {
+// Voice processing's noise suppression takes a few milliseconds of each beep's start as it learns
+// the tone (later beeps are heard 3-7 ms later than the first), well inside the skew allowed.
+TEST(AppModelSyncRoadXvfbTest, EachBeepOfTheDefaultMicrophoneStartsWithItsFlashInTheExport) {
   VX_REQUIRE_TEST_DISPLAY();
   VX_REQUIRE_XVFB();
   expectBeepsWithTheirFlashes(Heard::microphone, true);

@@ -221,6 +221,55 @@ TEST_F(ProjectBuilderTest, SystemAudioThatBeganLatePlaysAtItsOwnTime) {
   }
 }
 
+// A desktop that kept the clicks back: the pointer rests at a button, which turns dark 0.5 s after
+// it arrived, and elsewhere where nothing changes. The moment of work is found in the movie itself,
+// kept with the events as inferred, and zoomed on; it is counted as no click.
+TEST_F(ProjectBuilderTest, WhereTheDesktopKeptTheClicksBackTheMomentsOfWorkComeFromThePictures) {
+  const fs::path movie = *media / "button.mov";
+  ASSERT_TRUE(
+      testing::ffmpeg("-f lavfi -i color=c=0xd0d0d0:size=640x400:rate=30 -vf "
+                      "\"drawbox=x=390:y=140:w=40:h=24:color=0x204090:t=fill:enable='gte(t,1.5)'\" -t 4 "
+                      "-c:v libx264 -preset ultrafast -pix_fmt yuv420p " +
+                      testing::quoted(movie)));
+  const UnitPoint2 home{100.0 / 640, 300.0 / 400}, button{410.0 / 640, 152.0 / 400},
+      away{100.0 / 640, 80.0 / 400};
+  std::vector<CursorSample> samples;
+  for (int i = 0; i <= 120; ++i) {
+    const double t = i / 30.0;
+    const UnitPoint2 at = t < 0.8   ? UnitPoint2::lerp(home, button, t / 0.8)
+                          : t < 3.0 ? button
+                          : t < 3.3 ? UnitPoint2::lerp(button, away, (t - 3.0) / 0.3)
+                                    : away;
+    samples.push_back({t, at});
+  }
+  ProjectBuildRequest r = request(std::nullopt, false);
+  r.result.videoURL = movie;
+  r.result.duration = r.result.metadata.duration = 4;
+  r.result.metadata.cursorSamples = samples;
+  r.result.metadata.health.keyboardCaptured = false;
+  auto built = ProjectBuilder::build(r);
+  ASSERT_TRUE(built) << built.error().message();
+  const auto& clicks = built->project.metadata.clicks.get();
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_TRUE(clicks[0].isInferred);
+  EXPECT_LT(clicks[0].position.distance(button), 0.01);
+  EXPECT_GE(clicks[0].t, 0.8);
+  EXPECT_LT(clicks[0].t, 1.5);
+  ASSERT_EQ(built->project.zoomEvents.size(), 1u);
+  EXPECT_TRUE(built->project.zoomEvents[0].isAutomatic);
+  EXPECT_LT(built->project.zoomEvents[0].start, 1.5);
+  EXPECT_GT(built->project.zoomEvents[0].end(), 1.5);
+  EXPECT_EQ(built->report.clicksDetected, 0);
+
+  // Where the input was read, no clicks are no clicks: nothing is taken from the pictures.
+  r.result.metadata.health.keyboardCaptured = true;
+  auto read = ProjectBuilder::build(r);
+  ASSERT_TRUE(read) << read.error().message();
+  EXPECT_TRUE(read->project.metadata.clicks.empty());
+  EXPECT_TRUE(read->project.zoomEvents.empty());
+  fs::remove(movie);
+}
+
 TEST_F(ProjectBuilderTest, FilesNamedButMissingAreSkippedAndAMissingScreenMovieFails) {
   auto built = ProjectBuilder::build(request("gone.m4a", false));
   ASSERT_TRUE(built) << built.error().message();

@@ -17,6 +17,7 @@
 #include "AppModelFixtures.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/ProjectSaver.h"
+#include "appmodel/RecordingRoad.h"
 #include "appmodel/SettingsStore.h"
 #include "support/CaptureEngineFakes.h"
 
@@ -78,7 +79,7 @@ class RecordingRoadTest : public ::testing::Test {
       revealed.push_back(file);
     };
     model = std::make_unique<AppModel>(std::move(services));
-    model->recordConfig.modify([](RecordSettings& s) {
+    model->recordingRoad().recordConfig.modify([](RecordSettings& s) {
       s.countdown = 0;
       s.capturesMicrophone = false;
     });
@@ -92,9 +93,10 @@ class RecordingRoadTest : public ::testing::Test {
 
   // Begins a recording, feeds it `seconds` of frames and waits until it records.
   void record(double seconds) {
-    model->beginRecording(CaptureTarget::display(0));
-    ASSERT_TRUE(runUntil([&] { return model->captureState.get() == CaptureState::recording(); }));
-    ASSERT_TRUE(runUntil([&] { return !model->startTask.get(); }));
+    model->recordingRoad().beginRecording(CaptureTarget::display(0));
+    ASSERT_TRUE(
+        runUntil([&] { return model->recordingRoad().captureState.get() == CaptureState::recording(); }));
+    ASSERT_TRUE(runUntil([&] { return !model->recordingRoad().startTask.get(); }));
     parts->frames(clock, seconds);
   }
 
@@ -111,7 +113,7 @@ class RecordingRoadTest : public ::testing::Test {
   // Stops and waits for the stop and its build to end.
   void stop() {
     bool stopped = false;
-    model->stopRecording([&] { stopped = true; });
+    model->recordingRoad().stopRecording([&] { stopped = true; });
     ASSERT_TRUE(runUntil([&] { return stopped; }));
   }
 

@@ -13,6 +13,8 @@
 #include "AppModelFixtures.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/ProjectSaver.h"
+#include "appmodel/RecordingRoad.h"
+#include "appmodel/SensitiveScanJob.h"
 #include "appmodel/SettingsStore.h"
 #include "capture/SystemCaptureEnvironment.h"
 #include "platform/dispatch/ManualMainQueue.h"
@@ -68,17 +70,18 @@ class XvfbRecordingSession {
     const xcb_window_t window =
         x.createWindow({.netTitle = "Recording road", .x = 100, .y = 100, .width = 600, .height = 400});
     x.movePointer(200, 200);
-    model->beginRecording(CaptureTarget::display(displays->front().id));
+    model->recordingRoad().beginRecording(CaptureTarget::display(displays->front().id));
     if (!mainQueue.runUntil(
             [&] {
-              return model->captureState.get() == CaptureState::recording() || model->errorMessage.get();
+              return model->recordingRoad().captureState.get() == CaptureState::recording() ||
+                     model->errorMessage.get();
             },
             60s) ||
         model->errorMessage.get()) {
       return false;
     }
     if (onRecording) onRecording();
-    workingFolder = model->capture()->recordingFolder();
+    workingFolder = model->recordingRoad().capture()->recordingFolder();
     const auto begin = std::chrono::steady_clock::now();
     for (int step = 0; std::chrono::steady_clock::now() - begin < length; ++step) {
       const std::uint32_t colour = (step % 2) ? 0x00ff4020u : 0x002040ffu;
@@ -94,7 +97,7 @@ class XvfbRecordingSession {
       mainQueue.runUntil([] { return false; }, 100ms);
     }
     bool stopped = false;
-    model->stopRecording([&] { stopped = true; });
+    model->recordingRoad().stopRecording([&] { stopped = true; });
     const bool built = mainQueue.runUntil([&] { return stopped; }, 180s);
     x.destroyWindow(window);
     return built && !model->errorMessage.get();
@@ -106,9 +109,9 @@ class XvfbRecordingSession {
   bool finishScan(std::chrono::seconds limit) {
     return mainQueue.runUntil(
         [&] {
-          if (model->notice.get() == std::optional<Notice>(AppModel::keyringReason()))
+          if (model->notice.get() == std::optional<Notice>(SensitiveScanJob::keyringReason()))
             model->notice.set(std::nullopt);
-          return !model->redactionTask.get();
+          return !model->sensitiveScan().redactionTask.get();
         },
         limit);
   }

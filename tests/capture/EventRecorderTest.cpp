@@ -12,8 +12,8 @@
 
 #include "platform/dispatch/ManualClock.h"
 #include "platform/dispatch/ManualMainQueue.h"
-#include "platform/display/FakeDesktop.h"
 #include "platform/display/portal/WaylandDesktop.h"
+#include "support/FakeDesktop.h"
 #include "support/HandClock.h"
 
 namespace vx {

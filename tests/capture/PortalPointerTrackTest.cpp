@@ -6,9 +6,9 @@
 #include "capture/EventRecorder.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/dispatch/ManualMainQueue.h"
-#include "platform/display/FakeDesktop.h"
 #include "platform/display/portal/WaylandDesktop.h"
 #include "platform/media/pipewire/PipeWireStream.h"
+#include "support/FakeDesktop.h"
 #include "support/PipeWireProducer.h"
 #include "support/HandClock.h"
 

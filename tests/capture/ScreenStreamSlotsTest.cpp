@@ -12,9 +12,9 @@
 
 #include "capture/ScreenStream.h"
 #include "capture/SegmentWriter.h"
-#include "platform/dispatch/FakeMemoryPressure.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/dispatch/SerialQueue.h"
+#include "support/FakeMemoryPressure.h"
 #include "support/FakeMovieWriter.h"
 #include "support/SyntheticMedia.h"
 

@@ -11,12 +11,12 @@
 
 #include "capture/SegmentWriter.h"
 #include "platform/audio/AudioCapture.h"
-#include "platform/dispatch/FakeMemoryPressure.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/dispatch/SerialQueue.h"
-#include "platform/display/FakeDesktop.h"
-#include "platform/display/FakeScreenGrabber.h"
+#include "support/FakeDesktop.h"
+#include "support/FakeMemoryPressure.h"
 #include "support/FakeMovieWriter.h"
+#include "support/FakeScreenGrabber.h"
 #include "support/SyntheticMedia.h"
 
 namespace vx {

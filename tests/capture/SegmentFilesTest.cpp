@@ -10,7 +10,7 @@
 #include "platform/dispatch/ManualClock.h"
 #include "platform/media/MovieAsset.h"
 #include "support/FakeMovieWriter.h"
-#include "support/LeakSuppressions.h"
+#include "platform/sanitizer/SanitizerDefaults.h"
 #include "support/MovieProbe.h"
 #include "support/SyntheticMedia.h"
 

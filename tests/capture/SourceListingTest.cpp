@@ -2,9 +2,9 @@
 #include <unistd.h>
 
 #include "capture/SourceListing.h"
-#include "platform/display/FakeDesktop.h"
 #include "platform/display/WindowProtectionMark.h"
 #include "platform/display/x11/X11Desktop.h"
+#include "support/FakeDesktop.h"
 #include "support/TestXServer.h"
 
 namespace vx::SourceListingTests {

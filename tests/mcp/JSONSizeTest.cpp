@@ -38,7 +38,29 @@ TEST(JSONSize, CountsTheCompactTextExactly) {
     EXPECT_EQ(JSONSize::compact(value, SIZE_MAX), text.size()) << text;
     EXPECT_EQ(JSONSize::compact(value, text.size()), text.size()) << text;
     EXPECT_EQ(JSONSize::compact(value, text.size() - 1), std::nullopt) << text;
+    // The writer says the same of the compact text while it writes the pretty one.
+    std::string pretty;
+    EXPECT_EQ(value.appendMeasuredData(pretty, {.pretty = true}), text.size()) << text;
+    EXPECT_EQ(pretty, *value.data(true));
   }
+}
+
+// Texts are looked at eight bytes a time: a byte to escape or check counts the same wherever it
+// falls in such a word, and so does a pretty JSON text held in a string, full of line feeds.
+TEST(JSONSize, CountsAStringWhereverItsSpecialBytesFall) {
+  const std::string_view specials[] = {"\"",   "\\",       "\n",           "\t",   "\x01",
+                                       "\x7F", "\xC3\xA9", "\xE2\x80\xA2", "\xFF", "\xC3"};
+  for (const std::string_view special : specials) {
+    for (std::size_t at = 0; at < 20; ++at) {
+      const std::string text =
+          std::string(at, 'a') + std::string(special) + std::string(19 - at, 'b') + "\n\"";
+      EXPECT_EQ(JSONSize::ofString(text), JSONValue(text).data()->size()) << at;
+    }
+  }
+  const JSONValue document = JSONValue::object(
+      {{"list", JSONValue::array({1.5, "a \"quoted\" word", nullptr})}, {"name", "caf\u00E9 \\ back"}});
+  const std::string pretty = *document.data(true);
+  EXPECT_EQ(JSONSize::ofString(pretty), JSONValue(pretty).data()->size());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "mcp/JSONSize.h"
 #include "mcp/MCPErrorCode.h"
 #include "mcp/ToolResult.h"
 
@@ -27,6 +28,20 @@ TEST(ToolResultTest, OkCarriesTheSummaryThePrettyDataAndTheDataItself) {
   EXPECT_EQ(textOf(unwritable, 0), "Rendered.\n\n");
 }
 
+// The size it reports is the result's compact text, escapes of the pretty text in it included.
+TEST(ToolResultTest, OkMeasuredReportsTheCompactSizeOfTheResult) {
+  const JSONValue values[] = {
+      JSONValue::object({{"name", "a \"quoted\" caf\u00E9"}, {"at", JSONValue::array({0.25, 12, -3.5e-9})}}),
+      JSONValue(std::numeric_limits<double>::infinity()),
+      JSONValue::array({}),
+  };
+  for (const JSONValue& value : values) {
+    const ToolResult::Measured measured = ToolResult::okMeasured(value, "Shown \"here\".");
+    EXPECT_EQ(measured.bytes, JSONSize::compact(measured.result, SIZE_MAX));
+    EXPECT_EQ(measured.result, ToolResult::ok(value, "Shown \"here\"."));
+  }
+}
+
 // Indentation would take the result beyond what a client reads at once; the data fits without it.
 TEST(ToolResultTest, OkWritesCompactTextWhenPrettyTextWouldNotFit) {
   // 120,000 numbers forty levels deep: each takes two bytes, and eighty of indentation.
@@ -37,6 +52,7 @@ TEST(ToolResultTest, OkWritesCompactTextWhenPrettyTextWouldNotFit) {
   EXPECT_EQ(textOf(result, 0), "Big.\n\n" + *value.data());
   EXPECT_EQ(*result["structuredContent"], value);
   EXPECT_TRUE(ToolResult::sizeWithinLimit(result));
+  EXPECT_EQ(ToolResult::okMeasured(value, "Big.").bytes, ToolResult::sizeWithinLimit(result));
 }
 
 TEST(ToolResultTest, FailureCarriesTheCodeAsPrefixAndInStructuredContent) {

@@ -90,6 +90,13 @@ for elf in "${elves[@]}"; do
   if grep -qxF "${elf#"$root"/}" <<<"$unfortified"; then options+=(--nofortify); fi
   hardening-check "${options[@]}" "$elf" >>"$work/hardening.log" 2>&1 || fail "hardening-check: $(cat "$work/hardening.log")"
 done
+# None of the tests' doubles is shipped (fake drivers and desktops, the clock, queue and timers moved
+# by hand, the test-pattern camera and tone, the privacy scan's synthetic recording): a program or
+# module that held one would name its type among its run-time type names.
+for elf in "${elves[@]}"; do
+  double=$(grep -aoE 'N2vx[0-9]+(Fake|Manual|TestPattern|TestTone|RedactionFixture)[A-Za-z0-9]*' "$elf" | sort -u | tr '\n' ' ' || true)
+  [ -z "$double" ] || fail "${elf#"$root"/} holds test doubles: $double"
+done
 for program in vexmara vexmara-mcp; do
   readelf -l "$root/usr/bin/$program" | grep -q 'program interpreter' || fail "$program is not a dynamic program"
   ! grep -qaE 'icudt[0-9]+l|OpenSSL [0-9]' "$root/usr/bin/$program" || fail "$program holds a copy of ICU or OpenSSL"

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectFiles.h"
 #include "appmodel/ProjectSaver.h"
 #include "appmodel/SettingsStore.h"
 #include "core/Project/DemoProject.h"
@@ -194,7 +195,7 @@ class AppModelFixture : public ::testing::Test {
   // Opens `url` and waits for it to have opened (or failed).
   void open(const std::filesystem::path& url) {
     bool done = false;
-    model->openProject(url, [&] { done = true; });
+    model->projectFiles().openProject(url, [&] { done = true; });
     ASSERT_TRUE(runUntil([&] { return done; }));
   }
 

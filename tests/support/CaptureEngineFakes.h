@@ -19,7 +19,7 @@
 #include "capture/SegmentWriter.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/dispatch/ManualMainQueue.h"
-#include "platform/display/FakeDesktop.h"
+#include "support/FakeDesktop.h"
 #include "support/FakeMovieWriter.h"
 #include "support/SyntheticMedia.h"
 

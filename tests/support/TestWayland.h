@@ -77,18 +77,19 @@ struct TestChooser {
 // A window of the test's own on XWayland: a background colour with a bar of another that moves.
 class TestWaylandWindow {
  public:
-  // On `display` (absent: the test desktop's XWayland), `width` × `height` at the top left.
+  // On `display` (absent: the test desktop's XWayland), `width` × `height` at the top left. One
+  // `placedByItself` (override-redirect) lies exactly there, above every managed window.
   TestWaylandWindow(std::uint32_t background, std::uint32_t bar, const char* display = nullptr,
-                    int width = testWaylandWidth, int height = testWaylandHeight)
+                    int width = testWaylandWidth, int height = testWaylandHeight, bool placedByItself = false)
       : background_(background), bar_(bar), width_(width), height_(height) {
     connection_ = xcb_connect(display ? display : testWaylandXDisplay(), nullptr);
     if (xcb_connection_has_error(connection_)) return;
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
     window_ = xcb_generate_id(connection_);
-    const std::uint32_t values[] = {background_, XCB_EVENT_MASK_EXPOSURE};
+    const std::uint32_t values[] = {background_, placedByItself ? 1u : 0u, XCB_EVENT_MASK_EXPOSURE};
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, width_, height_, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
     gc_ = xcb_generate_id(connection_);
     xcb_create_gc(connection_, gc_, window_, 0, nullptr);
     xcb_map_window(connection_, window_);
@@ -114,6 +115,11 @@ class TestWaylandWindow {
   void draw(int barX) {
     fill(background_, 0, 0, width_, height_);
     fill(bar_, barX, 0, 80, height_);
+    xcb_free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  }
+  // A rectangle in `colour`, on the server when this returns.
+  void paint(std::uint32_t colour, int x, int y, int width, int height) {
+    fill(colour, x, y, width, height);
     xcb_free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
   }
 

@@ -43,7 +43,7 @@ void BM_PreviewCoverPass(benchmark::State& st) {
   }
   const PixelBuffer* inMemory = variant == 1 ? &pixels : nullptr;
   const auto frame = [&] {
-    return r.render(state, project, *screen, nullptr, nullptr, nullptr, nullptr, *into, true, {}, inMemory);
+    return r.render(state, project, {.screen = &*screen, .screenPixels = inMemory}, *into, true);
   };
   if (!frame()) return st.SkipWithError("the frame could not be drawn");
   for (auto _ : st) {

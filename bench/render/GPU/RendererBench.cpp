@@ -72,9 +72,9 @@ void BM_RenderFrameWithReadBack(benchmark::State& st) {
   auto into = r.makeTexture(width, height);
   Scene s = scene(width, height);
   // The first frame compiles the kernels' machine code (llvmpipe does so at first dispatch).
-  (void)r.render(s.state, s.project, *screen, nullptr, nullptr, nullptr, nullptr, *into, true);
+  (void)r.render(s.state, s.project, {.screen = &*screen}, *into, true);
   for (auto _ : st) {
-    auto drawn = r.render(s.state, s.project, *screen, nullptr, nullptr, nullptr, nullptr, *into, false);
+    auto drawn = r.render(s.state, s.project, {.screen = &*screen}, *into, false);
     auto pixels = r.readPixels(*into);
     if (!drawn || !pixels) st.SkipWithError("render failed");
     benchmark::DoNotOptimize(pixels);
@@ -263,9 +263,9 @@ BENCHMARK(BM_RegionBlur1080p)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond)->
 void BM_LayerPicture(benchmark::State& st) {
   int n = 0;
   for (auto _ : st) {
-    LayerSpec spec{{LayerSpec::Kind::Caption{fmt::format("Caption number {} on the timeline", n++), {}, -1, CaptionStyle::minimal,
-                                             CaptionFont::system}},
-                   45, RGBAColor::white(), RGBAColor{0, 0, 0, 0.6}, RGBAColor::white(), 1920};
+    LayerSpec spec{LayerSpec::Caption{fmt::format("Caption number {} on the timeline", n++), {}, -1, CaptionStyle::minimal,
+                                      CaptionFont::system},
+                   45, RGBAColor::white(), RGBAColor{0, 0, 0, 0.6}, RGBAColor::white(), {1920, 1080}};
     benchmark::DoNotOptimize(spec.render());
   }
 }

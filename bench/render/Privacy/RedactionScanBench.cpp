@@ -22,8 +22,8 @@
 #include "core/Project/ProjectPackage.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/vision/TextRecognizer.h"
-#include "render/Privacy/RedactionFixture.h"
 #include "render/Privacy/RedactionScanner.h"
+#include "tests/support/RedactionFixture.h"
 
 namespace vx::RedactionScanBenches {
 namespace {

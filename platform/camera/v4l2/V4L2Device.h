@@ -1,8 +1,8 @@
 #pragma once
 // The kernel as the V4L2 camera sees it: the few system calls it makes on a video node. The real
-// one passes them to the kernel; FakeV4L2Device plays a camera driver, so that the streaming loop
-// above it runs in tests. Failures come back as the system calls report them: -1 (or MAP_FAILED)
-// with the reason in errno.
+// one passes them to the kernel; the tests' FakeV4L2Device (tests/support) plays a camera driver, so
+// that the streaming loop above it runs in tests. Failures come back as the system calls report
+// them: -1 (or MAP_FAILED) with the reason in errno.
 
 #include <poll.h>
 #include <sys/types.h>

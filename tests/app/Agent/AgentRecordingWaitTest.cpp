@@ -15,6 +15,7 @@
 #include "app/Agent/AppMCPBackend.h"
 #include "app/Agent/MCPConsent.h"
 #include "app/Agent/MCPHostQuit.h"
+#include "appmodel/RecordingRoad.h"
 #include "support/AppModelFixture.h"
 #include "support/CaptureEngineFakes.h"
 
@@ -65,7 +66,7 @@ class AgentRecordingWait : public testing::AppModelFixture {
     s.capture = std::make_unique<CaptureEngine>(
         recordings(), testing::fakeEngineEnvironment(engineDesktop, main, clock, parts));
     makeModel(std::move(s));
-    model->recordConfig.modify([](RecordSettings& settings) {
+    model->recordingRoad().recordConfig.modify([](RecordSettings& settings) {
       settings.countdown = 0;
       settings.capturesMicrophone = false;
       settings.capturesSystemAudio = false;
@@ -77,8 +78,9 @@ class AgentRecordingWait : public testing::AppModelFixture {
     // As the recorder does: the aspect lock into the settings, then the model's start.
     environment.startForAgent = [this](const CaptureTarget& target, AspectLock aspect,
                                        std::optional<std::uint32_t>) {
-      model->recordConfig.modify([aspect](RecordSettings& settings) { settings.aspectLock = aspect; });
-      model->beginRecording(target);
+      model->recordingRoad().recordConfig.modify(
+          [aspect](RecordSettings& settings) { settings.aspectLock = aspect; });
+      model->recordingRoad().beginRecording(target);
     };
     environment.showMainWindow = [] {};
     environment.displayScale = [](std::uint32_t) { return std::optional<double>(1.0); };
@@ -86,7 +88,8 @@ class AgentRecordingWait : public testing::AppModelFixture {
     environment.microphones = [] { return std::vector<AppMCPBackend::Device>{}; };
     environment.clock = &agentClock;
     backend = std::make_unique<AppMCPBackend>(*model, main, *consent, environment);
-    states = model->captureState.subscribe([this](const CaptureState& state) { seen.push_back(state); });
+    states = model->recordingRoad().captureState.subscribe(
+        [this](const CaptureState& state) { seen.push_back(state); });
   }
 
   void TearDown() override {
@@ -136,13 +139,13 @@ class AgentRecordingWait : public testing::AppModelFixture {
 };
 
 TEST_F(AgentRecordingWait, AStartPastItsDeadlineIsCancelledBeforeItFailsAndALateStreamRecordsNothing) {
-  model->recordConfig.modify([](RecordSettings& settings) {
+  model->recordingRoad().recordConfig.modify([](RecordSettings& settings) {
     settings.capturesMicrophone = true;
     settings.capturesSystemAudio = true;
     settings.countdown = 5;
     settings.aspectLock = AspectLock::square;
   });
-  const RecordSettings user = *model->recordConfig;
+  const RecordSettings user = *model->recordingRoad().recordConfig;
   // The stream does not deliver until the test says so.
   parts->onStartStream = startHold.point();
 
@@ -156,12 +159,12 @@ TEST_F(AgentRecordingWait, AStartPastItsDeadlineIsCancelledBeforeItFailsAndALate
   const LetGo letGo{*this};
   ASSERT_TRUE(pump([&] { return startHold.isEntered(); }));
   ASSERT_TRUE(untilTheCallSleeps());
-  const TaskHandle start = *model->startTask;
+  const TaskHandle start = *model->recordingRoad().startTask;
   ASSERT_TRUE(start);
   // While the start waits, the user's choices are back; only the request's aspect lock holds.
   RecordSettings during = user;
   during.aspectLock = AspectLock::widescreen;
-  EXPECT_EQ(*model->recordConfig, during);
+  EXPECT_EQ(*model->recordingRoad().recordConfig, during);
 
   // Just short of the deadline (no countdown: 15 s) the start still waits.
   agentClock.advance(14'900ms);
@@ -182,25 +185,27 @@ TEST_F(AgentRecordingWait, AStartPastItsDeadlineIsCancelledBeforeItFailsAndALate
   EXPECT_EQ(result.error().code, MCPErrorCode::failed);
   EXPECT_EQ(result.error().message, AgentStart::kDidNotStart);
 
-  ASSERT_TRUE(runUntil([&] { return !model->startTask.get(); }));
+  ASSERT_TRUE(runUntil([&] { return !model->recordingRoad().startTask.get(); }));
   main.runPending();
   EXPECT_FALSE(everRecorded());
-  EXPECT_EQ(*model->captureState, CaptureState::idle());
-  EXPECT_EQ(model->capture()->state(), CaptureState::idle());
+  EXPECT_EQ(*model->recordingRoad().captureState, CaptureState::idle());
+  EXPECT_EQ(model->recordingRoad().capture()->state(), CaptureState::idle());
   EXPECT_TRUE(parts->journal.has("stream.stop"));
   EXPECT_TRUE(!std::filesystem::exists(recordings()) || std::filesystem::is_empty(recordings()));
-  EXPECT_FALSE(model->recordingStartedBy->has_value());
-  EXPECT_EQ(*model->recordConfig, user);
+  EXPECT_FALSE(model->recordingRoad().recordingStartedBy->has_value());
+  EXPECT_EQ(*model->recordingRoad().recordConfig, user);
 }
 
 TEST_F(AgentRecordingWait, ACancelWhileTheUsersStopFinishesWaitsFiveSecondsOfItsClockAndReturns) {
-  model->beginRecording(CaptureTarget::display(1));
-  ASSERT_TRUE(
-      runUntil([&] { return *model->captureState == CaptureState::recording() && !*model->startTask; }));
+  model->recordingRoad().beginRecording(CaptureTarget::display(1));
+  ASSERT_TRUE(runUntil([&] {
+    return *model->recordingRoad().captureState == CaptureState::recording() &&
+           !*model->recordingRoad().startTask;
+  }));
   parts->onStopStream = stopHold.point();
   bool stopped = false;
-  model->stopRecording([&] { stopped = true; });
-  ASSERT_TRUE(runUntil([&] { return *model->captureState == CaptureState::finishing(); }));
+  model->recordingRoad().stopRecording([&] { stopped = true; });
+  ASSERT_TRUE(runUntil([&] { return *model->recordingRoad().captureState == CaptureState::finishing(); }));
 
   // The engine refuses a cancel while it finishes; the agent's cancel waits for idle, at most 5 s.
   auto call = std::async(std::launch::async, [&] { backend->cancel(); });
@@ -212,13 +217,13 @@ TEST_F(AgentRecordingWait, ACancelWhileTheUsersStopFinishesWaitsFiveSecondsOfIts
   agentClock.advance(100ms);
   ASSERT_TRUE(pump([&] { return isReady(call); }));
   call.get();
-  EXPECT_EQ(*model->captureState, CaptureState::finishing());
-  EXPECT_FALSE(model->recordingStartedBy->has_value());
+  EXPECT_EQ(*model->recordingRoad().captureState, CaptureState::finishing());
+  EXPECT_FALSE(model->recordingRoad().recordingStartedBy->has_value());
 
   // The user's stop goes on to its end.
   stopHold.release();
   ASSERT_TRUE(runUntil([&] { return stopped; }));
-  EXPECT_EQ(*model->captureState, CaptureState::idle());
+  EXPECT_EQ(*model->recordingRoad().captureState, CaptureState::idle());
 }
 
 }  // namespace vx::agent_recording_wait_tests

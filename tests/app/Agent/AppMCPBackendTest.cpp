@@ -17,6 +17,8 @@
 #include "app/Agent/AppMCPBackend.h"
 #include "app/Agent/MCPConsent.h"
 #include "app/Agent/MCPHostQuit.h"
+#include "appmodel/ProjectExport.h"
+#include "appmodel/RecordingRoad.h"
 #include "core/Project/ExportSettings.h"
 #include "platform/dispatch/ThreadPriority.h"
 #include "support/AppModelFixture.h"
@@ -141,13 +143,13 @@ TEST_F(AgentBackend, AnOpenThatFailsAnswersTheAgentAndLeavesNoErrorForThePerson)
 }
 
 TEST_F(AgentBackend, AnExportWhileTheEditorExportsIsBusyAndTheUIToolsAreRefused) {
-  model->isExporting.set(true);
+  model->exporting().isExporting.set(true);
   const auto busy = onConnection(
       [&] { return backend->export_(openID(), ExportSettings{}, root / "x.mp4", nullptr, nullptr); });
   ASSERT_FALSE(busy);
   EXPECT_EQ(busy.error().code, MCPErrorCode::busy);
   EXPECT_EQ(busy.error().message, "Vexmara is already exporting.");
-  EXPECT_TRUE(*model->isExporting);
+  EXPECT_TRUE(*model->exporting().isExporting);
 
   const auto ui = onConnection([&] { return backend->uiOpenApp("gimp"); });
   ASSERT_FALSE(ui);
@@ -226,21 +228,21 @@ TEST_F(AgentBackend, AnAgentThatGoesEndsItsExportAsCancelDoesAndLeavesNoFile) {
   EXPECT_FALSE(std::filesystem::exists(movie));
   for (const auto& entry : std::filesystem::directory_iterator(root))
     EXPECT_EQ(entry.path().string().find(".partial"), std::string::npos) << entry.path();
-  EXPECT_FALSE(*model->isExporting);
+  EXPECT_FALSE(*model->exporting().isExporting);
   EXPECT_EQ(model->project->value(), before);
 }
 
 TEST_F(AgentBackend, StartChecksComeBeforeAnyChangeAndStopNeedsARecording) {
   statuses[Permission::screenRecording] = PermissionStatus::denied;
-  const RecordSettings before = *model->recordConfig;
+  const RecordSettings before = *model->recordingRoad().recordConfig;
   RecordRequest request;
   request.target = RecordRequest::Display{"display-1"};
   request.countdown = 0;
   const auto refused = onConnection([&] { return backend->startRecording(request, "agent"); });
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().code, MCPErrorCode::permissionMissing);
-  EXPECT_EQ(*model->recordConfig, before);
-  EXPECT_FALSE(model->recordingStartedBy->has_value());
+  EXPECT_EQ(*model->recordingRoad().recordConfig, before);
+  EXPECT_FALSE(model->recordingRoad().recordingStartedBy->has_value());
 
   const auto stop = onConnection([&] { return backend->stopRecording(); });
   ASSERT_FALSE(stop);
@@ -258,13 +260,13 @@ TEST_F(AgentBackend, APauseThatCannotPauseSaysWhy) {
       {CaptureState::finishing(), "Nothing is recording."},
   };
   for (const auto& [state, message] : cases) {
-    model->captureState.set(state);
+    model->recordingRoad().captureState.set(state);
     const auto paused = onConnection([&] { return backend->pause(); });
     ASSERT_FALSE(paused) << message;
     EXPECT_EQ(paused.error().code, MCPErrorCode::notRecording);
     EXPECT_EQ(paused.error().message, message);
   }
-  model->captureState.set(CaptureState::idle());
+  model->recordingRoad().captureState.set(CaptureState::idle());
 }
 
 TEST_F(AgentBackend, ListsKeptProjectsNewestFirst) {

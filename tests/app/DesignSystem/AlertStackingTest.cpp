@@ -11,6 +11,7 @@
 #include "app/DesignSystem/AlertBox.h"
 #include "app/DesignSystem/Alerter.h"
 #include "app/DesignSystem/StyledButton.h"
+#include "app/Model/SheetOpening.h"
 #include "app/Model/SheetWindow.h"
 
 namespace vx::alert_stacking_tests {
@@ -88,6 +89,29 @@ TEST_F(AlertStacking, AnErrorComesOverTheSheetWhoseWorkFailed) {
   QApplication::processEvents();
   EXPECT_TRUE(sheet->isVisible());
   EXPECT_NE(shownAlert(window), nullptr);
+}
+
+// The other way round: a sheet opened while a notice is up (a recording's fault told as it ended,
+// then the ready sheet) waits for the notice's answer rather than coming up beside it.
+TEST(SheetOpening, ASheetOpenedUnderANoticeWaitsForItsAnswer) {
+  QWidget window;
+  window.resize(900, 600);
+  window.show();
+  MessageBoxAlerter alerter;
+  alerter.show(alertOf(Alert::Style::informational, "No system audio", {"OK"}), &window, [](int) {});
+  QApplication::processEvents();
+  AlertBox* notice = shownAlert(window);
+  ASSERT_NE(notice, nullptr);
+  auto* sheet = new QDialog(&window, kSheetWindowFlags);
+  sheet->setWindowModality(Qt::WindowModal);
+  SheetOpening::openOnShownWindow(sheet);
+  QApplication::processEvents();
+  EXPECT_FALSE(sheet->isVisible()) << "two sheets at once";
+  notice->buttons()[0]->click();
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_TRUE(sheet->isVisible()) << "the sheet never came";
+  EXPECT_EQ(shownAlert(window), nullptr);
 }
 
 }  // namespace

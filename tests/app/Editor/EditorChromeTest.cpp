@@ -121,6 +121,20 @@ TEST(EditorChromeRules, TheReadySheetTellsOfAMissingPointerTrackOnlyForAnEmbedde
   EXPECT_EQ(std::string(EditorChrome::kNoPointerTrackNoInputNote).find("click"), std::string::npos);
 }
 
+TEST(EditorChromeRules, TheReadySheetSaysZoomsTakenFromThePicturesComeFromWhereTheWorkHappened) {
+  DemoProject inferred;
+  inferred.metadata.cursorSamples = {{0, {0.5, 0.5}, CursorKind::arrow}};
+  inferred.metadata.health.keyboardCaptured = false;
+  inferred.metadata.clicks = {ClickEvent(UUID::random(), 1, {0.4, 0.4}, MouseButton::left)};
+  DemoProject clicked = inferred;
+  inferred.metadata.clicks.mutate()[0].isInferred = true;
+  DirectorReport zoomed;
+  zoomed.zoomsAdded = 1;
+  EXPECT_EQ(EditorChrome::readyLines(zoomed, &inferred).pointerNote, EditorChrome::kZoomsFromWorkNote);
+  EXPECT_FALSE(EditorChrome::readyLines(DirectorReport{}, &inferred).pointerNote) << "no zooms to speak of";
+  EXPECT_FALSE(EditorChrome::readyLines(zoomed, &clicked).pointerNote);
+}
+
 TEST(ProjectIconGeometryTable, CardsAndThumbnails) {
   const auto wide = ProjectIconGeometry::card(1920, 1080);
   ASSERT_TRUE(wide);

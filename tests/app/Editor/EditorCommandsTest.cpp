@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Editor/CommandMenuState.h"
+#include "appmodel/CameraDirectorJob.h"
+#include "appmodel/SensitiveScanJob.h"
 #include "support/AppModelFixture.h"
 
 namespace vx::editor_commands_tests {
@@ -124,8 +126,8 @@ TEST_F(EditorCommandTable, TranscriptRunningJobsAndHistory) {
   modelWithProject("Jobs");
   withCamera();
   model->edit("Transcript", [](DemoProject& p) { p.transcript = Transcript{}; });
-  model->cameraDirectorTask.set(ModelTask::make());
-  model->redactionTask.set(ModelTask::make());
+  model->cameraDirector().cameraDirectorTask.set(ModelTask::make());
+  model->sensitiveScan().redactionTask.set(ModelTask::make());
   auto rows = build();
   EXPECT_FALSE(row(rows, "tx.run").isEnabled);
   EXPECT_TRUE(row(rows, "tx.captions").isEnabled);
@@ -136,8 +138,8 @@ TEST_F(EditorCommandTable, TranscriptRunningJobsAndHistory) {
   row(rows, "edit.undo").run();
   rows = build();
   EXPECT_TRUE(row(rows, "edit.redo").isEnabled);
-  model->cameraDirectorTask.set(nullptr);
-  model->redactionTask.set(nullptr);
+  model->cameraDirector().cameraDirectorTask.set(nullptr);
+  model->sensitiveScan().redactionTask.set(nullptr);
 
   row(rows, "tool.camera").run();
   row(rows, "file.export").run();

@@ -59,6 +59,31 @@ TEST(EditorLayout, TimelineHeight) {
   EXPECT_LE(timelineHeight(1440, 1400, false, Size2{1080, 1080}), 268);
 }
 
+// The lanes that hold something are shown whole where the window has room: the timeline grows to
+// them past the height the preview's shape gave it, up to 268 and never into the preview's last
+// 240 points; it never shrinks for them.
+TEST(EditorLayout, TheTimelineGrowsToShowItsFilledLanes) {
+  const double fitted = timelineHeight(1440, 870, false, Size2{1920, 1080});
+  ASSERT_LT(fitted, 200);
+  struct Case {
+    double h;
+    std::optional<double> lanes;
+    double expected;
+  };
+  const Case cases[] = {
+      {870, std::nullopt, fitted},
+      {870, 100, fitted},
+      {870, 222, 222},
+      {870, 400, 268},
+      // A short window: what the preview's floor leaves, and never below 160.
+      {500, 222, 500 - 89 - 240},
+      {400, 222, 160},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(timelineHeight(1440, c.h, false, Size2{1920, 1080}, c.lanes), c.expected)
+        << c.h << " for lanes of " << c.lanes.value_or(-1);
+}
+
 // The rail's five runs of 1, 3, 2, 2 and 1 buttons need 568 points with the full gaps: 24 of
 // padding, 9 buttons of 52, 4 gaps of 2 inside the runs, 4 separators and 8 gaps of 8.
 TEST(EditorLayout, RailGapsGiveWayBeforeTheButtonsDo) {

@@ -18,6 +18,8 @@
 #include "app/Editor/ExportSheet.h"
 #include "app/Editor/PresetCard.h"
 #include "app/Editor/ProjectIcon.h"
+#include "appmodel/ProjectExport.h"
+#include "appmodel/ProjectFiles.h"
 #include "support/GIFProbe.h"
 #include "support/MovieProbe.h"
 #include "tests/app/Editor/EditorSample.h"
@@ -45,7 +47,7 @@ class EditorRoad : public testing::EditorWindowFixture {
     });
   }
   bool waitForExport() {
-    return settleUntil([&] { return !*model->isExporting; });
+    return settleUntil([&] { return !*model->exporting().isExporting; });
   }
 };
 
@@ -69,11 +71,11 @@ TEST_F(EditorRoad, ExportsTheCutAsMP4AndGIFThroughTheSheet) {
 
   exportTo = root / "cut.mp4";
   QTest::mouseClick(sheet->exportButton(), Qt::LeftButton);
-  EXPECT_TRUE(*model->isExporting);
+  EXPECT_TRUE(*model->exporting().isExporting);
   EXPECT_EQ(sheet->exportButton()->text(), QString::fromUtf8("Exporting\u2026"));
   EXPECT_FALSE(sheet->exportButton()->isEnabled());
   ASSERT_TRUE(waitForExport());
-  ASSERT_EQ(*model->exportedURL, exportTo) << model->errorMessage->value_or("");
+  ASSERT_EQ(*model->exporting().exportedURL, exportTo) << model->errorMessage->value_or("");
   EXPECT_TRUE(sheet->exportedRow()->isVisible());
   const auto movie = testing::probeMovie(*exportTo);
   ASSERT_TRUE(movie);
@@ -108,19 +110,20 @@ TEST_F(EditorRoad, ExportsTheCutAsMP4AndGIFThroughTheSheet) {
   sheet->reject();
   settleEvents();
   EXPECT_EQ(editor->exportSheet(), nullptr);
-  EXPECT_TRUE(*model->isExporting) << "closing the sheet does not stop the export";
+  EXPECT_TRUE(*model->exporting().isExporting) << "closing the sheet does not stop the export";
   editor->openExport();
   settleEvents();
   sheet = editor->exportSheet();
   ASSERT_NE(sheet, nullptr);
   EXPECT_FALSE(sheet->exportButton()->isEnabled());
-  ASSERT_TRUE(settleUntil([&] { return model->exportProgress->has_value() || !*model->isExporting; }));
-  if (model->exportProgress->has_value()) {
+  ASSERT_TRUE(settleUntil(
+      [&] { return model->exporting().exportProgress->has_value() || !*model->exporting().isExporting; }));
+  if (model->exporting().exportProgress->has_value()) {
     EXPECT_TRUE(sheet->statusLabel()->isVisible());
     EXPECT_TRUE(sheet->statusLabel()->text().startsWith("Encoding GIF")) << sheet->statusLabel()->text().toStdString();
   }
   ASSERT_TRUE(waitForExport());
-  ASSERT_EQ(*model->exportedURL, exportTo) << model->errorMessage->value_or("");
+  ASSERT_EQ(*model->exporting().exportedURL, exportTo) << model->errorMessage->value_or("");
   EXPECT_TRUE(sheet->exportedRow()->isVisible());
   EXPECT_FALSE(sheet->statusLabel()->isVisible());
   const auto gif = testing::probeMovie(*exportTo);
@@ -155,9 +158,9 @@ TEST_F(EditorRoad, ExportsTheCutAsProResMOVThroughTheSheet) {
 
   exportTo = root / "cut.mov";
   QTest::mouseClick(sheet->exportButton(), Qt::LeftButton);
-  EXPECT_TRUE(*model->isExporting);
+  EXPECT_TRUE(*model->exporting().isExporting);
   ASSERT_TRUE(waitForExport());
-  ASSERT_EQ(*model->exportedURL, exportTo) << model->errorMessage->value_or("");
+  ASSERT_EQ(*model->exporting().exportedURL, exportTo) << model->errorMessage->value_or("");
   EXPECT_TRUE(sheet->exportedRow()->isVisible());
   const std::string format = testing::runCommand(
       "ffprobe -v error -show_entries format=format_name -of default=nw=1:nk=1 " + testing::quoted(*exportTo));
@@ -196,14 +199,15 @@ TEST_F(EditorRoad, AnExportStoppedFromTheSheetOrItsToolbarItemLeavesNothingAtIts
   sheet->refresh();
   exportTo = folder / "stopped.mov";
   QTest::mouseClick(sheet->exportButton(), Qt::LeftButton);
-  ASSERT_TRUE(settleUntil([&] { return model->exportProgress->has_value() || !*model->isExporting; }));
-  ASSERT_TRUE(*model->isExporting) << "the export ended before it could be stopped";
+  ASSERT_TRUE(settleUntil(
+      [&] { return model->exporting().exportProgress->has_value() || !*model->exporting().isExporting; }));
+  ASSERT_TRUE(*model->exporting().isExporting) << "the export ended before it could be stopped";
   EXPECT_TRUE(sheet->stopButton()->isVisible());
   EXPECT_EQ(sheet->cancelButton()->text(), "Close") << "closing leaves the export running";
   EXPECT_FALSE(sheet->cards().front()->isEnabled()) << "the presets are fixed while it runs";
   QTest::mouseClick(sheet->stopButton(), Qt::LeftButton);
   ASSERT_TRUE(waitForExport());
-  EXPECT_FALSE(model->exportedURL->has_value());
+  EXPECT_FALSE(model->exporting().exportedURL->has_value());
   EXPECT_FALSE(model->errorMessage->has_value()) << "a stop is no failure";
   EXPECT_TRUE(sheet->cancelledRow()->isVisible());
   EXPECT_FALSE(sheet->exportedRow()->isVisible());
@@ -215,14 +219,15 @@ TEST_F(EditorRoad, AnExportStoppedFromTheSheetOrItsToolbarItemLeavesNothingAtIts
   // with the preset that runs.
   exportTo = folder / "stopped again.mov";
   QTest::mouseClick(sheet->exportButton(), Qt::LeftButton);
-  ASSERT_TRUE(*model->isExporting);
+  ASSERT_TRUE(*model->exporting().isExporting);
   EXPECT_FALSE(sheet->cancelledRow()->isVisible());
   sheet->reject();
   settleEvents();
   ASSERT_EQ(editor->exportSheet(), nullptr);
   EXPECT_TRUE(item->isVisible());
-  ASSERT_TRUE(settleUntil([&] { return model->exportProgress->has_value() || !*model->isExporting; }));
-  ASSERT_TRUE(*model->isExporting) << "the export ended before it could be stopped";
+  ASSERT_TRUE(settleUntil(
+      [&] { return model->exporting().exportProgress->has_value() || !*model->exporting().isExporting; }));
+  ASSERT_TRUE(*model->exporting().isExporting) << "the export ended before it could be stopped";
   EXPECT_TRUE(item->toolTip().contains("ProRes")) << item->toolTip().toStdString();
   QTest::mouseClick(item, Qt::LeftButton);
   settleEvents();
@@ -249,10 +254,10 @@ TEST_F(EditorRoad, TheIconAndThumbnailComeFromTheDrawnPreview) {
 
   // An unsaved recording gets no icon.
   model->isUnsaved.set(true);
-  model->rememberPlace();
+  model->projectFiles().rememberPlace();
   EXPECT_TRUE(icons.calls.empty());
   model->isUnsaved.set(false);
-  model->rememberPlace();
+  model->projectFiles().rememberPlace();
   ASSERT_EQ(icons.calls.size(), 1u);
   EXPECT_EQ(icons.calls[0].folder, sample);
   EXPECT_EQ(icons.calls[0].image, sample / ProjectIcon::kIconFile);
@@ -279,13 +284,13 @@ TEST_F(EditorRoad, ARecordingKeptFromTheEditorGetsItsThumbnailAtItsNewPlace) {
   ASSERT_TRUE(settleUntil([&] { return editor->controller().imageSerial() > 0; }));
 
   std::optional<bool> kept;
-  model->keepProject([&](bool ok) { kept = ok; });
+  model->projectFiles().keepProject([&](bool ok) { kept = ok; });
   ASSERT_TRUE(settleUntil([&] { return kept.has_value(); }));
   ASSERT_TRUE(*kept) << model->errorMessage->value_or("");
   ASSERT_FALSE(*model->isUnsaved);
   const fs::path moved = model->package.get()->url;
   ASSERT_NE(moved, sample);
-  model->rememberPlace();
+  model->projectFiles().rememberPlace();
   ASSERT_EQ(icons.calls.size(), 1u);
   EXPECT_EQ(icons.calls[0].folder, moved);
   EXPECT_TRUE(fs::exists(moved / ProjectIcon::kThumbnailFile)) << "the home screen's card shows it";

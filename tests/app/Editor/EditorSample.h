@@ -9,8 +9,8 @@
 #include "core/Project/AudioTrack.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
-#include "render/Privacy/RedactionFixture.h"
 #include "support/AudioFixtures.h"
+#include "support/RedactionFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/SyntheticMedia.h"
 

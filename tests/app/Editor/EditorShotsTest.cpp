@@ -23,9 +23,13 @@
 #include "app/Editor/ReadySheet.h"
 #include "app/Editor/RailButton.h"
 #include "app/Editor/ToolRail.h"
+#include "app/Timeline/LaneModel.h"
+#include "app/Timeline/TimelineContent.h"
+#include "app/Timeline/TimelineView.h"
 #include "app/DesignSystem/HintBanner.h"
 #include "app/DesignSystem/IconButton.h"
 #include "app/DesignSystem/Theme.h"
+#include "appmodel/ProjectExport.h"
 #include "core/Director/DirectorReport.h"
 #include "app/Shell/Appearance.h"
 #include "tests/app/Editor/EditorSample.h"
@@ -88,6 +92,16 @@ TEST_F(EditorShots, TheEditorAtTwoSizesWithItsRailAndToolbar) {
   openSample();
   showDrawn({1440, 880});
   EXPECT_TRUE(editor->inspectorShown());
+  // Every lane that holds something, the sound below the empty lanes included, shows unscrolled.
+  auto* timeline = dynamic_cast<TimelineView*>(editor->timeline());
+  ASSERT_NE(timeline, nullptr);
+  const LaneModel& lanes = timeline->content()->lanes();
+  ASSERT_TRUE(lanes.row(LaneKind::audio));
+  for (const LaneRow& row : lanes.rows) {
+    if (row.items.empty()) continue;
+    EXPECT_LE(row.top + TimelineGeometry::kLaneHeight, timeline->scrollArea()->viewport()->height())
+        << row.label;
+  }
   shoot(*window, "editor-1440x880");
   shoot(*editor->rail(), "editor-rail-wide");
   shoot(*editor->toolbar(), "editor-toolbar-labelled");
@@ -178,6 +192,30 @@ TEST_F(EditorShots, TheReadySheetOfARecordingWithoutAPointerTrack) {
   shoot(*sheet, "editor-ready-sheet-no-pointer");
 }
 
+TEST_F(EditorShots, TheReadySheetOfARecordingWhoseDesktopKeptTheClicksBack) {
+  openSample([](DemoProject& p) {
+    std::vector<ClickEvent> moments;
+    for (double t : {1.0, 4.0, 7.0}) {
+      moments.emplace_back(UUID::random(), t, UnitPoint2{0.3, 0.4}, MouseButton::left).isInferred = true;
+    }
+    p.metadata.clicks = moments;
+    p.metadata.keystrokes = {};
+    p.metadata.health.keyboardCaptured = false;
+  });
+  DirectorReport report;
+  report.zoomsAdded = 3;
+  report.cursorSamplesSmoothed = 1200;
+  model->lastReport.set(report);
+  model->showsReadySheet.set(true);
+  showDrawn({1440, 880});
+  ReadySheet* sheet = editor->readySheet();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(sheet->pointerNote()->isVisible());
+  EXPECT_EQ(sheet->pointerNote()->text().toStdString(), EditorChrome::kZoomsFromWorkNote);
+  sheet->adjustSize();
+  shoot(*sheet, "editor-ready-sheet-work-moments");
+}
+
 TEST_F(EditorShots, ThePaletteEmptyQueriedAndWithoutMatches) {
   openSample();
   showDrawn({1440, 880});
@@ -223,20 +261,20 @@ TEST_F(EditorShots, TheExportSheetsStates) {
   settleEvents();
   scrollToEnd(*sheet);
   shoot(*sheet, "export-sheet-gif");
-  model->isExporting.set(true);
-  model->exportSettings.set(sheet->state().settings(&model->project->value()));
-  model->exportTask.set(ModelTask::make());
-  model->exportProgress.set(ExportProgress{42, 100, "Encoding GIF"});
+  model->exporting().isExporting.set(true);
+  model->exporting().exportSettings.set(sheet->state().settings(&model->project->value()));
+  model->exporting().exportTask.set(ModelTask::make());
+  model->exporting().exportProgress.set(ExportProgress{42, 100, "Encoding GIF"});
   settleEvents();
   EXPECT_TRUE(sheet->stopButton()->isVisible());
   EXPECT_EQ(sheet->statusLabel()->text(), QString::fromUtf8("Encoding GIF \u2014 42%"));
   shoot(*sheet, "export-sheet-running");
-  model->exportProgress.set(std::nullopt);
-  model->exportTask.set(nullptr);
-  model->isExporting.set(false);
+  model->exporting().exportProgress.set(std::nullopt);
+  model->exporting().exportTask.set(nullptr);
+  model->exporting().isExporting.set(false);
   const std::filesystem::path exported = root / "Privacy sample 404p.gif";
   std::ofstream(exported) << "GIF89a";
-  model->exportedURL.set(exported);
+  model->exporting().exportedURL.set(exported);
   settleEvents();
   EXPECT_TRUE(sheet->exportedRow()->isVisible());
   EXPECT_FALSE(sheet->exportedMissingRow()->isVisible());

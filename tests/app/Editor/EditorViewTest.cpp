@@ -24,6 +24,7 @@
 #include "app/Editor/RailButton.h"
 #include "app/Editor/ToolRail.h"
 #include "app/Inspectors/TranscriptInspector.h"
+#include "appmodel/ProjectFiles.h"
 #include "tests/app/Editor/EditorWindowFixture.h"
 #include "tests/app/Panels/PanelProjects.h"
 
@@ -92,7 +93,7 @@ TEST_F(EditorWindow, TheSelectionPicksTheToolAndOneLoadServesEveryEditOfAProject
   model->edit("Edit", [](DemoProject& p) { p.name = "Edited"; });
   model->undo();
   bool renamed = false;
-  model->rename("Renamed", [&] { renamed = true; });
+  model->projectFiles().rename("Renamed", [&] { renamed = true; });
   ASSERT_TRUE(settleUntil([&] { return renamed; }));
   EXPECT_EQ(editor->loads(), 1) << "edits, undo and a rename keep the project's identity";
 
@@ -163,7 +164,7 @@ TEST_F(EditorWindow, KeysStepDeleteAndLeaveTextFieldsAlone) {
   key(Qt::Key_Escape);
   EXPECT_FALSE(title->hasFocus());
   bool flushed = false;
-  model->flushPendingSave([&] { flushed = true; });
+  model->projectFiles().flushPendingSave([&] { flushed = true; });
   ASSERT_TRUE(settleUntil([&] { return flushed && model->project->value().name == "Key"; }));
 
   // Behind a sheet the keys are the sheet's.
@@ -311,6 +312,9 @@ TEST_F(EditorWindow, TheTitleTakesTheWidthOfEachNameItShows) {
   EXPECT_TRUE(fitsItsName()) << "while typing: " << title->width() << " for " << title->sizeHint().width();
   title->clearFocus();
   ASSERT_TRUE(settleUntil([&] { return model->package.get()->url.filename() == "Hi.recproj"; }));
+  // The save after the rename writes into the package: it is copied once that is done, or the
+  // copy may meet a file the save is renaming.
+  ASSERT_TRUE(settleUntil([&] { return !model->isDirty.get(); }));
 
   fs::path copy = root / "Copies" / "Copy.recproj";
   fs::create_directories(copy.parent_path());

@@ -14,9 +14,9 @@
 
 #include "app/Editor/EditorView.h"
 #include "app/Editor/FolderIcon.h"
-#include "app/Preview/ManualPreviewTimers.h"
 #include "app/Preview/PreviewController.h"
 #include "support/AppModelFixture.h"
+#include "support/ManualPreviewTimers.h"
 #include "tests/app/Shell/ScriptedAlerter.h"
 
 namespace vx::testing {

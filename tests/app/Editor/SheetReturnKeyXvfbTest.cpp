@@ -18,6 +18,7 @@
 #include "app/Editor/ExportSheet.h"
 #include "app/Editor/ReadySheet.h"
 #include "app/Shell/WindowRaising.h"
+#include "appmodel/ProjectExport.h"
 #include "support/AppModelFixture.h"
 #include "support/ChildTestOnXServer.h"
 #include "support/TestXServer.h"
@@ -122,13 +123,13 @@ TEST_F(SheetReturnKeyChild, DISABLED_ExportSheet) {
     openSheet(sheet);
     // The keyboard on Export, as after pressing it: the button it was on goes disabled.
     sheet.exportButton()->setFocus(Qt::TabFocusReason);
-    model->isExporting.set(true);
+    model->exporting().isExporting.set(true);
     QApplication::processEvents();
     ASSERT_FALSE(sheet.exportButton()->isEnabled());
     press(kReturn);
     EXPECT_EQ(asked, 1) << "Return exported while an export ran";
     EXPECT_TRUE(sheet.isVisible());
-    model->isExporting.set(false);
+    model->exporting().isExporting.set(false);
     press(kEscape);
     EXPECT_FALSE(sheet.isVisible()) << "Escape left the sheet open";
   }

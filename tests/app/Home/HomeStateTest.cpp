@@ -154,6 +154,22 @@ TEST(HomeState, TheGridFitsColumnsOfAtLeast220PointsTwelveApart) {
   for (const auto& c : cases) EXPECT_EQ(HomeState::gridColumns(c.width), c.columns) << c.width;
 }
 
+// Names that need wider cards make fewer, wider columns, up to 360 points; past that they are cut.
+TEST(HomeState, TheGridWidensItsColumnsForTheWidestNameUpToAPoint) {
+  const struct {
+    double widestCard;
+    double column;
+  } least[] = {{0, 220}, {180, 220}, {220, 220}, {254, 254}, {360, 360}, {900, 360}, {-3, 220}};
+  for (const auto& c : least) EXPECT_EQ(HomeState::gridColumn(c.widestCard), c.column) << c.widestCard;
+  const struct {
+    double width;
+    double column;
+    int columns;
+  } cases[] = {{1036, 254, 3}, {1058, 254, 4}, {1036, 100, 4}, {200, 254, 1}, {1100, 360, 2}};
+  for (const auto& c : cases)
+    EXPECT_EQ(HomeState::gridColumns(c.width, c.column), c.columns) << c.width << " by " << c.column;
+}
+
 TEST(HomeState, SharingProposesTheNameWithTheArchiveExtension) {
   EXPECT_EQ(HomeState::proposedShareName({"/p/Q4 demo.recproj", "Q4 demo", Date{}, false}),
             "Q4 demo.recproj.zip");

@@ -18,8 +18,9 @@
 #include "app/Home/ProjectGrid.h"
 #include "app/Home/RecoveryBanner.h"
 #include "appmodel/AppModelFixtures.h"
-#include "render/Privacy/RedactionFixture.h"
+#include "appmodel/RecordingRoad.h"
 #include "support/AppModelFixture.h"
+#include "support/RedactionFixture.h"
 #include "support/Screenshots.h"
 
 namespace vx::HomeViewTests {
@@ -334,14 +335,14 @@ TEST_F(RecoveryOnHome, DiscardDeletesTheFolderAndTheBannerGoesWithTheLastCard) {
   testing::makeUnfinishedRecording(recordings(), "take-1", {1.0});
   testing::makeUnfinishedRecording(recordings(), "take-2", {1.0});
   makeModel();
-  ASSERT_EQ(model->recoverable->size(), 2u);
+  ASSERT_EQ(model->recordingRoad().recoverable->size(), 2u);
   auto view = makeView();
   RecoveryBanner* banner = view->recoveryBanner();
   EXPECT_TRUE(banner->isVisible());
   ASSERT_EQ(banner->cards().size(), 2u);
   EXPECT_EQ(banner->cards()[0].title, "We found an unfinished recording");
 
-  const fs::path first = model->recoverable->front().marker.directory;
+  const fs::path first = model->recordingRoad().recoverable->front().marker.directory;
   QTest::mouseClick(banner->discardButton(0), Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_FALSE(fs::exists(first));
@@ -350,7 +351,7 @@ TEST_F(RecoveryOnHome, DiscardDeletesTheFolderAndTheBannerGoesWithTheLastCard) {
   QApplication::processEvents();
   QTest::mouseClick(banner->discardButton(0), Qt::LeftButton);
   QApplication::processEvents();
-  EXPECT_TRUE(model->recoverable->empty());
+  EXPECT_TRUE(model->recordingRoad().recoverable->empty());
   EXPECT_FALSE(banner->isVisible());
 }
 
@@ -399,7 +400,7 @@ TEST_F(RecoveryOnHome, RecoverIsDisabledWhileItsRecoveryRuns) {
   EXPECT_FALSE(banner->recoverButton(0)->isEnabled());
   EXPECT_FALSE(banner->discardButton(0)->isEnabled());
   ASSERT_TRUE(settleUntil([&] { return model->route.get() == Route::editor; }));
-  EXPECT_TRUE(model->recoverable->empty());
+  EXPECT_TRUE(model->recordingRoad().recoverable->empty());
   EXPECT_FALSE(banner->isVisible());
   EXPECT_FALSE(model->errorMessage.get());
 }
@@ -419,8 +420,15 @@ TEST_F(RecoveryOnHome, AScreenWithProjectsAndARecoveryToOffer) {
   setDate(samplePackage("Demo 2026-12-17 at 10.12.40", staging(), 8.5), 1'800'050'000);
   auto view = makeView({1100, 720});
   ASSERT_EQ(view->projects().size(), 6u);
-  EXPECT_EQ(view->grid()->columns(), 4);
   EXPECT_TRUE(view->projects().front().isUnsaved);
+  // A recording's name of date and time needs a wider card than four columns give here: three
+  // columns show every name whole.
+  EXPECT_EQ(view->grid()->columns(), 3);
+  for (std::size_t i = 0; i < view->grid()->count(); ++i) {
+    const ProjectCard* card = view->grid()->cardAt(i);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->shownName(card->nameRoom()).toStdString(), card->item().name);
+  }
   (void)view->grab();
   ASSERT_TRUE(settleUntil([&] {
     for (const RecentProject& p : view->projects()) {

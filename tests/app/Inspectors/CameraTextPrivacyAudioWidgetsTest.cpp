@@ -31,11 +31,14 @@
 #include "app/Panels/FoundRow.h"
 #include "app/Timeline/LaneReducers.h"
 #include "appmodel/CameraDirection.h"
+#include "appmodel/CameraDirectorJob.h"
+#include "appmodel/FaceTrackingJob.h"
+#include "appmodel/SensitiveScanJob.h"
 #include "core/Director/DirectorSettings.h"
 #include "core/Project/ClipTrimming.h"
-#include "render/Privacy/RedactionFixture.h"
 #include "support/AppModelFixture.h"
 #include "support/ClippedText.h"
+#include "support/RedactionFixture.h"
 #include "support/Screenshots.h"
 #include "tests/app/Editor/EditorSample.h"
 #include "tests/app/Inspectors/InspectorFakes.h"
@@ -125,7 +128,7 @@ TEST_F(CameraTextPrivacyAudioInspectors, CameraInspectorShowsItsSectionsTheDirec
   AppModel& m = polished();
   CameraDirection last;
   last.notes = {"No transcript", "No beat labels"};
-  m.lastCameraDirection.set(last);
+  m.cameraDirector().lastCameraDirection.set(last);
   auto view = pane(EditorTool::camera);
   auto* camera = dynamic_cast<CameraInspector*>(view->inspector());
   ASSERT_TRUE(camera);
@@ -219,18 +222,18 @@ TEST_F(CameraTextPrivacyAudioInspectors, DirectorAndFaceAnalysisRowsAppearAndCle
   auto* camera = dynamic_cast<CameraInspector*>(view->inspector());
   ASSERT_TRUE(camera);
   QTest::mouseClick(camera->directButton(), Qt::LeftButton);
-  ASSERT_TRUE(m.cameraDirectorStage.get());
+  ASSERT_TRUE(m.cameraDirector().cameraDirectorStage.get());
   EXPECT_FALSE(camera->directorProgressRow()->isHidden());
   EXPECT_TRUE(camera->directButton()->isHidden());
   // The camera file is missing here, so the job ends soon; the row goes with it.
-  ASSERT_TRUE(pump([&] { return !m.cameraDirectorStage.get(); }));
+  ASSERT_TRUE(pump([&] { return !m.cameraDirector().cameraDirectorStage.get(); }));
   EXPECT_TRUE(camera->directorProgressRow()->isHidden());
   EXPECT_FALSE(camera->directButton()->isHidden());
 
   QTest::mouseClick(camera->faceTrackingToggle()->toggle(), Qt::LeftButton);
-  if (m.faceAnalysisProgress.get()) {
+  if (m.faceTracking().faceAnalysisProgress.get()) {
     EXPECT_FALSE(camera->faceProgressRow()->isHidden());
-    ASSERT_TRUE(pump([&] { return !m.faceAnalysisProgress.get(); }));
+    ASSERT_TRUE(pump([&] { return !m.faceTracking().faceAnalysisProgress.get(); }));
   }
   EXPECT_TRUE(camera->faceProgressRow()->isHidden());
   EXPECT_FALSE(project().camera.tracksFace);  // no face in a missing file
@@ -325,13 +328,13 @@ TEST_F(CameraTextPrivacyAudioInspectors, AScanFromThePanelsButtonCoversTheSample
   EXPECT_EQ(panel->scanButton()->text(), QStringLiteral("Find sensitive info"));
   EXPECT_TRUE(panel->statusLabel()->isHidden());
   QTest::mouseClick(panel->scanButton(), Qt::LeftButton);
-  ASSERT_TRUE(m.redactionProgress.get());
+  ASSERT_TRUE(m.sensitiveScan().redactionProgress.get());
   EXPECT_FALSE(panel->progressRow()->isHidden());
   EXPECT_TRUE(panel->scanButton()->isHidden());
-  m.redactionProgress.set(0.425);
+  m.sensitiveScan().redactionProgress.set(0.425);
   EXPECT_EQ(panel->percentLabel()->text(), QStringLiteral("42%"));
   shoot(*view, "inspector-privacy-scanning");
-  ASSERT_TRUE(pump([&] { return !m.redactionTask.get(); }));
+  ASSERT_TRUE(pump([&] { return !m.sensitiveScan().redactionTask.get(); }));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
   ASSERT_FALSE(project().redactions.empty());
   QApplication::processEvents();

@@ -5,6 +5,7 @@
 #include "app/Inspectors/CustomBinding.h"
 #include "app/Inspectors/FieldBinding.h"
 #include "app/Inspectors/ItemBinding.h"
+#include "appmodel/ProjectFiles.h"
 #include "support/AppModelFixture.h"
 
 namespace vx::inspector_binding_tests {
@@ -29,7 +30,7 @@ TEST_F(InspectorBindings, AnUnchangedValueRecordsNothingClearsNoRedoAndSchedules
   ASSERT_FALSE(*m.isDirty);
   // The rename's autosave may still be asleep and write once more; what matters is that the
   // bindings below schedule no save of their own.
-  const TaskHandle scheduled = m.saveTask.get();
+  const TaskHandle scheduled = m.projectFiles().saveTask.get();
 
   const auto size = FieldBindings::cursor(m, &CursorSettings::size);
   size.set(size.get());
@@ -41,7 +42,7 @@ TEST_F(InspectorBindings, AnUnchangedValueRecordsNothingClearsNoRedoAndSchedules
   EXPECT_EQ(undoSteps(), 0u);
   EXPECT_EQ(redoSteps(), 1u);
   EXPECT_FALSE(*m.isDirty);
-  EXPECT_EQ(m.saveTask.get(), scheduled);
+  EXPECT_EQ(m.projectFiles().saveTask.get(), scheduled);
 }
 
 TEST_F(InspectorBindings, AChangedValueIsOneStepAndOneDragIsOneStep) {

@@ -13,6 +13,7 @@
 #include "app/DesignSystem/Panel.h"
 #include "app/DesignSystem/SegmentedChoice.h"
 #include "app/DesignSystem/StyledButton.h"
+#include "app/DesignSystem/Theme.h"
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Inspectors/TranscriptInspector.h"
 #include "app/Inspectors/WordChip.h"
@@ -22,6 +23,7 @@
 #include "app/Panels/MagicPanel.h"
 #include "app/Panels/SpeedUpTypingPanel.h"
 #include "app/Panels/SubtitleSavePanel.h"
+#include "appmodel/TranscriptionJob.h"
 #include "platform/tts/SpeechSynthesizer.h"
 #include "support/AppModelFixture.h"
 #include "tests/app/Inspectors/InspectorFakes.h"
@@ -229,6 +231,30 @@ TEST_F(TranscriptWidget, ClicksSelectWithModifiersAndSeekThroughTheIntro) {
   EXPECT_EQ(undoSteps(), 1u) << "nothing selected, nothing cut";
 }
 
+// A paragraph reads as text: each word is one space of the font from the next, and a line ends
+// only where the next word would not fit, never stretched to the edge.
+TEST_F(TranscriptWidget, WordsStandOneSpaceApartAndLinesAreNotStretched) {
+  const QFontMetricsF metrics(Theme::systemFont(WordChip::kPoints, QFont::Normal));
+  const double space = metrics.horizontalAdvance(QLatin1Char(' '));
+  WordParagraph* words = paragraph();
+  ASSERT_GE(words->count(), 2u);
+  int breaks = 0;
+  for (std::size_t i = 0; i + 1 < words->count(); ++i) {
+    const QRectF here = words->chipRect(i);
+    const QRectF next = words->chipRect(i + 1);
+    const QString text = QString::fromStdString(words->chip(i).word.word.text);
+    EXPECT_NEAR(here.width(), metrics.horizontalAdvance(text) + space, 0.01) << i;
+    if (next.top() == here.top()) {
+      EXPECT_NEAR(next.left(), here.right(), 0.01) << i;
+    } else {
+      ++breaks;
+      EXPECT_DOUBLE_EQ(next.left(), 0) << i;
+      EXPECT_GT(here.right() + next.width(), words->width()) << "a line broke before a word that fits";
+    }
+  }
+  EXPECT_GE(breaks, 1) << "the paragraph fits one line: nothing tells how lines end";
+}
+
 TEST_F(TranscriptWidget, DoubleClickOpensTheCorrectionWithoutSeekingAndKeysEditTheField) {
   QTest::mouseDClick(paragraph(), Qt::LeftButton, {}, chip(1));
   QTest::qWait(QApplication::doubleClickInterval() + 50);
@@ -389,7 +415,7 @@ TEST_F(PanelModel, TranscribeTurnsSpokenWordsIntoTimedChips) {
   QTest::mouseClick(inspector.transcribeButton(), Qt::LeftButton);
   EXPECT_FALSE(inspector.progressBar()->isHidden()) << "the progress row takes the button's place";
   EXPECT_TRUE(inspector.transcribeButton()->isHidden());
-  ASSERT_TRUE(pump([&] { return !m.transcriptionProgress.get().has_value(); }));
+  ASSERT_TRUE(pump([&] { return !m.transcription().transcriptionProgress.get().has_value(); }));
   ASSERT_TRUE(m.project->value().transcript) << m.errorMessage.get().value_or("");
   const auto& words = inspector.words();
   ASSERT_GE(words.size(), 3u);

@@ -18,6 +18,7 @@
 #include "app/Panels/MagicPanel.h"
 #include "app/Panels/SubtitleSavePanel.h"
 #include "app/Panels/VoiceoverPanel.h"
+#include "appmodel/VoiceoverJob.h"
 #include "platform/secrets/SecretStore.h"
 #include "platform/tts/SpeechSynthesizer.h"
 #include "support/AppModelFixture.h"
@@ -190,8 +191,8 @@ TEST_F(PanelShots, VoiceoverStudio) {
   EXPECT_FALSE(view.keyPrompt()->isHidden());
   testing::writeShot(view, {VoiceoverPanel::kWidth, VoiceoverPanel::kHeight}, "voiceover-studio");
 
-  m.elevenLabsKey.set("sk_shots_0123456789");
-  m.voices.set(ElevenLabsClient::builtInVoices());
+  m.voiceover().elevenLabsKey.set("sk_shots_0123456789");
+  m.voiceover().voices.set(ElevenLabsClient::builtInVoices());
   view.chooseVoice(ElevenLabsClient::builtInVoices().front().voiceID);
   QApplication::processEvents();
   EXPECT_TRUE(view.keyPrompt()->isHidden());

@@ -26,6 +26,7 @@
 #include "app/Panels/SegmentRow.h"
 #include "app/Panels/VoiceoverPanel.h"
 #include "appmodel/JobDefaults.h"
+#include "appmodel/VoiceoverJob.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/net/HTTPSession.h"
 #include "platform/secrets/SecretStore.h"
@@ -288,13 +289,15 @@ TEST_F(VoiceoverPanelTest, ListenFetchesAServiceVoiceSampleThatTheSoundServerPla
   WrittenOutput output;
 
   AppModel& m = openWith(loopbackVoiceJobs(server.url("/v1")));
-  m.elevenLabsKey.set(key);
+  m.voiceover().elevenLabsKey.set(key);
   VoiceoverServices services = VoiceoverServices::make(server.url("/v1"), keyring);
   const std::shared_ptr<VoicePreviewer> previewer = services.servicePreviewer;
   VoiceoverPanel panel(m, std::move(services));
   panel.show();
   // The account's list, not the built-in one it replaces (which has no categories).
-  ASSERT_TRUE(pump([&] { return m.voices->size() == 5 && m.voices->front().category == "premade"; }));
+  ASSERT_TRUE(pump([&] {
+    return m.voiceover().voices->size() == 5 && m.voiceover().voices->front().category == "premade";
+  }));
   ASSERT_TRUE(QTest::qWaitFor([&] {
     return panel.voiceMenu()->currentLabel() == QStringLiteral("Rowan · AI");
   })) << panel.voiceMenu()->currentLabel().toStdString();
@@ -497,10 +500,10 @@ TEST_F(VoiceoverPanelTest, TheServiceRefusingTheKeyKeepsThePanelOpen) {
     return std::expected<std::vector<ElevenVoice>, JobFailure>(ElevenLabsClient::builtInVoices());
   };
   AppModel& m = openWith(jobs);
-  m.elevenLabsKey.set("sk_test_0123456789");
+  m.voiceover().elevenLabsKey.set("sk_test_0123456789");
   VoiceoverPanel panel(m, services());
   panel.show();
-  ASSERT_TRUE(pump([&] { return !panel.voiceOptions().empty() && m.voices->size() > 0; }));
+  ASSERT_TRUE(pump([&] { return !panel.voiceOptions().empty() && m.voiceover().voices->size() > 0; }));
   const std::string serviceVoice = ElevenLabsClient::builtInVoices().front().voiceID;
   panel.editablePlan().voice.voiceID = serviceVoice;
   panel.editablePlan().segments.resize(1);
@@ -560,7 +563,7 @@ TEST_F(VoiceoverPanelTest, KeysAreTrimmedRefusedWithControlsAndStoredOnlyInTheKe
   keyring->refuses = true;
   panel.keyField()->setText(QStringLiteral("  sk_0123456789  "));
   panel.saveKey();
-  EXPECT_FALSE(m.elevenLabsKey.get());
+  EXPECT_FALSE(m.voiceover().elevenLabsKey.get());
   ASSERT_TRUE(m.errorMessage.get());
   EXPECT_NE(m.errorMessage.get()->find("keyring"), std::string::npos);
   EXPECT_FALSE(panel.keyField()->text().isEmpty()) << "the draft stays after a failure";
@@ -569,7 +572,7 @@ TEST_F(VoiceoverPanelTest, KeysAreTrimmedRefusedWithControlsAndStoredOnlyInTheKe
   // Return in the field saves, as the button does.
   QTest::keyClick(panel.keyField(), Qt::Key_Return);
   EXPECT_EQ(keyring->stored, "sk_0123456789");
-  EXPECT_EQ(m.elevenLabsKey.get(), "sk_0123456789");
+  EXPECT_EQ(m.voiceover().elevenLabsKey.get(), "sk_0123456789");
   EXPECT_TRUE(panel.keyField()->text().isEmpty()) << "the draft is cleared after a save";
   EXPECT_TRUE(panel.keyPrompt()->isHidden());
 }
@@ -584,7 +587,7 @@ TEST_F(VoiceoverPanelTest, TheDesktopKeyringHoldsTheTrimmedKey) {
   panel.saveKey();
   EXPECT_EQ(VoiceCredentials(*desktop).load(), "sk_desktop_0123456789");
   VoiceCredentials(*desktop).clear();
-  m.elevenLabsKey.set(std::nullopt);
+  m.voiceover().elevenLabsKey.set(std::nullopt);
   panel.keyField()->setText(QStringLiteral("sk_new\nline_0123456789"));
   panel.saveKey();
   EXPECT_FALSE(VoiceCredentials(*desktop).load()) << "a key with a newline is refused";
@@ -639,7 +642,7 @@ TEST_F(VoiceoverPanelTest, SavingAKeyWithoutAUsableKeyringWritesNoFile) {
     EXPECT_TRUE(said.starts_with("Could not reach ElevenLabs: keyring write failed (") && said.ends_with(")"))
         << said;
     EXPECT_EQ(said.find(kNoKeyringKey), std::string::npos);
-    EXPECT_FALSE(m.elevenLabsKey.get());
+    EXPECT_FALSE(m.voiceover().elevenLabsKey.get());
     EXPECT_FALSE(panel.keyPrompt()->isHidden()) << "the prompt stays";
     EXPECT_EQ(panel.keyField()->text(), draft) << "a failed save keeps the draft";
     EXPECT_FALSE(VoiceCredentials(*makeLibsecretStore()).load());

@@ -9,8 +9,8 @@
 
 #include "app/Preview/CanvasOverlay.h"
 #include "app/Preview/CanvasPiece.h"
-#include "app/Preview/ManualPreviewTimers.h"
 #include "app/Preview/PreviewController.h"
+#include "support/ManualPreviewTimers.h"
 #include "tests/support/AppModelFixture.h"
 
 namespace vx::canvas_overlay_widget_tests {

@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 #include "app/Preview/CanvasOverlay.h"
-#include "app/Preview/ManualPreviewTimers.h"
 #include "app/Preview/PreviewController.h"
 #include "support/ChildTestOnXServer.h"
+#include "support/ManualPreviewTimers.h"
 #include "support/TestXServer.h"
 #include "tests/support/AppModelFixture.h"
 

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "app/Preview/GLPreviewView.h"
-#include "app/Preview/ManualPreviewTimers.h"
 #include "app/Preview/PreviewController.h"
 #include "core/Project/DemoProject.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/dispatch/ManualMainQueue.h"
+#include "support/ManualPreviewTimers.h"
 
 namespace vx::gl_preview_view_tests {
 

@@ -10,12 +10,12 @@
 #include <memory>
 #include <mutex>
 
-#include "app/Preview/ManualPreviewTimers.h"
 #include "app/Preview/PreviewController.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/dispatch/ManualMainQueue.h"
+#include "support/ManualPreviewTimers.h"
 #include "tests/support/GeneratedMovies.h"
 #include "tests/support/SyntheticMedia.h"
 

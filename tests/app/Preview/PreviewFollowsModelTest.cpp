@@ -8,11 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "app/Preview/ManualPreviewTimers.h"
 #include "app/Preview/PreviewController.h"
 #include "app/Timeline/TimelineActions.h"
+#include "appmodel/ProjectFiles.h"
 #include "core/Project/ClipMuting.h"
 #include "platform/audio/SeekableAudioPlayer.h"
+#include "support/ManualPreviewTimers.h"
 #include "tests/support/AppModelFixture.h"
 
 namespace vx::preview_follows_model_tests {
@@ -169,7 +170,7 @@ TEST_F(PreviewFollowsModelTest, AfterThePackageMovesTheSoundAndAReloadReadFromIt
   ASSERT_TRUE(*model->isUnsaved);
   const std::filesystem::path unsaved = model->package.get()->url;
   std::optional<bool> kept;
-  model->keepProject([&](bool k) { kept = k; });
+  model->projectFiles().keepProject([&](bool k) { kept = k; });
   ASSERT_TRUE(pump([&] { return kept.has_value(); }));
   ASSERT_TRUE(*kept);
   const std::filesystem::path before = model->package.get()->url;
@@ -182,7 +183,7 @@ TEST_F(PreviewFollowsModelTest, AfterThePackageMovesTheSoundAndAReloadReadFromIt
   EXPECT_EQ(mixes->from.back(), before);
 
   bool renamed = false;
-  model->rename("Moved", [&] { renamed = true; });
+  model->projectFiles().rename("Moved", [&] { renamed = true; });
   ASSERT_TRUE(pump([&] { return renamed; }));
   const std::filesystem::path moved = model->package.get()->url;
   ASSERT_NE(moved, before);

@@ -321,7 +321,7 @@ TEST(PreviewRenderThread, ABackgroundRenderersDispatchesRunAtItsPriorityBesideTh
     const long startedAt = ticksAtNice(background);
     // Enough composites for the shader threads' processor time to show in whole ticks.
     for (int i = 0; i < 40; ++i)
-      if (!(*renderer)->render(state, job.project, *screen, nullptr, nullptr, nullptr, nullptr, *into, true)) return;
+      if (!(*renderer)->render(state, job.project, {.screen = &*screen}, *into, true)) return;
     drawnAtBackground = ticksAtNice(background) - startedAt;
     drew = true;
   }).join();

@@ -8,12 +8,12 @@
 #include <mutex>
 #include <thread>
 
-#include "app/Preview/ManualPreviewTimers.h"
 #include "app/Preview/PreviewController.h"
 #include "platform/audio/AudioCapture.h"
 #include "platform/audio/SeekableAudioPlayer.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/dispatch/ManualMainQueue.h"
+#include "support/ManualPreviewTimers.h"
 #include "tests/support/SoundServerLock.h"
 #include "tests/support/SyntheticMedia.h"
 #include "tests/support/ToneMeasure.h"

@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <QToolButton>
 
-#include "app/Preview/ManualPreviewTimers.h"
 #include "app/Preview/PreviewController.h"
 #include "app/Preview/PreviewToolbar.h"
+#include "support/ManualPreviewTimers.h"
 #include "tests/support/AppModelFixture.h"
 
 namespace vx::preview_toolbar_tests {

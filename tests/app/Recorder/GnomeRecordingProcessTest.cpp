@@ -2,22 +2,33 @@
 // XWayland, the screen through GNOME's portal and PipeWire, the portal's dialog answered and the
 // pointer moved through mutter's RemoteDesktop interface. A display recording's pointer track
 // follows the path the pointer took; the second recording skips the dialog; a window recording is
-// the window's size.
+// the window's size; where the pointer rests and the window under it changes, Auto Polish zooms
+// (GNOME tells no program of another's clicks), and the export draws the smoothed pointer there.
 
 #include <signal.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "core/Project/DemoProject.h"
+#include "core/Project/PresentationTime.h"
 #include "core/Project/ProjectPackage.h"
+#include "render/Compose/FrameComposer.h"
+#include "render/Export/Exporter.h"
+#include "render/Export/StillFrames.h"
 #include "support/MovieProbe.h"
 #include "support/PackagesInFolder.h"
 #include "support/TestGnome.h"
@@ -81,22 +92,64 @@ class GnomeRecordingProcess : public ::testing::Test {
     if (!app.waitForStarted(30000)) return std::nullopt;
     std::jthread beside([&] { during(); });
     std::optional<fs::path> made;
-    waitUntil([&] {
-      for (const auto& package : packagesIn(unsaved())) {
-        if (std::find(before.begin(), before.end(), package) == before.end()) made = package;
-      }
-      return made.has_value();
-    });
+    const auto patience = std::chrono::seconds(90 + seconds);
+    waitUntil(
+        [&] {
+          for (const auto& package : packagesIn(unsaved())) {
+            if (std::find(before.begin(), before.end(), package) == before.end()) made = package;
+          }
+          return made.has_value();
+        },
+        patience);
     beside.join();
     ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
     app.waitForFinished(60000);
     return made;
   }
 
+  // Whether the recording's first segment has been written, as it is once pictures come.
+  bool recordingRuns() const {
+    std::error_code ignored;
+    const fs::path recordings = path("data") / "Vexmara" / "Recordings";
+    for (const auto& entry : fs::directory_iterator(recordings, ignored)) {
+      if (fs::exists(entry.path() / "segment-000.mov", ignored)) return true;
+    }
+    return false;
+  }
+
   testing::GnomeLock lock;
   GnomeRemoteInput input;
   QTemporaryDir home;
   QProcess app;
+};
+
+// The demonstration's application: a light grey window over the whole monitor on GNOME's XWayland,
+// placed by itself so that it lies exactly over the monitor, above everything, where the test fills
+// rectangles as an application would press a button or open a menu.
+class DemoScreen {
+ public:
+  DemoScreen()
+      : window_(kBackground, kBackground, displayWithCookie(), testing::testGnomeWidth,
+                testing::testGnomeHeight, true) {
+    window_.draw(0);
+  }
+
+  bool isOpen() const { return window_.isOpen(); }
+  // A rectangle of `width` × `height` centred on `at`, on the server when this returns.
+  void fill(std::uint32_t colour, PointF at, int width, int height) {
+    window_.paint(colour, static_cast<int>(at.x) - width / 2, static_cast<int>(at.y) - height / 2, width,
+                  height);
+  }
+
+ private:
+  static constexpr std::uint32_t kBackground = 0xffd8d8d8;
+  // GNOME's XWayland, whose cookie the connection is to take.
+  static const char* displayWithCookie() {
+    ::setenv("XAUTHORITY", testing::testGnomeXAuthority(), 1);
+    return testing::testGnomeXDisplay();
+  }
+
+  testing::TestWaylandWindow window_;
 };
 
 // The samples' position in monitor pixels.
@@ -195,6 +248,159 @@ TEST_F(GnomeRecordingProcess, AWindowChosenInTheDialogIsRecordedAtTheWindowsSize
   EXPECT_LE(project->sourceSize.width, 560);
   EXPECT_GE(project->sourceSize.height, 320);
   EXPECT_LE(project->sourceSize.height, 420);
+}
+
+// GNOME tells no program of another's clicks, so the application gets none; Auto Polish takes the
+// moments of work from the pictures. The pointer glides to four places in turn, rests, and the
+// window under it changes there (a button pressed); between them it rests in the middle, where
+// nothing changes, once while a far corner does. Auto Polish zooms at the four places and nowhere
+// else, and the export draws the smoothed pointer at each.
+TEST_F(GnomeRecordingProcess,
+       AutoPolishZoomsWhereThePointerRestedAndTheWindowChangedAndTheExportDrawsThePointer) {
+  const std::vector<PointF> places = {{480, 300}, {1440, 300}, {1440, 780}, {480, 780}};
+  const PointF middle{960, 540}, farCorner{1760, 110};
+  const std::uint32_t pressed[] = {0xff2050a0, 0xff20a050, 0xffa05020, 0xff8020a0};
+  std::atomic<bool> answered = false, began = false, opened = false;
+  std::atomic<double> demonstrated = 0;  // seconds from the recording's first segment to the script's end
+  std::optional<DemoScreen> demo;
+  // Long enough for the script where each move through mutter takes a fifth of a second.
+  const auto made = record(QStringLiteral("display"), 45, [&] {
+    answered = input.answerDialog(40s);
+    // Over the monitor before the recording begins, so that its coming is no change in it.
+    demo.emplace();
+    opened = demo->isOpen();
+    began = waitUntil([&] { return recordingRuns(); }, 40s);
+    if (!answered || !opened || !began) return;
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(1s);
+    PointF at{1800, 1000};
+    const auto glide = [&](PointF to) {
+      for (int step = 1; step <= 6; ++step) {
+        input.moveTo(at.x + (to.x - at.x) * step / 6, at.y + (to.y - at.y) * step / 6);
+        std::this_thread::sleep_for(40ms);
+      }
+      at = to;
+    };
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      glide(places[i]);
+      std::this_thread::sleep_for(700ms);
+      demo->fill(pressed[i], places[i], 120, 60);
+      std::this_thread::sleep_for(1300ms);
+      glide(middle);
+      if (i == 1) {
+        std::this_thread::sleep_for(600ms);
+        demo->fill(pressed[0], farCorner, 160, 100);
+        std::this_thread::sleep_for(1900ms);
+      } else {
+        std::this_thread::sleep_for(2500ms);
+      }
+    }
+    demonstrated = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  });
+  ASSERT_TRUE(made) << "no project was made from the recording through GNOME's portal";
+  ASSERT_TRUE(answered) << "the portal's dialog was not shown or not answered";
+  ASSERT_TRUE(opened) << "the demonstration's window did not open on GNOME's XWayland";
+  ASSERT_TRUE(began) << "the recording's first segment was never written";
+  const auto project = ProjectPackage{*made}.load();
+  ASSERT_TRUE(project) << project.error().message();
+  const RecordingMetadata& metadata = project->metadata;
+  if (metadata.health.keyboardCaptured != false)
+    GTEST_SKIP()
+        << "this machine lets the application read its input devices, so GNOME's clicks are not withheld";
+  ASSERT_FALSE(metadata.cursorEmbedded);
+  EXPECT_LT(demonstrated + 1, metadata.duration) << "the recording ended before the demonstration did";
+
+  const auto unitPlace = [&](std::size_t i) {
+    return UnitPoint2{places[i].x / testing::testGnomeWidth, places[i].y / testing::testGnomeHeight};
+  };
+  const auto placeOf = [&](UnitPoint2 p, double reach) {
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      if (p.distance(unitPlace(i)) <= reach) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  // One moment of work at each place, in turn, marked as inferred; none in the middle or the corner.
+  std::vector<int> momentPlaces;
+  std::string moments;
+  for (const ClickEvent& click : metadata.clicks) {
+    EXPECT_TRUE(click.isInferred);
+    momentPlaces.push_back(placeOf(click.position, 0.02));
+    moments += fmt::format(" ({:.3f}, {:.3f}) at {:.2f} s", click.position.x, click.position.y, click.t);
+  }
+  ASSERT_EQ(momentPlaces, (std::vector<int>{0, 1, 2, 3})) << "moments:" << moments;
+  // A zoom at each, over its moment, and no other. A zoom's view keeps inside the picture, so its
+  // centre lies off a place near the edge: its place is the one its view shows, nearest its centre.
+  std::vector<int> zoomPlaces;
+  std::string zooms;
+  for (const ZoomEvent& zoom : project->zoomEvents) {
+    EXPECT_TRUE(zoom.isAutomatic);
+    const double reach = 0.5 / zoom.scale;
+    int place = -1;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      const UnitPoint2 p = unitPlace(i);
+      if (std::abs(p.x - zoom.center.x) >= reach || std::abs(p.y - zoom.center.y) >= reach) continue;
+      if (place < 0 ||
+          p.distance(zoom.center) < unitPlace(static_cast<std::size_t>(place)).distance(zoom.center))
+        place = static_cast<int>(i);
+    }
+    zooms += fmt::format(" ({:.3f}, {:.3f}) ×{:.2f} from {:.2f} s", zoom.center.x, zoom.center.y, zoom.scale,
+                         zoom.start);
+    zoomPlaces.push_back(place);
+    if (place < 0) continue;
+    const auto moment = project->timeline.timelineTime(metadata.clicks[static_cast<std::size_t>(place)].t);
+    ASSERT_TRUE(moment);
+    EXPECT_LT(zoom.start, *moment);
+    EXPECT_GT(zoom.end(), *moment);
+  }
+  EXPECT_EQ(zoomPlaces, (std::vector<int>{0, 1, 2, 3})) << "zooms:" << zooms;
+
+  // The export draws the pointer, which mutter left out of the pictures, from the smoothed track.
+  ASSERT_TRUE(metadata.rawCursorSamples);
+  EXPECT_NE(*metadata.rawCursorSamples, metadata.cursorSamples) << "the pointer's path was not smoothed";
+  const ProjectPackage package{*made};
+  DemoProject hidden = *project;
+  hidden.cursor.isVisible = false;
+  auto withPointer = Exporter::make(*project, package);
+  auto withoutPointer = Exporter::make(hidden, package);
+  ASSERT_TRUE(withPointer && withoutPointer);
+  constexpr int kStillWidth = 960;
+  const Size2 size = StillFrames::size((*withPointer)->settings().size, kStillWidth);
+  const FrameComposer composer((*withPointer)->project(), size, (*withPointer)->settings().fit);
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    // Resting at the place, the zoom on it.
+    const auto resting = project->timeline.timelineTime(metadata.clicks[i].t + 0.4);
+    ASSERT_TRUE(resting);
+    const double at = PresentationTime::introDuration(*project) + *resting;
+    const FrameState state = composer.state(at, 1.0 / 60);
+    ASSERT_TRUE(state.cursorPosition && state.cursorCanvasPoint) << "place " << i;
+    EXPECT_EQ(placeOf(*state.cursorPosition, 0.02), static_cast<int>(i));
+    auto shown = (*withPointer)->still(at, kStillWidth);
+    auto bare = (*withoutPointer)->still(at, kStillWidth);
+    ASSERT_TRUE(shown && bare) << "place " << i;
+    ASSERT_EQ(shown->width, bare->width);
+    // Where the two stills differ is the pointer's picture: small, at the point the composer gives.
+    int left = shown->width, top = shown->height, right = -1, bottom = -1;
+    for (int y = 0; y < shown->height; ++y) {
+      for (int x = 0; x < shown->width; ++x) {
+        const auto offset =
+            static_cast<std::size_t>(y) * shown->bytesPerRow + static_cast<std::size_t>(x) * 4;
+        int difference = 0;
+        for (int c = 0; c < 3; ++c)
+          difference += std::abs(shown->bytes[offset + c] - bare->bytes[offset + c]);
+        if (difference <= 48) continue;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+    ASSERT_GE(right, 0) << "no pointer drawn at place " << i;
+    const PointF point = *state.cursorCanvasPoint;
+    EXPECT_GE(point.x, left - 4);
+    EXPECT_LE(point.x, right + 4);
+    EXPECT_GE(point.y, top - 4);
+    EXPECT_LE(point.y, bottom + 4);
+    EXPECT_LT(right - left, 120) << "place " << i;
+    EXPECT_LT(bottom - top, 120) << "place " << i;
+  }
 }
 
 }  // namespace

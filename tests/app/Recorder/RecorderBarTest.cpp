@@ -30,6 +30,7 @@
 #include "app/Recorder/RecorderSettingsPopover.h"
 #include "app/Recorder/RecordingDot.h"
 #include "app/Shell/Appearance.h"
+#include "appmodel/RecordingRoad.h"
 #include "platform/dispatch/ManualClock.h"
 #include "support/Screenshots.h"
 #include "tests/app/Recorder/RecorderFixture.h"
@@ -100,7 +101,7 @@ TEST_F(RecorderBarView, IdleOffersTheSourcesDevicesAndSettings) {
   EXPECT_FALSE(b.windowItem()->state().isActive);
 
   QTest::mouseClick(b.audioItem(), Qt::LeftButton);
-  EXPECT_FALSE(model->recordConfig->capturesSystemAudio);
+  EXPECT_FALSE(model->recordingRoad().recordConfig->capturesSystemAudio);
   EXPECT_EQ(b.audioItem()->state().icon, "speaker.slash");
   EXPECT_TRUE(b.audioItem()->state().isDimmed);
 
@@ -124,7 +125,7 @@ TEST_F(RecorderBarView, TheMeterFollowsTheMicrophoneAndGoesWithIt) {
   shoot("recorder-bar-idle");
 
   QTest::mouseClick(mic->item(), Qt::LeftButton);
-  EXPECT_FALSE(model->recordConfig->capturesMicrophone);
+  EXPECT_FALSE(model->recordingRoad().recordConfig->capturesMicrophone);
   EXPECT_FALSE(b.microphoneItem()->meter()->isVisibleTo(b.microphoneItem()));
   EXPECT_FALSE(controller->micLevel().isRunning());
   EXPECT_EQ(b.microphoneItem()->state().item.icon, "mic.slash");
@@ -137,7 +138,7 @@ TEST_F(RecorderBarView, DeviceItemsByPermission) {
   statuses[Permission::camera] = PermissionStatus::denied;
   statuses[Permission::microphone] = PermissionStatus::notDetermined;
   RecorderBar& b = bar();
-  model->recordConfig.modify([](RecordSettings& s) { s.capturesCamera = true; });
+  model->recordingRoad().recordConfig.modify([](RecordSettings& s) { s.capturesCamera = true; });
   // Refused and on: dimmed in the warning colour, and a click opens the settings.
   DeviceItem* camera = b.cameraItem();
   EXPECT_EQ(camera->item()->toolTip(), plainToolTip("Camera permission is off"));
@@ -145,7 +146,7 @@ TEST_F(RecorderBarView, DeviceItemsByPermission) {
   EXPECT_EQ(camera->item()->accessibleDescription(), "Off");
   QTest::mouseClick(camera->item(), Qt::LeftButton);
   EXPECT_EQ(settingsOpened, std::vector<Permission>{Permission::camera});
-  EXPECT_TRUE(model->recordConfig->capturesCamera);
+  EXPECT_TRUE(model->recordingRoad().recordConfig->capturesCamera);
 
   // Never asked and on (the microphone's default): asked, and it stays on once allowed.
   DeviceItem* mic = b.microphoneItem();
@@ -154,18 +155,18 @@ TEST_F(RecorderBarView, DeviceItemsByPermission) {
   ASSERT_EQ(requested, std::vector<Permission>{Permission::microphone});
   statuses[Permission::microphone] = PermissionStatus::granted;
   answers.front()();
-  EXPECT_TRUE(model->recordConfig->capturesMicrophone);
+  EXPECT_TRUE(model->recordingRoad().recordConfig->capturesMicrophone);
   EXPECT_TRUE(b.microphoneItem()->meter()->isVisibleTo(b.microphoneItem()));
 
   // Never asked and off: switched on when allowed.
   statuses[Permission::camera] = PermissionStatus::notDetermined;
   model->refreshPermissions();
-  model->recordConfig.modify([](RecordSettings& s) { s.capturesCamera = false; });
+  model->recordingRoad().recordConfig.modify([](RecordSettings& s) { s.capturesCamera = false; });
   QTest::mouseClick(b.cameraItem()->item(), Qt::LeftButton);
   ASSERT_EQ(answers.size(), 2u);
   statuses[Permission::camera] = PermissionStatus::granted;
   answers.back()();
-  EXPECT_TRUE(model->recordConfig->capturesCamera);
+  EXPECT_TRUE(model->recordingRoad().recordConfig->capturesCamera);
 }
 
 // No camera is found: the camera item has no chevron, and the bar is as narrow from its first showing
@@ -218,7 +219,7 @@ TEST_F(RecorderBarView, TheDeviceMenuChoosesTheDevice) {
   EXPECT_EQ(labels, (QStringList{"Device", "System default", "Sine && Co", "USB mic"}));
   ASSERT_NE(usb, nullptr);
   usb->trigger();
-  EXPECT_EQ(model->recordConfig->microphoneDeviceID, "usb");
+  EXPECT_EQ(model->recordingRoad().recordConfig->microphoneDeviceID, "usb");
   EXPECT_EQ(controller->micLevel().deviceID(), "usb");
 }
 
@@ -230,7 +231,7 @@ TEST_P(RecordingDotView, PulsesExceptWhereAPortalRecords) {
   const std::string_view backend = GetParam();
   ::setenv("VEXMARA_CAPTURE", GetParam(), 1);
   RecorderBar& b = bar();
-  model->captureState.set(CaptureState::recording());
+  model->recordingRoad().captureState.set(CaptureState::recording());
   settle();
   ::unsetenv("VEXMARA_CAPTURE");
   EXPECT_EQ(b.dotPulses(), backend != "portal");
@@ -243,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, RecordingDotView, ::testing::Values("x11", "p
 TEST_F(RecorderBarView, CountdownRecordingPausedDeleteQuestionAndFinishing) {
   RecorderBar& b = bar();
   const QSize idle = controller->barPanel()->size();
-  model->captureState.set(CaptureState::countdown(3));
+  model->recordingRoad().captureState.set(CaptureState::countdown(3));
   ASSERT_NE(b.countdownLabel(), nullptr);
   EXPECT_EQ(b.countdownLabel()->text(), "Starting in 3…");
   EXPECT_EQ(b.displayItem(), nullptr);
@@ -254,7 +255,7 @@ TEST_F(RecorderBarView, CountdownRecordingPausedDeleteQuestionAndFinishing) {
   EXPECT_EQ(controller->barPanel()->size(), b.sizeHint());
   shoot("recorder-bar-countdown");
   EXPECT_FALSE(b.countdownRolls());
-  model->captureState.set(CaptureState::countdown(2));
+  model->recordingRoad().captureState.set(CaptureState::countdown(2));
   EXPECT_EQ(b.countdownLabel()->text(), "Starting in 2…");
   // The seconds roll to their new value, and the strip keeps its size meanwhile.
   EXPECT_TRUE(b.countdownRolls());
@@ -262,15 +263,15 @@ TEST_F(RecorderBarView, CountdownRecordingPausedDeleteQuestionAndFinishing) {
   QTRY_VERIFY(!b.countdownRolls());
   EXPECT_EQ(controller->barPanel()->size(), strip);
 
-  model->captureState.set(CaptureState::recording());
-  model->recordingDuration.set(61);
+  model->recordingRoad().captureState.set(CaptureState::recording());
+  model->recordingRoad().recordingDuration.set(61);
   ASSERT_NE(b.elapsedLabel(), nullptr);
   EXPECT_EQ(b.elapsedLabel()->text(), "1:01");
   EXPECT_EQ(b.startedByLabel(), nullptr);
   EXPECT_EQ(b.pausedLabel(), nullptr);
   QTRY_VERIFY(!controller->barIsMoving());
   const int plainWidth = controller->barPanel()->width();
-  model->recordingStartedBy.set("Claude");
+  model->recordingRoad().recordingStartedBy.set("Claude");
   ASSERT_NE(b.startedByLabel(), nullptr);
   EXPECT_EQ(b.startedByLabel()->text(), "Recording started by Claude");
   EXPECT_TRUE(b.startedByLabel()->isVisibleTo(&b));
@@ -282,7 +283,7 @@ TEST_F(RecorderBarView, CountdownRecordingPausedDeleteQuestionAndFinishing) {
   EXPECT_EQ(b.stopItem()->toolTip(), plainToolTip("Ctrl+Shift+2"));
   shoot("recorder-bar-recording");
 
-  model->captureState.set(CaptureState::paused());
+  model->recordingRoad().captureState.set(CaptureState::paused());
   EXPECT_EQ(b.pauseItem()->state().title, "Resume");
   ASSERT_NE(b.pausedLabel(), nullptr);
   EXPECT_TRUE(b.pausedLabel()->isVisibleTo(&b));
@@ -299,10 +300,10 @@ TEST_F(RecorderBarView, CountdownRecordingPausedDeleteQuestionAndFinishing) {
   EXPECT_FALSE(controller->confirmsDiscard());
   ASSERT_NE(b.pauseItem(), nullptr);
 
-  model->captureState.set(CaptureState::finishing());
+  model->recordingRoad().captureState.set(CaptureState::finishing());
   EXPECT_EQ(b.state().layout, RecorderBarState::Layout::finishing);
   shoot("recorder-bar-finishing");
-  model->captureState.set(CaptureState::idle());
+  model->recordingRoad().captureState.set(CaptureState::idle());
   EXPECT_NE(b.displayItem(), nullptr);
 }
 
@@ -310,12 +311,13 @@ TEST_F(RecorderBarView, CountdownRecordingPausedDeleteQuestionAndFinishing) {
 // that came together.
 TEST_F(RecorderBarView, AFaultWhileRecordingIsNamedOnTheBarAndInOneNotice) {
   RecorderBar& b = bar();
-  model->captureState.set(CaptureState::recording());
-  model->recordingDuration.set(9);
+  model->recordingRoad().captureState.set(CaptureState::recording());
+  model->recordingRoad().recordingDuration.set(9);
   EXPECT_EQ(b.faultLabel(), nullptr);
-  model->recordingFaults.set({{RecordingFault::Kind::microphoneLost, 8.4}});
-  model->recordingFaults.mutate(
-      [](auto& faults) { faults.push_back({RecordingFault::Kind::systemAudioLost, 8.5}); });
+  model->recordingRoad().recordingFaults.set({{RecordingFault::Kind::microphoneLost, 8.4}});
+  model->recordingRoad().recordingFaults.mutate([](auto& faults) {
+    faults.push_back({RecordingFault::Kind::systemAudioLost, 8.5});
+  });
   ASSERT_NE(b.faultLabel(), nullptr);
   EXPECT_EQ(b.faultLabel()->text(), "Mic and system audio lost at 0:08");
   EXPECT_TRUE(b.faultLabel()->isVisibleTo(&b));
@@ -328,7 +330,7 @@ TEST_F(RecorderBarView, AFaultWhileRecordingIsNamedOnTheBarAndInOneNotice) {
   shoot("recorder-bar-fault");
   // Each fault is told once: the notice dismissed stays dismissed.
   model->notice.set(std::nullopt);
-  model->recordingDuration.set(10);
+  model->recordingRoad().recordingDuration.set(10);
   EXPECT_FALSE(timers.nextDelay());
   EXPECT_FALSE(model->notice.get().has_value());
 }
@@ -336,9 +338,9 @@ TEST_F(RecorderBarView, AFaultWhileRecordingIsNamedOnTheBarAndInOneNotice) {
 // System audio that could not start at all: the bar says so, and the notice keeps nothing "until then".
 TEST_F(RecorderBarView, SystemAudioThatNeverStartedIsToldAsItsOwnFault) {
   RecorderBar& b = bar();
-  model->captureState.set(CaptureState::recording());
-  model->recordingDuration.set(1);
-  model->recordingFaults.set({{RecordingFault::Kind::systemAudioUnavailable, 0}});
+  model->recordingRoad().captureState.set(CaptureState::recording());
+  model->recordingRoad().recordingDuration.set(1);
+  model->recordingRoad().recordingFaults.set({{RecordingFault::Kind::systemAudioUnavailable, 0}});
   ASSERT_NE(b.faultLabel(), nullptr);
   EXPECT_EQ(b.faultLabel()->text(), "No system audio");
   ASSERT_TRUE(timers.runNext());
@@ -355,7 +357,7 @@ TEST_F(RecorderBarView, PartsComeAndGoOnTheSpring) {
   QWidget* idleRow = b.partWidget(BarPart::idleRow);
   ASSERT_NE(idleRow, nullptr);
   const int idleWidth = b.backgroundGeometry().width();
-  model->captureState.set(CaptureState::countdown(3));
+  model->recordingRoad().captureState.set(CaptureState::countdown(3));
   // The accessors follow the state at once; the idle row still shows, fading, and takes no clicks.
   EXPECT_EQ(b.displayItem(), nullptr);
   ASSERT_NE(b.cancelButton(), nullptr);
@@ -384,7 +386,7 @@ TEST_F(RecorderBarView, PartsComeAndGoOnTheSpring) {
   shootMidway("recorder-bar-countdown-coming");
 
   // Cancelled on the way: the same idle row comes back from where it got to.
-  model->captureState.set(CaptureState::idle());
+  model->recordingRoad().captureState.set(CaptureState::idle());
   EXPECT_EQ(b.partWidget(BarPart::idleRow), idleRow);
   EXPECT_FALSE(idleRow->testAttribute(Qt::WA_TransparentForMouseEvents));
   EXPECT_NE(b.displayItem(), nullptr);
@@ -396,10 +398,10 @@ TEST_F(RecorderBarView, PartsComeAndGoOnTheSpring) {
   EXPECT_EQ(b.backgroundGeometry().width(), idleWidth);
 
   // Pausing: "Paused" fades in, the item turns into "Resume" and the dot amber on the way.
-  model->captureState.set(CaptureState::recording());
-  model->recordingDuration.set(61);
+  model->recordingRoad().captureState.set(CaptureState::recording());
+  model->recordingRoad().recordingDuration.set(61);
   settle();
-  model->captureState.set(CaptureState::paused());
+  model->recordingRoad().captureState.set(CaptureState::paused());
   EXPECT_EQ(b.partOpacity(BarPart::paused), 0);
   EXPECT_EQ(b.pauseItem()->blend(), 0);
   after(0.08);
@@ -422,19 +424,19 @@ TEST_F(RecorderBarView, PartsComeAndGoOnTheSpring) {
   shootMidway("recorder-bar-delete-question-coming");
 
   // Back to idle: the idle row takes clicks at once, through the recording row fading out over it.
-  model->captureState.set(CaptureState::idle());
+  model->recordingRoad().captureState.set(CaptureState::idle());
   after(0.01);
   ASSERT_NE(b.displayItem(), nullptr);
   const QPoint display = b.displayItem()->mapTo(&b, b.displayItem()->rect().center());
   EXPECT_EQ(b.childAt(display), b.displayItem());
   EXPECT_GT(b.partOpacity(BarPart::deleteQuestion), 0);
   settle();
-  model->captureState.set(CaptureState::paused());
+  model->recordingRoad().captureState.set(CaptureState::paused());
   settle();
 
   // Hidden, the bar changes at once.
   controller->hideBar();
-  model->captureState.set(CaptureState::finishing());
+  model->recordingRoad().captureState.set(CaptureState::finishing());
   EXPECT_EQ(b.partOpacity(BarPart::finishingStrip), 1);
   EXPECT_EQ(b.partWidget(BarPart::status), nullptr);
   EXPECT_EQ(b.partWidget(BarPart::deleteQuestion), nullptr);
@@ -446,23 +448,24 @@ TEST_F(RecorderBarView, TheRecordingItemsDriveTheEngine) {
   record();
   ASSERT_NE(b.pauseItem(), nullptr);
   QTest::mouseClick(b.pauseItem(), Qt::LeftButton);
-  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::paused(); }));
+  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::paused(); }));
   QTest::mouseClick(b.pauseItem(), Qt::LeftButton);
-  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); }));
+  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::recording(); }));
   QTest::mouseClick(b.discardItem(), Qt::LeftButton);
   QTest::mouseClick(b.confirmDeleteButton(), Qt::LeftButton);
-  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::idle(); }));
+  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::idle(); }));
   EXPECT_NE(b.displayItem(), nullptr);
 }
 
 TEST_F(RecorderBarView, CancelDuringTheCountdownGivesUpTheStart) {
   RecorderBar& b = bar();
-  model->recordConfig.modify([](RecordSettings& s) { s.countdown = 3; });
+  model->recordingRoad().recordConfig.modify([](RecordSettings& s) { s.countdown = 3; });
   controller->startForAgent(CaptureTarget::display(1), AspectLock::free, std::nullopt);
-  ASSERT_TRUE(pump([&] { return model->captureState->kind() == CaptureState::Kind::countdown; }));
+  ASSERT_TRUE(
+      pump([&] { return model->recordingRoad().captureState->kind() == CaptureState::Kind::countdown; }));
   ASSERT_NE(b.cancelButton(), nullptr);
   QTest::mouseClick(b.cancelButton(), Qt::LeftButton);
-  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::idle(); }));
+  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::idle(); }));
   EXPECT_NE(b.displayItem(), nullptr);
 }
 
@@ -481,8 +484,9 @@ TEST_F(RecorderBarView, TheSettingsPopoverWritesAtOnce) {
   EXPECT_EQ(popover->scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   EXPECT_TRUE(b.settingsItem()->state().isActive);
   EXPECT_EQ(popover->demoType()->currentLabel(), "Desktop App");
-  // The default 7680 matches no Quality segment.
-  EXPECT_EQ(popover->quality()->highlightRect(), std::nullopt);
+  // The default 7680 is the 8K segment, the last of four.
+  EXPECT_EQ(popover->quality()->highlightRect(),
+            SegmentedChoice::segmentRects(popover->quality()->width(), 4).back());
   EXPECT_EQ(popover->sizeChoice()->highlightRect().has_value(), true);
   EXPECT_EQ(popover->cleanVoice()->subtitle()->text(),
             "On-device noise suppression (WebRTC audio processing)");
@@ -499,16 +503,16 @@ TEST_F(RecorderBarView, TheSettingsPopoverWritesAtOnce) {
   testing::writeShot(*popover, popover->size(), "recorder-settings-popover");
 
   QTest::mouseClick(popover->cleanVoice()->toggle(), Qt::LeftButton);
-  EXPECT_EQ(model->recordConfig->cleansVoice, false);
+  EXPECT_EQ(model->recordingRoad().recordConfig->cleansVoice, false);
   QTest::mouseClick(popover->micMode(), Qt::LeftButton);
   ASSERT_EQ(programs.size(), 1u);
   EXPECT_EQ(programs.front(), (std::vector<std::string>{"pavucontrol", "--tab=4"}));
   // A side set elsewhere shows as its nearest size; the setters store the bubble for the next take.
   controller->setCameraSide(500);
   EXPECT_EQ(controller->cameraBubble().side(), 420);
-  EXPECT_EQ(model->recordConfig->cameraBubbleSide, 420);
-  ASSERT_TRUE(model->recordConfig->cameraSetup);
-  EXPECT_NEAR(model->recordConfig->cameraSetup->size, 0.45, 1e-9);
+  EXPECT_EQ(model->recordingRoad().recordConfig->cameraBubbleSide, 420);
+  ASSERT_TRUE(model->recordingRoad().recordConfig->cameraSetup);
+  EXPECT_NEAR(model->recordingRoad().recordConfig->cameraSetup->size, 0.45, 1e-9);
   controller->setCameraShape(CameraShape::wide);
   EXPECT_EQ(popover->shape()->currentLabel(), "Wide (whole picture)");
 
@@ -526,7 +530,7 @@ TEST_F(RecorderBarView, WithoutTheSoundSettingsMicModeSaysSo) {
   EXPECT_FALSE(popover->micMode()->isEnabled());
   EXPECT_TRUE(popover->micMode()->toolTip().contains("not installed"));
   // A recording that starts closes it.
-  model->captureState.set(CaptureState::countdown(3));
+  model->recordingRoad().captureState.set(CaptureState::countdown(3));
   EXPECT_TRUE(!b.settingsPopover() || !b.settingsPopover()->isVisible());
 }
 
@@ -554,7 +558,7 @@ TEST_F(RecorderBarPulse, TheMeterFollowsTheSineSource) {
   };
   controller = std::make_unique<RecorderController>(std::move(env));
   controller->setModel(model.get());
-  model->recordConfig.modify([](RecordSettings& s) { s.microphoneDeviceID = "vsine"; });
+  model->recordingRoad().recordConfig.modify([](RecordSettings& s) { s.microphoneDeviceID = "vsine"; });
   controller->showBar();
   MicMeter* meter = controller->bar()->microphoneItem()->meter();
   ASSERT_TRUE(controller->micLevel().isRunning());

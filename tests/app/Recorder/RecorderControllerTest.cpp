@@ -23,6 +23,7 @@
 #include "app/Recorder/RecorderBar.h"
 #include "app/Recorder/RecorderFixture.h"
 #include "app/Recorder/RecordingPanelsState.h"
+#include "appmodel/RecordingRoad.h"
 #include "platform/camera/TestPatternCamera.h"
 #include "platform/display/HotKeys.h"
 
@@ -159,7 +160,7 @@ TEST_F(RecorderPicking, DigitsPassOnOutsideAreaPickingAndReturnWithoutAPickStart
   EXPECT_EQ(c.aspectLock(), AspectLock::free);
   EXPECT_TRUE(pressKey(36));
   EXPECT_EQ(c.pickMode(), PickMode::window);
-  EXPECT_FALSE(model->startTask.get());
+  EXPECT_FALSE(model->recordingRoad().startTask.get());
   // Escape ends the picking; afterwards keys pass on.
   EXPECT_TRUE(pressKey(9));
   EXPECT_EQ(c.pickMode(), std::nullopt);
@@ -206,7 +207,7 @@ class RecorderStarting : public RecorderFixture {};
 
 TEST_F(RecorderStarting, ADisplayPickStartsADisplayRecordingAndBringsBackTheWindowInFront) {
   RecorderController& c = makeRecorder();
-  model->recordConfig.modify([](RecordSettings& s) {
+  model->recordingRoad().recordConfig.modify([](RecordSettings& s) {
     s.countdown = 0;
     s.aspectLock = AspectLock::square;
   });
@@ -214,8 +215,8 @@ TEST_F(RecorderStarting, ADisplayPickStartsADisplayRecordingAndBringsBackTheWind
   EXPECT_TRUE(pressKey(104));  // keypad Enter
   EXPECT_EQ(c.pickMode(), std::nullopt);
   EXPECT_EQ(activated, std::vector<std::uint32_t>{77});
-  EXPECT_EQ(model->recordConfig->aspectLock, AspectLock::free);
-  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); }));
+  EXPECT_EQ(model->recordingRoad().recordConfig->aspectLock, AspectLock::free);
+  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::recording(); }));
   EXPECT_TRUE(shownPanels("Vexmara Outline").empty());
 }
 
@@ -226,7 +227,7 @@ TEST_F(RecorderStarting, ThroughThePortalTheDisplayItemStartsAtOnceForThePortals
   EXPECT_TRUE(shownPanels("Vexmara Picker").empty());
   EXPECT_EQ(c.pickMode(), std::nullopt);
   EXPECT_EQ(activated, std::vector<std::uint32_t>{77});
-  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); }));
+  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::recording(); }));
 }
 
 // The portal's first pictures come as the countdown ends: its panel goes shortly before, not once
@@ -238,25 +239,25 @@ TEST_F(RecorderStarting, ThroughThePortalTheCountdownGoesBeforeItsLastSecondEnds
   c.showBar();
   const auto barShown = [&] { return c.barPanel() && c.barPanel()->isVisible(); };
   c.beginPicking(PickMode::display);
-  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::countdown(3); }));
+  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::countdown(3); }));
   EXPECT_EQ(shownPanels("Vexmara Countdown").size(), 1u);
   EXPECT_EQ(timers.nextDelay(), std::nullopt) << "only the last second ends early";
   clock.advanceSeconds(2);
-  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::countdown(1); }));
+  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::countdown(1); }));
   EXPECT_EQ(shownPanels("Vexmara Countdown").size(), 1u) << "the last number is shown";
   EXPECT_TRUE(barShown());
   ASSERT_EQ(timers.nextDelay(), 1 - RecordingPanels::kPortalCountdownLeadSeconds);
   timers.runNext();
   EXPECT_TRUE(shownPanels("Vexmara Countdown").empty());
   EXPECT_FALSE(barShown());
-  EXPECT_EQ(*model->captureState, CaptureState::countdown(1));
+  EXPECT_EQ(*model->recordingRoad().captureState, CaptureState::countdown(1));
   clock.advanceSeconds(1.5);
-  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); }));
+  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::recording(); }));
   EXPECT_TRUE(shownPanels("Vexmara Countdown").empty());
   EXPECT_FALSE(barShown());
   parts->frames(clock, 1);
   c.stop();
-  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::idle(); }));
+  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::idle(); }));
   EXPECT_TRUE(barShown());
 }
 
@@ -276,20 +277,23 @@ TEST_F(RecorderStarting, ThroughThePortalTheCountdownWaitsForTheDialog) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(shownPanels("Vexmara Countdown").empty()) << "the dialog is still up";
   answered.set_value();
-  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::countdown(3); }));
+  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::countdown(3); }));
   EXPECT_EQ(shownPanels("Vexmara Countdown").size(), 1u);
-  model->startTask.get()->cancel();
-  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::idle() && !model->startTask.get(); }));
+  model->recordingRoad().startTask.get()->cancel();
+  ASSERT_TRUE(pump([&] {
+    return *model->recordingRoad().captureState == CaptureState::idle() &&
+           !model->recordingRoad().startTask.get();
+  }));
   EXPECT_TRUE(shownPanels("Vexmara Countdown").empty());
 
   parts->onChoose = nullptr;
   parts->failChoice =
       CaptureError::screenCastRefused("Screen recording was not allowed in the desktop's sharing dialog.");
   c.beginPicking(PickMode::display);
-  ASSERT_TRUE(pump([&] { return !model->startTask.get(); }));
+  ASSERT_TRUE(pump([&] { return !model->recordingRoad().startTask.get(); }));
   QCoreApplication::processEvents();
   EXPECT_TRUE(shownPanels("Vexmara Countdown").empty());
-  EXPECT_EQ(*model->captureState, CaptureState::idle());
+  EXPECT_EQ(*model->recordingRoad().captureState, CaptureState::idle());
 }
 
 TEST_F(RecorderStarting, ThroughThePortalTheWindowItemHandsTheChoiceToItsDialogOrRecordsTheScreenItOffers) {
@@ -301,7 +305,8 @@ TEST_F(RecorderStarting, ThroughThePortalTheWindowItemHandsTheChoiceToItsDialogO
     c.beginPicking(PickMode::window);
     EXPECT_TRUE(c.overlays().empty()) << offersWindows;
     EXPECT_EQ(c.pickMode(), std::nullopt);
-    ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); })) << offersWindows;
+    ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::recording(); }))
+        << offersWindows;
     {
       std::scoped_lock hold(parts->mutex);
       EXPECT_EQ(parts->filteredTargets,
@@ -310,7 +315,10 @@ TEST_F(RecorderStarting, ThroughThePortalTheWindowItemHandsTheChoiceToItsDialogO
       parts->filteredTargets.clear();
     }
     c.stop();
-    pump([&] { return *model->captureState == CaptureState::idle() && !model->startTask.get(); });
+    pump([&] {
+      return *model->recordingRoad().captureState == CaptureState::idle() &&
+             !model->recordingRoad().startTask.get();
+    });
     c.releaseBar();
     c.setModel(nullptr);
     controller.reset();
@@ -321,30 +329,30 @@ TEST_F(RecorderStarting, ThroughThePortalTheWindowItemHandsTheChoiceToItsDialogO
 TEST_F(RecorderStarting, AWindowPickBringsThatWindowForwardByItsId) {
   windowList = {editorWindow()};
   RecorderController& c = makeRecorder();
-  model->recordConfig.modify([](RecordSettings& s) { s.countdown = 0; });
+  model->recordingRoad().recordConfig.modify([](RecordSettings& s) { s.countdown = 0; });
   c.beginPicking(PickMode::window);
   c.setSelection(Selection::window(editorWindow()));
   EXPECT_TRUE(c.startSelected());
   // The window id, not the process the window claims.
   EXPECT_EQ(activated, std::vector<std::uint32_t>{4242});
-  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); }));
+  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::recording(); }));
 }
 
 TEST_F(RecorderStarting, AnAreaBelow32PointsStartsNothingAndOneOf32Does) {
   screenList.front().scale = 2;
   RecorderController& c = makeRecorder();
-  model->recordConfig.modify([](RecordSettings& s) { s.countdown = 3; });
+  model->recordingRoad().recordConfig.modify([](RecordSettings& s) { s.countdown = 3; });
   c.beginPicking(PickMode::area);
   c.setAspectLock(AspectLock::square);
   c.setSelection(Selection::area(1, RectF{10, 10, 31, 400}));
   EXPECT_FALSE(c.startSelected());
   EXPECT_EQ(c.pickMode(), PickMode::area);
   EXPECT_EQ(shownPanels("Vexmara Picker").size(), 1u);
-  EXPECT_EQ(model->recordConfig->aspectLock, AspectLock::free);
+  EXPECT_EQ(model->recordingRoad().recordConfig->aspectLock, AspectLock::free);
 
   c.setSelection(Selection::area(1, RectF{100.3, 50.2, 32, 32}));
   EXPECT_TRUE(c.startSelected());
-  EXPECT_EQ(model->recordConfig->aspectLock, AspectLock::square);
+  EXPECT_EQ(model->recordingRoad().recordConfig->aspectLock, AspectLock::square);
   // No window was in front before... the one there was comes back; the area's screen shows the
   // countdown and the outline around the pixel-aligned area.
   EXPECT_EQ(activated, std::vector<std::uint32_t>{77});
@@ -353,11 +361,12 @@ TEST_F(RecorderStarting, AnAreaBelow32PointsStartsNothingAndOneOf32Does) {
   const RectF frame = static_cast<FloatingPanel*>(outlines.front())->frame();
   EXPECT_NEAR(frame.x, 100 - 4, 1.01);
   EXPECT_NEAR(frame.width, 32 + 8, 1.01);
-  ASSERT_TRUE(pump([&] { return model->captureState->kind() == CaptureState::Kind::countdown; }));
+  ASSERT_TRUE(
+      pump([&] { return model->recordingRoad().captureState->kind() == CaptureState::Kind::countdown; }));
   EXPECT_EQ(shownPanels("Vexmara Countdown").size(), 1u);
   // The countdown panel goes once the recording runs.
   clock.advanceSeconds(3.5);
-  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); }));
+  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::recording(); }));
   EXPECT_TRUE(shownPanels("Vexmara Countdown").empty());
   EXPECT_EQ(shownPanels("Vexmara Outline").size(), 1u);
 }
@@ -368,20 +377,21 @@ TEST_F(RecorderRecording, PauseToggleStopAndTheDeleteQuestion) {
   RecorderController& c = makeRecorder();
   record();
   c.togglePause();
-  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::paused(); }));
+  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::paused(); }));
   c.togglePause();
-  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); }));
+  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::recording(); }));
 
   // Delete, then Keep: the recording goes on.
   c.setConfirmsDiscard(true);
   c.setConfirmsDiscard(false);
-  EXPECT_EQ(*model->captureState, CaptureState::recording());
+  EXPECT_EQ(*model->recordingRoad().captureState, CaptureState::recording());
   // Stop clears the question.
   c.setConfirmsDiscard(true);
   parts->frames(clock, 1);
   c.stop();
   EXPECT_FALSE(c.confirmsDiscard());
-  ASSERT_TRUE(pump([&] { return model->captureState->kind() != CaptureState::Kind::recording; }));
+  ASSERT_TRUE(
+      pump([&] { return model->recordingRoad().captureState->kind() != CaptureState::Kind::recording; }));
 }
 
 // Shortcuts as a Wayland desktop gives them: each works only while our window is in front.
@@ -415,7 +425,7 @@ TEST_F(RecorderRecording, ThroughThePortalTheBarStandsAsideWhileADisplayRecordsA
   EXPECT_TRUE(c.barStandsAside());
   EXPECT_EQ(*model->notice, std::nullopt) << "the shortcut notice would be recorded too";
   c.togglePause();
-  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::paused(); }));
+  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::paused(); }));
   EXPECT_TRUE(barShown()) << "back while paused, to resume or stop";
   ASSERT_TRUE(model->notice->has_value());
   EXPECT_EQ((*model->notice)->title, RecorderController::kShortcutNoticeTitle);
@@ -423,11 +433,11 @@ TEST_F(RecorderRecording, ThroughThePortalTheBarStandsAsideWhileADisplayRecordsA
             "This desktop gives the shortcuts Ctrl+Shift+1 and Ctrl+Shift+2 to Vexmara only while one of its "
             "windows is in front; the bar's buttons always work.");
   c.togglePause();
-  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); }));
+  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::recording(); }));
   EXPECT_FALSE(barShown());
   parts->frames(clock, 1);
   c.stop();
-  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::idle(); }));
+  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::idle(); }));
   EXPECT_TRUE(barShown());
   EXPECT_FALSE(c.barStandsAside());
 }
@@ -449,7 +459,7 @@ TEST_F(RecorderRecording, ThroughThePortalWithoutATrayNoNoticeOpensWhileItRecord
   EXPECT_EQ(*model->notice, std::nullopt) << "the shortcut notice would be recorded";
   parts->frames(clock, 1);
   c.stop();
-  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::idle(); }));
+  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::idle(); }));
   ASSERT_TRUE(model->notice->has_value()) << "the held notice was lost";
   EXPECT_EQ((*model->notice)->title, RecorderController::kShortcutNoticeTitle);
 }
@@ -465,24 +475,26 @@ TEST_F(RecorderRecording, OnX11TheBarStaysThroughARecording) {
 TEST_F(RecorderRecording, DeleteThenDeleteCancelsAndClearsTheAgentsName) {
   RecorderController& c = makeRecorder();
   record();
-  model->recordingStartedBy.set("Claude");
+  model->recordingRoad().recordingStartedBy.set("Claude");
   c.setConfirmsDiscard(true);
   c.discard();
   EXPECT_FALSE(c.confirmsDiscard());
-  ASSERT_TRUE(
-      pump([&] { return *model->captureState == CaptureState::idle() && !*model->recordingStartedBy; }));
+  ASSERT_TRUE(pump([&] {
+    return *model->recordingRoad().captureState == CaptureState::idle() &&
+           !*model->recordingRoad().recordingStartedBy;
+  }));
 }
 
 TEST_F(RecorderRecording, ALateDeleteWhileFinishingCancelsNothing) {
   RecorderController& c = makeRecorder();
   record();
   // The state as the model shows it while the recording is being saved.
-  model->captureState.set(CaptureState::finishing());
+  model->recordingRoad().captureState.set(CaptureState::finishing());
   c.setConfirmsDiscard(true);
   c.discard();
   EXPECT_FALSE(c.confirmsDiscard());
   main.runPending();
-  EXPECT_EQ(model->capture()->state(), CaptureState::recording());
+  EXPECT_EQ(model->recordingRoad().capture()->state(), CaptureState::recording());
 }
 
 TEST_F(RecorderRecording, IdleClosesTheQuestionAndTheDevicesFollowTheState) {
@@ -490,19 +502,19 @@ TEST_F(RecorderRecording, IdleClosesTheQuestionAndTheDevicesFollowTheState) {
   c.showBar();
   EXPECT_TRUE(c.micLevel().isRunning());
   EXPECT_EQ(c.micLevel().deviceID(), std::nullopt);
-  model->recordConfig.modify([](RecordSettings& s) { s.microphoneDeviceID = "vsine"; });
+  model->recordingRoad().recordConfig.modify([](RecordSettings& s) { s.microphoneDeviceID = "vsine"; });
   EXPECT_EQ(c.micLevel().deviceID(), "vsine");
   record();
   // The meter runs only before a recording.
   EXPECT_FALSE(c.micLevel().isRunning());
   c.setConfirmsDiscard(true);
   c.discard();
-  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::idle(); }));
+  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::idle(); }));
   EXPECT_FALSE(c.confirmsDiscard());
   EXPECT_TRUE(c.micLevel().isRunning());
-  model->recordConfig.modify([](RecordSettings& s) { s.capturesMicrophone = false; });
+  model->recordingRoad().recordConfig.modify([](RecordSettings& s) { s.capturesMicrophone = false; });
   EXPECT_FALSE(c.micLevel().isRunning());
-  model->recordConfig.modify([](RecordSettings& s) { s.capturesMicrophone = true; });
+  model->recordingRoad().recordConfig.modify([](RecordSettings& s) { s.capturesMicrophone = true; });
   EXPECT_TRUE(c.micLevel().isRunning());
   c.hideBar();
   EXPECT_FALSE(c.micLevel().isRunning());
@@ -520,7 +532,7 @@ TEST_F(RecorderRecording, TheCameraBubbleFollowsTheBarAndTheCameraSwitch) {
   controller = std::make_unique<RecorderController>(std::move(env));
   RecorderController& c = *controller;
   c.setModel(model.get());
-  model->recordConfig.modify([](RecordSettings& s) { s.capturesCamera = true; });
+  model->recordingRoad().recordConfig.modify([](RecordSettings& s) { s.capturesCamera = true; });
   // Not while the bar is hidden.
   EXPECT_EQ(c.cameraPanel(), nullptr);
   EXPECT_FALSE(c.camera()->isRunning());
@@ -534,13 +546,13 @@ TEST_F(RecorderRecording, TheCameraBubbleFollowsTheBarAndTheCameraSwitch) {
   // Stopping keeps the bubble's place for the project.
   parts->frames(clock, 1);
   c.stop();
-  ASSERT_TRUE(model->recordConfig->cameraSetup);
-  EXPECT_EQ(model->recordConfig->cameraBubbleSide, 180);
-  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::idle(); }));
-  model->recordConfig.modify([](RecordSettings& s) { s.capturesCamera = false; });
+  ASSERT_TRUE(model->recordingRoad().recordConfig->cameraSetup);
+  EXPECT_EQ(model->recordingRoad().recordConfig->cameraBubbleSide, 180);
+  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::idle(); }));
+  model->recordingRoad().recordConfig.modify([](RecordSettings& s) { s.capturesCamera = false; });
   EXPECT_FALSE(c.cameraPanel()->isShown());
   EXPECT_FALSE(c.camera()->isRunning());
-  model->recordConfig.modify([](RecordSettings& s) { s.capturesCamera = true; });
+  model->recordingRoad().recordConfig.modify([](RecordSettings& s) { s.capturesCamera = true; });
   EXPECT_TRUE(c.cameraPanel()->isShown());
   c.hideBar();
   EXPECT_FALSE(c.cameraPanel()->isShown());
@@ -554,7 +566,7 @@ class RecorderLaunch : public RecorderFixture {};
 TEST_F(RecorderLaunch, WindowFrontAutostartAndAutostopRecordTheFrontWindowAndStop) {
   windowList = {editorWindow(), PickableWindow{5, "Other", "xterm", 0, RectF{0, 0, 300, 300}}};
   RecorderController& c = makeRecorder();
-  model->recordConfig.modify([](RecordSettings& s) { s.countdown = 0; });
+  model->recordingRoad().recordConfig.modify([](RecordSettings& s) { s.countdown = 0; });
   c.applyLaunchPick(
       std::vector<std::string>{"vexmara", "--pick", "window:front", "--autostart", "--autostop", "2"});
   EXPECT_EQ(c.selection(), Selection::window(editorWindow()));
@@ -563,14 +575,15 @@ TEST_F(RecorderLaunch, WindowFrontAutostartAndAutostopRecordTheFrontWindowAndSto
   EXPECT_EQ(activated, std::vector<std::uint32_t>{4242});
   // Polled every 0.1 s until the recording runs, then 2 s.
   while (timers.nextDelay() == 0.1) {
-    pump([&] { return *model->captureState == CaptureState::recording(); });
+    pump([&] { return *model->recordingRoad().captureState == CaptureState::recording(); });
     timers.runNext();
   }
-  ASSERT_EQ(*model->captureState, CaptureState::recording());
+  ASSERT_EQ(*model->recordingRoad().captureState, CaptureState::recording());
   ASSERT_EQ(timers.nextDelay(), 2.0);
   parts->frames(clock, 1);
   timers.runNext();
-  ASSERT_TRUE(pump([&] { return model->captureState->kind() != CaptureState::Kind::recording; }));
+  ASSERT_TRUE(
+      pump([&] { return model->recordingRoad().captureState->kind() != CaptureState::Kind::recording; }));
   EXPECT_FALSE(timers.runNext());
   // Only once a launch.
   c.applyLaunchPick(std::vector<std::string>{"vexmara", "--pick", "display", "--autostart"});
@@ -620,18 +633,19 @@ TEST_F(RecorderAgent, ARegionWithACountdownShowsTheOutlineAndTheCountdownOnTheAs
   c.beginPicking(PickMode::window);
   c.startForAgent(CaptureTarget::region(1, RectF{100, 50, 400, 300}), AspectLock::vertical, 2);
   EXPECT_EQ(c.pickMode(), std::nullopt);
-  EXPECT_EQ(model->recordConfig->aspectLock, AspectLock::vertical);
+  EXPECT_EQ(model->recordingRoad().recordConfig->aspectLock, AspectLock::vertical);
   // No focus handed back for an agent's start.
   EXPECT_TRUE(activated.empty());
   const auto outline = shownPanels("Vexmara Outline");
   ASSERT_EQ(outline.size(), 1u);
   EXPECT_EQ(static_cast<FloatingPanel*>(outline.front())->frame(), (RectF{96, 726, 408, 308}));
-  ASSERT_TRUE(pump([&] { return model->captureState->kind() == CaptureState::Kind::countdown; }));
+  ASSERT_TRUE(
+      pump([&] { return model->recordingRoad().captureState->kind() == CaptureState::Kind::countdown; }));
   const auto countdown = shownPanels("Vexmara Countdown");
   ASSERT_EQ(countdown.size(), 1u);
   EXPECT_EQ(static_cast<FloatingPanel*>(countdown.front())->frame(), (RectF{1920, 0, 1280, 1024}));
-  model->startTask.get()->cancel();
-  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::idle(); }));
+  model->recordingRoad().startTask.get()->cancel();
+  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::idle(); }));
   EXPECT_TRUE(shownPanels("Vexmara Outline").empty());
   EXPECT_TRUE(shownPanels("Vexmara Countdown").empty());
 }

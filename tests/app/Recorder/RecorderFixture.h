@@ -14,6 +14,7 @@
 #include "app/Recorder/MicChannelSource.h"
 #include "app/Recorder/MicLevelMonitor.h"
 #include "app/Recorder/RecorderController.h"
+#include "appmodel/RecordingRoad.h"
 #include "platform/display/HotKeys.h"
 #include "support/AppModelFixture.h"
 #include "support/CaptureEngineFakes.h"
@@ -187,15 +188,15 @@ class RecorderFixture : public testing::AppModelFixture {
       env.recordsThroughPortal = true;
       if (change) change(env);
     });
-    model->recordConfig.modify([countdown](RecordSettings& s) { s.countdown = countdown; });
+    model->recordingRoad().recordConfig.modify([countdown](RecordSettings& s) { s.countdown = countdown; });
     return made;
   }
 
   // Starts a display recording without countdown and waits until it runs.
   void record() {
-    model->recordConfig.modify([](RecordSettings& s) { s.countdown = 0; });
+    model->recordingRoad().recordConfig.modify([](RecordSettings& s) { s.countdown = 0; });
     controller->startForAgent(CaptureTarget::display(1), AspectLock::free, std::nullopt);
-    ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); }));
+    ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::recording(); }));
   }
   void setReadings(std::vector<double> powers) {
     std::lock_guard guard(readings->mutex);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "appmodel/RecordingRoad.h"
 #include "support/TestXServer.h"
 #include "tests/app/Recorder/RecorderFixture.h"
 
@@ -44,7 +45,7 @@ class RecorderHotKeys : public recorder_testing::RecorderFixture {
   }
 
   bool stateBecomes(CaptureState state) {
-    return pump([&] { return *model->captureState == state; });
+    return pump([&] { return *model->recordingRoad().captureState == state; });
   }
 
   std::optional<testing::XServerLock> lock;
@@ -55,7 +56,8 @@ TEST_F(RecorderHotKeys, CtrlShiftOnePausesAndResumesAndCtrlShiftTwoStops) {
   record();
   ASSERT_TRUE(c.hasHotKeys());
   std::vector<CaptureState> states;
-  Subscription log = model->captureState.subscribe([&](const CaptureState& state) { states.push_back(state); });
+  Subscription log = model->recordingRoad().captureState.subscribe(
+      [&](const CaptureState& state) { states.push_back(state); });
   if (!xdotool({"ctrl+shift+KP_1", "ctrl+shift+1"})) GTEST_SKIP() << "xdotool is not installed";
   ASSERT_TRUE(stateBecomes(CaptureState::paused()));
   ASSERT_TRUE(xdotool({"ctrl+shift+1"}));
@@ -65,7 +67,8 @@ TEST_F(RecorderHotKeys, CtrlShiftOnePausesAndResumesAndCtrlShiftTwoStops) {
   parts->frames(clock, 1);
   c.setConfirmsDiscard(true);
   ASSERT_TRUE(xdotool({"ctrl+shift+2"}));
-  ASSERT_TRUE(pump([&] { return model->captureState->kind() != CaptureState::Kind::recording; }));
+  ASSERT_TRUE(
+      pump([&] { return model->recordingRoad().captureState->kind() != CaptureState::Kind::recording; }));
   EXPECT_FALSE(c.confirmsDiscard());
   // Finishing or idle: the shortcuts are given back.
   EXPECT_FALSE(c.hasHotKeys());

@@ -22,9 +22,9 @@
 #include "app/Recorder/FloatingPanel.h"
 #include "app/Recorder/RecordingPanelsState.h"
 #include "platform/camera/TestPatternCamera.h"
-#include "platform/camera/v4l2/FakeV4L2Device.h"
 #include "platform/camera/v4l2/V4L2Camera.h"
 #include "platform/dispatch/ManualMainQueue.h"
+#include "support/FakeV4L2Device.h"
 #include "support/ScratchFolder.h"
 #include "support/SyntheticMedia.h"
 

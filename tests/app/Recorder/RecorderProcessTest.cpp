@@ -21,6 +21,7 @@
 #include "app/Recorder/BarItem.h"
 #include "app/Recorder/RecorderBar.h"
 #include "app/Recorder/StartCard.h"
+#include "appmodel/RecordingRoad.h"
 #include "capture/RecoveryStore.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
@@ -64,8 +65,8 @@ class StopItemProbe : public recorder_testing::RecorderFixture {
     makeRecorder();
     controller->showBar();
     RecorderBar& bar = *controller->bar();
-    model->captureState.set(CaptureState::recording());
-    model->recordingDuration.set(1);
+    model->recordingRoad().captureState.set(CaptureState::recording());
+    model->recordingRoad().recordingDuration.set(1);
     if (!QTest::qWaitFor([&] { return !controller->barIsMoving(); }, 30'000) || !bar.stopItem())
       return std::nullopt;
     const QPoint centre = bar.stopItem()->mapTo(&bar, bar.stopItem()->rect().center());

@@ -2,6 +2,7 @@
 
 #include "app/Settings/SettingsState.h"
 #include "app/Settings/VoiceKeySettings.h"
+#include "appmodel/VoiceoverJob.h"
 #include "platform/secrets/SecretStore.h"
 #include "support/AppModelFixture.h"
 #include "voice/Credentials/VoiceCredentials.h"
@@ -137,9 +138,9 @@ TEST_F(VoiceKeys, ARefusedKeyIsStoredAllTheSameAndTheLineSaysItWasRejected) {
   EXPECT_EQ(save(settings, "  sk_wrong_key_123 "),
             (ValidationLine{"That ElevenLabs API key was rejected.", Tone::warning}));
   EXPECT_EQ(credentials.load(), "sk_wrong_key_123") << "trimmed, and stored";
-  EXPECT_EQ(m.elevenLabsKey.get(), "sk_wrong_key_123");
+  EXPECT_EQ(m.voiceover().elevenLabsKey.get(), "sk_wrong_key_123");
   EXPECT_EQ(askedWith, std::vector<std::string>{"sk_wrong_key_123"});
-  EXPECT_EQ(m.voices.get(), ElevenLabsClient::builtInVoices());
+  EXPECT_EQ(m.voiceover().voices.get(), ElevenLabsClient::builtInVoices());
   EXPECT_FALSE(m.errorMessage.get());
 
   account = std::vector<ElevenVoice>{voice("a"), voice("b")};
@@ -159,7 +160,7 @@ TEST_F(VoiceKeys, AKeyThatCannotBeSavedChangesNothing) {
   main.runPending();
   EXPECT_FALSE(shown);
   EXPECT_TRUE(keyring.items.empty());
-  EXPECT_FALSE(m.elevenLabsKey.get());
+  EXPECT_FALSE(m.voiceover().elevenLabsKey.get());
   EXPECT_TRUE(askedWith.empty());
 
   // A keyring that refuses: the error is the model's, the key and the voices stay.
@@ -169,7 +170,7 @@ TEST_F(VoiceKeys, AKeyThatCannotBeSavedChangesNothing) {
   EXPECT_FALSE(shown);
   ASSERT_TRUE(m.errorMessage.get());
   EXPECT_NE(m.errorMessage.get()->find("keyring write failed"), std::string::npos) << *m.errorMessage.get();
-  EXPECT_FALSE(m.elevenLabsKey.get());
+  EXPECT_FALSE(m.voiceover().elevenLabsKey.get());
   EXPECT_TRUE(askedWith.empty());
 }
 
@@ -177,11 +178,11 @@ TEST_F(VoiceKeys, RemoveForgetsTheKeyAlsoWhenNoneIsStored) {
   AppModel& m = makeVoiceModel();
   const VoiceKeySettings settings(m, credentials);
   settings.remove();
-  EXPECT_FALSE(m.elevenLabsKey.get());
+  EXPECT_FALSE(m.voiceover().elevenLabsKey.get());
   ASSERT_TRUE(save(settings, "sk_1234567890"));
   settings.remove();
   EXPECT_TRUE(keyring.items.empty());
-  EXPECT_FALSE(m.elevenLabsKey.get());
+  EXPECT_FALSE(m.voiceover().elevenLabsKey.get());
 }
 
 }  // namespace vx::SettingsStateTests

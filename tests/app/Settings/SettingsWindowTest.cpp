@@ -14,6 +14,7 @@
 #include "app/DesignSystem/StyledButton.h"
 #include "app/Settings/SettingsTabBar.h"
 #include "app/Settings/SettingsWindow.h"
+#include "appmodel/VoiceoverJob.h"
 #include "platform/secrets/SecretStore.h"
 #include "support/AppModelFixture.h"
 #include "support/KeyringTurn.h"
@@ -84,7 +85,7 @@ TEST_F(Settings, ThreeTabsAndSaveWaitsForTenCharacters) {
   // A keyring that refuses: its sentence is the model's error, nothing else changes.
   QTest::mouseClick(window.saveButton(), Qt::LeftButton);
   EXPECT_TRUE(model->errorMessage.get());
-  EXPECT_FALSE(model->elevenLabsKey.get());
+  EXPECT_FALSE(model->voiceover().elevenLabsKey.get());
   EXPECT_FALSE(window.validationLabel()->isVisible());
   EXPECT_EQ(window.keyField()->text(), QStringLiteral("1234567890"));
 
@@ -98,7 +99,7 @@ TEST_F(Settings, ThreeTabsAndSaveWaitsForTenCharacters) {
   EXPECT_FALSE(window.validationLabel()->isVisible());
 
   // The caption follows a key set elsewhere.
-  model->elevenLabsKey.set("set by the model");
+  model->voiceover().elevenLabsKey.set("set by the model");
   EXPECT_EQ(window.keyCaption()->text(), QStringLiteral("A key is stored in your keyring."));
   window.keyField()->clear();
   testing::writeShot(window, SettingsWindow::kSize, "settings-voiceover");
@@ -229,7 +230,7 @@ TEST_F(SettingsKeyring, SaveStoresTheTrimmedKeyEvenWhenTheServiceRefusesItAndRem
   EXPECT_EQ(window.validationLabel()->text(), QStringLiteral("That ElevenLabs API key was rejected."));
   EXPECT_EQ(window.validationLabel()->palette().color(QPalette::WindowText), Theme::warning);
   EXPECT_EQ(credentials.load(), "sk_refused_by_the_service");
-  EXPECT_EQ(model->elevenLabsKey.get(), "sk_refused_by_the_service");
+  EXPECT_EQ(model->voiceover().elevenLabsKey.get(), "sk_refused_by_the_service");
   EXPECT_EQ(window.keyCaption()->text(), QStringLiteral("A key is stored in your keyring."));
   EXPECT_FALSE(model->errorMessage.get());
 
@@ -242,7 +243,7 @@ TEST_F(SettingsKeyring, SaveStoresTheTrimmedKeyEvenWhenTheServiceRefusesItAndRem
 
   QTest::mouseClick(window.removeButton(), Qt::LeftButton);
   EXPECT_EQ(credentials.load(), std::nullopt);
-  EXPECT_FALSE(model->elevenLabsKey.get());
+  EXPECT_FALSE(model->voiceover().elevenLabsKey.get());
   EXPECT_FALSE(window.validationLabel()->isVisible());
   EXPECT_EQ(window.keyCaption()->text(), QStringLiteral("Add your key to enable AI voiceover."));
   EXPECT_FALSE(window.keyField()->text().isEmpty()) << "the field keeps its text";

@@ -13,6 +13,9 @@
 #include "app/Shell/CloseGuardInstaller.h"
 #include "app/Shell/ModelAlerts.h"
 #include "app/Shell/WindowCloseGuard.h"
+#include "appmodel/ProjectExport.h"
+#include "appmodel/ProjectFiles.h"
+#include "appmodel/RecordingRoad.h"
 #include "support/AppModelFixture.h"
 #include "tests/app/Shell/ScriptedAlerter.h"
 
@@ -56,7 +59,7 @@ TEST_F(ShellFlows, QuittingIdleWithoutAProjectEndsAtOnceWithoutAQuestion) {
 
 TEST_F(ShellFlows, KeepWorkingCancelsAnExportQuitAndQuitGoesOn) {
   modelWithProject();
-  model->isExporting.set(true);
+  model->exporting().isExporting.set(true);
   alerter.answer("Keep Working");
   delegate().quit();
   EXPECT_FALSE(exitCode);
@@ -132,7 +135,7 @@ TEST_F(ShellFlows, SavingTheUnsavedRecordingMovesItIntoTheProjectsBeforeTheQuit)
 TEST_F(ShellFlows, SavingTheUnsavedRecordingAtTheQuitMakesItsIcon) {
   openUnsaved();
   std::vector<bool> unsavedWhenRefreshed;
-  model->refreshProjectIcon.set([&] { unsavedWhenRefreshed.push_back(*model->isUnsaved); });
+  model->projectFiles().refreshProjectIcon.set([&] { unsavedWhenRefreshed.push_back(*model->isUnsaved); });
   alerter.answer("Save");
   delegate().quit();
   ASSERT_TRUE(pump([&] { return exitCode.has_value(); }));
@@ -233,11 +236,12 @@ TEST_F(ShellFlows, ErrorsAndNoticesAreShownOnceEachAndClearedByOK) {
 
   // An offer of a package that did not open, cancelled: it goes, and nothing else happens.
   alerter.answer("Cancel");
-  model->openOffer.set(OpenOffer{OpenOffer::Kind::recordingInPackage, "/nowhere/Demo.recproj", "gone"});
+  model->projectFiles().openOffer.set(
+      OpenOffer{OpenOffer::Kind::recordingInPackage, "/nowhere/Demo.recproj", "gone"});
   ASSERT_EQ(alerter.shown.size(), 3u);
   EXPECT_EQ(alerter.shown[2].alert.title, "The project file is missing");
   EXPECT_EQ(alerter.shown[2].alert.buttons, (std::vector<QString>{"Recover Recording", "Cancel"}));
-  EXPECT_FALSE(model->openOffer->has_value());
+  EXPECT_FALSE(model->projectFiles().openOffer->has_value());
   EXPECT_FALSE(model->errorMessage->has_value());
 }
 
@@ -264,19 +268,19 @@ TEST_F(ShellFlows, AnErrorAnAgentOperationAnswersNeverComesUpAndOneItLeavesComes
   EXPECT_EQ(alerter.shown[0].alert, ModelAlerts::errorAlert("The microphone was lost."));
 
   // So does one of a recording an agent started, while it runs.
-  model->recordingStartedBy.set("Claude Code");
-  model->captureState.set(CaptureState::recording());
+  model->recordingRoad().recordingStartedBy.set("Claude Code");
+  model->recordingRoad().captureState.set(CaptureState::recording());
   model->errorMessage.set("The microphone went away.");
   EXPECT_EQ(alerter.shown.size(), 1u);
-  model->captureState.set(CaptureState::finishing());
+  model->recordingRoad().captureState.set(CaptureState::finishing());
   EXPECT_EQ(alerter.shown.size(), 1u);
-  model->recordingStartedBy.set(std::nullopt);
+  model->recordingRoad().recordingStartedBy.set(std::nullopt);
   ASSERT_EQ(alerter.shown.size(), 2u);
   EXPECT_EQ(alerter.shown[1].alert, ModelAlerts::errorAlert("The microphone went away."));
   // One that ended on its own, with nobody's call to answer, is the person's.
-  model->recordingStartedBy.set("Claude Code");
+  model->recordingRoad().recordingStartedBy.set("Claude Code");
   model->errorMessage.set("The display went away.");
-  model->captureState.set(CaptureState::idle());
+  model->recordingRoad().captureState.set(CaptureState::idle());
   ASSERT_EQ(alerter.shown.size(), 3u);
 }
 

@@ -30,6 +30,8 @@
 #include "app/Shell/RootView.h"
 #include "app/Shell/TrayIcon.h"
 #include "app/Shell/WindowCloseGuard.h"
+#include "appmodel/ProjectFiles.h"
+#include "appmodel/RecordingRoad.h"
 #include "support/AppModelFixture.h"
 #include "tests/app/Shell/ScriptedAlerter.h"
 
@@ -130,7 +132,7 @@ TEST_F(LaunchHiding, OpenOnboardingOrARecordingToRecoverKeepsTheFirstWindow) {
   // A recording the last run left unfinished: the home screen offers it at once.
   LaunchWindowHider::resetForNewLaunch();
   makeModel();
-  model->recoverable.set({RecoveryStore::Recoverable{}});
+  model->recordingRoad().recoverable.set({RecoveryStore::Recoverable{}});
   auto recovery = hiddenWindow();
   recovery->show();
   QCoreApplication::processEvents();
@@ -292,10 +294,10 @@ TEST_F(ShellWindows, AProjectOpenedWhileTheBarIsUpHidesTheBarUnlessARecordingRun
   EXPECT_FALSE(bar->isVisible()) << "a project opened in the editor takes over from its New button's bar";
 
   RecorderController::shared().showBar();
-  model->captureState.set(CaptureState::recording());
+  model->recordingRoad().captureState.set(CaptureState::recording());
   (*model->onProjectOpened)();
   EXPECT_TRUE(bar->isVisible()) << "a running recording keeps its controls";
-  model->captureState.set(CaptureState::idle());
+  model->recordingRoad().captureState.set(CaptureState::idle());
 }
 
 // A later launch's open that fails leaves the bar up and brings out no main window: the error or
@@ -329,13 +331,13 @@ TEST_F(ShellWindows, AHandedOverOpenThatFailsLeavesTheBarUp) {
   ASSERT_TRUE(ProjectPackage{damaged}.save(smallProject("After the crash")));
   std::filesystem::resize_file(ProjectPackage{damaged}.projectFileURL(), 40);
   delegate->handOff({"--open", damaged.string()});
-  ASSERT_TRUE(runUntil([&] { return model->openOffer->has_value(); }));
+  ASSERT_TRUE(runUntil([&] { return model->projectFiles().openOffer->has_value(); }));
   QCoreApplication::processEvents();
   EXPECT_TRUE(bar->isVisible());
   EXPECT_FALSE(anyWindowShown());
 
   bool done = false;
-  model->acceptOpenOffer(**model->openOffer, [&] { done = true; });
+  model->projectFiles().acceptOpenOffer(**model->projectFiles().openOffer, [&] { done = true; });
   ASSERT_TRUE(runUntil([&] { return done; }));
   QCoreApplication::processEvents();
   EXPECT_EQ(*model->route, Route::editor);
@@ -558,11 +560,11 @@ TEST_F(ShellWindows, TheTrayMenuFollowsTheCaptureState) {
   EXPECT_EQ(titles(), (QStringList{"New Recording", "Open Projects", "Quit Vexmara"}));
   tray.menu()->actions().back()->trigger();
   EXPECT_EQ(quits, 1);
-  model->captureState.set(CaptureState::countdown(2));
+  model->recordingRoad().captureState.set(CaptureState::countdown(2));
   EXPECT_EQ(titles(), QStringList{QString::fromUtf8("Starting in 2\u2026")});
   EXPECT_FALSE(tray.menu()->actions().front()->isEnabled());
-  model->captureState.set(CaptureState::recording());
-  model->recordingDuration.set(61);
+  model->recordingRoad().captureState.set(CaptureState::recording());
+  model->recordingRoad().recordingDuration.set(61);
   EXPECT_EQ(titles().front(), QString::fromUtf8("Recording \u2014 1:01"));
 }
 

@@ -9,6 +9,7 @@
 #include <future>
 
 #include "app/Shell/TrayIcon.h"
+#include "appmodel/RecordingRoad.h"
 #include "appmodel/RecordingRoadFixture.h"
 
 namespace vx::TrayDiscardTests {
@@ -29,7 +30,7 @@ class TrayDiscard : public testing::RecordingRoadTest {
 
 TEST_F(TrayDiscard, TheEngineEndsTheRecordingOffTheMainThreadAndNoProjectIsMade) {
   makeModel();
-  model->recordingStartedBy.set(std::string("Agent"));
+  model->recordingRoad().recordingStartedBy.set(std::string("Agent"));
   record(1);
   const std::thread::id mainThread = std::this_thread::get_id();
   std::promise<std::thread::id> stoppedOn;
@@ -51,11 +52,12 @@ TEST_F(TrayDiscard, TheEngineEndsTheRecordingOffTheMainThreadAndNoProjectIsMade)
   auto where = stoppedOn.get_future();
   ASSERT_EQ(where.wait_for(std::chrono::seconds(60)), std::future_status::ready);
   EXPECT_NE(where.get(), mainThread);
-  EXPECT_TRUE(model->recordingStartedBy->has_value()) << "forgotten only once the cancel has ended";
+  EXPECT_TRUE(model->recordingRoad().recordingStartedBy->has_value())
+      << "forgotten only once the cancel has ended";
   release.set_value();
 
-  ASSERT_TRUE(pumpBoth([&] { return !model->recordingStartedBy->has_value(); }));
-  EXPECT_EQ(model->capture()->state(), CaptureState::idle());
+  ASSERT_TRUE(pumpBoth([&] { return !model->recordingRoad().recordingStartedBy->has_value(); }));
+  EXPECT_EQ(model->recordingRoad().capture()->state(), CaptureState::idle());
   EXPECT_FALSE(model->project->has_value());
   EXPECT_FALSE(*model->isUnsaved);
   parts->onStopStream = nullptr;

@@ -62,6 +62,26 @@ TEST(LaneModel, LanesInOrderAndWhenTheyShow) {
   EXPECT_FALSE(lanesOf(&p).row(K::captions));
 }
 
+// How far down the lanes hold something: to the last row with items, empty rows after it left out.
+TEST(LaneModel, TheFilledHeightEndsAtTheLastRowThatHoldsSomething) {
+  DemoProject p = everyLane();
+  EXPECT_EQ(lanesOf(&p).filledHeight, lanesOf(&p).height) << "the last music track holds a clip";
+  // The second music track empty: the filled part ends with the first one, the ninth row.
+  p.audioTracks[3].clips.clear();
+  EXPECT_EQ(lanesOf(&p).filledHeight, 8 + 20 + 4 + 8 * 30 + 26 + 8);
+  // Screen, then empty zoom, text and privacy lanes: the screen's row and the padding.
+  DemoProject bare;
+  bare.timeline = Timeline("recording.mov", 20);
+  const LaneModel screen = lanesOf(&bare);
+  EXPECT_EQ(screen.filledHeight, 8 + 20 + 4 + 26 + 8);
+  EXPECT_GT(screen.height, screen.filledHeight);
+  // A microphone under the empty lanes is what needs the height.
+  bare.audioTracks = {
+      AudioTrack(UUID::random(), AudioRole::microphone, {clipOf("microphone.m4a", 0, 0, 20)})};
+  EXPECT_EQ(lanesOf(&bare).filledHeight, lanesOf(&bare).height);
+  EXPECT_EQ(lanesOf(nullptr).filledHeight, 8 + 20 + 8) << "no project: the ruler";
+}
+
 TEST(LaneModel, ItemsCarryTheirLooksAndTexts) {
   DemoProject p = everyLane();
   p.timeline.clips[0].speed = 2;

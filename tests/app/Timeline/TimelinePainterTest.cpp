@@ -155,6 +155,20 @@ TEST(TimelinePainter, OverlappingBlocksAreOneRunAsDeepAsTheyWere) {
   EXPECT_GT(distance(at(image, 100.2, 40), Theme::canvas), 20);
 }
 
+// Overlays are listed as the document holds them, not by time: a title added at the start after
+// a later keystroke block is drawn where it is, and the later block keeps its own look.
+TEST(TimelinePainter, ABlockListedAfterALaterOneIsDrawnWhereItBegins) {
+  LaneItem later = item(ItemKind::overlay, 300, 26, LaneTint::text);
+  later.label = "Keyboard";
+  later.shortLabel = "K";
+  LaneItem title = item(ItemKind::overlay, 150, 60, LaneTint::text);
+  title.label = "Title";
+  const QImage image = painted(oneRow({later, title}));
+  EXPECT_GT(distance(at(image, 180, 40), Theme::canvas), 20) << "the title was not drawn";
+  EXPECT_LE(distance(at(image, 250, 40), Theme::canvas), 2);
+  EXPECT_GT(distance(at(image, 313, 40), Theme::canvas), 20);
+}
+
 // Blocks and grips drawn through kept pictures land on the same pixels as each drawn on its own
 // (blending in another order rounds a level or two apart):
 // at fractional places and sizes, selected, under an opacity, below a fractional row, and from a

@@ -13,7 +13,7 @@
 #include "app/DesignSheet/DesignSheet.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/Timeline/ShotPickerPopup.h"
-#include "render/Privacy/RedactionFixture.h"
+#include "support/RedactionFixture.h"
 #include "tests/app/Timeline/TimelineWidgetFixture.h"
 #include "tests/support/Screenshots.h"
 

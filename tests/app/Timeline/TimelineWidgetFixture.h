@@ -9,10 +9,10 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "app/Preview/ManualPreviewTimers.h"
 #include "app/Preview/PreviewController.h"
 #include "app/Timeline/TimelineContent.h"
 #include "app/Timeline/TimelineView.h"
+#include "support/ManualPreviewTimers.h"
 #include "tests/app/Timeline/TimelineFixtures.h"
 #include "tests/support/AppModelFixture.h"
 

@@ -114,6 +114,22 @@ TEST(SmartDirector, PolishReportsWhatItDid) {
   EXPECT_TRUE(std::ranges::is_sorted(p.zoomEvents, {}, &ZoomEvent::start));
 }
 
+TEST(SmartDirector, MomentsOfWorkTakenFromThePicturesZoomLikeClicksButAreNoClicks) {
+  DemoProject clicked = recordedProject();
+  DemoProject inferred = clicked;
+  std::vector<ClickEvent> moments = inferred.metadata.clicks.get();
+  for (ClickEvent& moment : moments) moment.isInferred = true;
+  inferred.metadata.clicks = moments;
+  const DirectorReport fromClicks = SmartDirector{}.polish(clicked);
+  const DirectorReport fromMoments = SmartDirector{}.polish(inferred);
+  EXPECT_EQ(withoutFreshIDs(inferred).zoomEvents, withoutFreshIDs(clicked).zoomEvents);
+  EXPECT_GE(fromMoments.zoomsAdded, 1);
+  EXPECT_EQ(fromMoments.clicksDetected, 0);
+  EXPECT_EQ(fromClicks.clicksDetected, 2);
+  for (const std::string& line : fromMoments.summaryLines())
+    EXPECT_EQ(line.find("click"), std::string::npos) << line;
+}
+
 TEST(SmartDirector, HandMadeItemsSurvive) {
   DemoProject p = recordedProject();
   ZoomEvent handZoom(UUID::random(), 1, 2, 0.5, 0.5, {0.2, 0.2}, 2, Easing::smooth, 0.3, false, false,

@@ -100,16 +100,27 @@ TEST(RecordingMetadataJSON, ClicksNeedTheirSixKeysAndKeepStoredPositions) {
   EXPECT_EQ(read->position, (UnitPoint2{1.2, -0.1}));
   EXPECT_FALSE(read->dragEnd);
   EXPECT_EQ(ClickEvent(UUID{}, 1, {1.2, -0.1}, MouseButton::left).position, (UnitPoint2{1, 0}));
-  // A click without a place says so; every earlier file's clicks are placed.
+  // A click without a place, and one taken from the pictures, say so; every earlier file's clicks
+  // are placed and were told by the desktop.
   EXPECT_TRUE(read->isPlaced);
-  ClickEvent unplaced = *read;
-  unplaced.isPlaced = false;
-  const auto written = encodeJSON(unplaced);
-  ASSERT_TRUE(written);
-  EXPECT_NE(written->find(R"("placed":false)"), std::string::npos) << *written;
+  EXPECT_FALSE(read->isInferred);
+  const struct {
+    bool ClickEvent::*flag;
+    bool value;
+    const char* written;
+  } exceptions[] = {{&ClickEvent::isPlaced, false, R"("placed":false)"},
+                    {&ClickEvent::isInferred, true, R"("inferred":true)"}};
+  for (const auto& exception : exceptions) {
+    ClickEvent unusual = *read;
+    unusual.*exception.flag = exception.value;
+    const auto written = encodeJSON(unusual);
+    ASSERT_TRUE(written);
+    EXPECT_NE(written->find(exception.written), std::string::npos) << *written;
+    EXPECT_EQ(decodeJSON<ClickEvent>(*written), unusual);
+    EXPECT_NE(std::hash<ClickEvent>{}(unusual), std::hash<ClickEvent>{}(*read));
+  }
   EXPECT_EQ(encodeJSON(*read)->find("placed"), std::string::npos);
-  EXPECT_EQ(decodeJSON<ClickEvent>(*written), unplaced);
-  EXPECT_NE(std::hash<ClickEvent>{}(unplaced), std::hash<ClickEvent>{}(*read));
+  EXPECT_EQ(encodeJSON(*read)->find("inferred"), std::string::npos);
 
   for (const char* key : {"id", "t", "position", "button", "isDoubleClick", "isDrag"}) {
     auto json = nlohmann::json::parse(click);

@@ -91,6 +91,44 @@ TEST(JSONText, WritesTheBytesTheJSONLibraryWrote) {
   EXPECT_EQ(ours(nested), library(nested));
 }
 
+// A short list of numbers written at once is the text, and the failure, of writing it number by
+// number, in both layouts, wherever it stands and whatever follows it.
+TEST(JSONText, NumbersWrittenAtOnceAreWrittenAsOneByOne) {
+  const std::vector<std::vector<double>> lists = {
+      {},
+      {0.1, -0.5, 3.0},
+      {-0.0, 1e-7, 1e21, 9007199254740993.0, 123456.789, 5e-324, 0.3333333333333333, -4.0},
+      {1, 2, 3, 4, 5, 6, 7, 8, 9},
+      {0.5, std::nan(""), 2},
+      {std::numeric_limits<double>::infinity()},
+  };
+  const auto write = [](JSONLayout layout, const std::vector<double>& numbers, bool atOnce) {
+    JSONText text(layout);
+    EncodeState state;
+    JSONWriter w = text.writer(state);
+    const auto put = [&](JSONWriter value) {
+      if (atOnce) {
+        value.writeNumbers(numbers);
+      } else {
+        value.makeArray();
+        for (const double number : numbers) value.append().writeDouble(number);
+      }
+    };
+    put(w.field("b"));
+    JSONWriter list = w.field("a");
+    put(list.append());
+    list.append().writeDouble(0.25);
+    put(list.append());
+    w.field("c").writeString("after");
+    return text.dump() + (state.error ? " " + state.error->message() : "");
+  };
+  for (const JSONLayout layout : {JSONLayout::sorted, JSONLayout::fieldOrder}) {
+    for (const std::vector<double>& numbers : lists) {
+      EXPECT_EQ(write(layout, numbers, true), write(layout, numbers, false)) << numbers.size();
+    }
+  }
+}
+
 TEST(JSONText, FieldOrderKeepsTheWrittenOrderAsTheOrderedLibraryTreeDid) {
   JSONText text(JSONLayout::fieldOrder);
   EncodeState state;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Project/ProjectPackage.h"
 #include "mcp/Project/ProjectJSON.h"
 #include "mcp/Project/ProjectView.h"
 #include "tests/mcp/Project/AgentProjectFixture.h"
@@ -262,6 +263,30 @@ TEST(ProjectPatchApply, ChecksOnlyTheFieldsItChanges) {
   const auto result = patched(R"({"name": "Kept"})", project);
   ASSERT_TRUE(result) << result.error().message;
   EXPECT_EQ(result->project.canvas, (Size2{10, 10}));
+}
+
+// Only the members a patch names are read and written again: the document comes out as the whole
+// tree's merge reads back, wherever the patch's keys fall among the document's, whether they add,
+// replace, merge into or remove a member.
+TEST(ProjectPatchApply, IsTheMergeOfTheWholeDocumentReadBack) {
+  DemoProject project = testing::fullDocument();
+  project.voiceover.reset();
+  const char* patches[] = {
+      R"({"background": null, "cursor": {"smoothing": 0.25}, "name": "A", "screen": {"inset": 0.01}})",
+      R"({"intro": null, "voiceover": null, "zoomEvents": []})",
+      R"({"camera": {"isEnabled": false}, "cameraOffset": 0.25, "silences": []})",
+      R"({"audioTracks": [], "cameraAsset": null, "sourceCrop": null, "export": {"fps": 60}})",
+  };
+  for (const char* text : patches) {
+    const JSONValue patch = parsed(text);
+    const auto result = ProjectPatch::apply(patch, project, kNow);
+    ASSERT_TRUE(result) << text;
+    auto whole = ProjectPackage::decode(*ProjectPatch::merge(*ProjectJSON::encode(project), patch).data());
+    ASSERT_TRUE(whole) << text;
+    whole->modifiedAt = kNow;
+    whole->metadata = project.metadata;
+    EXPECT_EQ(*ProjectJSON::encode(result->project), *ProjectJSON::encode(*whole)) << text;
+  }
 }
 
 TEST(ProjectPatchMerge, FollowsTheMergePatchRules) {

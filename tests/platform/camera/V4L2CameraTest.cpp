@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/camera/Camera.h"
-#include "platform/camera/v4l2/FakeV4L2Device.h"
 #include "platform/camera/v4l2/V4L2Camera.h"
 #include "platform/camera/v4l2/V4L2FormatChoice.h"
 #include "platform/camera/v4l2/V4L2FrameDecoder.h"
+#include "support/FakeV4L2Device.h"
 #include "support/MovieProbe.h"
 #include "support/ScratchFolder.h"
 #include "support/SyntheticMedia.h"

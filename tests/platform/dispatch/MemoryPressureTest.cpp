@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/dispatch/FakeMemoryPressure.h"
 #include "platform/dispatch/PSIMemoryPressure.h"
 #include "platform/dispatch/SerialQueue.h"
+#include "support/FakeMemoryPressure.h"
 
 namespace vx {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/dispatch/ManualClock.h"
-#include "platform/display/FakeScreenGrabber.h"
+#include "support/FakeScreenGrabber.h"
 
 namespace vx::GrabStreamTests {
 namespace {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/media/MovieAsset.h"
-#include "support/LeakSuppressions.h"
+#include "platform/sanitizer/SanitizerDefaults.h"
 #include "support/MovieProbe.h"
 #include "support/SyntheticMedia.h"
 

@@ -83,6 +83,24 @@ TEST_F(MovieSamplerTest, AMissingMovieGivesNoPicturesAndTheSinkCanStop) {
   EXPECT_EQ(calls, 1);
 }
 
+TEST_F(MovieSamplerTest, TheDecodedPassGivesTheDecodersOwnPlanesOfTheSameFrames) {
+  std::vector<int> frames;
+  const std::vector<double> times{0, 0.2, 5.0, 9.9};
+  EXPECT_TRUE(MovieSampler::sampleDecoded(
+      *folder_ / "counting.mov", times, [&](double, const DecodedPlanes* planes, const PixelBuffer* picture) {
+        EXPECT_FALSE(picture) << "a movie of 8-bit 4:2:0 is read without converting it";
+        if (!planes) return frames.push_back(-1), true;
+        double sum = 0;
+        for (int y = 0; y < planes->height; ++y)
+          for (int x = 0; x < planes->width; ++x) sum += planes->data[0][y * planes->bytesPerRow[0] + x];
+        const double luma = sum / (planes->width * planes->height);
+        const double grey = planes->fullRange ? luma : (luma - 16) * 255 / 219;
+        frames.push_back(static_cast<int>(std::lround((grey - 20) / kGreyStep)));
+        return true;
+      }));
+  EXPECT_EQ(frames, (std::vector<int>{0, 1, 25, 49}));
+}
+
 TEST(MovieSamplerTimes, AddsOrMultipliesAndRefusesUnusableSteps) {
   using MovieSampler::Stepping;
   std::vector<double> added;

@@ -171,6 +171,8 @@ TEST(AudioMixer, ClickSoundsAtTheClicksThatStayOnTheTimeline) {
                                  VideoClip(UUID::random(), "screen.mov", 2, 5, 5, 1, 0, false)});
   std::vector<ClickEvent> clicks;
   for (double t : {1.0, 1.05, 3.0, 6.0, 0.5}) clicks.emplace_back(UUID::random(), t, UnitPoint2{0.5, 0.5}, MouseButton::left);
+  // A moment of work taken from the pictures, which would play at 5.0, was never a press.
+  clicks.emplace_back(UUID::random(), 8.0, UnitPoint2{0.5, 0.5}, MouseButton::left).isInferred = true;
   f.project.metadata.clicks = CowVector<ClickEvent>(clicks);
   f.project.cursor.clickSound = true;
   f.project.cursor.clickSoundVolume = 0.3;

@@ -105,6 +105,12 @@ TEST(ClickHighlight, LastsAtLeastAnInstantAndTheLaterClickWins) {
   EXPECT_EQ(second.clickRadiusPx, 0);
   EXPECT_NEAR(second.clickOpacity, p.cursor.clickColor.a, 1e-12);
   EXPECT_FALSE(second.cursorCanvasPoint);
+  // A moment of work taken from the pictures was no press: the ring shown is the earlier click's.
+  DemoProject inferred = p;
+  inferred.metadata.clicks.mutate()[1].isInferred = true;
+  const FrameState past = FrameComposer(inferred).timelineState(1.1, 0, true);
+  ASSERT_TRUE(past.activeClick);
+  EXPECT_EQ(past.activeClick->position, (UnitPoint2{0.2, 0.2}));
   p.cursor.clickEffect = ClickEffect::none;
   EXPECT_FALSE(FrameComposer(p).timelineState(1.1, 0, true).activeClick);
 }

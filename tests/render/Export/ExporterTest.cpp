@@ -11,6 +11,7 @@
 #include "platform/media/MovieAsset.h"
 #include "render/Compose/FrameComposer.h"
 #include "render/Compose/FrameState.h"
+#include "render/Export/FrameDrawer.h"
 #include "tests/render/Export/ExportFixtures.h"
 #include "tests/support/AudioFixtures.h"
 
@@ -299,10 +300,10 @@ TEST_F(ExporterTest, TheCameraIsReadAtItsOffset) {
   auto e = exporter();
   project.cameraOffset = 1.5;
   auto offset = exporter();
-  EXPECT_DOUBLE_EQ(e->cameraTime(1.0), 1.0);
-  EXPECT_DOUBLE_EQ(offset->cameraTime(1.0), 0);
-  EXPECT_DOUBLE_EQ(offset->cameraTime(2.0), 0.5);
-  EXPECT_DOUBLE_EQ(offset->cameraTime(std::nan("")), 0);
+  EXPECT_DOUBLE_EQ(e->frames().cameraTime(1.0), 1.0);
+  EXPECT_DOUBLE_EQ(offset->frames().cameraTime(1.0), 0);
+  EXPECT_DOUBLE_EQ(offset->frames().cameraTime(2.0), 0.5);
+  EXPECT_DOUBLE_EQ(offset->frames().cameraTime(std::nan("")), 0);
 }
 
 }  // namespace

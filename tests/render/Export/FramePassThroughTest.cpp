@@ -312,13 +312,18 @@ class FramePassThroughExportTest : public testing::ExportFixture {
     auto e = exporter();
     if (!e) return {};
     e->setPassesFramesThrough(passesThrough);
-    auto sources = e->openSources(true);
+    auto sources = e->frames().openSources(true);
     EXPECT_TRUE(sources) << (sources ? "" : sources.error().message());
     if (!sources) return {};
     RecordingWriter writer(format);
     MoviePass::PassControl control(writer);
     const Exporter::Progress progress;
-    e->onRenderThread([&] { MovieVideoPass(*e, *sources, writer, control, progress).run(); });
+    const MovieVideoPass::Options options{.framesInFlight = e->framesInFlight(),
+                                          .compositeLanes = e->compositeLanes(),
+                                          .passesFramesThrough = e->passesFramesThrough()};
+    e->onRenderThread([&] {
+      MovieVideoPass(e->frames(), *sources, writer, control, e->cancelledFlag(), progress, options).run();
+    });
     EXPECT_FALSE(control.failure()) << control.failure()->message();
     return std::move(writer.frames);
   }

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "render/Compose/FrameState.h"
+#include "render/Export/FrameDrawer.h"
 #include "render/Export/PlanarConversion.h"
 #include "render/GPU/GLRenderer.h"
 #include "tests/render/Export/ExportFixtures.h"
@@ -144,15 +145,15 @@ TEST_F(PlanesOutputExportTest, FramesTheCompositeWritesAsPlanesAreTheFramesDrawn
       auto made = Exporter::make(shown, package, std::nullopt, &renderer);
       ASSERT_TRUE(made);
       auto& e = *made;
-      auto sources = e->openSources(true);
+      auto sources = e->frames().openSources(true);
       ASSERT_TRUE(sources);
       ASSERT_TRUE(sources->camera || c.nothingOver);
       auto planar = PlanarConversion::make(renderer.device(), form.format);
       ASSERT_TRUE(planar) << planar.error().message();
       auto planes = planar->planes(kW, kH);
       ASSERT_TRUE(planes);
-      Exporter::FrameTarget direct = e->makeFrameTarget({kW, kH});
-      Exporter::FrameTarget converted = e->makeFrameTarget({kW, kH});
+      FrameDrawer::FrameTarget direct = e->frames().makeFrameTarget({kW, kH});
+      FrameDrawer::FrameTarget converted = e->frames().makeFrameTarget({kW, kH});
       auto a = renderer.makeTexture(kW, kH), b = renderer.makeTexture(kW, kH);
       ASSERT_TRUE(a && b);
       const PixelBuffer marked = testing::solidPicture(kW, kH, kUntouched);
@@ -160,20 +161,20 @@ TEST_F(PlanesOutputExportTest, FramesTheCompositeWritesAsPlanesAreTheFramesDrawn
       const double step = 1.0 / kFPS;
       for (int n = 0; n < kFPS; n += 4) {
         const double t = n * step;
-        auto picture = e->screenPicture(*sources, t);
+        auto picture = e->frames().screenPicture(*sources, t);
         ASSERT_TRUE(picture);
         ASSERT_EQ(picture->planes != nullptr, form.screenPlanes);
         ASSERT_TRUE(a->upload(marked.bytes));
-        auto drawn = e->renderFrame(*sources, direct, t, step, *a, *picture, &*planes);
+        auto drawn = e->frames().renderFrame(*sources, direct, t, step, *a, *picture, &*planes);
         ASSERT_TRUE(drawn) << drawn.error().message();
-        ASSERT_EQ(*drawn, Exporter::FrameOutcome::drawn);
+        ASSERT_EQ(*drawn, FrameDrawer::FrameOutcome::drawn);
         auto fromComposite = planar->readPlanes();
         ASSERT_TRUE(fromComposite);
         const auto left = renderer.readPixels(*a);
         ASSERT_TRUE(left);
         EXPECT_EQ(testing::pixelAt(*left, kW, kAwayX, kAwayY) == kUntouched, c.direct) << "at " << t;
 
-        ASSERT_TRUE(e->renderFrame(*sources, converted, t, step, *b, *picture));
+        ASSERT_TRUE(e->frames().renderFrame(*sources, converted, t, step, *b, *picture));
         auto fromPicture = planar->convert(*b);
         ASSERT_TRUE(fromPicture);
         difference.add(**fromComposite, **fromPicture);
@@ -199,24 +200,24 @@ TEST_F(PlanesOutputExportTest, ARendererThatConvertsTheWholePictureWritesItsPlan
   auto made = Exporter::make(project, package, std::nullopt, &renderer);
   ASSERT_TRUE(made);
   auto& e = *made;
-  auto sources = e->openSources(true);
+  auto sources = e->frames().openSources(true);
   ASSERT_TRUE(sources);
   for (const auto format : {PlanarPicture::Format::yuv420p8, PlanarPicture::Format::yuv422p10}) {
     auto planar = PlanarConversion::make(renderer.device(), format);
     ASSERT_TRUE(planar);
     auto planes = planar->planes(kW, kH);
     ASSERT_TRUE(planes);
-    Exporter::FrameTarget first = e->makeFrameTarget({kW, kH});
-    Exporter::FrameTarget second = e->makeFrameTarget({kW, kH});
+    FrameDrawer::FrameTarget first = e->frames().makeFrameTarget({kW, kH});
+    FrameDrawer::FrameTarget second = e->frames().makeFrameTarget({kW, kH});
     auto a = renderer.makeTexture(kW, kH), b = renderer.makeTexture(kW, kH);
     ASSERT_TRUE(a && b);
     const double t = 0.5, step = 1.0 / kFPS;
-    auto picture = e->screenPicture(*sources, t);
+    auto picture = e->frames().screenPicture(*sources, t);
     ASSERT_TRUE(picture);
-    ASSERT_TRUE(e->renderFrame(*sources, first, t, step, *a, *picture, &*planes));
+    ASSERT_TRUE(e->frames().renderFrame(*sources, first, t, step, *a, *picture, &*planes));
     auto viaRenderer = planar->readPlanes();
     ASSERT_TRUE(viaRenderer);
-    ASSERT_TRUE(e->renderFrame(*sources, second, t, step, *b, *picture));
+    ASSERT_TRUE(e->frames().renderFrame(*sources, second, t, step, *b, *picture));
     auto viaPass = planar->convert(*b);
     ASSERT_TRUE(viaPass);
     EXPECT_EQ(**viaRenderer, **viaPass);
@@ -264,17 +265,17 @@ TEST_F(PlanesOutputExportTest, AProResExportReadsBackAsTheTenBitPlanesOfItsFrame
   const std::size_t frameBytes = static_cast<std::size_t>(kW) * kH * 2 * 2;
   ASSERT_EQ(raw.size(), frameBytes * kFPS * kSeconds);
   auto& e = *made;
-  auto sources = e->openSources(true);
+  auto sources = e->frames().openSources(true);
   ASSERT_TRUE(sources);
   auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv422p10);
   ASSERT_TRUE(planar);
-  Exporter::FrameTarget target = e->makeFrameTarget({kW, kH});
+  FrameDrawer::FrameTarget target = e->frames().makeFrameTarget({kW, kH});
   auto into = renderer.makeTexture(kW, kH);
   ASSERT_TRUE(into);
   Difference difference;
   const double step = 1.0 / kFPS;
   for (int n = 0; n < kFPS * kSeconds; ++n) {
-    ASSERT_TRUE(e->renderFrame(*sources, target, n * step, step, *into));
+    ASSERT_TRUE(e->frames().renderFrame(*sources, target, n * step, step, *into));
     auto expected = planar->convert(*into);
     ASSERT_TRUE(expected);
     PlanarPicture decoded = PlanarPicture::make(PlanarPicture::Format::yuv422p10, kW, kH);

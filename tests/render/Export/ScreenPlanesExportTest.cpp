@@ -7,6 +7,7 @@
 #include <set>
 
 #include "render/Compose/FrameState.h"
+#include "render/Export/FrameDrawer.h"
 #include "render/GPU/GLRenderer.h"
 #include "tests/render/Export/ExportFixtures.h"
 #include "tests/render/GPU/PlanesReference.h"
@@ -58,11 +59,11 @@ TEST_F(ScreenPlanesExportTest, FramesDrawnFromPlanesAreTheFramesDrawnFromTheConv
     ASSERT_TRUE(made);
     auto& e = *made;
     e->onRenderThread([&] {
-      auto sources = e->openSources(true);
+      auto sources = e->frames().openSources(true);
       ASSERT_TRUE(sources);
       GLRenderer& renderer = e->renderer();
-      Exporter::FrameTarget fromPlanes = e->makeFrameTarget({kWidth, kHeight});
-      Exporter::FrameTarget fromPicture = e->makeFrameTarget({kWidth, kHeight});
+      FrameDrawer::FrameTarget fromPlanes = e->frames().makeFrameTarget({kWidth, kHeight});
+      FrameDrawer::FrameTarget fromPicture = e->frames().makeFrameTarget({kWidth, kHeight});
       auto a = renderer.makeTexture(kWidth, kHeight), b = renderer.makeTexture(kWidth, kHeight);
       ASSERT_TRUE(a && b);
       const double step = 1.0 / 30;
@@ -70,13 +71,14 @@ TEST_F(ScreenPlanesExportTest, FramesDrawnFromPlanesAreTheFramesDrawnFromTheConv
       std::size_t apart = 0, values = 0;
       for (int n = 0; n < 30; ++n) {
         const double t = n * step;
-        auto planes = e->screenPicture(*sources, t);
+        auto planes = e->frames().screenPicture(*sources, t);
         ASSERT_TRUE(planes);
         if (planes->planes) ++planeFrames;
         ASSERT_TRUE(planes->planes);
         const auto picture = std::make_shared<const PixelBuffer>(testing::convertedOnTheCPU(*planes->planes));
-        ASSERT_TRUE(e->renderFrame(*sources, fromPlanes, t, step, *a, *planes));
-        ASSERT_TRUE(e->renderFrame(*sources, fromPicture, t, step, *b, SourcePicture{nullptr, picture}));
+        ASSERT_TRUE(e->frames().renderFrame(*sources, fromPlanes, t, step, *a, *planes));
+        ASSERT_TRUE(
+            e->frames().renderFrame(*sources, fromPicture, t, step, *b, SourcePicture{nullptr, picture}));
         const auto x = renderer.readPixels(*a), y = renderer.readPixels(*b);
         ASSERT_TRUE(x && y);
         for (std::size_t i = 0; i < x->size(); ++i) {
@@ -115,7 +117,7 @@ TEST_F(ScreenPlanesExportTest, ALongExportFromPlanesWritesEveryFrameInOrder) {
   (*renderer)->setPrefersPlanes(true);
   auto e = Exporter::make(project, package, std::nullopt, renderer->get());
   ASSERT_TRUE(e);
-  EXPECT_TRUE((*e)->readsPlanes());
+  EXPECT_TRUE((*e)->frames().readsPlanes());
   const auto out = folder / "long.mp4";
   auto written = (*e)->exportTo(out);
   ASSERT_TRUE(written) << written.error().message();

@@ -20,8 +20,8 @@ inline auto framePlanes(GLRenderer& renderer, const FrameState& state, const Dem
   EXPECT_TRUE(planar);
   auto planes = planar->planes(picture.width(), picture.height());
   EXPECT_TRUE(planes);
-  EXPECT_TRUE(renderer.renderPlanes(state, project, &screen, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    *planes, picture, true, {}, onCPU));
+  EXPECT_TRUE(renderer.renderPlanes(state, project, {.screen = &screen, .screenPixels = onCPU}, *planes,
+                                    picture, true));
   auto read = planar->readPlanes();
   EXPECT_TRUE(read);
   return *read;

@@ -67,8 +67,7 @@ TEST_F(GLRendererPlanesTest, PlanesAtOddEdgesAreThoseOfTheBGRAFrame) {
     ASSERT_TRUE(picture);
     const testing::BGRA untouched{255, 0, 255, 255};
     ASSERT_TRUE(picture->upload(testing::solidPicture(kWidth, kHeight, untouched).bytes));
-    auto drawn = renderer->renderPlanes(state, project, &screen, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                        *planes, *picture, true);
+    auto drawn = renderer->renderPlanes(state, project, {.screen = &screen}, *planes, *picture, true);
     ASSERT_TRUE(drawn) << drawn.error().message();
     auto direct = planar->readPlanes();
     ASSERT_TRUE(direct);
@@ -80,7 +79,7 @@ TEST_F(GLRendererPlanesTest, PlanesAtOddEdgesAreThoseOfTheBGRAFrame) {
 
     auto into = renderer->makeTexture(kWidth, kHeight);
     ASSERT_TRUE(into);
-    ASSERT_TRUE(renderer->render(state, project, screen, nullptr, nullptr, nullptr, nullptr, *into, true));
+    ASSERT_TRUE(renderer->render(state, project, {.screen = &screen}, *into, true));
     auto converted = planar->convert(*into);
     ASSERT_TRUE(converted);
     int worst = 0;
@@ -105,8 +104,7 @@ TEST_F(GLRendererPlanesTest, PlanesDrawnWithoutAPictureAreThoseDrawnWithOne) {
   auto planes = planar->planes(kWidth, kHeight);
   ASSERT_TRUE(planes);
   const auto planesOf = [&](const gpu::GPUTexture& picture) {
-    auto drawn = renderer->renderPlanes(state, project, &screen, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                        *planes, picture, true);
+    auto drawn = renderer->renderPlanes(state, project, {.screen = &screen}, *planes, picture, true);
     EXPECT_TRUE(drawn) << drawn.error().message();
     auto read = planar->readPlanes();
     EXPECT_TRUE(read);
@@ -136,8 +134,7 @@ TEST_F(GLRendererPlanesTest, PlanesOfAnotherSizeThanThePictureAreRefused) {
   auto planes = planar->planes(kWidth / 2, kHeight / 2);
   auto picture = renderer->makeTexture(kWidth, kHeight);
   ASSERT_TRUE(planes && picture);
-  auto drawn = renderer->renderPlanes(state, project, &screen, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                      *planes, *picture, true);
+  auto drawn = renderer->renderPlanes(state, project, {.screen = &screen}, *planes, *picture, true);
   ASSERT_FALSE(drawn);
   EXPECT_EQ(drawn.error().kind(), RenderError::Kind::textureCreation);
 }

@@ -41,7 +41,7 @@ class GLRendererTest : public testing::RendererSuite<GLRendererTest> {
 
   PixelBuffer draw(const gpu::GPUTexture& screen) {
     auto into = canvas();
-    auto drawn = renderer->render(state, project, screen, nullptr, nullptr, nullptr, nullptr, into, true);
+    auto drawn = renderer->render(state, project, {.screen = &screen}, into, true);
     EXPECT_TRUE(drawn.has_value()) << drawn.error().message();
     auto picture = renderer->image(into);
     EXPECT_TRUE(picture.has_value());
@@ -136,8 +136,7 @@ TEST_F(GLRendererTest, RegionEffectsDrawnFromThePictureInMemoryMatchThemDrawnByT
     if (spotlight) state.visibleOverlays.push_back(overlay(OverlayKind::highlight({0.05, 0.05, 0.9, 0.9})));
     const PixelBuffer expected = draw(screen);
     auto into = canvas();
-    ASSERT_TRUE(
-        renderer->render(state, project, screen, nullptr, nullptr, nullptr, nullptr, into, true, {}, &pixels));
+    ASSERT_TRUE(renderer->render(state, project, {.screen = &screen, .screenPixels = &pixels}, into, true));
     const PixelBuffer drawn = *renderer->image(into);
     ASSERT_EQ(drawn.bytes.size(), expected.bytes.size());
     int worst = 0;
@@ -171,8 +170,7 @@ TEST_F(GLRendererTest, ScreenPictureUploadedOnDemandIsPutInOnlyForAPassOnTheGPUT
     state.visibleOverlays.clear();
     if (c.spotlight) state.visibleOverlays.push_back(overlay(OverlayKind::highlight({0.05, 0.05, 0.9, 0.9})));
     auto into = canvas();
-    ASSERT_TRUE(renderer->render(state, project, uploaded, nullptr, nullptr, nullptr, nullptr, into, true, {},
-                                 &pixels));
+    ASSERT_TRUE(renderer->render(state, project, {.screen = &uploaded, .screenPixels = &pixels}, into, true));
     const PixelBuffer expected = *renderer->image(into);
 
     auto stale =
@@ -183,8 +181,8 @@ TEST_F(GLRendererTest, ScreenPictureUploadedOnDemandIsPutInOnlyForAPassOnTheGPUT
       return stale.upload(pixels.bytes, pixels.bytesPerRow).has_value();
     };
     auto onDemand = canvas();
-    ASSERT_TRUE(renderer->render(state, project, stale, nullptr, nullptr, nullptr, nullptr, onDemand, true,
-                                 {}, &pixels, putIn));
+    ASSERT_TRUE(renderer->render(
+        state, project, {.screen = &stale, .screenPixels = &pixels, .uploadScreen = putIn}, onDemand, true));
     EXPECT_EQ(renderer->image(onDemand)->bytes, expected.bytes);
     EXPECT_EQ(uploads, c.uploadsOnSoftware);
   }
@@ -192,8 +190,10 @@ TEST_F(GLRendererTest, ScreenPictureUploadedOnDemandIsPutInOnlyForAPassOnTheGPUT
   state.redactions.clear();
   state.visibleOverlays.clear();
   auto into = canvas();
-  EXPECT_FALSE(renderer->render(state, project, uploaded, nullptr, nullptr, nullptr, nullptr, into, true, {},
-                                &pixels, [](const PixelArea&) { return false; }));
+  EXPECT_FALSE(renderer->render(
+      state, project,
+      {.screen = &uploaded, .screenPixels = &pixels, .uploadScreen = [](const PixelArea&) { return false; }},
+      into, true));
 }
 
 TEST_F(GLRendererTest, FramesThatChangeZoomBackgroundAndLayoutDrawWhatTheWholePictureCompositeDraws) {
@@ -240,7 +240,7 @@ TEST_F(GLRendererTest, RedactionThatCannotBeDrawnFailsTheFrame) {
   ASSERT_TRUE(unusable.has_value());
   auto into = canvas();
   state.redactions = {ActiveRedaction{{0.1, 0.1, 0.2, 0.2}, RedactionStyle::blur}};
-  auto drawn = renderer->render(state, project, *unusable, nullptr, nullptr, nullptr, nullptr, into, true);
+  auto drawn = renderer->render(state, project, {.screen = &*unusable}, into, true);
   ASSERT_FALSE(drawn.has_value());
   EXPECT_EQ(drawn.error().kind(), RenderError::Kind::redactionFailed);
 
@@ -249,7 +249,7 @@ TEST_F(GLRendererTest, RedactionThatCannotBeDrawnFailsTheFrame) {
   Overlay blur;
   blur.kind = OverlayKind::blur({0.1, 0.1, 0.2, 0.2}, 8);
   state.visibleOverlays = {blur};
-  EXPECT_TRUE(renderer->render(state, project, *unusable, nullptr, nullptr, nullptr, nullptr, into, true).has_value());
+  EXPECT_TRUE(renderer->render(state, project, {.screen = &*unusable}, into, true).has_value());
 }
 
 TEST_F(GLRendererTest, BackgroundShowsAroundTheScreenPictureAndThePointerTipIsDrawn) {
@@ -293,7 +293,8 @@ TEST_F(GLRendererTest, CameraGradeMatchesTheCPUReference) {
   state.cameraChrome = 0;
   state.cameraOpacity = 1;
   auto into = canvas();
-  ASSERT_TRUE(renderer->render(state, project, screen, &camera, nullptr, nullptr, nullptr, into, true).has_value());
+  ASSERT_TRUE(
+      renderer->render(state, project, {.screen = &screen, .camera = &camera}, into, true).has_value());
   const PixelBuffer out = *renderer->image(into);
   const auto expected = CameraGrading::grade({180 / 255.0f, 120 / 255.0f, 60 / 255.0f}, {0.5, 0.5}, grade(CameraLook::film), 1, nullptr);
   const BGRA centre = pixelAt(out, kWidth / 2, kHeight / 2);
@@ -327,10 +328,10 @@ TEST_F(GLRendererTest, TexturesPoolsAndKeepAliveFollowTheFrames) {
   const auto screen = testing::uploaded(renderer->device(), testing::solidPicture(8, 8, {0, 0, 0, 255}));
   auto into = canvas();
   auto held = std::make_shared<int>(1);
-  ASSERT_TRUE(renderer->render(state, project, screen, nullptr, nullptr, nullptr, nullptr, into, false, {held}).has_value());
+  ASSERT_TRUE(renderer->render(state, project, {.screen = &screen}, into, false, {held}).has_value());
   ASSERT_TRUE(renderer->device().finish().has_value());
   // The next frame lets go of what the finished one kept.
-  ASSERT_TRUE(renderer->render(state, project, screen, nullptr, nullptr, nullptr, nullptr, into, false).has_value());
+  ASSERT_TRUE(renderer->render(state, project, {.screen = &screen}, into, false).has_value());
   EXPECT_EQ(held.use_count(), 1);
 }
 

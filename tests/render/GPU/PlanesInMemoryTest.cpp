@@ -138,8 +138,8 @@ TEST_F(PlanesInMemoryTest, FramesAreThoseDrawnIntoTheTexturesAndUploadOnlyForARe
     ASSERT_TRUE(planar);
     auto planes = planar->planes(kWidth, kHeight);
     ASSERT_TRUE(planes);
-    auto drawn = renderer.renderPlanes(state, project, &*eager, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                       *planes, *picture, true, {}, inMemory);
+    auto drawn = renderer.renderPlanes(state, project, {.screen = &*eager, .screenPixels = inMemory}, *planes,
+                                       *picture, true);
     ASSERT_TRUE(drawn) << drawn.error().message();
     auto expected = planar->readPlanes();
     ASSERT_TRUE(expected);
@@ -159,18 +159,19 @@ TEST_F(PlanesInMemoryTest, FramesAreThoseDrawnIntoTheTexturesAndUploadOnlyForARe
     // Only the texels each pass asks for go in: one it reads beyond them shows the other picture.
     int uploads = 0;
     std::int64_t uploaded = 0;
-    drawn = renderer.renderPlanes(state, project, &*waiting, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                  into, *picture, true, {}, inMemory, [&](const PixelArea& texels) {
-                                    ++uploads;
-                                    uploaded += static_cast<std::int64_t>(texels.width) * texels.height;
-                                    const std::size_t first =
-                                        static_cast<std::size_t>(texels.y) * pixels.bytesPerRow +
-                                        static_cast<std::size_t>(texels.x) * 4;
-                                    return waiting
-                                        ->upload(texels.x, texels.y, texels.width, texels.height,
-                                                 std::span(pixels.bytes).subspan(first), pixels.bytesPerRow)
-                                        .has_value();
-                                  });
+    const auto putIn = [&](const PixelArea& texels) {
+      ++uploads;
+      uploaded += static_cast<std::int64_t>(texels.width) * texels.height;
+      const std::size_t first =
+          static_cast<std::size_t>(texels.y) * pixels.bytesPerRow + static_cast<std::size_t>(texels.x) * 4;
+      return waiting
+          ->upload(texels.x, texels.y, texels.width, texels.height, std::span(pixels.bytes).subspan(first),
+                   pixels.bytesPerRow)
+          .has_value();
+    };
+    drawn = renderer.renderPlanes(state, project,
+                                  {.screen = &*waiting, .screenPixels = inMemory, .uploadScreen = putIn},
+                                  into, *picture, true);
     ASSERT_TRUE(drawn) << drawn.error().message();
     ASSERT_TRUE(memory.readBack(*planes));
     EXPECT_TRUE(*memory.picture() == **expected);

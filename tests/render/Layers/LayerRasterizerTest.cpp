@@ -80,7 +80,7 @@ TEST_F(LayerRasterizerTest, EntrancesMoveOrScaleTheRectangleAndFadeKeepsIt) {
 TEST_F(LayerRasterizerTest, SpecsCutTypedTextByCharactersAndArrowsGetAPaddedBox) {
   const Overlay typed = overlay(OverlayKind::callout("héllo"));
   const auto textOf = [&](double reveal) {
-    return std::get<LayerSpec::Kind::Callout>(LayerRasterizer::spec(typed, {1920, 1080}, reveal)->kind.value).text;
+    return std::get<OverlayKind::Callout>(LayerRasterizer::spec(typed, {1920, 1080}, reveal)->kind).text;
   };
   EXPECT_EQ(textOf(0), "");
   EXPECT_EQ(textOf(0.5), "hé");
@@ -105,7 +105,7 @@ TEST_F(LayerRasterizerTest, CaptionSpecsHighlightTheSpokenWordAndUpperCaseTheCre
   track.isEnabled = true;
   track.style = CaptionStyle::karaoke;
   const auto index = [&](double t) {
-    return std::get<LayerSpec::Kind::Caption>(LayerRasterizer::captionSpec(cue, track, {1920, 1080}, t).kind.value).highlighted;
+    return std::get<LayerSpec::Caption>(LayerRasterizer::captionSpec(cue, track, {1920, 1080}, t).kind).highlighted;
   };
   EXPECT_EQ(index(1.49), -1);
   EXPECT_EQ(index(1.5), 0);

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "support/LeakSuppressions.h"
+#include "platform/sanitizer/SanitizerDefaults.h"
 
 namespace vx {
 namespace {
@@ -12,11 +12,12 @@ namespace {
 const RGBAColor kHighlight{1, 209 / 255.0, 102 / 255.0, 1};
 
 LayerSpec spec(LayerSpec::Kind kind, double fontSize = 24, std::optional<RGBAColor> background = std::nullopt) {
-  return {std::move(kind), fontSize, RGBAColor::white(), background, kHighlight, 1920};
+  return {std::move(kind), fontSize, RGBAColor::white(), background, kHighlight, {1920, 1080}};
 }
 
 TEST(LayerSpec, CacheKeysFollowTheirKinds) {
-  using K = LayerSpec::Kind;
+  using K = OverlayKind;
+  using L = LayerSpec;
   struct Case {
     LayerSpec spec;
     std::string key;
@@ -28,16 +29,16 @@ TEST(LayerSpec, CacheKeysFollowTheirKinds) {
       {spec({K::Keycap{{"⌘", "K"}}}), "keycap|⌘+K|24|#FFFFFF1.0|none|#FFD166|1920"},
       {spec({K::Command{"ls"}}), "cmd|ls|24|#FFFFFF1.0|none|#FFD166|1920"},
       {spec({K::Code{"x = 1", "py"}}), "code|py|x = 1|24|#FFFFFF1.0|none|#FFD166|1920"},
-      {spec({K::Caption{"Hello world", {"Hello", "world"}, 1, CaptionStyle::karaoke, CaptionFont::serif}}),
+      {spec({L::Caption{"Hello world", {"Hello", "world"}, 1, CaptionStyle::karaoke, CaptionFont::serif}}),
        "cap|karaoke|serif|1|Hello world|24|#FFFFFF1.0|none|#FFD166|1920"},
-      {spec({K::Arrow{{0.25, 0.5}, {1, 0}, {1920, 1080}}}), "arrow|0.25,0.5|1.0,0.0|1920x1080|24|#FFFFFF1.0|none|#FFD166|1920"},
-      {spec({K::Watermark{}}), "watermark|24|#FFFFFF1.0|none|#FFD166|1920"},
+      {spec({K::Arrow{{0.25, 0.5}, {1, 0}}}), "arrow|0.25,0.5|1.0,0.0|1920x1080|24|#FFFFFF1.0|none|#FFD166|1920"},
+      {spec({L::Watermark{}}), "watermark|24|#FFFFFF1.0|none|#FFD166|1920"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.spec.cacheKey(), c.key);
 }
 
 TEST(LayerSpec, PictureSizesFollowTheirMeasures) {
-  using K = LayerSpec::Kind;
+  using K = OverlayKind;
   const double s = 20;
   // An empty callout is an empty pill of width Int(1.5 s).
   EXPECT_EQ(spec({K::Callout{""}}, s).render().width, 30);
@@ -50,7 +51,7 @@ TEST(LayerSpec, PictureSizesFollowTheirMeasures) {
   EXPECT_EQ(key.height, 37);
   EXPECT_EQ(key.width, 31);
   // Coinciding arrow ends give a square of side ⌈2.2 s⌉.
-  const PixelBuffer dot = spec({K::Arrow{{0.5, 0.5}, {0.5, 0.5}, {1920, 1080}}}, s).render();
+  const PixelBuffer dot = spec({K::Arrow{{0.5, 0.5}, {0.5, 0.5}}}, s).render();
   EXPECT_EQ(dot.width, 44);
   EXPECT_EQ(dot.height, 44);
   // A title without subtitle (or with an empty one) is Int(1.1 s + th) high, wider than its text.
@@ -69,9 +70,9 @@ TEST(LayerSpec, PictureSizesFollowTheirMeasures) {
 }
 
 TEST(LayerSpec, KaraokeRecoloursTheWordAfterTheEarlierMatches) {
-  using K = LayerSpec::Kind;
+  using L = LayerSpec;
   const auto drawn = [](int index) {
-    LayerSpec s = spec({K::Caption{"go go", {"go", "go"}, index, CaptionStyle::karaoke, CaptionFont::system}}, 30);
+    LayerSpec s = spec({L::Caption{"go go", {"go", "go"}, index, CaptionStyle::karaoke, CaptionFont::system}}, 30);
     s.color = RGBAColor::white();
     s.highlightColor = {1, 0, 0, 1};
     return s.render();

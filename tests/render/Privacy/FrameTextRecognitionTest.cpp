@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Privacy/SensitiveText.h"
-#include "render/Privacy/RedactionFixture.h"
+#include "support/RedactionFixture.h"
 
 namespace vx {
 namespace {

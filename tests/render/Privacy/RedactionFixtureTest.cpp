@@ -1,4 +1,4 @@
-#include "render/Privacy/RedactionFixture.h"
+#include "support/RedactionFixture.h"
 
 #include <gtest/gtest.h>
 

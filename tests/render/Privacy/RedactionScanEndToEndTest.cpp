@@ -9,8 +9,8 @@
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
 #include "platform/text/PaintCanvas.h"
-#include "render/Privacy/RedactionFixture.h"
 #include "render/Privacy/RedactionScanner.h"
+#include "support/RedactionFixture.h"
 #include "tests/render/Privacy/SampleMovie.h"
 
 namespace vx {

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "render/Privacy/RedactionFixture.h"
+#include "support/RedactionFixture.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace vx::testing {

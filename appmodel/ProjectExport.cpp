@@ -1,0 +1,84 @@
+// The export job: the open project written with the sheet's settings, its progress published; and
+// the captions written as a SubRip file.
+#include "appmodel/ProjectExport.h"
+
+#include "appmodel/AppModel.h"
+#include "appmodel/JobLaunch.h"
+#include "appmodel/JobServices.h"
+#include "appmodel/ProgressRelay.h"
+#include "core/Project/SubRip.h"
+#include "core/Util/AtomicFile.h"
+#include "platform/dispatch/ThreadPriority.h"
+
+namespace vx {
+
+void ProjectExport::export_(const ExportSettings& settings, const std::filesystem::path& destination,
+                            Completion done) {
+  // One export at a time: a second one while the first runs would write beside it and race it.
+  if (!model_.project.get() || !model_.package.get() || isExporting.get()) {
+    if (done) done();
+    return;
+  }
+  isExporting.set(true);
+  exportedURL.set(std::nullopt);
+  exportCancelled.set(false);
+  exportSettings.set(settings);
+  const TaskHandle task = ModelTask::make();
+  exportTask.set(task);
+  // The exporter gets the settings in a copy; the open project keeps its own.
+  DemoProject copy = *model_.project.get();
+  copy.export_ = settings;
+
+  auto relay = ProgressRelay<ExportProgress>::make(
+      model_.mainHandoff(), [this](const ExportProgress& progress) { exportProgress.set(progress); });
+  launchJob(
+      threads_, model_.mainHandoff(), task,
+      [write = services_.exportMovie, copy = std::move(copy), package = *model_.package.get(), destination,
+       progress = relay->handler()](std::stop_token stop) {
+        // The job's thread is its own and ends with it; lowered before the exporter starts its render,
+        // decode and encoder threads, it lowers them too, so the editor's preview keeps the processor.
+        ThreadPriority::lowerCallingThread(ThreadPriority::kBackgroundSteps);
+        return write(copy, package, destination, progress, stop);
+      },
+      [this, relay, done](std::expected<std::filesystem::path, JobFailure> written) {
+        relay->close();
+        if (written) {
+          exportedURL.set(*written);
+        } else {
+          exportSettings.set(std::nullopt);
+          if (written.error().isCancelled()) {
+            exportCancelled.set(true);
+          } else {
+            model_.errorMessage.set(written.error().message());
+          }
+        }
+        exportProgress.set(std::nullopt);
+        exportTask.set(nullptr);
+        isExporting.set(false);
+        if (done) done();
+      });
+}
+
+void ProjectExport::cancelExport() {
+  if (const TaskHandle& task = exportTask.get()) task->cancel();
+}
+
+void ProjectExport::forgetLastExport() {
+  if (isExporting.get()) return;
+  exportedURL.set(std::nullopt);
+  exportSettings.set(std::nullopt);
+  exportCancelled.set(false);
+}
+
+void ProjectExport::exportSubtitles(const std::filesystem::path& destination) {
+  if (!model_.project.get()) return;
+  const DemoProject& current = *model_.project.get();
+  // The intro plays before the recording, so every caption comes that much later in the video.
+  const double offset = current.intro && !current.intro->isEmpty() ? current.intro->duration : 0;
+  const std::string text = SubRip::document(current.captions.cues.get(), offset);
+  if (auto written = AtomicFile::write(destination, text); !written) {
+    model_.errorMessage.set(written.error().message());
+  }
+}
+
+}  // namespace vx

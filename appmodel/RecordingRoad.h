@@ -1,0 +1,119 @@
+#pragma once
+// The recording road: the record settings, the recordable sources, the capture engine and what it
+// reports, starting and stopping a recording, building a stopped recording into the open project,
+// and bringing back recordings that never finished. The model holds one; its operations run on the
+// main thread, and the blocking engine calls and media work run on the road's own workers.
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "appmodel/ModelTask.h"
+#include "appmodel/Observable.h"
+#include "appmodel/RecordSettings.h"
+#include "appmodel/RecordingServices.h"
+#include "capture/CaptureConfiguration.h"
+#include "capture/CaptureSource.h"
+#include "capture/CaptureState.h"
+#include "capture/CaptureTarget.h"
+#include "capture/RecordingFault.h"
+#include "capture/RecoveryStore.h"
+#include "core/Project/DemoMode.h"
+#include "core/Project/ProjectPackageError.h"
+
+namespace vx {
+
+class AppModel;
+class CaptureEngine;
+struct CaptureResult;
+class SerialQueue;
+class SettingsStore;
+
+class RecordingRoad {
+ public:
+  using Completion = std::function<void()>;
+  // The recordable sources, or the failure's sentence. Called off the main thread.
+  using SourceLister = std::function<std::expected<std::vector<CaptureSource>, std::string>()>;
+
+  // Loads the record settings from `settings` (every later assignment writes them back) and
+  // installs the engine's callbacks. Sources are listed on `background`. A null engine leaves the
+  // road without one (editing only); an empty `listSources` lists the session's X display.
+  RecordingRoad(AppModel& model, SettingsStore& settings, SerialQueue& background,
+                std::unique_ptr<CaptureEngine> engine, SourceLister listSources, RecordingServices services);
+  // Ends a start's countdown and waits for the workers, then releases the engine.
+  ~RecordingRoad();
+  RecordingRoad(const RecordingRoad&) = delete;
+  RecordingRoad& operator=(const RecordingRoad&) = delete;
+
+  Observable<std::vector<CaptureSource>> sources;
+  Observable<std::optional<std::string>> selectedSourceID;
+  Observable<CaptureState> captureState{CaptureState::idle()};
+  Observable<std::optional<std::string>> recordingStartedBy;
+  Observable<double> recordingDuration{0};
+  // What failed the running (or the last) recording as it happened, in order; emptied when the next
+  // one starts. A fault that ends the recording stops it (stopRecording), keeping what was written.
+  Observable<std::vector<RecordingFault>> recordingFaults;
+  // Every assignment also writes the settings to the settings store, even an equal one.
+  Observable<RecordSettings> recordConfig;
+  Observable<bool> isLoadingSources{false};
+  Observable<TaskHandle> startTask;  // internal
+  Observable<std::vector<RecoveryStore::Recoverable>, ObserveRule::always> recoverable;
+
+  // The engine; null when the road was made without one.
+  CaptureEngine* capture() const { return engine_.get(); }
+
+  // Lists the recordable sources off the main thread, unless screen recording is not granted;
+  // keeps the selected source when it is still listed, else selects the first. A failure goes to
+  // `errorMessage`. `done` runs when the listing has been applied (at once when nothing is listed).
+  void loadSources(Completion done = {});
+
+  // Starts at most one recording: nothing while the engine is not idle or a start is in flight.
+  void beginRecording(const CaptureTarget& target);
+  // Starts the engine with the configuration of the record settings; a failure other than a
+  // cancellation goes to `errorMessage`. `done` runs once the engine has started or failed.
+  void startRecording(const CaptureTarget& target, Completion done = {});
+  // Stops the engine, builds the recording into the open project and brings the editor forward.
+  void stopRecording(Completion done = {});
+  // Runs `done` once a stop under way, with the building and saving of its project, has finished;
+  // at once when no stop is under way. A quit waits on it so that a saved recording is not also
+  // left behind for recovery.
+  void afterStop(Completion done);
+  // The configuration a recording of `target` starts with, from `recordConfig` held to its ranges
+  // (RecordSettings::clampedForCapture) and the permissions.
+  CaptureConfiguration captureConfiguration(const CaptureTarget& target) const;
+
+  // Makes a package in the unsaved-projects folder from `result`, polishes and saves it, and opens
+  // it as an unsaved recording; `done` gets the first failing step's error, the previous project
+  // left untouched.
+  void buildProject(const CaptureResult& result, DemoMode mode,
+                    std::function<void(std::expected<void, ProjectPackageError>)> done);
+
+  // Joins an unfinished recording and builds it into a project as after a normal stop.
+  void recover(const RecoveryStore::Recoverable& recording, Completion done = {});
+
+  // The worker that builds projects and prepares recoveries; other media work on packages (reading
+  // a package's recording, revealing a file) runs on it too, in turn with them.
+  SerialQueue& workQueue();
+
+ private:
+  // The workers and the guards against a second stop or recovery, made on first use.
+  struct Work;
+
+  Work& work();
+  void installEngineCallbacks();
+  // The unfinished recordings to offer: those on disk but the one being recorded or built now.
+  std::vector<RecoveryStore::Recoverable> offeredRecordings() const;
+
+  AppModel& model_;
+  SerialQueue& background_;
+  const SourceLister listSources_;
+  const RecordingServices services_;
+  std::unique_ptr<CaptureEngine> engine_;
+  // After the engine, so that its workers end before the engine goes.
+  std::unique_ptr<Work> work_;
+};
+
+}  // namespace vx
