@@ -29,8 +29,8 @@ constexpr std::string_view kNoteNoScreen = "screen not analysed";
 constexpr std::string_view kNoteNoAnswer = "on-device AI didn't answer";
 constexpr std::string_view kNoteRulesOnly = "rules only: ";
 
-constexpr std::string_view kNoSpeechTitle = "No speech found";
-constexpr std::string_view kNoSpeechMessage =
+constexpr std::string_view kNoSpeechToDirectTitle = "No speech found";
+constexpr std::string_view kNoSpeechToDirectMessage =
     "The AI director picks shots from what you say: your face for the hook and the ask, the product while "
     "you "
     "demo. This recording has no speech, so it kept your camera on screen throughout.\n\nRecord with your "
@@ -121,7 +121,7 @@ void CameraDirectorJob::directCamera() {
     });
     lastCameraDirection.set(CameraDirection{report, gathered.usedOnDeviceAI, gathered.notes});
     if (!report.hasSpeech) {
-      model_.notice.set(Notice{std::string(kNoSpeechTitle), std::string(kNoSpeechMessage)});
+      model_.notice.set(Notice{std::string(kNoSpeechToDirectTitle), std::string(kNoSpeechToDirectMessage)});
     } else if (report.cuesWritten == 0) {
       model_.notice.set(Notice{std::string(kAlreadyDirectedTitle),
                                std::string(kAlreadyDirectedMessage) + report.summary() + "."});

@@ -1,5 +1,6 @@
 # Run by ctest (see TestSuites.cmake): lists the suites of one test executable and adds a test for
-# each. Expects vexmara_suites_executable, vexmara_suites_target and vexmara_suites_environment.
+# each, with the cost cmake/TestCosts.cmake gives its suites. Expects vexmara_suites_executable,
+# vexmara_suites_target and vexmara_suites_environment.
 
 if(NOT EXISTS "${vexmara_suites_executable}")
   # Not built (yet): a test that fails and says so, rather than silently nothing.
@@ -21,6 +22,15 @@ endif()
 # ("  # TypeParam = int"); test lines are indented. Anything else (a banner) is ignored.
 # Consecutive suites share a process until the group would hold more than
 # vexmara_suites_group_cases test cases; a larger suite runs alone.
+include(${CMAKE_CURRENT_LIST_DIR}/TestCosts.cmake)
+set(suite_cost_names "")
+set(suite_cost_seconds "")
+while(vexmara_suite_costs)
+  list(POP_FRONT vexmara_suite_costs cost_name cost_seconds)
+  list(APPEND suite_cost_names "${cost_name}")
+  list(APPEND suite_cost_seconds "${cost_seconds}")
+endwhile()
+
 string(REPLACE ";" "," listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 set(group_suites "")
@@ -43,6 +53,17 @@ macro(vexmara_flush_group)
     add_test("${name}" "${vexmara_suites_executable}" "--gtest_filter=${filter}")
     set_tests_properties("${name}" PROPERTIES ENVIRONMENT "${vexmara_suites_environment}"
                                               LABELS "${group_suites}")
+    set(cost 0)
+    foreach(member IN LISTS group_suites)
+      list(FIND suite_cost_names "${member}" at)
+      if(at GREATER -1)
+        list(GET suite_cost_seconds ${at} seconds)
+        math(EXPR cost "${cost} + ${seconds}")
+      endif()
+    endforeach()
+    if(cost GREATER 0)
+      set_tests_properties("${name}" PROPERTIES COST ${cost})
+    endif()
   endif()
   set(group_suites "")
   set(group_cases 0)

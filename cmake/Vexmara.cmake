@@ -29,20 +29,42 @@ function(vexmara_precompile target)
   endif()
 endfunction()
 
-# vexmara_unity(<target> [<batch size>])
+# vexmara_unity(<target> [<most>])
 # Compiles a target's sources in batches, one compiler run per batch: the headers they share are
-# parsed once a batch instead of once a file. The batch size is the libraries' unless given.
-set(VEXMARA_LIBRARY_UNITY_BATCH 8 CACHE STRING "Library sources per unity batch")
+# parsed, and the templates they share instantiated and compiled, once a batch instead of once a
+# file. A target gets as few batches of at most <most> sources (the libraries' limit unless given;
+# 0 for one batch) as hold them, all of about one size, so that no small remainder makes a batch
+# of its own. The sizes are reckoned when its folder's CMakeLists.txt ends, with every source added.
+set(VEXMARA_LIBRARY_UNITY_LIMIT 32 CACHE STRING "Library sources at most in one unity batch (0: one batch a target)")
 function(vexmara_unity target)
-  set(batch ${VEXMARA_LIBRARY_UNITY_BATCH})
+  set(most ${VEXMARA_LIBRARY_UNITY_LIMIT})
   if(ARGC GREATER 1)
-    set(batch ${ARGV1})
+    set(most ${ARGV1})
   endif()
   if(VEXMARA_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${most})
     # In a batch the compiler takes every source but the first for a header, and warns when a class
     # of the source holds a type from the source's own anonymous namespace.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    if(most GREATER 0)
+      # (A deferred call reads its arguments when it runs: they are written out here.)
+      cmake_language(EVAL CODE "cmake_language(DEFER CALL vexmara_even_unity_batches [[${target}]] ${most})")
+    endif()
+  endif()
+endfunction()
+function(vexmara_even_unity_batches target most)
+  get_target_property(sources ${target} SOURCES)
+  set(count 0)
+  foreach(source IN LISTS sources)
+    get_source_file_property(alone ${source} SKIP_UNITY_BUILD_INCLUSION)
+    if(source MATCHES "\\.(cpp|cc|cxx)$" AND NOT alone)
+      math(EXPR count "${count} + 1")
+    endif()
+  endforeach()
+  if(count GREATER 0)
+    math(EXPR batches "(${count} + ${most} - 1) / ${most}")
+    math(EXPR batch "(${count} + ${batches} - 1) / ${batches}")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${batch})
   endif()
 endfunction()
 

@@ -57,9 +57,9 @@ class RailTile : public QWidget {
   bool active_;
 };
 
-class Divider : public QWidget {
+class InsetDivider : public QWidget {
  public:
-  explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+  explicit InsetDivider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -91,7 +91,7 @@ RailPreview::RailPreview(EditorTool tool, QWidget* parent) : QWidget(parent), to
       tiles_.push_back(tile);
     }
     if (group != EditorTools::Group::autoGroup) {
-      auto* divider = new Divider(this);
+      auto* divider = new InsetDivider(this);
       block->addWidget(divider);
       dividers_.push_back(divider);
     }

@@ -16,9 +16,9 @@ namespace {
 constexpr double kRowPoints = 11;
 constexpr double kReasonPoints = 10;
 constexpr int kPadding = 8;
-constexpr int kSpacing = 2;
+constexpr int kPickerRowSpacing = 2;
 constexpr int kRowPadding = 3;
-constexpr double kRadius = 8;
+constexpr double kPopupRadius = 8;
 constexpr double kSymbolGap = 6;
 
 // One row: the scene's symbol and title over the whole width, the current scene in the accent.
@@ -67,7 +67,7 @@ ShotPickerPopup::ShotPickerPopup(ShotPicker picker, std::function<void(const Tim
   setFixedWidth(static_cast<int>(ShotPicker::kWidth));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-  column->setSpacing(kSpacing);
+  column->setSpacing(kPickerRowSpacing);
   if (picker_.reason) {
     // The director's reason, after its sparkles symbol.
     auto* line = new QHBoxLayout();
@@ -106,7 +106,7 @@ void ShotPickerPopup::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(Theme::strokeStrong, 1));
   p.setBrush(Theme::surfaceRaised);
-  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPopupRadius, kPopupRadius);
 }
 
 void ShotPickerPopup::hideEvent(QHideEvent* event) {

@@ -8,15 +8,6 @@
 
 namespace vx {
 
-namespace {
-
-// Dates are stored to the millisecond, so a date made here survives a write and a read unchanged.
-Date nowToTheMillisecond() {
-  return std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
-}
-
-}  // namespace
-
 DemoProject DemoProject::decode(const JSONReader& r, ReadReport* report) {
   DemoProject p;
   ReadReport made;

@@ -37,7 +37,7 @@ using VideoCodecChoice::hevc;
 using VideoCodecChoice::proRes422;
 
 // Built on first use; the initialisation of a local static is safe when threads race to it.
-const std::array<ExportPreset, rowCount>& table() {
+const std::array<ExportPreset, rowCount>& presetTable() {
   // clang-format off
   static const std::array<ExportPreset, rowCount> presets = {{
       {"youtube-4k", "YouTube", "3840 × 2160 · 60 fps", {3840, 2160}, 60, hevc, mp4, fit, {}},
@@ -59,27 +59,27 @@ const std::array<ExportPreset, rowCount>& table() {
 
 }  // namespace
 
-const ExportPreset& ExportPreset::youtube4K() { return table()[youtube4KRow]; }
-const ExportPreset& ExportPreset::youtube1080() { return table()[youtube1080Row]; }
-const ExportPreset& ExportPreset::x() { return table()[xRow]; }
-const ExportPreset& ExportPreset::linkedin() { return table()[linkedinRow]; }
-const ExportPreset& ExportPreset::linkedinPortrait() { return table()[linkedinPortraitRow]; }
-const ExportPreset& ExportPreset::tiktok() { return table()[tiktokRow]; }
-const ExportPreset& ExportPreset::instagram() { return table()[instagramRow]; }
-const ExportPreset& ExportPreset::splitVertical() { return table()[splitVerticalRow]; }
-const ExportPreset& ExportPreset::productHunt() { return table()[productHuntRow]; }
-const ExportPreset& ExportPreset::proRes() { return table()[proResRow]; }
-const ExportPreset& ExportPreset::web() { return table()[webRow]; }
-const ExportPreset& ExportPreset::gif() { return table()[gifRow]; }
+const ExportPreset& ExportPreset::youtube4K() { return presetTable()[youtube4KRow]; }
+const ExportPreset& ExportPreset::youtube1080() { return presetTable()[youtube1080Row]; }
+const ExportPreset& ExportPreset::x() { return presetTable()[xRow]; }
+const ExportPreset& ExportPreset::linkedin() { return presetTable()[linkedinRow]; }
+const ExportPreset& ExportPreset::linkedinPortrait() { return presetTable()[linkedinPortraitRow]; }
+const ExportPreset& ExportPreset::tiktok() { return presetTable()[tiktokRow]; }
+const ExportPreset& ExportPreset::instagram() { return presetTable()[instagramRow]; }
+const ExportPreset& ExportPreset::splitVertical() { return presetTable()[splitVerticalRow]; }
+const ExportPreset& ExportPreset::productHunt() { return presetTable()[productHuntRow]; }
+const ExportPreset& ExportPreset::proRes() { return presetTable()[proResRow]; }
+const ExportPreset& ExportPreset::web() { return presetTable()[webRow]; }
+const ExportPreset& ExportPreset::gif() { return presetTable()[gifRow]; }
 
-std::span<const ExportPreset> ExportPreset::all() { return table(); }
+std::span<const ExportPreset> ExportPreset::all() { return presetTable(); }
 
 std::optional<ExportPreset> ExportPreset::matching(AspectLock lock) {
   const std::optional<double> target = ratio(lock);
   if (!target) return std::nullopt;
   const double r = *target;
   const ExportPreset* best = nullptr;
-  for (const ExportPreset& p : table()) {
+  for (const ExportPreset& p : presetTable()) {
     if (!p.isSuggestible()) continue;
     const double own = static_cast<double>(p.size.width) / static_cast<double>(p.size.height);
     if (!(std::abs(own - r) / r < kRatioTolerance)) continue;

@@ -98,14 +98,14 @@ struct Coded<Kind::Mask> {
   void encode(JSONWriter& w) const { w.set("_0", payload.region); }
 };
 
-struct CaseInfo {
+struct OverlayCase {
   std::string_view name;
   std::string_view displayName;
   bool isSourceSpace;
 };
 
 // In the order of the variant's alternatives.
-constexpr std::array<CaseInfo, 10> kCases = {{
+constexpr std::array<OverlayCase, 10> kOverlayCases = {{
     {"title", "Title", false},
     {"callout", "Callout", false},
     {"keycap", "Keyboard", false},
@@ -117,11 +117,11 @@ constexpr std::array<CaseInfo, 10> kCases = {{
     {"box", "Box", true},
     {"mask", "Mask", true},
 }};
-static_assert(kCases.size() == std::variant_size_v<decltype(Kind::value)>);
+static_assert(kOverlayCases.size() == std::variant_size_v<decltype(Kind::value)>);
 
 template <std::size_t I>
 Kind readCase(std::size_t index, const JSONReader& payload) {
-  if constexpr (I < kCases.size()) {
+  if constexpr (I < kOverlayCases.size()) {
     if (index == I) {
       using Payload = std::variant_alternative_t<I, decltype(Kind::value)>;
       return {payload.read<Coded<Payload>>().payload};
@@ -134,16 +134,16 @@ Kind readCase(std::size_t index, const JSONReader& payload) {
 
 }  // namespace
 
-std::string_view OverlayKind::displayName() const { return kCases[value.index()].displayName; }
+std::string_view OverlayKind::displayName() const { return kOverlayCases[value.index()].displayName; }
 
-std::string_view OverlayKind::caseName() const { return kCases[value.index()].name; }
+std::string_view OverlayKind::caseName() const { return kOverlayCases[value.index()].name; }
 
-bool OverlayKind::isSourceSpace() const { return kCases[value.index()].isSourceSpace; }
+bool OverlayKind::isSourceSpace() const { return kOverlayCases[value.index()].isSourceSpace; }
 
 OverlayKind OverlayKind::decode(const JSONReader& r) {
-  const std::optional<std::size_t> found = r.caseKey(kCases);
+  const std::optional<std::size_t> found = r.caseKey(kOverlayCases);
   if (!found) return {};
-  Kind kind = readCase<0>(*found, r[kCases[*found].name]);
+  Kind kind = readCase<0>(*found, r[kOverlayCases[*found].name]);
   if (r.failed()) return {};
   return kind;
 }

@@ -52,14 +52,6 @@ std::expected<void, ProjectPackageError> ProjectPackage::createDirectories() con
   return makeRealFolder(folder / assetsDirectoryName, "the assets folder");
 }
 
-namespace {
-
-Date nowToTheMillisecond() {
-  return std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
-}
-
-}  // namespace
-
 std::expected<std::string, EncodingError> ProjectPackage::encode(const DemoProject& project) {
   return project.write();
 }

@@ -86,6 +86,10 @@ std::optional<Date> parse(std::string_view text) {
 
 namespace vx {
 
+Date nowToTheMillisecond() {
+  return std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
+}
+
 Date fileDate(const timespec& time) {
   using namespace std::chrono;
   using Ticks = Date::duration;

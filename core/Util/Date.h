@@ -19,6 +19,9 @@ std::string format(Date date);
 std::optional<Date> parse(std::string_view text);
 }  // namespace ISODate
 
+// Now, to the millisecond the document stores: a date that a write and a read leave unchanged.
+Date nowToTheMillisecond();
+
 // A file's time (st_mtim and the like) as a date. Date counts 64-bit nanoseconds, which end in
 // April 2262; a file system may carry times well past that (or before 1678), which become the
 // latest (or earliest) date there is instead of wrapping around.

@@ -80,7 +80,7 @@ int largestDifference(const QImage& a, const QImage& b) {
 TEST(ShadowPatch, CastsTheShadowTheEffectCastsAtEveryWidth) {
   ShadowPatch patch(kLook);
   for (const QSize shape : {QSize(60, 56), QSize(155, 56), QSize(520, 56), QSize(90, 56), QSize(300, 40)}) {
-    SCOPED_TRACE(testing::Message() << shape.width() << "×" << shape.height());
+    SCOPED_TRACE(::testing::Message() << shape.width() << "×" << shape.height());
     const QImage expected = underEffect(shape);
     const QImage drawn = underPatch(patch, shape);
     EXPECT_LE(largestDifference(expected, drawn), 3);
@@ -109,7 +109,7 @@ TEST(ShadowPatch, AShadowDrawnAheadForItsWidthHasThePiecesPixels) {
   const QSize shape(420, 56);
   for (const double ratio : {1.0, 2.0}) {
     for (const QColor ground : {QColor(Qt::transparent), QColor(0x33, 0x66, 0x99)}) {
-      SCOPED_TRACE(testing::Message() << ratio << "× over " << ground.name(QColor::HexArgb).toStdString());
+      SCOPED_TRACE(::testing::Message() << ratio << "× over " << ground.name(QColor::HexArgb).toStdString());
       const auto shadowOver = [&](ShadowPatch& patch, const QSize& size) {
         QImage image((size + QSize(2 * kMargin, 2 * kMargin)) * ratio, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);

@@ -9,7 +9,7 @@
 
 #include "core/Project/CaptionTrack.h"
 
-namespace vx {
+namespace vx::CaptionTrackTests {
 namespace {
 
 CaptionCue cueAt(double start, double duration, std::string text = "line") {
@@ -332,4 +332,4 @@ TEST(CaptionTrack, EqualTracksHashAlike) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::CaptionTrackTests

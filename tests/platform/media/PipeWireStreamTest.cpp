@@ -6,7 +6,7 @@
 #include "support/LinkedPipeWireStream.h"
 #include "support/PipeWireProducer.h"
 
-namespace vx {
+namespace vx::PipeWireStreamTests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -260,4 +260,4 @@ TEST(PipeWireStream, AMissingDaemonIsAClearError) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::PipeWireStreamTests

@@ -5,7 +5,7 @@
 #include "core/Project/DemoProject.h"
 #include "core/Util/Easing.h"
 
-namespace vx {
+namespace vx::LayerRasterizerTests {
 namespace {
 
 constexpr double W = 1920, H = 1080;
@@ -127,4 +127,4 @@ TEST_F(LayerRasterizerTest, CacheIsEmptiedWholeWhenItWouldPassItsBound) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::LayerRasterizerTests
