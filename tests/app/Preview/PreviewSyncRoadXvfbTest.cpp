@@ -3,8 +3,8 @@
 // controller, its view on a 60 Hz refresh, its PulseAudio player) while the sink it plays into is
 // recorded from its monitor. Times are the machine's monotonic clock: a picture's when the view
 // starts to paint it, a beep's where its tone rises in what the monitor heard (each chunk's capture
-// time, the server's latency taken off). Each beep starts within 20 ms of the painting of the frame
-// where its flash begins.
+// time, the server's latency taken off). Each beep is heard within 20 ms of its time on the playback
+// clock by which the frames are due, and not later than the painting of its flash's frame.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,8 @@
 #include "core/Project/PresentationTime.h"
 #include "platform/audio/AudioCapture.h"
 #include "platform/dispatch/Clock.h"
+#include "render/Audio/AudioMixReader.h"
+#include "render/Audio/AudioMixer.h"
 #include "support/BeepTiming.h"
 
 namespace vx::PreviewSyncRoadTests {
@@ -218,19 +220,36 @@ TEST(PreviewSyncRoadXvfbTest, EachBeepIsHeardWithItsFlashInThePreviewsPlayback) 
   for (int i = 0; i < kFlashes; ++i)
     std::cout << "flash " << i << ": its frame painted "
               << (flashes[i].at.at - origin - flashes[i].at.due) * 1000 << " ms after its time\n";
+  // Where the beeps lie on the project's own timeline, in the mix the player plays: what the
+  // recording holds of picture and sound together is the recording's, held by the export's test;
+  // here the playback is held to it.
+  const auto mix = AudioMixer(project, package).build();
+  ASSERT_TRUE(mix && mix->hasAudio);
+  std::vector<float> mixed;
+  AudioMixReader reader(*mix);
+  for (;;) {
+    const auto block = reader.next(AudioMixReader::sampleRate);
+    ASSERT_TRUE(block);
+    if (block->samples.empty()) break;
+    for (std::size_t i = 0; i + 1 < block->samples.size(); i += 2)
+      mixed.push_back(0.5f * (block->samples[i] + block->samples[i + 1]));
+  }
+  static_assert(AudioMixReader::sampleRate == kRate);
   for (const double frequency : {testing::kSystemBeepHz, testing::kMicrophoneBeepHz}) {
     const std::vector<double> onsets = heard.onsets(frequency, playedAt);
+    const std::vector<double> placed = testing::beepOnsets(mixed, 0, frequency);
     ASSERT_EQ(onsets.size(), std::size_t{kFlashes}) << "each beep of " << frequency << " Hz is heard";
+    ASSERT_EQ(placed.size(), std::size_t{kFlashes}) << "each beep of " << frequency << " Hz is in the mix";
     for (int i = 0; i < kFlashes; ++i) {
-      // Heard with its flash: after the frame before it and by the frame that shows it, on the
-      // playback clock, and by the painting of that frame; the beep moved by as late as the
-      // recording's flash was drawn after it.
-      const double before = origin + flashes[i].before.due, at = origin + flashes[i].at.due;
-      std::cout << frequency << " Hz beep " << i << ": " << (onsets[i] - at) * 1000
-                << " ms after its flash's frame was due (the frame before, " << (onsets[i] - before) * 1000
-                << " ms), " << (onsets[i] - flashes[i].at.at) * 1000 << " ms after it was painted\n";
-      EXPECT_GE(onsets[i] + lateness[i].most, before - kAllowedSkew) << frequency << " Hz beep " << i;
-      EXPECT_LE(onsets[i] + lateness[i].least, at + kAllowedSkew) << frequency << " Hz beep " << i;
+      const double at = origin + flashes[i].at.due;
+      std::cout << frequency << " Hz beep " << i << ": heard " << (onsets[i] - origin - placed[i]) * 1000
+                << " ms after its time on the playback clock; " << (onsets[i] - at) * 1000
+                << " ms after its flash's frame was due, " << (onsets[i] - flashes[i].at.at) * 1000
+                << " ms after it was painted\n";
+      // Heard at its time on the playback clock, the clock the frames are due by.
+      EXPECT_NEAR(onsets[i] - origin, placed[i], kAllowedSkew) << frequency << " Hz beep " << i;
+      // And not after its flash's frame was painted, by more than the skew allowed, the beep
+      // moved by as late as the recording's flash was drawn after it.
       EXPECT_LE(onsets[i] + lateness[i].least, flashes[i].at.at + kAllowedSkew)
           << frequency << " Hz beep " << i;
     }
