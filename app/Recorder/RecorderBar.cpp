@@ -15,6 +15,7 @@
 #include "app/DesignSystem/ContinuousCorners.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/Theme.h"
+#include "app/DesignSystem/WindowProtection.h"
 #include "app/Recorder/BarCrossfade.h"
 #include "app/Recorder/BarDivider.h"
 #include "app/Recorder/BarIconButton.h"
@@ -307,11 +308,12 @@ void RecorderBar::refresh() {
   for (BarPart part : row) widths.push_back(BarPartWidth{part, double(parts_[part]->sizeHint().width())});
   const std::optional<bool> paused =
       state_.layout == RecorderBarState::Layout::recording ? std::optional(state_.isPaused) : std::nullopt;
-  // A portal's stream shows the bar and carries each of its repaints in a whole new picture: the
-  // rows of a recording come at once there, so that no picture of the recording shows a row on
-  // its way in or out.
+  // A portal's stream shows the bar and carries each of its repaints in a whole new picture, as
+  // does an X display recorded with our windows left in: the rows of a recording come at once
+  // there, so that no picture of the recording shows a row on its way in or out.
   const bool inRecordedPicture =
-      controller_.recordsThroughPortal() && state_.layout == RecorderBarState::Layout::recording;
+      (controller_.recordsThroughPortal() || !WindowProtection::isEnabled()) &&
+      state_.layout == RecorderBarState::Layout::recording;
   motion_.moveTo(RecorderBarRows::arrange(widths), paused, now(), isVisible() && !inRecordedPicture);
   presentMotion();
   refreshing_ = false;
