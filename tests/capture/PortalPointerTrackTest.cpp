@@ -48,12 +48,17 @@ TEST(PortalPointerTrack, CursorMetadataBecomesCursorSamplesAtTheSamplesTimes) {
   EventRecorder recorder(CaptureFrame{RectF{100, 50, 320, 240}}, *desktop, main, clock);
   recorder.start();
 
+  // Each cursor is sent again, as a desktop does on the next move, while none has arrived: a
+  // buffer sent as the consumer's side of the link is still being made ready never reaches it.
   auto publish = [&](ProducedCursor cursor) {
     const int before = cursorBuffers.load();
-    ASSERT_TRUE(producer.publish({.cursor = cursor, .pointerOnly = !cursor.sendsBitmap}));
     for (auto deadline = std::chrono::steady_clock::now() + 10s;
-         cursorBuffers.load() == before && std::chrono::steady_clock::now() < deadline;)
-      std::this_thread::sleep_for(1ms);
+         cursorBuffers.load() == before && std::chrono::steady_clock::now() < deadline;) {
+      ASSERT_TRUE(producer.publish({.cursor = cursor, .pointerOnly = !cursor.sendsBitmap}));
+      for (auto again = std::chrono::steady_clock::now() + 3s;
+           cursorBuffers.load() == before && std::chrono::steady_clock::now() < again;)
+        std::this_thread::sleep_for(1ms);
+    }
     ASSERT_GT(cursorBuffers.load(), before) << "the cursor metadata did not arrive";
   };
   // Before any metadata there is no pointer, so no sample.
