@@ -26,6 +26,7 @@
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
 #include "platform/display/x11/XcbConnection.h"
+#include "support/AppLaunchEnvironment.h"
 #include "support/MovieFrames.h"
 #include "support/MovieProbe.h"
 #include "support/PackagesInFolder.h"
@@ -110,14 +111,7 @@ class RecorderProcess : public ::testing::Test {
   fs::path path(const std::string& name) const { return fs::path(home.path().toStdString()) / name; }
 
   void launch(const QStringList& arguments, const std::vector<std::pair<QString, QString>>& extra = {}) {
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert("DISPLAY", server.display());
-    e.insert("QT_QPA_PLATFORM", "xcb");
-    e.insert("HOME", home.path());
-    e.insert("XDG_CONFIG_HOME", QString::fromStdString(path("config").string()));
-    e.insert("XDG_DATA_HOME", QString::fromStdString(path("data").string()));
-    e.insert("XDG_RUNTIME_DIR", QString::fromStdString(path("run").string()));
-    e.remove("VEXMARA_ALLOW_CAPTURE");
+    QProcessEnvironment e = testing::appLaunchEnvironment(server.display(), home.path().toStdString());
     for (const auto& [name, value] : extra) e.insert(name, value);
     app.setProcessEnvironment(e);
     app.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "platform/display/x11/XcbConnection.h"
+#include "support/AppLaunchEnvironment.h"
 #include "support/PackagesInFolder.h"
 #include "support/PrivatePulseServer.h"
 #include "support/PrivateXServer.h"
@@ -126,14 +127,7 @@ class RecordingDialogsOnScreen : public ::testing::TestWithParam<Setting> {
   fs::path path(const std::string& name) const { return fs::path(home.path().toStdString()) / name; }
 
   QProcessEnvironment environment() const {
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert("DISPLAY", server.display());
-    e.insert("QT_QPA_PLATFORM", "xcb");
-    e.insert("HOME", home.path());
-    e.insert("XDG_CONFIG_HOME", QString::fromStdString(path("config").string()));
-    e.insert("XDG_DATA_HOME", QString::fromStdString(path("data").string()));
-    e.insert("XDG_RUNTIME_DIR", QString::fromStdString(path("run").string()));
-    e.remove("VEXMARA_ALLOW_CAPTURE");
+    QProcessEnvironment e = testing::appLaunchEnvironment(server.display(), home.path().toStdString());
     return e;
   }
 

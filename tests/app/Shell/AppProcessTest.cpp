@@ -24,6 +24,7 @@
 #include "platform/display/x11/X11Desktop.h"
 #include "platform/display/x11/X11ScreenGrabber.h"
 #include "platform/display/x11/XcbConnection.h"
+#include "support/AppLaunchEnvironment.h"
 #include "support/ImageCopy.h"
 #include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
@@ -116,14 +117,7 @@ class AppProcess : public ::testing::Test {
   fs::path path(const std::string& name) const { return fs::path(home.path().toStdString()) / name; }
 
   QProcessEnvironment environment(bool allowCapture = false) const {
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert("DISPLAY", server.display());
-    e.insert("QT_QPA_PLATFORM", "xcb");
-    e.insert("HOME", home.path());
-    e.insert("XDG_CONFIG_HOME", QString::fromStdString(path("config").string()));
-    e.insert("XDG_DATA_HOME", QString::fromStdString(path("data").string()));
-    e.insert("XDG_RUNTIME_DIR", QString::fromStdString(path("run").string()));
-    e.remove("VEXMARA_ALLOW_CAPTURE");
+    QProcessEnvironment e = testing::appLaunchEnvironment(server.display(), home.path().toStdString());
     if (allowCapture) e.insert("VEXMARA_ALLOW_CAPTURE", "1");
     return e;
   }
