@@ -4,46 +4,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
-#include <QWindow>
 #include <memory>
 
-#include "app/DesignSystem/DesktopActivation.h"
+#include "app/DesignSystem/KeysWithModal.h"
 #include "app/DesignSystem/SheetStack.h"
 #include "app/DesignSystem/Surface.h"
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
 
 namespace vx {
-
-namespace {
-// Keeps the keyboard with the box while it is up: it asks for it when it is first exposed, and again
-// whenever another of our windows takes it (without a window manager, as the sheet under an alert
-// lost the keyboard, Qt passed it on to the window under the sheet).
-class KeysWithBox final : public QObject {
- public:
-  explicit KeysWithBox(QWidget* box) : QObject(box), box_(box) { qApp->installEventFilter(this); }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::Expose && type != QEvent::WindowActivate) return false;
-    if (!box_->isVisible() || !box_->windowHandle() || !box_->windowHandle()->isExposed()) return false;
-    if (type == QEvent::Expose && watched == box_->windowHandle() && !asked_) {
-      asked_ = true;
-      DesktopActivation::bringToFront(box_);
-    } else if (type == QEvent::WindowActivate && watched != box_ && watched->isWidgetType() &&
-               static_cast<QWidget*>(watched)->isWindow() && QApplication::activeModalWidget() == box_) {
-      DesktopActivation::bringToFront(box_);
-    }
-    return false;
-  }
-
- private:
-  QWidget* box_;
-  bool asked_ = false;
-};
-
-}  // namespace
 
 QString MessageBoxAlerter::symbolFor(Alert::Style style) {
   // A notice tells what happened ("No speech was found", part of a recording left out), which is
@@ -119,7 +88,7 @@ void MessageBoxAlerter::show(const Alert& alert, QWidget* window, std::function<
   box->open();
   // Without a window manager an alert over a sheet came up without the keyboard, which stayed with
   // the window under both, so Return and Escape went nowhere.
-  new KeysWithBox(box);
+  KeysWithModal::keep(box);
 }
 
 }  // namespace vx

@@ -15,7 +15,7 @@ constexpr double kSelectedBorder = 0.6;
 constexpr double kGlyphBox = 16;
 constexpr double kGlyphRadius = 2;
 constexpr double kGlyphLine = 1.2;
-QFont nameFont() { return Theme::systemFont(12, QFont::DemiBold); }
+QFont presetNameFont() { return Theme::systemFont(12, QFont::DemiBold); }
 QFont detailFont() { return Theme::systemFont(10, QFont::Normal); }
 QFont formatFont() { return Theme::systemFont(9, QFont::Normal); }
 }  // namespace
@@ -47,7 +47,7 @@ void PresetCard::setSelected(bool selected) {
 }
 
 QSize PresetCard::sizeHint() const {
-  const int height = static_cast<int>(std::ceil(std::max(kGlyphBox, QFontMetricsF(nameFont()).height()) +
+  const int height = static_cast<int>(std::ceil(std::max(kGlyphBox, QFontMetricsF(presetNameFont()).height()) +
                                                 QFontMetricsF(detailFont()).height() +
                                                 QFontMetricsF(formatFont()).height() + 2 * kLineSpacing)) +
                      2 * kPadding;
@@ -62,7 +62,7 @@ void PresetCard::paintEvent(QPaintEvent*) {
   paintInnerBorder(painter, bounds, kRadius, 1, selected_ ? Theme::opacity(Theme::accent, kSelectedBorder) : Theme::stroke);
 
   const QRectF content = bounds.adjusted(kPadding, kPadding, -kPadding, -kPadding);
-  const double firstLine = std::max(kGlyphBox, QFontMetricsF(nameFont()).height());
+  const double firstLine = std::max(kGlyphBox, QFontMetricsF(presetNameFont()).height());
   const QSizeF glyph = glyphSize(preset_);
   const QRectF glyphRect(content.left() + (kGlyphBox - glyph.width()) / 2,
                          content.top() + (firstLine - glyph.height()) / 2, glyph.width(), glyph.height());
@@ -70,7 +70,7 @@ void PresetCard::paintEvent(QPaintEvent*) {
   paintInnerBorder(painter, glyphRect, kGlyphRadius, kGlyphLine, selected_ ? Theme::accent : Theme::textTertiary);
 
   double y = content.top();
-  painter.setFont(nameFont());
+  painter.setFont(presetNameFont());
   painter.setPen(Theme::text);
   const double nameX = content.left() + kGlyphBox + 5;
   painter.drawText(QRectF(nameX, y, content.right() - nameX, firstLine), Qt::AlignVCenter | Qt::AlignLeft,

@@ -1,7 +1,9 @@
 #include "app/Editor/SaveDialogs.h"
 
 #include <QFileDialog>
+#include <memory>
 
+#include "app/DesignSystem/KeysWithModal.h"
 #include "core/Project/XDGUserDirectory.h"
 
 namespace vx::SaveDialogs {
@@ -21,21 +23,28 @@ std::optional<std::filesystem::path> runSaveDialog(QWidget* parent, const QStrin
   } else {
     sheet = nullptr;
   }
-  QFileDialog dialog(owner, title);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter(filter);
-  dialog.setDefaultSuffix(suffix);
-  if (folder) dialog.setDirectory(QString::fromStdString(folder->string()));
-  dialog.selectFile(name);
-  const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-  if (sheet) sheet->show();
-  // Without a window manager the keyboard falls to the root window as the dialog goes, while Qt
-  // still counts the window it was asked from (the export sheet) as active: given back, that
-  // window's Escape and Return work again.
-  if (parent && parent->window()->isVisible()) parent->window()->activateWindow();
+  auto dialog = std::make_unique<QFileDialog>(owner, title);
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setNameFilter(filter);
+  dialog->setDefaultSuffix(suffix);
+  if (folder) dialog->setDirectory(QString::fromStdString(folder->string()));
+  dialog->selectFile(name);
+  const bool chosen = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+  const QString file = chosen ? dialog->selectedFiles().front() : QString();
+  // Gone before the sheet comes back, so that nothing of the dialog is left to take or to block
+  // the keyboard the sheet is given.
+  dialog.reset();
+  if (sheet) {
+    sheet->show();
+    // Without a window manager the keyboard falls to the root window as the dialog goes: given
+    // back once the sheet is on the screen again, and kept there, its Escape and Return work again.
+    KeysWithModal::keep(sheet);
+  } else if (parent && parent->window()->isVisible()) {
+    parent->window()->activateWindow();
+  }
   if (!chosen) return std::nullopt;
-  return std::filesystem::path(dialog.selectedFiles().front().toStdString());
+  return std::filesystem::path(file.toStdString());
 }
 
 }  // namespace

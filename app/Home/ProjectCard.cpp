@@ -20,7 +20,7 @@ namespace vx {
 
 namespace {
 
-const QFont& nameFont() {
+const QFont& cardNameFont() {
   static const QFont font = Theme::systemFont(ProjectCard::kNamePoints, QFont::DemiBold);
   return font;
 }
@@ -59,7 +59,7 @@ void ProjectCard::setBusy(bool busy) {
 }
 
 int ProjectCard::cardHeight() {
-  const double lines = QFontMetricsF(nameFont()).height() + kLineSpacing + QFontMetricsF(dateFont()).height();
+  const double lines = QFontMetricsF(cardNameFont()).height() + kLineSpacing + QFontMetricsF(dateFont()).height();
   const double content = std::max<double>(kThumbnail.height(), lines);
   return static_cast<int>(std::ceil(content + 2 * kPadding));
 }
@@ -69,7 +69,7 @@ QSize ProjectCard::sizeHint() const { return {static_cast<int>(HomeState::kMinim
 QSize ProjectCard::minimumSizeHint() const { return {kPadding * 2 + kThumbnail.width(), cardHeight()}; }
 
 QString ProjectCard::shownName(double width) const {
-  return QFontMetricsF(nameFont()).elidedText(QString::fromStdString(item_.name), Qt::ElideMiddle, width);
+  return QFontMetricsF(cardNameFont()).elidedText(QString::fromStdString(item_.name), Qt::ElideMiddle, width);
 }
 
 double ProjectCard::nameRoom() const {
@@ -78,7 +78,7 @@ double ProjectCard::nameRoom() const {
 
 double ProjectCard::widthShowing(std::string_view name) {
   const double text =
-      QFontMetricsF(nameFont())
+      QFontMetricsF(cardNameFont())
           .horizontalAdvance(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
   // Whole points, and one more: the card's width is whole points too, and a name that fits to the
   // last fraction is not cut.
@@ -129,11 +129,11 @@ void ProjectCard::paintEvent(QPaintEvent*) {
   // cut only when it does not fit its own room.
   const double textLeft = slot.right() + kSpacing;
   const double textWidth = nameRoom();
-  const QFontMetricsF nameMetrics(nameFont());
+  const QFontMetricsF nameMetrics(cardNameFont());
   const QFontMetricsF dateMetrics(dateFont());
   const double block = nameMetrics.height() + kLineSpacing + dateMetrics.height();
   const double top = content.center().y() - block / 2;
-  painter.setFont(nameFont());
+  painter.setFont(cardNameFont());
   painter.setPen(Theme::text);
   painter.drawText(QRectF(textLeft, top, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                    shownName(textWidth));

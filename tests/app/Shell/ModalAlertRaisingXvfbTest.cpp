@@ -131,6 +131,12 @@ xcb_window_t inputFocus(testing::TestXClient& x) {
   return focus;
 }
 
+// What a window is, for a failure's message.
+std::string windowName(QWidget* window) {
+  if (!window) return "none";
+  return std::string(window->metaObject()->className()) + " " + std::to_string(window->winId());
+}
+
 // A main window with a sheet over it that holds the keyboard, as the export sheet does.
 class KeysBackChild : public ::testing::Test {
  protected:
@@ -233,7 +239,14 @@ TEST_F(KeysBackChild, DISABLED_KeysBackAfterTheFileDialog) {
   EXPECT_FALSE(SaveDialogs::chooseExportFile(&sheet, QStringLiteral("Demo.mp4"), ExportContainer::mp4));
   EXPECT_TRUE(sheet.isVisible()) << "the export sheet came back";
   EXPECT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == sheetID && sheet.isActiveWindow(); }, 5000))
-      << "the keyboard went to window " << inputFocus(x) << ", not back to the export sheet";
+      << "the keyboard went to window " << inputFocus(x) << " (the sheet is " << sheetID << ", Qt's active window "
+      << windowName(QApplication::activeWindow()) << "), not back to the export sheet";
+  // An export asked for again gives it back again.
+  answerTheFileDialogSoon([](QFileDialog* files) { files->reject(); });
+  EXPECT_FALSE(SaveDialogs::chooseExportFile(&sheet, QStringLiteral("Demo.mp4"), ExportContainer::mp4));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == sheetID && sheet.isActiveWindow(); }, 5000))
+      << "the second time the keyboard went to window " << inputFocus(x) << ", Qt's active window "
+      << windowName(QApplication::activeWindow());
 }
 
 }  // namespace vx::modal_alert_raising_tests
