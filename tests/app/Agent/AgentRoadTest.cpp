@@ -4,6 +4,7 @@
 // export read back with ffprobe, the edit in project.json after the autosave, and the user's
 // record settings as they were.
 
+#include <algorithm>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -335,6 +336,16 @@ TEST_F(AgentRoad, TheNextCallAfterTheApplicationQuitMidCallReachesANewOne) {
   EXPECT_TRUE(got["interrupted"]["isError"].get<bool>()) << got.dump();
   ASSERT_FALSE(got["after"]["isError"].get<bool>()) << got.dump();
   EXPECT_EQ(got["after"]["content"]["recorder"], "idle");
+  // The old one may still be ending after it let go of its lock (under the sanitizers an exit takes
+  // seconds); it ends, and one Vexmara is left.
+  const pid_t old = first.front();
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        const std::vector<pid_t> now = processesOf(app);
+        return std::ranges::find(now, old) == now.end();
+      },
+      30s))
+      << "the application that was asked to quit is still running";
   const std::vector<pid_t> second = processesOf(app);
   ASSERT_EQ(second.size(), 1u);
   EXPECT_NE(second.front(), first.front());
