@@ -87,7 +87,7 @@ class PreviewController final : public EditorPreview {
   // kLeadMargin refreshes), up to kMaxFramesAhead.
   static constexpr std::int64_t kFramesAhead = 6;
   static constexpr std::int64_t kLeadMargin = 3;
-  static constexpr std::int64_t kMaxFramesAhead = 20;
+  static constexpr std::int64_t kMaxFramesAhead = 36;
   // A picture drawn ahead is shown at the first refresh at or after half a refresh before its
   // time, and never later than this after it: one refresh for a picture finished just after a
   // refresh, half of one for a refresh that came late. Later it is thrown away and the picture on

@@ -18,8 +18,8 @@ namespace vx {
 
 namespace {
 
-// How much each new frame's time moves a lane's drawing time, and how much a frame it leaves
-// takes off it: a lane that left every frame for a while tries again, rather than never.
+// How much a frame drawn faster than its lane's drawing time moves it, and how much a lane that
+// found no frame it could finish in time takes off it.
 constexpr double kDrawTimeWeight = 0.25;
 constexpr double kLeftFrameEasing = 0.9;
 
@@ -163,7 +163,10 @@ void PreviewRenderThread::runLane(Lane& lane, bool warmsUp) {
     if (taken.clock) {
       const double took = taken.clock->seconds() - taken.takenAt;
       std::lock_guard lock(mutex_);
-      lane.drawSeconds = lane.drawSeconds > 0 ? lane.drawSeconds + kDrawTimeWeight * (took - lane.drawSeconds) : took;
+      // A slower frame counts at once, faster ones a little at a time: frames are left by the
+      // slow ones among the lane's recent frames, not by their mean, which half of them exceed.
+      lane.drawSeconds =
+          took > lane.drawSeconds ? took : lane.drawSeconds + kDrawTimeWeight * (took - lane.drawSeconds);
     }
     if (lane.drew) {
       std::lock_guard lock(mutex_);
@@ -236,9 +239,11 @@ void PreviewRenderThread::leaveLateJobs(Lane& lane) {
   while (!ahead_.empty() && now + lane.drawSeconds > *ahead_.front().job.due + playback_->finishWithin) {
     ahead_.pop_front();
     ++leftLate_;
-    lane.drawSeconds *= kLeftFrameEasing;
     left = true;
   }
+  // None it could finish in time: frames are handed in as far ahead as the slowest lane has taken,
+  // up to a limit, and a lane slower than that tries again after a while rather than never.
+  if (left && ahead_.empty()) lane.drawSeconds *= kLeftFrameEasing;
   // Those waiting for the queue to empty.
   if (left) changed_.notify_all();
 }
