@@ -221,6 +221,7 @@ void PreviewController::seek(double presentationTime) {
   if (isPlaying_.get()) {
     playbackStart_ = now();
     playbackStartTime_ = time_->get();
+    tellPlaybackClock();
     if (audio_->player) audio_->player->seek(time_->get(), nullptr);
     restartAhead();
     feedAhead(time_->get());
@@ -295,6 +296,7 @@ void PreviewController::pause() {
 void PreviewController::releaseStart() {
   startHeldUntil_.reset();
   playbackStart_ = now();
+  tellPlaybackClock();
   if (!audio_->player) return;
   if (audio_->queued) {
     audio_->queued = false;
@@ -323,6 +325,7 @@ bool PreviewController::startLeadDrawn() const {
 void PreviewController::stopPlaying() {
   isPlaying_.set(false);
   startHeldUntil_.reset();
+  tellPlaybackClock();
   audio_->queued = false;
   if (displayTimer_) {
     displayTimer_->invalidate();
@@ -761,7 +764,7 @@ void PreviewController::draw() {
     const double t = playbackTime();
     if (!startHeldUntil_) {
       // The frame nearest the refresh: a refresh a little early or late on a frame's time shows it.
-      const std::uint64_t serial = render_->present(t + kClockInterval / 2);
+      const std::uint64_t serial = render_->present(t + kClockInterval / 2, t - kLateLimit);
       if (serial > imageSerial_.get()) imageSerial_.set(serial);
     }
     return feedAhead(t);
@@ -844,6 +847,19 @@ void PreviewController::restartAhead() {
   if (loader_.get()) loader_.get()->dropAhead();
 }
 
+void PreviewController::tellPlaybackClock() {
+  if (!render_) return;
+  if (!isPlaying_.get() || startHeldUntil_) return render_->setPlayback(std::nullopt);
+  render_->setPlayback(PreviewRenderThread::Playback{services_.clock ? services_.clock : &hostClock(),
+                                                     playbackStart_ - playbackStartTime_, kFinishWithin});
+}
+
+std::int64_t PreviewController::framesAhead() const {
+  const double drawing = render_ ? render_->drawSeconds() : 0.0;
+  const auto refreshes = static_cast<std::int64_t>(std::ceil(std::min(drawing, 60.0) / kClockInterval));
+  return std::clamp(refreshes + kLeadMargin, kFramesAhead, kMaxFramesAhead);
+}
+
 void PreviewController::feedAhead(double time) {
   const auto& loader = loader_.get();
   if (!hasRenderer_ || !render_ || !loader || !project_.get() || !composer_ || !renderDocument_) return;
@@ -856,7 +872,7 @@ void PreviewController::feedAhead(double time) {
   // behind.
   nextAheadDraw_ = std::max(nextAheadDraw_, current);
   nextAheadDecode_ = std::max(nextAheadDecode_, nextAheadDraw_);
-  for (; nextAheadDecode_ <= std::min(current + kFramesAhead, last); ++nextAheadDecode_) {
+  for (; nextAheadDecode_ <= std::min(current + framesAhead(), last); ++nextAheadDecode_) {
     const double at = static_cast<double>(nextAheadDecode_) / rate;
     loader->requestAhead(at, FrameClock::at(project, at).sourceTime);
   }
@@ -892,8 +908,9 @@ namespace vx {
 PreviewController::RenderCounts PreviewController::renderCounts() const {
   if (!render_) return {};
   const PreviewRenderThread::StepTimes steps = render_->stepTimes();
-  return {render_->submitted(), render_->rendered(), render_->dropped(), render_->newFrames(),
-          steps.jobs,           steps.upload,        steps.composite,    steps.readBack};
+  return {render_->submitted(), render_->rendered(), render_->dropped(),  render_->newFrames(),
+          render_->late(),      steps.jobs,          steps.upload,         steps.composite,
+          steps.readBack};
 }
 
 }  // namespace vx

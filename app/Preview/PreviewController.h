@@ -82,8 +82,20 @@ class PreviewController final : public EditorPreview {
   static constexpr double kStartSlack = 0.08;
   static constexpr std::int64_t kInitialProxyLongEdge = 1280;
   // While playing, the frames of this many refreshes after the playhead's are decoded and drawn
-  // ahead, so that each is on time though drawing one takes longer than a refresh.
+  // ahead, so that each is on time though drawing one takes longer than a refresh; more when the
+  // render lanes have lately taken longer than that to draw one (their drawing time and
+  // kLeadMargin refreshes), up to kMaxFramesAhead.
   static constexpr std::int64_t kFramesAhead = 6;
+  static constexpr std::int64_t kLeadMargin = 3;
+  static constexpr std::int64_t kMaxFramesAhead = 36;
+  // A picture drawn ahead is shown at the first refresh at or after half a refresh before its
+  // time, and never later than this after it: one refresh for a picture finished just after a
+  // refresh, half of one for a refresh that came late. Later it is thrown away and the picture on
+  // screen stays; the render lanes leave the frames they would finish more than half a refresh
+  // after their time (kFinishWithin), so that on a machine that cannot draw every frame the ones
+  // drawn are on time.
+  static constexpr double kLateLimit = 1.5 * kClockInterval;
+  static constexpr double kFinishWithin = 0.5 * kClockInterval;
   // After play() the clock waits, this long at most, until the frame at the playhead and those of
   // the kStartLead refreshes after it are drawn ahead and the sound from the playhead is queued;
   // the first of them is put on screen as the clock starts, and the sound starts with it (a sound
@@ -206,6 +218,9 @@ class PreviewController final : public EditorPreview {
     std::uint64_t rendered = 0;
     std::uint64_t dropped = 0;
     std::uint64_t newFrames = 0;
+    // Frames ahead left or thrown away because they would have been shown later than kLateLimit
+    // after their time.
+    std::uint64_t late = 0;
     // The render lanes' steps of the jobs that drew a frame: jobs, and seconds summed.
     std::uint64_t drawnJobs = 0;
     double uploadSeconds = 0;
@@ -276,6 +291,10 @@ class PreviewController final : public EditorPreview {
   void feedAhead(double time);
   // Forgets the frames asked for and drawn ahead (a seek, an edit, a pause).
   void restartAhead();
+  // Tells the render lanes where the running playback clock stands, or that it does not run.
+  void tellPlaybackClock();
+  // How many refreshes ahead of the playhead frames are asked for and drawn.
+  std::int64_t framesAhead() const;
   void frameDecoded();
   // Once the first picture of a recording is shown, the loader readies a scrub from the playhead
   // (its neighbouring key frames and the readers of key frames), out of the way of that picture.

@@ -3,7 +3,8 @@
 // A finished picture of the paused playhead becomes the front one at once, unless a newer job's
 // picture is already there; a picture drawn ahead while playing waits until the playhead reaches
 // its time, when present() makes it the front one. The main thread paints the front picture under
-// a short lock, so that no side ever copies a whole picture or sees half of one.
+// a short lock, so that no side ever copies a whole picture or sees half of one. A picture that is
+// ready only after its time has gone by too far is never shown: the one in front stays.
 
 #include <algorithm>
 #include <cmath>
@@ -89,8 +90,9 @@ class PreviewImages {
     picture->shows.due = due;
   }
   // Makes the waiting picture with the latest time not after `time` the front one and frees the
-  // earlier ones; its serial number, or 0 when none is due.
-  std::uint64_t present(double time) {
+  // earlier ones; its serial number, or 0 when none is due. A picture due before `notBefore` is too
+  // late to show: it is freed too, counted in late(), and the front picture stays.
+  std::uint64_t present(double time, double notBefore = -INFINITY) {
     std::lock_guard lock(mutex_);
     Picture* chosen = nullptr;
     for (auto& picture : pool_) {
@@ -106,6 +108,11 @@ class PreviewImages {
     // A picture of an earlier job than the front one (a paused frame drawn since) is not shown.
     if (front_ && chosen->shows.job < frontShows_.job) {
       chosen->state = State::free;
+      return 0;
+    }
+    if (*chosen->shows.due < notBefore - kDueSlack) {
+      chosen->state = State::free;
+      ++late_;
       return 0;
     }
     return makeFront(*chosen, chosen->shows);
@@ -148,6 +155,11 @@ class PreviewImages {
   std::uint64_t newFrames() const {
     std::lock_guard lock(mutex_);
     return newFrames_;
+  }
+  // Pictures drawn ahead that present() found too late to show.
+  std::uint64_t late() const {
+    std::lock_guard lock(mutex_);
+    return late_;
   }
   // Whether a picture drawn ahead for `due` waits to be shown.
   bool waitingFor(double due) const {
@@ -201,6 +213,7 @@ class PreviewImages {
   std::uint64_t aheadGeneration_ = 0;
   std::uint64_t newFrames_ = 0;
   std::uint64_t pictureChanges_ = 0;
+  std::uint64_t late_ = 0;
 };
 
 }  // namespace vx

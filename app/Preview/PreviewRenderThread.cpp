@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/dispatch/Clock.h"
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/gpu/GPUContext.h"
 #include "render/Compose/FrameComposer.h"
@@ -16,6 +17,11 @@
 namespace vx {
 
 namespace {
+
+// How much a frame drawn faster than its lane's drawing time moves it, and how much a lane that
+// found no frame it could finish in time takes off it.
+constexpr double kDrawTimeWeight = 0.25;
+constexpr double kLeftFrameEasing = 0.9;
 
 // The preview's clear colour as BGRA bytes.
 constexpr std::uint8_t kPreviewClearBGRA[4] = {14, 11, 10, 255};
@@ -83,6 +89,9 @@ struct PreviewRenderThread::Lane {
   std::uint64_t destinationGeneration = 0;
   bool drew = false;
   bool fresh = false;
+  // Under the thread's mutex_: how long its frames ahead have lately taken on the playback clock,
+  // from taking one to its picture read back (0 before the first).
+  double drawSeconds = 0;
   // Under the thread's mutex_: making its renderer or drawing a job; without a renderer.
   bool busy = true;
   bool failed = false;
@@ -151,6 +160,14 @@ void PreviewRenderThread::runLane(Lane& lane, bool warmsUp) {
     const auto drawn = StepClock::now();
     readBack(lane, taken);
     const auto read = StepClock::now();
+    if (taken.clock) {
+      const double took = taken.clock->seconds() - taken.takenAt;
+      std::lock_guard lock(mutex_);
+      // A slower frame counts at once, faster ones a little at a time: frames are left by the
+      // slow ones among the lane's recent frames, not by their mean, which half of them exceed.
+      lane.drawSeconds =
+          took > lane.drawSeconds ? took : lane.drawSeconds + kDrawTimeWeight * (took - lane.drawSeconds);
+    }
     if (lane.drew) {
       std::lock_guard lock(mutex_);
       ++stepTimes_.jobs;
@@ -194,10 +211,41 @@ PreviewRenderThread::StepTimes PreviewRenderThread::stepTimes() const {
   return stepTimes_;
 }
 
-std::uint64_t PreviewRenderThread::present(double time) {
-  const std::uint64_t serial = images_.present(time);
+std::uint64_t PreviewRenderThread::present(double time, double notBefore) {
+  const std::uint64_t serial = images_.present(time, notBefore);
   if (serial != 0) ++rendered_;
   return serial;
+}
+
+void PreviewRenderThread::setPlayback(std::optional<Playback> playback) {
+  {
+    std::lock_guard lock(mutex_);
+    playback_ = playback;
+  }
+  changed_.notify_all();
+}
+
+double PreviewRenderThread::drawSeconds() const {
+  std::lock_guard lock(mutex_);
+  double slowest = 0;
+  for (const auto& lane : lanes_) slowest = std::max(slowest, lane->drawSeconds);
+  return slowest;
+}
+
+void PreviewRenderThread::leaveLateJobs(Lane& lane) {
+  if (!playback_ || !playback_->clock) return;
+  const double now = playback_->clock->seconds() - playback_->origin;
+  bool left = false;
+  while (!ahead_.empty() && now + lane.drawSeconds > *ahead_.front().job.due + playback_->finishWithin) {
+    ahead_.pop_front();
+    ++leftLate_;
+    left = true;
+  }
+  // None it could finish in time: frames are handed in as far ahead as the slowest lane has taken,
+  // up to a limit, and a lane slower than that tries again after a while rather than never.
+  if (left && ahead_.empty()) lane.drawSeconds *= kLeftFrameEasing;
+  // Those waiting for the queue to empty.
+  if (left) changed_.notify_all();
 }
 
 void PreviewRenderThread::dropAhead() {
@@ -234,8 +282,13 @@ bool PreviewRenderThread::drawsPaused(const Lane& lane) const {
 bool PreviewRenderThread::takeJob(Lane& lane, Taken& taken) {
   std::unique_lock lock(mutex_);
   lane.busy = false;
-  changed_.wait(lock, [&] { return stopping_ || drawsPaused(lane) || !ahead_.empty(); });
-  if (stopping_) return false;
+  for (;;) {
+    changed_.wait(lock, [&] { return stopping_ || drawsPaused(lane) || !ahead_.empty(); });
+    if (stopping_) return false;
+    if (drawsPaused(lane)) break;
+    leaveLateJobs(lane);
+    if (!ahead_.empty()) break;
+  }
   // The paused playhead's job first: it is what the user waits for.
   Queued queued;
   taken.paused = drawsPaused(lane);
@@ -249,6 +302,10 @@ bool PreviewRenderThread::takeJob(Lane& lane, Taken& taken) {
   } else {
     queued = std::move(ahead_.front());
     ahead_.pop_front();
+    if (playback_ && playback_->clock) {
+      taken.clock = playback_->clock;
+      taken.takenAt = playback_->clock->seconds();
+    }
   }
   taken.job = std::move(queued.job);
   taken.number = queued.number;

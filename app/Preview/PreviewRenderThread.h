@@ -12,9 +12,13 @@
 // them unless it is busy with another, so that a scrub's pictures find its textures, kept layers and
 // background made. While playing, the jobs of the frames ahead of the playhead queue up in order, and their
 // pictures wait until present() reaches their time. dropAhead() forgets the frames ahead: those queued, those being drawn and
-// those waiting, so a picture of an earlier document or playhead never appears.
+// those waiting, so a picture of an earlier document or playhead never appears. Once the playback
+// clock runs (setPlayback()), a lane leaves each frame ahead that it would finish too late to be
+// shown, by how long its last frames took, and takes the first it can finish in time: a machine
+// that cannot draw every frame draws fewer, each on time, rather than all of them late.
 
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -33,6 +37,7 @@
 
 namespace vx {
 
+class Clock;
 class SerialQueue;
 
 class PreviewRenderThread {
@@ -46,6 +51,13 @@ class PreviewRenderThread {
     Size2 canvas;
     // Drawn ahead: the playhead time at which its picture is shown (see present()).
     std::optional<double> due;
+  };
+  // The playback clock the jobs' `due` times run on: playback time is `clock`'s seconds less
+  // `origin`. A picture finished more than `finishWithin` after its time is too late.
+  struct Playback {
+    const Clock* clock = nullptr;
+    double origin = 0;
+    double finishWithin = 0;
   };
   struct Callbacks {
     // After a picture was made the front one on a lane, with its serial number; on that lane.
@@ -81,9 +93,17 @@ class PreviewRenderThread {
   // Returns at once. Never waits for the GPU. A job without `due` replaces one without that has not
   // been taken; one with it queues behind those drawn ahead before it.
   void submit(Job job);
-  // Shows the picture drawn ahead that is due at `time` (the latest not after it); its serial
-  // number, or 0 when none became the front one.
-  std::uint64_t present(double time);
+  // Shows the picture drawn ahead that is due at `time` (the latest not after it) unless it was due
+  // before `notBefore` (too late: it is thrown away); its serial number, or 0 when none became the
+  // front one.
+  std::uint64_t present(double time, double notBefore = -INFINITY);
+  // While playing, the clock by which lanes leave the frames ahead they would finish too late;
+  // none (paused, or the clock held at the start): every frame handed in is drawn.
+  void setPlayback(std::optional<Playback> playback);
+  // How long drawing a frame ahead has lately taken on the slowest lane, on the playback clock (0
+  // before the first drawn while it ran): how far ahead of the playhead frames must be handed in
+  // to be drawn on time.
+  double drawSeconds() const;
   // Forgets the frames drawn ahead: queued, under way and finished.
   void dropAhead();
   // Forgets the pictures; the next job makes its picture anew.
@@ -100,6 +120,9 @@ class PreviewRenderThread {
   std::uint64_t rendered() const { return rendered_.load(); }
   std::uint64_t dropped() const { return dropped_.load(); }
   std::uint64_t newFrames() const { return images_.newFrames(); }
+  // Frames ahead left by a lane because it would have finished them too late, and pictures that
+  // present() found too late to show.
+  std::uint64_t late() const { return leftLate_.load() + images_.late(); }
   // Seconds the lanes spent on the steps of the jobs that drew a frame, summed (benchmarks).
   struct StepTimes {
     std::uint64_t jobs = 0;
@@ -119,6 +142,9 @@ class PreviewRenderThread {
     std::uint64_t aheadGeneration = 0;
     // A job for the paused playhead.
     bool paused = false;
+    // A frame ahead taken while the playback clock ran: that clock, and its time then.
+    const Clock* clock = nullptr;
+    double takenAt = 0;
   };
   struct Queued {
     Job job;
@@ -130,6 +156,8 @@ class PreviewRenderThread {
   bool takeJob(Lane& lane, Taken& taken);
   // Whether `lane` may take the paused playhead's job now. Under mutex_.
   bool drawsPaused(const Lane& lane) const;
+  // Takes off the queue the frames ahead `lane` would finish too late. Under mutex_.
+  void leaveLateJobs(Lane& lane);
   void upload(Lane& lane, const Job& job);
   void composite(Lane& lane, const Job& job);
   void readBack(Lane& lane, const Taken& taken);
@@ -143,6 +171,7 @@ class PreviewRenderThread {
   // Lanes drawing a job for the paused playhead, at most kPausedLanes.
   int drawingPaused_ = 0;
   std::deque<Queued> ahead_;
+  std::optional<Playback> playback_;
   // Lanes whose renderer was made or could not be.
   int lanesReady_ = 0;
   int lanesFailed_ = 0;
@@ -153,6 +182,7 @@ class PreviewRenderThread {
   std::atomic<std::uint64_t> submitted_{0};
   std::atomic<std::uint64_t> rendered_{0};
   std::atomic<std::uint64_t> dropped_{0};
+  std::atomic<std::uint64_t> leftLate_{0};
   // Under mutex_.
   StepTimes stepTimes_;
   std::vector<std::unique_ptr<Lane>> lanes_;

@@ -148,7 +148,7 @@ std::optional<PreviewFrameLoader::Frame> PreviewFrameLoader::takeAhead(double ti
   Frame frame = std::move(*found);
   aheadDecoded_.erase(found);
   aheadTaken_.push_back(frame);
-  if (aheadTaken_.size() > kAheadFrames) aheadTaken_.pop_front();
+  if (aheadTaken_.size() > kTakenFrames) aheadTaken_.pop_front();
   return frame;
 }
 

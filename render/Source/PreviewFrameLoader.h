@@ -82,7 +82,9 @@ class PreviewFrameLoader {
   std::optional<Frame> takeAhead(double time);
   // Forgets the frames ahead, asked for, decoded and taken (a seek, an edit, a pause).
   void dropAhead();
-  static constexpr std::size_t kAheadFrames = 8;
+  static constexpr std::size_t kAheadFrames = 40;
+  // Frames taken ahead kept for a pause on one of them, at most.
+  static constexpr std::size_t kTakenFrames = 8;
   // Exact frames decoded (with their camera picture and matte) and the seconds that took, summed
   // (benchmarks).
   struct DecodeTimes {

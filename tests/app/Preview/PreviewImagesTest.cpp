@@ -53,6 +53,28 @@ TEST(PreviewImages, PicturesDrawnAheadAreShownAtTheirTimeTheLatestDueFirst) {
   EXPECT_EQ(reused->width, 2);
 }
 
+// A picture ready only after its time went by further than the refresh allows is thrown away, not
+// shown late: the picture in front stays, and it counts as late.
+TEST(PreviewImages, APictureDueBeforeTheOldestTimeAllowedIsNotShown) {
+  PreviewImages images;
+  const auto epoch = images.epoch();
+  const auto generation = images.aheadGeneration();
+  images.keepUntil(tagged(images, 1), epoch, generation, 1 / 60.0, {1, 0.1, std::nullopt});
+  EXPECT_NE(images.present(1 / 60.0, 0.5 / 60), 0u);
+  EXPECT_EQ(frontTag(images), 1);
+  images.keepUntil(tagged(images, 2), epoch, generation, 2 / 60.0, {2, 0.2, std::nullopt});
+  // At the oldest time allowed it is still shown; after it, not.
+  images.keepUntil(tagged(images, 3), epoch, generation, 3 / 60.0, {3, 0.3, std::nullopt});
+  EXPECT_NE(images.present(3.5 / 60, 3 / 60.0), 0u);
+  EXPECT_EQ(frontTag(images), 3);
+  EXPECT_EQ(images.late(), 0u);
+  images.keepUntil(tagged(images, 4), epoch, generation, 4 / 60.0, {4, 0.4, std::nullopt});
+  EXPECT_EQ(images.present(6.5 / 60, 5 / 60.0), 0u);
+  EXPECT_EQ(frontTag(images), 3);
+  EXPECT_EQ(images.waiting(), 0u);
+  EXPECT_EQ(images.late(), 1u);
+}
+
 TEST(PreviewImages, AnOlderJobsPictureNeverReplacesANewerOne) {
   PreviewImages images;
   const auto epoch = images.epoch();

@@ -1,7 +1,8 @@
 // The preview's render lanes on llvmpipe: submitting a job never waits for the GPU, even while
 // the GPU is held on a frame; jobs handed in meanwhile are replaced by the newest, which is the
 // picture that appears once the GPU goes on. Frames drawn ahead wait for their time, and those
-// dropped (an edit) or left when the lanes stop are never shown.
+// dropped (an edit) or left when the lanes stop are never shown; while the playback clock runs, a
+// lane leaves the frames it would finish too late.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 
 #include "app/Preview/PreviewRenderThread.h"
 #include "core/Project/DemoProject.h"
+#include "platform/dispatch/ManualClock.h"
 #include "platform/dispatch/ThreadPriority.h"
 #include "render/Compose/FrameComposer.h"
 #include "render/GPU/GLRenderer.h"
@@ -253,6 +255,44 @@ TEST(PreviewRenderThread, FramesDrawnAheadAreShownAtTheirTimeAndNeverOnceDropped
   }
   // Only the pictures shown count as rendered; the one passed over at 4/60 s does not.
   EXPECT_EQ(thread.rendered(), 3u);
+}
+
+// The lane is held on a frame while the playback clock moves on past the frames queued behind it:
+// those whose time went by are left, counted as late, never drawn; those it can still finish in
+// time are drawn. With the clock stopped (paused, or held at the start) every frame is drawn.
+TEST(PreviewRenderThread, WhilePlayingALaneLeavesTheFramesItWouldFinishTooLate) {
+  const GreyJobs job;
+  GPUGate gate;
+  PreviewRenderThread::Callbacks callbacks;
+  callbacks.beforeComposite = [&] { gate.hold(); };
+  PreviewRenderThread thread(std::move(callbacks), 1);
+  ManualClock clock;
+  constexpr double kRefresh = 1.0 / 60;
+  thread.setPlayback(PreviewRenderThread::Playback{&clock, clock.seconds(), kRefresh / 2});
+
+  thread.submit(job(10, 0.0));
+  ASSERT_TRUE(gate.waitForArrival(1));
+  for (int frame = 1; frame <= 8; ++frame) thread.submit(job(20 * frame, frame * kRefresh));
+  // The first frame takes two refreshes to draw.
+  clock.advanceSeconds(2 * kRefresh);
+  gate.open();
+  thread.waitUntilIdle();
+  // Due before the playback clock's time when the lane came to them.
+  EXPECT_GE(thread.late(), 2u);
+  // It draws a frame in two refreshes: from the fourth on each is finished in time.
+  for (int frame = 4; frame <= 8; ++frame)
+    EXPECT_TRUE(thread.images().waitingFor(frame * kRefresh)) << frame;
+  for (int frame = 1; frame <= 2; ++frame)
+    EXPECT_FALSE(thread.images().waitingFor(frame * kRefresh)) << frame;
+  EXPECT_EQ(thread.late() + thread.images().waiting(), 9u) << "each frame drawn or left";
+
+  thread.dropAhead();
+  thread.setPlayback(std::nullopt);
+  const std::uint64_t late = thread.late();
+  for (int frame = 0; frame < 3; ++frame) thread.submit(job(30 + frame, frame * kRefresh));
+  thread.waitUntilIdle();
+  EXPECT_EQ(thread.images().waiting(), 3u);
+  EXPECT_EQ(thread.late(), late);
 }
 
 // Stopping with frames queued ahead and one being drawn: the job under way ends, the rest are

@@ -4,7 +4,9 @@
 // recorded from its monitor. Times are the machine's monotonic clock: a picture's when the view
 // starts to paint it, a beep's where its tone rises in what the monitor heard (each chunk's capture
 // time, the server's latency taken off). Each beep is heard within 20 ms of its time on the playback
-// clock by which the frames are due, and not later than the painting of its flash's frame.
+// clock by which the frames are due, and not later than the painting of its flash's frame. Each
+// picture goes on screen within the preview's late limit of its time: one the machine could not
+// draw in time is dropped, and what is held is that no picture shown was late.
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,9 @@ constexpr double kAllowedSkew = 0.020;
 constexpr double kProbeHz = 2000;
 // How far the measuring may be off a beep placed on the sink's own clock.
 constexpr double kMeasuringError = 0.005;
+// What a picture's time on screen may be measured late by: the main thread's way from the
+// refresh that reads the playback clock to the moment the picture it chose is told.
+constexpr double kPresentMeasuring = 0.010;
 
 // What the sink's monitor heard, mono, with the capture time of each chunk's first sample.
 class HeardSound {
@@ -145,9 +150,8 @@ TEST(PreviewSyncRoadXvfbTest, EachBeepIsHeardWithItsFlashInThePreviewsPlayback) 
   if (!road.pulse.ready()) GTEST_SKIP() << "no PulseAudio";
   testing::XvfbRecordingSession session("preview-sync-road");
   AppModel& m = session.makeModel();
-  // The flashes come once the preview's render lanes have settled: on a busy machine the picture
-  // of the first second and a half of playback ran up to 0.17 s behind its clock while each lane
-  // made its textures.
+  // The flashes come once the preview's render lanes have settled: on a busy machine the lanes
+  // drop most frames of the first second and a half of playback while each makes its textures.
   std::vector<testing::FlashLateness> lateness;
   testing::recordFlashesWithBeeps(session, road, false, 2500ms, &lateness);
   if (HasFatalFailure()) return;
@@ -196,6 +200,17 @@ TEST(PreviewSyncRoadXvfbTest, EachBeepIsHeardWithItsFlashInThePreviewsPlayback) 
   const Subscription ticks = controller->observeTime([&](double time) {
     if (controller->isPlaying()) origin = std::min(origin, hostClock().seconds() - time);
   });
+  // Each picture drawn ahead as it goes on screen: when, and the time it was drawn for.
+  struct Presented {
+    double at;
+    double due;
+  };
+  std::vector<Presented> presented;
+  const Subscription images = controller->observeImage([&](std::uint64_t) {
+    const double at = hostClock().seconds();
+    if (const auto shown = controller->shownPicture(); controller->isPlaying() && shown && shown->due)
+      presented.push_back({at, *shown->due});
+  });
   const double playedAt = hostClock().seconds();
   controller->play();
   const double length = PresentationTime::presentationDuration(project);
@@ -213,10 +228,22 @@ TEST(PreviewSyncRoadXvfbTest, EachBeepIsHeardWithItsFlashInThePreviewsPlayback) 
   const std::vector<Flash> flashes = flashesIn(log.paints);
   ASSERT_EQ(flashes.size(), std::size_t{kFlashes}) << "each flash is painted";
   ASSERT_TRUE(std::isfinite(origin));
-  // How late each flash's frame was painted after its time on the playback clock: told, not
-  // held to a bound, since on a busy machine the render lanes fall behind for moments (up to a
-  // quarter of a second seen under the sanitizer at a load of 20-30 on 15 cores), and the picture
-  // with them, while the sound keeps to the clock.
+  // Every picture went on screen by the late limit after its time, and none before half a refresh
+  // ahead of it. Where the render lanes fell behind (llvmpipe on a busy machine, or their first
+  // seconds), frames were dropped instead: counted, and told beside the figures.
+  const PreviewController::RenderCounts counts = controller->renderCounts();
+  double latest = -INFINITY;
+  for (const Presented& p : presented) {
+    const double late = p.at - origin - p.due;
+    latest = std::max(latest, late);
+    EXPECT_LE(late, PreviewController::kLateLimit + kPresentMeasuring) << "the frame due at " << p.due;
+    EXPECT_GE(late, -PreviewController::kClockInterval / 2 - kPresentMeasuring)
+        << "the frame due at " << p.due;
+  }
+  const double frames = std::ceil(length / PreviewController::kClockInterval);
+  std::cout << presented.size() << " of " << frames << " frames shown, the latest " << latest * 1000
+            << " ms after its time; " << counts.late << " dropped as they would have been late\n";
+  ASSERT_FALSE(presented.empty());
   for (int i = 0; i < kFlashes; ++i)
     std::cout << "flash " << i << ": its frame painted "
               << (flashes[i].at.at - origin - flashes[i].at.due) * 1000 << " ms after its time\n";
