@@ -114,6 +114,8 @@ EOF
       done
     fi
   fi
+  # Once everything here has stopped: KWin writes its settings as it exits.
+  cleanup_hooks+=("rm -rf '$kde_dir'")
   if [ $kde_ready -ne 1 ]; then
     echo "kde: KWin and its portal did not start:" >&2
     tail -n 40 "$kde_log" >&2 || true
