@@ -125,6 +125,10 @@ class PipeWireStreamImpl final : public PipeWireStream {
     std::lock_guard lock(mutex_);
     return formatName_;
   }
+  std::size_t cursorMetadataSize() const override {
+    std::lock_guard lock(mutex_);
+    return cursorMetadataSize_;
+  }
 
  private:
   std::expected<void, PipeWireError> connect(const PipeWireSource& source) {
@@ -279,6 +283,7 @@ class PipeWireStreamImpl final : public PipeWireStream {
     {
       std::lock_guard lock(mutex_);
       cursor_ = seen;
+      cursorMetadataSize_ = found->size;
     }
     if (handlers_.onCursor) handlers_.onCursor(seen, now);
   }
@@ -481,6 +486,7 @@ class PipeWireStreamImpl final : public PipeWireStream {
   mutable std::condition_variable arrived_;
   std::optional<StreamPicture> picture_;
   StreamCursor cursor_;
+  std::size_t cursorMetadataSize_ = 0;
   std::string formatName_;
   bool ended_ = false;
 };

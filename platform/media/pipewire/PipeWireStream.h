@@ -6,6 +6,7 @@
 // from the producer's buffer.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -52,6 +53,9 @@ class PipeWireStream {
   virtual bool hasEnded() const = 0;
   // The pixel format agreed with the producer ("BGRx", "BGRA"); empty before it is.
   virtual std::string format() const = 0;
+  // The bytes of cursor metadata the producer gives each buffer, as agreed with it: what bounds the
+  // pointer pictures it can send. 0 before a buffer that carries the metadata.
+  virtual std::size_t cursorMetadataSize() const = 0;
 };
 
 }  // namespace vx

@@ -248,6 +248,9 @@ TEST(PipeWireStream, ThePointerComesWhateverPictureSizeTheProducerFixes) {
     ASSERT_TRUE(cursor.bitmap);
     EXPECT_EQ(cursor.bitmap->width, side);
     EXPECT_EQ(pixelAt(*cursor.bitmap, side - 1, side - 1), 0xff445566u);
+    // The room agreed is the producer's, whatever our stream offered first.
+    EXPECT_EQ(linked.stream->cursorMetadataSize(),
+              sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap) + std::size_t(side) * std::size_t(side) * 4);
   }
 }
 
