@@ -68,6 +68,16 @@ bool isRedirected(testing::TestXClient& x, xcb_window_t window) {
   return true;
 }
 
+// The root's child that holds `window`: a window manager's frame around it, or itself.
+xcb_window_t topLevelOf(testing::TestXClient& x, xcb_window_t window) {
+  for (;;) {
+    XcbReply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), window), nullptr));
+    if (!tree || tree->parent == x.root() || tree->parent == XCB_NONE) return window;
+    window = tree->parent;
+  }
+}
+
 std::uint8_t depthOf(testing::TestXClient& x, xcb_window_t window) {
   XcbReply<xcb_get_geometry_reply_t> g(
       xcb_get_geometry_reply(x.get(), xcb_get_geometry(x.get(), window), nullptr));
@@ -295,17 +305,18 @@ class RecordingDialogsOnScreen : public ::testing::TestWithParam<Setting> {
   }
 
   // Neither the recorded window (when it is still there) nor any of the application's at the root's
-  // depth keeps a picture of its own, as the recording had them (windows of another depth always do).
+  // depth keeps a picture of its own, as the recording had them (windows of another depth always
+  // do); where a window manager runs, the frames it holds them in.
   void expectNothingRedirected(std::optional<xcb_window_t> recorded) {
     const std::uint8_t rootDepth = depthOf(x, x.root());
+    const auto redirected = [&](xcb_window_t window) {
+      const xcb_window_t topLevel = topLevelOf(x, window);
+      return depthOf(x, topLevel) == rootDepth && (isRedirected(x, window) || isRedirected(x, topLevel));
+    };
     if (recorded) {
-      EXPECT_FALSE(isRedirected(x, *recorded)) << "the recorded window is still redirected";
+      EXPECT_FALSE(redirected(*recorded)) << "the recorded window is still redirected";
     }
-    for (const auto& [title, window] : stacking(x, managed())) {
-      if (depthOf(x, window) == rootDepth) {
-        EXPECT_FALSE(isRedirected(x, window)) << title;
-      }
-    }
+    for (const auto& [title, window] : stacking(x, managed())) EXPECT_FALSE(redirected(window)) << title;
   }
 
   testing::PrivateXServer server{1280, 720};
@@ -392,33 +403,65 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, RecordingDialogsOnScreen,
                                   (info.param.sound ? "" : "_WithoutSound") + "_" + pick;
                          });
 
-// A window recording that fails as its window goes away: the notice of the fault is on the screen,
-// and nothing the recording redirected stays so.
-class FailedRecordingDialogsOnScreen : public RecordingDialogsOnScreen {};
+// Faults of a recording as they are told: a window recording failing as its window goes away,
+// and the sound server going while the display is recorded (told while the recording holds every
+// window of the desktop redirected). Each notice is on the screen, and nothing the recording
+// redirected stays so.
+class RecordingFaultsOnScreen : public RecordingDialogsOnScreen {
+ protected:
+  // Waits for the countdown to come and go: the recording runs then.
+  bool throughCountdown() {
+    const auto countdown = [&] {
+      return testing::find(stacking(x, managed()), "Vexmara Countdown").has_value();
+    };
+    return waitUntil(countdown, 60s) && waitUntil([&] { return !countdown(); }, 60s);
+  }
+};
 
-TEST_P(FailedRecordingDialogsOnScreen, ItsNoticeIsOnTheScreenAndNothingStaysRedirected) {
+TEST_P(RecordingFaultsOnScreen, AWindowGoneWhileRecordedIsToldOnTheScreenAndNothingStaysRedirected) {
   const xcb_window_t notes = x.createWindow(
       {.netTitle = "Notes", .wmClass = "Notes", .x = 60, .y = 60, .width = 500, .height = 300});
-  x.setRootWindows("_NET_CLIENT_LIST_STACKING", {notes});
-  x.setRootWindows("_NET_ACTIVE_WINDOW", {notes});
-  launch({"--pick", GetParam().pick, "--autostart"});
+  if (!managed()) {
+    x.setRootWindows("_NET_CLIENT_LIST_STACKING", {notes});
+    x.setRootWindows("_NET_ACTIVE_WINDOW", {notes});
+  }
+  launch({"--pick", "window:front", "--autostart"});
   if (IsSkipped() || HasFatalFailure()) return;
-  // The recording runs once the countdown has gone; then its window goes.
-  ASSERT_TRUE(waitUntil([&] { return x.mappedWindow("Vexmara Countdown") != 0; }, 60s)) << "no countdown";
-  ASSERT_TRUE(waitUntil([&] { return x.mappedWindow("Vexmara Countdown") == 0; }, 60s))
-      << "the countdown stayed";
+  ASSERT_TRUE(throughCountdown()) << "no recording ran";
   ASSERT_TRUE(waitUntil([&] { return isRedirected(x, notes); }, 30s)) << "the window is not being recorded";
   std::this_thread::sleep_for(1s);
   x.destroyWindow(notes);
   ASSERT_TRUE(waitUntil([&] { return dialog("Vexmara").has_value(); }, 60s)) << "no notice of the fault";
-  expectOnScreen(*dialog("Vexmara"), "failure-notice");
+  expectOnScreen(*dialog("Vexmara"), "window-gone-notice");
   expectNothingRedirected(std::nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, FailedRecordingDialogsOnScreen,
-                         ::testing::Values(Setting{false, true, "window:front"}),
-                         [](const ::testing::TestParamInfo<Setting>&) {
-                           return std::string("NoWindowManager_window");
+TEST_P(RecordingFaultsOnScreen, TheSoundServerGoneWhileTheDisplayIsRecordedIsToldOnTheScreen) {
+  const xcb_window_t notes = x.createWindow(
+      {.netTitle = "Notes", .wmClass = "Notes", .x = 60, .y = 60, .width = 500, .height = 300});
+  launch({"--pick", "display", "--autostart", "--autostop", "8"});
+  if (IsSkipped() || HasFatalFailure()) return;
+  ASSERT_TRUE(throughCountdown()) << "no recording ran";
+  // Our windows are left out through the pictures the server keeps of every window meanwhile (of
+  // the window manager's frames, where one runs).
+  const auto recorded = [&] { return isRedirected(x, topLevelOf(x, notes)); };
+  ASSERT_TRUE(waitUntil(recorded, 30s)) << "the display is not being recorded";
+  std::this_thread::sleep_for(1s);
+  sound->kill();
+  ASSERT_TRUE(waitUntil([&] { return dialog("Vexmara").has_value(); }, 60s)) << "no notice while recording";
+  ASSERT_TRUE(recorded()) << "the recording ended with the sound server";
+  expectOnScreen(*dialog("Vexmara"), "sound-lost-notice");
+  // The recording goes on to its end; then the ready sheet.
+  ASSERT_TRUE(run(server.display(), {"xdotool", "key", "Return"}));
+  ASSERT_TRUE(waitUntil([&] { return dialog(kReadySheet).has_value(); }, 180s)) << "no ready sheet";
+  expectOnScreen(*dialog(kReadySheet), "ready-sheet-after-sound-lost");
+  expectNothingRedirected(notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, RecordingFaultsOnScreen,
+                         ::testing::Values(Setting{false, true}, Setting{true, true}),
+                         [](const ::testing::TestParamInfo<Setting>& info) {
+                           return std::string(info.param.openbox ? "Openbox" : "NoWindowManager");
                          });
 
 }  // namespace
