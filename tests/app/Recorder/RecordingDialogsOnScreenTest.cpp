@@ -271,8 +271,7 @@ class RecordingDialogsOnScreen : public ::testing::TestWithParam<Setting> {
     ASSERT_TRUE(frame && !screen.isNull()) << "the screen never held still over " << name;
     if (const char* folder = std::getenv("VEXMARA_SHOTS_DIR")) {
       fs::create_directories(folder);
-      std::string pick = GetParam().pick;
-      pick = pick.substr(0, pick.find(':'));
+      const std::string pick = picked.substr(0, picked.find(':'));
       const std::string file = "on-screen-" + name + (managed() ? "-openbox" : "-bare") +
                                (GetParam().sound ? "" : "-without-sound") + "-" + pick + ".png";
       screen.save(QString::fromStdString((fs::path(folder) / file).string()));
@@ -298,6 +297,8 @@ class RecordingDialogsOnScreen : public ::testing::TestWithParam<Setting> {
     } else {
       e.insert("PULSE_SERVER", QString::fromStdString("unix:" + path("run/no-sound-server").string()));
     }
+    if (const qsizetype at = arguments.indexOf("--pick"); at >= 0 && at + 1 < arguments.size())
+      picked = arguments[at + 1].toStdString();
     app.setProcessEnvironment(e);
     app.setProcessChannelMode(QProcess::ForwardedChannels);
     app.start(QStringLiteral(VEXMARA_APP_PATH), arguments);
@@ -325,6 +326,8 @@ class RecordingDialogsOnScreen : public ::testing::TestWithParam<Setting> {
   QProcess windowManager;
   std::optional<testing::PrivatePulseServer> sound;
   QProcess app;
+  // What the application was launched to record, which names the screen's pictures.
+  std::string picked;
 };
 
 TEST_P(RecordingDialogsOnScreen, AfterARecordingEachDialogIsOnTheScreenAndNothingStaysRedirected) {
