@@ -35,6 +35,10 @@ struct RedactionSighting {
   // already showed it (or the part of it drawn first), where the scan looked back for it.
   std::optional<double> appeared;
   SideRoom room{};
+  // Whether the frames since the item's sighting before showed it where that one found it, up to
+  // this one's time: the picture changed here, and its cover steps here rather than holding both
+  // places over the stretch between.
+  bool heldBefore = false;
 
   bool operator==(const RedactionSighting&) const = default;
 };
@@ -54,6 +58,7 @@ struct std::hash<vx::RedactionSighting> {
     if (s.appeared) combine(seed, ofDouble(*s.appeared));
     if (s.room.left) combine(seed, ofDouble(*s.room.left));
     if (s.room.right) combine(seed, ofDouble(*s.room.right));
+    combine(seed, std::hash<bool>{}(s.heldBefore));
     return seed;
   }
 };

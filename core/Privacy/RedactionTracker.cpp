@@ -122,7 +122,10 @@ NormalizedRect moved(const NormalizedRect& r, const RedactionTracker::Shift& by)
   return {r.x + by.dx, r.y + by.dy, r.width, r.height};
 }
 
-void take(RedactionTracker::Building& b, const RedactionSighting& s, double t) {
+// `before` is the examined time before `t`: a sighting that tells the text stood where it was
+// since its sighting before steps its cover only when that sighting is the building's last.
+void take(RedactionTracker::Building& b, const RedactionSighting& s, double t, std::optional<double> before) {
+  b.held.push_back(s.heldBefore && b.misses == 0 && before && b.keyframes.back().t == *before);
   b.keyframes.push_back({t, s.rect});
   b.rooms.push_back(s.room);
   const auto it =
@@ -144,7 +147,14 @@ void take(RedactionTracker::Building& b, const RedactionSighting& s, double t) {
 }
 
 RedactionTracker::Building opened(const RedactionSighting& s, double t) {
-  RedactionTracker::Building b{s.kind, s.label, {{s.textHash, 1}}, {{t, s.rect}}, {s.room}, 0, s.appeared};
+  RedactionTracker::Building b{.kind = s.kind,
+                               .label = s.label,
+                               .hashes = {{s.textHash, 1}},
+                               .keyframes = {{t, s.rect}},
+                               .rooms = {s.room},
+                               .held = {false},
+                               .misses = 0,
+                               .appeared = s.appeared};
   for (const std::string& h : s.alsoRead)
     if (!b.holds(h)) b.hashes.emplace_back(h, 0);
   return b;
@@ -269,13 +279,15 @@ std::vector<RedactionSighting> RedactionTracker::readOnce(std::vector<RedactionS
   return out;
 }
 
-std::vector<RedactionKeyframe> RedactionTracker::coverPath(std::span<const RedactionKeyframe> seen) {
+std::vector<RedactionKeyframe> RedactionTracker::coverPath(std::span<const RedactionKeyframe> seen,
+                                                           const std::vector<bool>& held) {
   std::vector<RedactionKeyframe> out;
   if (seen.empty()) return out;
-  // The cover of each stretch between two sightings (the one rectangle that holds the other, else
-  // both); the rectangle of the last one after it.
+  // The cover of each stretch between two sightings (the earlier place where the text stood there
+  // throughout, else the one rectangle that holds the other, else both); the rectangle of the last
+  // one after it.
   const auto stretch = [&](std::size_t i) {
-    if (i + 1 == seen.size()) return seen[i].rect;
+    if (i + 1 == seen.size() || (i + 1 < held.size() && held[i + 1])) return seen[i].rect;
     const NormalizedRect& a = seen[i].rect;
     const NormalizedRect& b = seen[i + 1].rect;
     if (RedactionRectMath::contains(a, b, kStill)) return a;
@@ -338,6 +350,7 @@ std::vector<RedactionTrack> RedactionTracker::tracks(std::span<const RedactionSi
   std::vector<Building> closed;
   const std::vector<RedactionSighting> none;
   std::vector<Candidate> candidates;
+  std::optional<double> before;
   for (double t : examined) {
     const auto found = byTime.find(t);
     const std::vector<RedactionSighting>& here = found == byTime.end() ? none : found->second;
@@ -379,7 +392,7 @@ std::vector<RedactionTrack> RedactionTracker::tracks(std::span<const RedactionSi
     for (const Candidate& c : candidates) {
       if (buildingTaken[c.building] || sightingTaken[c.sighting]) continue;
       buildingTaken[c.building] = sightingTaken[c.sighting] = true;
-      take(open[c.building], here[c.sighting], t);
+      take(open[c.building], here[c.sighting], t, before);
     }
 
     // A text missed while the texts around it moved (a page scrolled and the recogniser lost one
@@ -391,12 +404,16 @@ std::vector<RedactionTrack> RedactionTracker::tracks(std::span<const RedactionSi
       if (const auto moved = neighbourMove(open, buildingTaken, bi)) {
         open[bi].keyframes.push_back({t, *moved});
         open[bi].rooms.push_back(open[bi].rooms.back());
+        open[bi].held.push_back(false);
       }
     }
 
+    // Only a recognition misses a text: between recognitions the scan reports what it followed
+    // of the findings, and a text it did not follow may still be there.
+    const bool recognised = std::binary_search(scanTimes.begin(), scanTimes.end(), t);
     std::vector<Building> stillOpen;
     for (std::size_t bi = 0; bi < open.size(); ++bi) {
-      if (!buildingTaken[bi] && ++open[bi].misses >= kMissesToClose) {
+      if (!buildingTaken[bi] && recognised && ++open[bi].misses >= kMissesToClose) {
         closed.push_back(std::move(open[bi]));
       } else {
         stillOpen.push_back(std::move(open[bi]));
@@ -405,6 +422,7 @@ std::vector<RedactionTrack> RedactionTracker::tracks(std::span<const RedactionSi
     open = std::move(stillOpen);
     for (std::size_t si = 0; si < here.size(); ++si)
       if (!sightingTaken[si]) open.push_back(opened(here[si], t));
+    before = t;
   }
   for (Building& b : open) closed.push_back(std::move(b));
 
@@ -443,7 +461,7 @@ std::vector<RedactionTrack> RedactionTracker::tracks(std::span<const RedactionSi
       r = {x, y, std::max(0.0, std::min(1.0, r.x + r.width + right) - x),
            std::max(0.0, std::min(1.0, r.y + r.height + dy) - y)};
     }
-    std::vector<RedactionKeyframe> keyframes = simplify(coverPath(b.keyframes));
+    std::vector<RedactionKeyframe> keyframes = simplify(coverPath(b.keyframes, b.held));
     result.emplace_back(UUID::random(), b.kind, std::move(b.label), mostSeen->first, asset, start, end,
                         std::move(keyframes), style, true, true);
   }

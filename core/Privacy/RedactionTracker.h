@@ -5,8 +5,9 @@
 // it was last seen, back to the start of the typing that produced it, with its rectangles grown so
 // that the cover hides the text with room to spare. Sightings follow the text they were made for:
 // an item's fingerprint links it to its own track wherever it has moved, and between two sightings
-// where it moved its cover holds both places. A text missed while its nearest neighbour moved is
-// supposed to have moved with it.
+// where it moved its cover holds both places, unless the scan followed the picture in between and
+// tells where it changed: there the cover steps from one place to the next. A text missed while its
+// nearest neighbour moved is supposed to have moved with it.
 //
 // A plain value without state between calls; one scan makes one and calls `tracks` once.
 
@@ -47,8 +48,10 @@ struct RedactionTracker {
     std::vector<std::pair<std::string, int>> hashes;
     std::vector<RedactionKeyframe> keyframes;  // one per matched examined time
     std::vector<SideRoom> rooms;               // beside the text of each keyframe
-    int misses = 0;                            // examined times in a row without a match
-    std::optional<double> appeared;            // the earliest appearance its sightings tell of
+    // For each keyframe, whether the text stood at the place of the keyframe before up to it.
+    std::vector<bool> held;
+    int misses = 0;                  // recognitions in a row without a match
+    std::optional<double> appeared;  // the earliest appearance its sightings tell of
 
     bool holds(const std::string& hash) const;
     bool operator==(const Building&) const = default;
@@ -79,12 +82,15 @@ struct RedactionTracker {
 
   // The path of a cover over the sightings of one item (one keyframe per sighting, in time order):
   // between two sightings where the text moved the cover holds both places (their union) for the
-  // whole stretch, since the text may lie anywhere between them on the frames in between; where it
+  // whole stretch, since the text may lie anywhere between them on the frames in between, unless
+  // the later sighting is `held` (the frames up to it showed the text at the earlier place, as
+  // the scan saw by following the picture): then the stretch is the earlier place alone. Where it
   // stood still the cover is its rectangle and grows over nothing. The cover steps from one
   // stretch's rectangle to the next at the sighting between them (two keyframes at that time, the
   // later one applying from it on); before the first sighting and after the last it is that
-  // sighting's own rectangle.
-  static std::vector<RedactionKeyframe> coverPath(std::span<const RedactionKeyframe> seen);
+  // sighting's own rectangle. `held` is empty or has an entry for each sighting.
+  static std::vector<RedactionKeyframe> coverPath(std::span<const RedactionKeyframe> seen,
+                                                  const std::vector<bool>& held = {});
 
   // The sightings of one examined time with each item once. Sightings of compatible kinds are one
   // text read twice (a line and its frame, two segmentations of one line) when they carry one

@@ -5,8 +5,10 @@
 #include <limits>
 
 #include "core/Privacy/RedactionRectMath.h"
+#include "render/Privacy/RedactionFollow.h"
 #include "render/Privacy/RedactionLookBack.h"
 #include "render/Privacy/RedactionMotion.h"
+#include "render/Privacy/RedactionPictureSteps.h"
 #include "render/Privacy/RedactionScanner.h"
 #include "render/Privacy/RedactionThumbnail.h"
 
@@ -25,27 +27,6 @@ constexpr double kWholeFrameShare = 0.6;
 
 double top(const RedactionSighting& s) { return s.rect.y; }
 double bottom(const RedactionSighting& s) { return s.rect.y + s.rect.height; }
-
-// A finding whose move cannot be told moves as a finding that did move at most this far away
-// (unit coordinates, centres).
-constexpr double kFollowReach = 0.25;
-
-double centreDistance(const NormalizedRect& a, const NormalizedRect& b) {
-  return std::hypot((a.x + a.width / 2) - (b.x + b.width / 2), (a.y + a.height / 2) - (b.y + b.height / 2));
-}
-
-bool touches(const RedactionSighting& s, const std::optional<Band>& rows) {
-  return rows && top(s) <= rows->upper && bottom(s) >= rows->lower;
-}
-
-// The sighting moved by `by`; none once it has left the frame.
-std::optional<RedactionSighting> movedBy(RedactionSighting s, const PictureShift& by) {
-  s.rect.x += by.dx;
-  s.rect.y += by.dy;
-  if (s.rect.x >= 1 || s.rect.y >= 1 || s.rect.x + s.rect.width <= 0 || s.rect.y + s.rect.height <= 0)
-    return std::nullopt;
-  return s;
-}
 
 // Stops the source's reading however the chunk ends.
 struct CancelOnExit {
@@ -86,37 +67,43 @@ std::expected<Result, RedactionScanError> scanChunk(const TimeRange& chunk, Fram
     const std::optional<Band> changed = thumbnail && previousThumbnail
                                             ? thumbnail->changedRows(*previousThumbnail)
                                             : std::optional(Band::whole());
-    std::optional<Motion::LumaPlane> before;
-    std::optional<Motion::LumaPlane> after;
-    std::vector<std::optional<PictureShift>> shifts(from.size());
-    for (std::size_t i = 0; i < from.size(); ++i) {
-      if (!touches(from[i], changed)) {
-        shifts[i] = PictureShift{};
-      } else if (previousFrame) {
-        if (!before) before.emplace(*previousFrame), after.emplace(frame);
-        shifts[i] = Motion::shiftAround(*before, *after, from[i].rect);
-      }
-    }
+    const std::vector<Follow::Move> moves = Follow::moves(from, previousFrame.get(), frame, changed);
     std::vector<RedactionSighting> followed;
     for (std::size_t i = 0; i < from.size(); ++i) {
-      std::optional<PictureShift> shift = shifts[i];
-      if (!shift) {
-        double nearest = kFollowReach;
-        for (std::size_t j = 0; j < from.size(); ++j) {
-          if (!shifts[j] || shifts[j]->isNone()) continue;
-          const double d = centreDistance(from[i].rect, from[j].rect);
-          if (d < nearest) nearest = d, shift = shifts[j];
-        }
-      }
+      const std::optional<PictureShift>& shift = moves[i].shift;
       RedactionSighting s = from[i];
       s.t = t;
+      s.heldBefore = false;
       if (shift && !shift->isNone()) {
-        if (auto moved = movedBy(std::move(s), *shift)) followed.push_back(std::move(*moved));
+        if (auto moved = Follow::movedBy(std::move(s), *shift)) followed.push_back(std::move(*moved));
       } else if (keepUnknown || shift) {
-        if (keepUnknown || !touches(s, changed)) followed.push_back(std::move(s));
+        if (keepUnknown || !Follow::touches(s, changed)) followed.push_back(std::move(s));
       }
     }
     return followed;
+  };
+
+  // Where findings of the sample before moved by this one, the pictures in between are followed,
+  // so that their covers step with them from frame to frame.
+  const auto stepThrough = [&](std::vector<RedactionSighting>& here, const PixelBuffer& frame,
+                               const std::optional<Thumbnail>& thumbnail,
+                               double t) -> std::expected<void, RedactionScanError> {
+    if (!previousFrame || previous.empty()) return {};
+    const std::optional<Band> changed = thumbnail && previousThumbnail
+                                            ? thumbnail->changedRows(*previousThumbnail)
+                                            : std::optional(Band::whole());
+    const bool moved = std::any_of(previous.begin(), previous.end(), [&](const RedactionSighting& p) {
+      return Follow::touches(p, changed) &&
+             std::none_of(here.begin(), here.end(), [&](const RedactionSighting& h) {
+               return h.textHash == p.textHash && h.rect == p.rect;
+             });
+    });
+    if (!moved) return {};
+    auto steps = pictureSteps(source, previous, previous.front().t, *previousFrame, t, frame, here);
+    if (!steps) return std::unexpected(RedactionScanError::recording(steps.error()));
+    out.sightings.insert(out.sightings.end(), steps->between.begin(), steps->between.end());
+    for (std::size_t i = 0; i < here.size(); ++i) here[i].heldBefore = steps->heldAtTo[i];
+    return {};
   };
 
   const auto progress = [&](double t) {
@@ -160,6 +147,10 @@ std::expected<Result, RedactionScanError> scanChunk(const TimeRange& chunk, Fram
       if (!inputEvent && !band->isWhole() && t - lastRecognition < options.busyInterval) {
         // Too soon to read the screen again, but not to see where its findings have moved.
         here = follow(previous, *frame, thumbnail, t, true);
+        if (auto stepped = stepThrough(here, *frame, thumbnail, t); !stepped) {
+          progress(t);
+          return std::unexpected(stepped.error());
+        }
         out.sightings.insert(out.sightings.end(), here.begin(), here.end());
         out.scanTimes.push_back(t);
         previous = std::move(here);
@@ -234,6 +225,10 @@ std::expected<Result, RedactionScanError> scanChunk(const TimeRange& chunk, Fram
       }
       lastRecognition = t;
       if (thumbnail) reference = thumbnail;
+      if (auto stepped = stepThrough(here, *frame, thumbnail, t); !stepped) {
+        progress(t);
+        return std::unexpected(stepped.error());
+      }
     }
     out.sightings.insert(out.sightings.end(), here.begin(), here.end());
     out.scanTimes.push_back(t);

@@ -7,7 +7,9 @@
 // (click, key press, application switch) makes the next sample be recognised in any case. A sample
 // too soon after a recognition to be read again still measures where the picture around each
 // finding moved (a page scrolled), and a finding not read again is followed the same way, so that
-// covers hold a moving text on every sample, not only where it was read. For a text new at a
+// covers hold a moving text on every sample, not only where it was read; where findings moved
+// between two samples every picture in between is followed too, so that a cover steps with its
+// text from frame to frame. For a text new at a
 // recognition the frames before are looked back at, so that its cover starts with the first frame
 // that showed it. The
 // recording is cut into chunks scanned in parallel, one worker thread per chunk at a time, each

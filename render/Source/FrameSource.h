@@ -35,6 +35,10 @@ class FrameSource {
   virtual std::expected<std::shared_ptr<const PixelBuffer>, ExportError> frame(double seconds) = 0;
   // Stops reading; the next frame() starts reading again.
   virtual void cancel() = 0;
+  // The earliest time at which frame() gives the picture that follows the one it gave last: the
+  // instant the movie's picture next changes. None at the end of the movie, before any picture,
+  // and where the source cannot tell.
+  virtual std::optional<double> nextPictureTime() const { return std::nullopt; }
   // A picture of a key frame near `seconds` (up to 1 s before or 0.5 s after it), with that frame's
   // own time; no picture when there is none. Blocks until it is decoded. It reads the movie apart
   // from frame(), so it may run on another thread at the same time as frame() and cancel(),

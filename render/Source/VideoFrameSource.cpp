@@ -164,6 +164,15 @@ std::shared_ptr<const PixelBuffer> VideoFrameSource::picture(VideoTrackReader& r
   return buffer;
 }
 
+std::optional<double> VideoFrameSource::nextPictureTime() const {
+  if (!reading_ || !last_ || !pending_ || !(pendingTime_ > lastTime_)) return std::nullopt;
+  // frame() shows a picture from a little before its own time on; the instant is the first time
+  // that gives it, to the last bit.
+  double t = pendingTime_ - kTargetTolerance;
+  while (t + kTargetTolerance < pendingTime_) t = std::nextafter(t, pendingTime_);
+  return t;
+}
+
 void VideoFrameSource::cancel() {
   reader_->cancel();
   reading_ = false;

@@ -55,6 +55,7 @@ class VideoFrameSource final : public FrameSource {
   // converted then), or as that picture.
   std::expected<SourcePicture, ExportError> framePlanes(double seconds);
   void cancel() override;
+  std::optional<double> nextPictureTime() const override;
   TimedPicture keyFramePicture(double seconds) override;
   std::optional<TimedPicture> keptKeyFramePicture(double seconds) override;
   // Decodes the key frames beside the one for `seconds` on a worker of low priority with a reader

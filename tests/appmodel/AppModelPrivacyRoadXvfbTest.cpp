@@ -349,22 +349,24 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
     const double at = *tick * PrivacyRoadScene::kTick;
     if (at >= PrivacyRoadScene::kTokenPrinted && at < PrivacyRoadScene::kTokenWhole) ++tokenPartFrames;
     if (scrolling(at)) ++scrollFrames;
-    // The password's field keeps its frame line while the page is at rest: a cover and the pad its
-    // mask takes the colours from lie inside the field. Over the scroll the cover of each stretch
-    // between two looks holds both places the text had, which reach past the moving field.
-    const bool atRest = at <= kBeforeScroll || at >= kAfterScroll;
-    if (const auto field = PrivacyRoadScene::field(at); field && atRest) {
+    // The password's field keeps its frame line in every frame, at rest and while the page scrolls:
+    // a cover and the pad its mask takes the colours from lie inside the field, the cover of each
+    // frame where the text is in that frame.
+    if (const auto field = PrivacyRoadScene::field(at)) {
       for (const auto& [edge, y] : {std::pair{"top", field->y}, std::pair{"bottom", field->maxY()}}) {
         int bitten = 0;
         for (int x = static_cast<int>(field->x) + 4; x < static_cast<int>(field->maxX()) - 4; ++x) {
           int darkest = 255, recorded = 255;
-          for (int row = static_cast<int>(std::floor(y)) - 1; row <= static_cast<int>(std::floor(y)) + 1; ++row) {
+          for (int row = static_cast<int>(std::floor(y)) - 1; row <= static_cast<int>(std::floor(y)) + 1;
+               ++row) {
             darkest = std::min(darkest, out.at(x, row));
             recorded = std::min(recorded, original->second.at(x, row));
           }
           bitten += darkest - recorded > kLineKept;
         }
-        if (bitten > 0) bittenLines[edge].push_back(fmt::format("frame {} (tick {}): {} pixels", k, *tick, bitten));
+        if (bitten > 0)
+          bittenLines[edge].push_back(fmt::format("frame {} (tick {}{}): {} pixels", k, *tick,
+                                                  scrolling(at) ? ", scrolling" : "", bitten));
       }
     }
     for (const auto& text : scene.texts()) {
@@ -409,7 +411,8 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
                   << fmt::format("{}", fmt::join(at, "\n  ")) << describe(project.redactions);
   for (const auto& [edge, at] : bittenLines)
     ADD_FAILURE() << "the password field's " << edge << " frame line is covered in " << at.size()
-                  << " exported frames:\n  " << fmt::format("{}", fmt::join(at, "\n  ")) << describe(project.redactions);
+                  << " exported frames:\n  " << fmt::format("{}", fmt::join(at, "\n  "))
+                  << describe(project.redactions);
   for (const auto& [name, at] : greyCovers)
     ADD_FAILURE() << name << "'s cover stands out from the ground around it in " << at.size()
                   << " exported frames from frame " << at.front() << describe(project.redactions);

@@ -30,6 +30,11 @@ constexpr double kUnderscoreWidth = 0.25;
 constexpr double kTallGlyph = 1.8;
 // Below this contrast (grey levels) a line has no ink to measure.
 constexpr int kMinimumContrast = 40;
+// The words of one line stand on its rows: a word whose characters' middle row lies this many
+// usual character heights from that of the word before is text beside the line (a pane's line
+// beside a page's, read as one line with it), a line of its own. Capitals beside small letters, or
+// a word of descenders, lie less than a quarter of a character height apart.
+constexpr double kOtherRows = 0.3;
 
 // The dark pixels of one line of the picture.
 class LineInk {
@@ -278,6 +283,27 @@ std::pair<double, double> glyphRows(std::span<const ReadSymbol> symbols, const R
   return {top, bottom - top};
 }
 
+// The middle row of the characters of the word that begins at `first`: halfway between their
+// median top and median bottom; none for a word without boxes.
+std::optional<double> wordMiddle(std::span<const ReadSymbol> symbols, std::size_t first) {
+  std::vector<double> tops, bottoms;
+  for (std::size_t i = first; i < symbols.size() && (i == first || !symbols[i].startsWord); ++i) {
+    if (symbols[i].box.height <= 0) continue;
+    tops.push_back(symbols[i].box.y);
+    bottoms.push_back(symbols[i].box.maxY());
+  }
+  if (tops.empty()) return std::nullopt;
+  return (median(std::move(tops)) + median(std::move(bottoms))) / 2;
+}
+
+// Whether the word at `next` stands on other rows than the word before it, which begins at
+// `previous`.
+bool onOtherRows(std::span<const ReadSymbol> symbols, std::size_t previous, std::size_t next, double usual) {
+  const auto a = wordMiddle(symbols, previous);
+  const auto b = wordMiddle(symbols, next);
+  return a && b && usual > 0 && std::abs(*a - *b) > kOtherRows * usual;
+}
+
 }  // namespace
 
 std::vector<RecognizedLine> assembleLine(const ReadLine& read, const GreyPicture& picture) {
@@ -302,11 +328,20 @@ std::vector<RecognizedLine> assembleLine(const ReadLine& read, const GreyPicture
     }
   }
 
+  std::vector<double> heights;
+  for (const ReadSymbol& s : symbols)
+    if (s.box.height > 0) heights.push_back(s.box.height);
+  const double usual = median(std::move(heights));
+
   Builder out;
   std::size_t first = 0;
+  std::size_t word = 0;  // where the word before the current one begins
   for (std::size_t i = 1; i <= symbols.size(); ++i) {
-    if (i < symbols.size() &&
-        !(symbols[i].startsWord && symbols[i].box.x - symbols[i - 1].box.maxX() > kLineSplitGap * h))
+    if (i < symbols.size() && !symbols[i].startsWord) continue;
+    const std::size_t previousWord = word;
+    if (i < symbols.size()) word = i;
+    if (i < symbols.size() && symbols[i].box.x - symbols[i - 1].box.maxX() <= kLineSplitGap * h &&
+        !onOtherRows(symbols, previousWord, i, usual))
       continue;
     const std::span<const ReadSymbol> part(symbols.data() + first, i - first);
     std::tie(out.top, out.height) = glyphRows(part, read.box);

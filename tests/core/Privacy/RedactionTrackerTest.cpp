@@ -312,6 +312,74 @@ TEST(RedactionTracker, CoverPathStepsAtEachSighting) {
             (std::vector<RedactionKeyframe>{{1, a}, {2, a}, {2, both}, {3, both}, {3, b}, {4, b}}));
 }
 
+// Where the scan followed the picture between two sightings of a text (`heldBefore`), the text stood
+// at the earlier place up to the later sighting: the cover steps there from one place to the next
+// (holding both at that instant only) instead of holding both over the stretch. A sighting that
+// does not continue the track's last keyframe at the examined time before tells nothing of the
+// stretch. Recognitions alone miss a text: the samples followed between them may leave it out.
+TEST(RedactionTracker, ACoverStepsWhereTheScanFollowedThePicture) {
+  const NormalizedRect a = kBox;
+  const NormalizedRect b = shifted(kBox, 0, -0.02);
+  const NormalizedRect c = shifted(kBox, 0, -0.04);
+  const NormalizedRect far{0.6, 0.05, 0.2, 0.05};
+  const auto held = [](RedactionSighting s) {
+    s.heldBefore = true;
+    return s;
+  };
+  const auto both = [](NormalizedRect p, NormalizedRect q) { return RedactionRectMath::united(p, q); };
+  struct Case {
+    const char* name;
+    std::vector<double> recognitions;
+    std::vector<RedactionSighting> sightings;
+    std::vector<std::pair<double, NormalizedRect>> covers;  // the place the cover holds at a time
+  };
+  const std::vector<Case> cases = {
+      {"followed picture by picture",
+       {1, 2},
+       {seen(1, a), held(seen(1.1, b)), held(seen(1.2, c)), seen(2, c)},
+       {{1.05, a},
+        {1.0999, a},
+        {1.1, both(a, b)},
+        {1.1001, b},
+        {1.1999, b},
+        {1.2, both(b, c)},
+        {1.5, c},
+        {2.5, c}}},
+      {"not followed", {1, 2}, {seen(1, a), seen(1.1, b), seen(2, b)}, {{1.05, both(a, b)}, {1.5, b}}},
+      {"missed by the recognition between",
+       {1, 1.5, 2},
+       {seen(1, a), held(seen(2, b))},
+       {{1.2, both(a, b)}, {1.9, both(a, b)}, {2.1, b}}},
+      {"a text new where it is held", {1, 2}, {held(seen(1.1, b)), seen(2, b)}, {{1.05, b}, {1.5, b}}},
+      {"left out of the samples followed between recognitions",
+       {1, 2},
+       {seen(1, a), seen(1, far, "o"), seen(1.1, far, "o"), seen(1.2, far, "o"), held(seen(2, b)),
+        seen(2, far, "o")},
+       {{1.5, both(a, b)}, {2.5, b}}},
+  };
+  for (const Case& k : cases) {
+    const auto made =
+        RedactionTracker(k.recognitions, {}, 1, 3).tracks(k.sightings, std::nullopt, RedactionStyle::mask);
+    const auto track =
+        std::find_if(made.begin(), made.end(), [](const RedactionTrack& t) { return t.textHash == "h"; });
+    ASSERT_NE(track, made.end()) << k.name;
+    EXPECT_EQ(
+        std::count_if(made.begin(), made.end(), [](const RedactionTrack& t) { return t.textHash == "h"; }), 1)
+        << k.name;
+    // Every place is as high as the text: the margin grows each alike.
+    const double d = kBox.height * RedactionTracker::kMargin;
+    for (const auto& [t, place] : k.covers) {
+      const NormalizedRect want = RedactionRectMath::inset(place, d, d);
+      const auto cover = track->rect(t);
+      ASSERT_TRUE(cover) << k.name << " at " << t;
+      EXPECT_NEAR(cover->y, want.y, 1e-9) << k.name << " at " << t;
+      EXPECT_NEAR(cover->height, want.height, 1e-9) << k.name << " at " << t;
+      EXPECT_NEAR(cover->x, want.x, 1e-9) << k.name << " at " << t;
+      EXPECT_NEAR(cover->width, want.width, 1e-9) << k.name << " at " << t;
+    }
+  }
+}
+
 // One text read twice on one frame (its line with the field's frame, and its glyphs; or with a
 // character misread) is one item: one track, with the tighter box. Two texts that only lie near
 // each other stay two.

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/Privacy/ProjectRedactions.h"
+#include "core/Privacy/RedactionTracker.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
 #include "tests/render/Privacy/ScannerFakes.h"
@@ -273,6 +274,36 @@ TEST(RedactionScanner, ATextStillOnScreenKeepsItsCoverWhenARecognitionMissesIt) 
   EXPECT_EQ(scanned->tracks[0].kind, SensitiveKind::secret);
   EXPECT_EQ(scanned->tracks[0].start, 0);
   EXPECT_EQ(scanned->tracks[0].end, 4);
+}
+
+// A page scrolls its e-mail up by 36 pixels in three pictures between the samples at 2 s and
+// 2.25 s: the pictures in between are followed, and on each the cover is the text's place there
+// with its margin, stepping where the picture changes, not both places of the samples at once.
+TEST(RedactionScanner, CoversStepWithTheTextFromPictureToPicture) {
+  ScriptedScreen screen{320, 180, {{kScriptOtherEmail, kScriptTopLine, 2.0}}};
+  const double changes[] = {0, 2.05, 2.1, 2.2, 1e9};
+  for (int i = 0; i < 4; ++i)
+    screen.lines.push_back({kScriptEmail, {20, 100.0 - 12 * i, 200, 10}, changes[i], changes[i + 1]});
+  DemoProject p = scriptProject({scriptClip("screen.mov", 0, 0, 3)}, 3);
+  auto log = std::make_shared<ScriptLog>();
+  const auto scanned = scan(p, ProjectPackage{"/p.recproj"}, testing::testKey(), {}, {}, {},
+                            testing::scriptedEnvironment(screen, log, 3));
+  ASSERT_TRUE(scanned.has_value()) << scanned.error().message();
+  EXPECT_EQ(examinedTimesOf(scanned->result), (std::vector<double>{0, 2, 2.5}));
+  ProjectRedactions::applyRedactionScan(p, scanned->tracks, scanned->info);
+  constexpr double kMargin = 10 * RedactionTracker::kMargin;
+  for (double t = 1.905; t < 3; t += 0.01) {
+    const int shown =
+        static_cast<int>(std::upper_bound(std::begin(changes), std::end(changes), t) - std::begin(changes)) -
+        1;
+    const double top = 100.0 - 12 * shown;
+    const auto covers = ProjectRedactions::activeRedactions(p, t, "screen.mov");
+    const auto cover =
+        std::find_if(covers.begin(), covers.end(), [](const auto& c) { return c.rect.y > 0.3; });
+    ASSERT_NE(cover, covers.end()) << t;
+    EXPECT_NEAR(cover->rect.y * 180, top - kMargin, 0.5) << t;
+    EXPECT_NEAR((cover->rect.y + cover->rect.height) * 180, top + 10 + kMargin, 0.5) << t;
+  }
 }
 
 TEST(RedactionScanner, EachClipIsScannedInItsOwnRecording) {

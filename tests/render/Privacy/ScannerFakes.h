@@ -66,16 +66,26 @@ class ScriptedSource final : public FrameSource {
       std::lock_guard lock(log_->mutex);
       log_->frameTimes.push_back(seconds);
     }
+    last_ = seconds;
     if (seconds < 0 || seconds > duration_) return nullptr;
     return std::make_shared<const PixelBuffer>(screen_.frame(seconds));
   }
   void cancel() override { ++log_->cancels; }
+  // The screen changes where a line comes or goes.
+  std::optional<double> nextPictureTime() const override {
+    std::optional<double> next;
+    for (const ScriptedLine& line : screen_.lines)
+      for (const double t : {line.from, line.to})
+        if (t > last_ && t <= duration_ && (!next || t < *next)) next = t;
+    return next;
+  }
   TimedPicture keyFramePicture(double) override { return {}; }
 
  private:
   const ScriptedScreen& screen_;
   std::shared_ptr<ScriptLog> log_;
   double duration_;
+  double last_ = -1;
 };
 
 class ScriptedRecognizer final : public TextRecognizer {

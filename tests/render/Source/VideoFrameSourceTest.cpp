@@ -87,6 +87,40 @@ TEST(VideoFrameSourceScriptTest, HasNoPictureBeforeTheFirstFrame) {
   EXPECT_EQ((*first)->bytes[0], 0);
 }
 
+// The instant the picture next changes is the earliest time that gives the next frame, also for
+// frames at irregular times and close together; none before the first picture and after the last.
+TEST(VideoFrameSourceScriptTest, TellsWhenThePictureNextChanges) {
+  const std::vector<double> times{0.05, 0.1003, 0.2999, 0.3};
+  const auto open = [&] {
+    return VideoFrameSource::open("scripted.mov", [&](const std::filesystem::path&, VideoTrackReader::Use) {
+      return std::expected<std::unique_ptr<VideoTrackReader>, MediaError>(
+          std::make_unique<ScriptedReader>(times));
+    });
+  };
+  auto source = open();
+  ASSERT_TRUE(source);
+  EXPECT_FALSE((*source)->nextPictureTime()) << "before any frame was asked for";
+  ASSERT_TRUE((*source)->frame(0.01));
+  EXPECT_FALSE((*source)->nextPictureTime()) << "before the first picture";
+  ASSERT_TRUE((*source)->frame(0.06));
+  for (std::size_t i = 1; i < times.size(); ++i) {
+    const auto next = (*source)->nextPictureTime();
+    ASSERT_TRUE(next) << i;
+    EXPECT_LE(*next, times[i]) << i;
+    EXPECT_GT(*next, times[i] - 1e-5) << i;
+    auto shown = (*source)->frame(*next);
+    ASSERT_TRUE(shown && *shown) << i;
+    EXPECT_EQ((*shown)->bytes[0], i) << "the next frame from that instant on";
+    // Just before it the frame before is still on screen.
+    auto fresh = open();
+    ASSERT_TRUE(fresh);
+    auto before = (*fresh)->frame(std::nextafter(*next, 0.0));
+    ASSERT_TRUE(before && *before) << i;
+    EXPECT_EQ((*before)->bytes[0], i - 1) << i;
+  }
+  EXPECT_FALSE((*source)->nextPictureTime()) << "after the last picture";
+}
+
 // The converter writes whole runs of 16 pixels: a picture of another width is converted into
 // padded rows and copied, so nothing beyond each row's width is touched (and nothing past the
 // picture's end, where the heap would be corrupted).
