@@ -5,8 +5,8 @@
 # (Testing/Temporary/CTestCostData.txt) that record counts instead; a fresh clone has none.
 # Read by TestSuitesAdd.cmake when ctest starts.
 set(vexmara_suite_costs
+  GnomeRecordingProcess 160
   AgentRoad 138
-  GnomeRecordingProcess 115
   RecorderProcess 97
   FramesInFlightExportTest 92
   EditorRoad 79
