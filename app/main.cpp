@@ -17,6 +17,7 @@
 #include "app/Shell/FontWarmUp.h"
 #include "app/Shell/LaunchHeadStart.h"
 #include "app/Shell/QtPlatformChoice.h"
+#include "app/Shell/SessionBusAddress.h"
 #include "app/Shell/SingleInstance.h"
 #include "app/Shell/VexmaraApp.h"
 #include "appmodel/AppModel.h"
@@ -59,6 +60,9 @@ int main(int argc, char** argv) {
 
   // Vexmara records and shows X11 windows; Qt's own choice could be another platform.
   setenv("QT_QPA_PLATFORM", vx::QtPlatformChoice::platform(std::getenv("QT_QPA_PLATFORM")).c_str(), 1);
+  // Before any thread starts: the session bus is looked for where the desktop keeps it, never by
+  // forking this process to start one.
+  vx::SessionBusAddress::settle();
   const bool onX11 = std::string_view(std::getenv("QT_QPA_PLATFORM")) == "xcb";
   const char* display = std::getenv("DISPLAY");
   if (onX11 && (display == nullptr || *display == '\0')) {

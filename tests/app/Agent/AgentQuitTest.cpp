@@ -1,6 +1,7 @@
-// The application as a process ending while an agent's call waits over the real socket (a start in
-// its countdown, an export under way), then SIGTERM. The call gets its answer or a closed
-// connection, and the application ends by itself, cleanly, with nothing left waiting.
+// The application as a process launched for an agent, over the real socket: its first call is
+// answered however the session looks, and it ends while a call waits (a start in its countdown, an
+// export under way), then SIGTERM. The call gets its answer or a closed connection, and the
+// application ends by itself, cleanly, with nothing left waiting.
 
 #include <poll.h>
 #include <signal.h>
@@ -18,6 +19,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -152,8 +155,9 @@ class AgentQuit : public ::testing::Test {
   fs::path path(const std::string& name) const { return fs::path(home.path().toStdString()) / name; }
   fs::path socket() const { return path("data/Vexmara/mcp.sock"); }
 
-  // Starts the application as the bridge does and waits for its socket.
-  void launch() {
+  // Starts the application as the bridge does and waits for its socket; `adjust` changes the
+  // session's environment first.
+  void launch(const std::function<void(QProcessEnvironment&)>& adjust = {}) {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert("DISPLAY", server.display());
     e.insert("QT_QPA_PLATFORM", "xcb");
@@ -162,6 +166,7 @@ class AgentQuit : public ::testing::Test {
     e.insert("XDG_DATA_HOME", QString::fromStdString(path("data").string()));
     e.insert("XDG_RUNTIME_DIR", QString::fromStdString(path("run").string()));
     e.remove("VEXMARA_ALLOW_CAPTURE");
+    if (adjust) adjust(e);
     app.setProcessEnvironment(e);
     app.setProcessChannelMode(QProcess::ForwardedChannels);
     app.start(QStringLiteral(VEXMARA_APP_PATH), {"--mcp-launch"});
@@ -214,6 +219,36 @@ class AgentQuit : public ::testing::Test {
   std::string program;
   QProcess app;
 };
+
+// A session without a bus, whose dbus-launch would never answer: libdbus, asked for the session bus
+// with no address given, starts one for the X display by forking the application to run it, and the
+// toolkit's first look at the bus (made with the recorder bar) waits for that on the main thread. A
+// child forked from the many threads of a launch could hang like this one. The first call is
+// answered anyway, and nothing was forked to start a bus.
+TEST_F(AgentQuit, TheFirstCallIsAnsweredInASessionWithoutABusWhereStartingOneHangs) {
+  if (fs::exists("/usr/bin/dbus-launch")) GTEST_SKIP() << "libdbus would run the installed dbus-launch";
+  const fs::path bin = path("bin");
+  const fs::path ran = path("dbus-launch ran");
+  fs::create_directories(bin);
+  {
+    std::ofstream script(bin / "dbus-launch");
+    script << "#!/bin/sh\necho $$ >> '" << ran.string() << "'\nexec sleep 600\n";
+  }
+  fs::permissions(bin / "dbus-launch", fs::perms::owner_all);
+  ASSERT_NO_FATAL_FAILURE(launch([&](QProcessEnvironment& e) {
+    e.remove("DBUS_SESSION_BUS_ADDRESS");
+    e.insert("PATH", QString::fromStdString(bin.string()) + ":" + e.value("PATH"));
+  }));
+  const std::string display = firstDisplay();
+  std::ifstream started(ran);
+  for (pid_t hanging; started >> hanging;) ::kill(hanging, SIGKILL);
+  EXPECT_FALSE(fs::exists(ran)) << "the application forked to start a session bus";
+  EXPECT_FALSE(display.empty()) << "list_sources gave no display";
+  ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+  ASSERT_TRUE(app.waitForFinished(static_cast<int>(std::chrono::milliseconds(kPatience).count())))
+      << "the application did not end";
+  EXPECT_EQ(app.exitCode(), 0);
+}
 
 TEST_F(AgentQuit, SigtermWhileAStartWaitsInItsCountdown) {
   ASSERT_NO_FATAL_FAILURE(launch());
