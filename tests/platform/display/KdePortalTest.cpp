@@ -102,7 +102,14 @@ TEST(KdePortal, KWinAgreesCursorMetadataWithOurStreamAndThePointerComesOnItsBuff
   }
   EXPECT_GT(buffersWithPointer.load(), 0);
 
-  // The room agreed holds the pointer's picture: KWin sends it within what our stream offered.
+  // The room agreed holds the pointer's picture: KWin sends it within what our stream offered. It
+  // may send the picture later than the first positions (seen once in a whole run of the suite).
+  for (auto deadline = std::chrono::steady_clock::now() + 15s;
+       !(*stream)->cursor().bitmap && std::chrono::steady_clock::now() < deadline;
+       std::this_thread::sleep_for(50ms)) {
+    (void)input.moveTo(400, 300);
+    (void)input.moveTo(410, 310);
+  }
   const auto cursor = (*stream)->cursor();
   const std::size_t agreed = (*stream)->cursorMetadataSize();
   ASSERT_TRUE(cursor.bitmap) << "KWin sent no picture of the pointer";
