@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -113,6 +114,13 @@ std::optional<PlainBar> plainBar(const LaneItem& item) {
   return std::nullopt;
 }
 
+// Whether whole points land on whole device pixels: no turn, and whole scales and shifts.
+bool landsOnWholePixels(const QTransform& t) {
+  const auto whole = [](double v) { return v == std::round(v); };
+  return t.type() <= QTransform::TxScale && whole(t.m11()) && whole(t.m22()) && whole(t.dx()) &&
+         whole(t.dy());
+}
+
 // Plain bars of one colour side by side or over one another, drawn as few fills: each stretch of
 // points covered by the same number of bars once, as deep as that many fills.
 struct PlainRun {
@@ -138,6 +146,11 @@ struct PlainRun {
     bars.push_back(bar.rect);
   }
   void paint(QPainter& p) {
+    if (bars.empty()) return;
+    // Whole points on whole device pixels need no smoothing, and unsmoothed the raster engine
+    // fills them straight instead of rasterising each as a shape: the same pixels for less.
+    const bool smooth = p.testRenderHint(QPainter::Antialiasing);
+    if (landsOnWholePixels(p.deviceTransform())) p.setRenderHint(QPainter::Antialiasing, false);
     if (bars.size() == 1) p.fillRect(bars.front(), color);
     if (bars.size() > 1) {
       std::vector<int> steps(static_cast<std::size_t>(right - left) + 1, 0);
@@ -160,6 +173,7 @@ struct PlainRun {
         from = x;
       }
     }
+    p.setRenderHint(QPainter::Antialiasing, smooth);
     bars.clear();
   }
 };

@@ -4,6 +4,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "app/DesignSystem/Theme.h"
 #include "app/Timeline/LaneModel.h"
@@ -137,6 +140,40 @@ TEST(TimelinePainter, PlainBarsSideBySideKeepTheDepthOfEachPoint) {
   for (const double x : {197.5, 198.5, 200.5, 202.5, 204.5, 205.5, 207.5, 209.5, 210.5, 211.5})
     EXPECT_LE(distance(at(image, x, 40), at(expected, x, 40)), 2) << "at x " << x;
   EXPECT_GT(distance(at(image, 202.5, 40), at(image, 203.5, 40)), 4) << "the overlap is deeper";
+}
+
+// Plain bars apart from one another, at a whole and at a fractional device scale: every pixel of
+// their band below the ruler is the one a smoothed fill of each bar alone over the empty lane gives.
+TEST(TimelinePainter, PlainBarsAreThePixelsOfSmoothedFills) {
+  const std::vector<LaneItem> bars = {item(ItemKind::silence, 200, 3), item(ItemKind::silence, 240, 1),
+                                      item(ItemKind::silence, 270, 2), item(ItemKind::silence, 301, 4)};
+  const QColor mark = Theme::opacity(Theme::warning, 0.35);
+  for (const double scale : {1.0, 2.0, 1.5}) {
+    const QSize pixels(static_cast<int>(kSize.width() * scale), static_cast<int>(kSize.height() * scale));
+    const auto paint = [&](const LaneModel& lanes) {
+      QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+      image.setDevicePixelRatio(scale);
+      QPainter painter(&image);
+      TimelinePainter::paint(painter, lanes, {}, QRect(QPoint(0, 0), kSize), -100);
+      return image;
+    };
+    const QImage image = paint(oneRow(bars));
+    QImage expected = paint(oneRow({}));
+    {
+      QPainter painter(&expected);
+      painter.setRenderHint(QPainter::Antialiasing);
+      for (const LaneItem& i : bars)
+        painter.fillRect(plainRect(QRectF(i.rect.x, i.rect.y, i.rect.width, i.rect.height)), mark);
+    }
+    // Below the ruler's band, which is drawn over the lanes' top.
+    const double band = std::max(30.0, TimelinePainter::rulerBandHeight(oneRow({})));
+    const int top = static_cast<int>(std::ceil(band * scale));
+    const int bottom = static_cast<int>(std::ceil((30 + LaneModel::kBlockHeight) * scale));
+    int differing = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < pixels.width(); ++x) differing += image.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "at scale " << scale;
+  }
 }
 
 // Blocks of one look that begin under each other are one run with a border at its two ends only,
