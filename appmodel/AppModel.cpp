@@ -10,6 +10,7 @@
 #include "appmodel/FaceTrackingJob.h"
 #include "appmodel/JobDefaults.h"
 #include "appmodel/JobThreads.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/PermissionReadings.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/ProjectFiles.h"
@@ -37,6 +38,10 @@ AppModel::AppModel(AppModelServices services)
     : services_(std::make_unique<AppModelServices>(std::move(services))),
       jobs_(std::make_unique<JobThreads>()) {
   services_->jobs = JobDefaults::completed(std::move(services_->jobs));
+  document_ = std::make_unique<OpenDocument>(OpenDocument::Hooks{
+      .changed = [this] { projectFiles_->scheduleSave(); },
+      .steppingThroughHistory = [this] { withdrawCursorSmoothing(); },
+  });
   projectFiles_ =
       std::make_unique<ProjectFiles>(*this, services_->saver, *services_->clock, *services_->mainQueue,
                                      std::move(services_->launchRead), services_->recording);
@@ -148,13 +153,6 @@ std::string AppModel::suggestedName(Date now) {
 }
 
 // MARK: - Work that outlives a step
-
-std::optional<ProjectTicket> AppModel::openProjectTicket() const {
-  if (!project.get() || !package.get()) return std::nullopt;
-  return ProjectTicket{project->value().id, package->value().url};
-}
-
-bool AppModel::isOpen(const ProjectTicket& ticket) const { return openProjectTicket() == ticket; }
 
 MainHandoff AppModel::mainHandoff() const { return MainHandoff{services_->mainQueue, aliveWeak_}; }
 

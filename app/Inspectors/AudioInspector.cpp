@@ -15,6 +15,7 @@
 #include "app/Model/ModelGestures.h"
 #include "app/Model/RowBuilder.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "render/Audio/VoiceIsolator.h"
 
 namespace vx {
@@ -63,7 +64,7 @@ AudioInspector::AudioInspector(AppModel& model, FileOpenPanel& files, QWidget* p
   ducking_ = new Panel(duckContent, QStringLiteral("Ducking"));
   stack->addWidget(ducking_);
 
-  subscription_ = model.project.subscribe([this](const auto&) { sync(); });
+  subscription_ = model.document().project.subscribe([this](const auto&) { sync(); });
   sync();
 }
 
@@ -71,12 +72,12 @@ AudioInspector::~AudioInspector() { subscription_.reset(); }
 
 void AudioInspector::addMusic() {
   const auto file = files_.chooseFile(this, FileOpenPanel::Kind::audio);
-  if (!file || !model_.package.get() || !model_.project.get()) return;
+  if (!file || !model_.document().package.get() || !model_.document().project.get()) return;
   MusicImport::start(model_, *file);
 }
 
 void AudioInspector::sync() {
-  const auto view = AudioInspectorState::make(model_.project.get());
+  const auto view = AudioInspectorState::make(model_.document().project.get());
   empty_->setVisible(view.showsEmpty);
   if (!sameAudioRowShapes(view.rows, shown_)) rebuildRows(view.rows);
   shown_ = view.rows;

@@ -5,6 +5,7 @@
 
 #include "app/Model/EditorPreview.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/DemoProject.h"
 
 namespace vx {
@@ -67,7 +68,7 @@ namespace {
 
 // The track of `role` as the project has it now (the first of that role).
 std::optional<AudioTrack> audioTrackNow(const AppModel& model, AudioRole role) {
-  const auto& p = model.project.get();
+  const auto& p = model.document().project.get();
   if (p)
     for (const AudioTrack& t : p->audioTracks)
       if (t.role == role) return t;
@@ -86,7 +87,7 @@ InspectorRows::Value<bool> trackSwitch(AppModel& model, AudioRole role, bool Aud
 }  // namespace
 
 void setTrack(AppModel& model, AudioRole role, const std::function<void(AudioTrack&)>& change) {
-  model.edit("Change Audio", [&](DemoProject& p) {
+  model.document().edit("Change Audio", [&](DemoProject& p) {
     for (AudioTrack& t : p.audioTracks) {
       if (t.role != role) continue;
       change(t);
@@ -96,7 +97,7 @@ void setTrack(AppModel& model, AudioRole role, const std::function<void(AudioTra
 }
 
 void setDucking(AppModel& model, const std::function<void(DemoProject&)>& change) {
-  model.edit("Ducking", [&](DemoProject& p) {
+  model.document().edit("Ducking", [&](DemoProject& p) {
     if (p.voiceover) change(p);
   });
 }
@@ -132,9 +133,9 @@ std::vector<InspectorRows::Row> duckingRows(AppModel& model) {
   namespace S = AudioInspectorState;
   AppModel* m = &model;
   const Value<bool> ducks{
-      [m] { return S::make(m->project.get()).ducks; },
+      [m] { return S::make(m->document().project.get()).ducks; },
       [m](const bool& on) { setDucking(*m, [on](DemoProject& p) { p.voiceover->ducksOtherAudio = on; }); }};
-  const Value<double> amount{[m] { return S::make(m->project.get()).duckAmount; },
+  const Value<double> amount{[m] { return S::make(m->document().project.get()).duckAmount; },
                              [m](const double& v) {
                                if (!std::isfinite(v)) return;
                                setDucking(*m, [v](DemoProject& p) { p.voiceover->duckAmount = v; });

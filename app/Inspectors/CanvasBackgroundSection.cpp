@@ -23,6 +23,7 @@
 #include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -284,7 +285,7 @@ bool CanvasBackgroundSection::isDropTargeted() const {
 }
 
 void CanvasBackgroundSection::sync() {
-  const auto& project = model_.project.get();
+  const auto& project = model_.document().project.get();
   const std::optional<UUID> id = project ? std::optional<UUID>(project->id) : std::nullopt;
   if (id != tabChosenFor_) {
     tabChosenFor_ = id;
@@ -320,7 +321,7 @@ void CanvasBackgroundSection::useWallpaper(const SystemWallpapers::Item& item) {
 }
 
 void CanvasBackgroundSection::chooseImage() {
-  if (!model_.package.get()) return;
+  if (!model_.document().package.get()) return;
   if (const auto chosen = images_.chooseImage(window())) BackgroundImport::start(model_, *chosen);
 }
 

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/DemoProject.h"
 
 namespace vx::CanvasBackgroundState {
@@ -70,14 +71,14 @@ std::optional<BackgroundStyle::Image> currentImage(const std::optional<DemoProje
 std::string blurText(double blur) { return blur < 0.5 ? "None" : fmt::sprintf("%.0f", blur); }
 
 void applyPreset(AppModel& model, const BackgroundPreset& preset) {
-  model.edit("Background", [&](DemoProject& p) { p.background = preset.style; });
+  model.document().edit("Background", [&](DemoProject& p) { p.background = preset.style; });
 }
 
 void remove(AppModel& model) {
   const auto& presets = BackgroundPreset::all();
   if (presets.size() <= kRemovePreset) return;
   const BackgroundStyle style = presets[kRemovePreset].style;
-  model.edit("Remove Background Image", [&](DemoProject& p) { p.background = style; });
+  model.document().edit("Remove Background Image", [&](DemoProject& p) { p.background = style; });
 }
 
 CustomBinding<double> blur(AppModel& model) {
@@ -85,13 +86,13 @@ CustomBinding<double> blur(AppModel& model) {
   return {m,
           "Background Blur",
           [m] {
-            const auto image = currentImage(m->project.get());
+            const auto image = currentImage(m->document().project.get());
             return image ? image->blur : 0.0;
           },
           {},
           [m](DemoProject& p, const double& v) {
             // The image as drawn: the asset name of the snapshot the slider was shown with.
-            const auto shown = currentImage(m->project.get());
+            const auto shown = currentImage(m->document().project.get());
             if (!shown) return;
             p.background = BackgroundStyle::image(shown->assetName, v);
           },

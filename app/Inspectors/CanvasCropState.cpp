@@ -3,6 +3,7 @@
 #include <fmt/printf.h>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/DemoProject.h"
 
 namespace vx::CanvasCropState {
@@ -17,7 +18,7 @@ View make(const std::optional<DemoProject>& project) {
 }
 
 void reset(AppModel& model) {
-  model.edit("Reset Crop", [](DemoProject& p) { p.sourceCrop.reset(); });
+  model.document().edit("Reset Crop", [](DemoProject& p) { p.sourceCrop.reset(); });
 }
 
 }  // namespace vx::CanvasCropState

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/DemoProject.h"
 
 namespace vx::CanvasFormatState {
@@ -39,11 +40,11 @@ void applyPreset(DemoProject& p, const ExportPreset& preset) {
 }
 
 void apply(AppModel& model, const ExportPreset& preset) {
-  model.edit("Export Format", [&](DemoProject& p) { applyPreset(p, preset); });
+  model.document().edit("Export Format", [&](DemoProject& p) { applyPreset(p, preset); });
 }
 
 void chooseFit(AppModel& model, ContentFit fit) {
-  model.edit("Fit", [&](DemoProject& p) { p.export_.fit = fit; });
+  model.document().edit("Fit", [&](DemoProject& p) { p.export_.fit = fit; });
 }
 
 }  // namespace vx::CanvasFormatState

@@ -25,6 +25,7 @@
 #include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -88,7 +89,7 @@ CanvasInspector::CanvasInspector(AppModel& model, EditorPreview& preview, ColorP
   addPanel(buildLayout(), "Layout");
   addPanel(buildFormat(), "Format");
 
-  subscriptions_.push_back(model.project.subscribe([this](const auto&) {
+  subscriptions_.push_back(model.document().project.subscribe([this](const auto&) {
     if (showing_) sync();
   }));
   subscriptions_.push_back(preview.observeEditingCrop([this](bool) {
@@ -137,14 +138,14 @@ QWidget* CanvasInspector::buildAspect() {
   QVBoxLayout* column = nullptr;
   QWidget* content = contentColumn(8, &column);
   aspect_ =
-      new AspectPicker(CanvasShapeState::make(model_.project.get()).exportSize,
+      new AspectPicker(CanvasShapeState::make(model_.document().project.get()).exportSize,
                        [this](const CanvasAspect& aspect) { CanvasShapeState::pickAspect(model_, aspect); });
   column->addWidget(aspect_);
   coverage_ = plainLabel(QString(), Theme::Typography::micro(), Theme::textTertiary);
   coverage_->setWordWrap(true);
   column->addWidget(coverage_);
   syncs_.push_back([this] {
-    const auto view = CanvasShapeState::make(model_.project.get());
+    const auto view = CanvasShapeState::make(model_.document().project.get());
     aspect_->setCurrent(view.exportSize);
     coverage_->setVisible(view.coverageNote.has_value());
     coverage_->setText(view.coverageNote ? qtText(*view.coverageNote) : QString());
@@ -163,7 +164,7 @@ QWidget* CanvasInspector::buildQuality() {
   sizeCaption_ = plainLabel(QString(), Theme::Typography::micro(), Theme::textTertiary);
   column->addWidget(sizeCaption_);
   syncs_.push_back([this] {
-    const auto view = CanvasShapeState::make(model_.project.get());
+    const auto view = CanvasShapeState::make(model_.document().project.get());
     if (!quality_ || view.qualities != qualityOptions_) rebuildQualityChips();
     quality_->sync();
     qualityHolder_->setVisible(!qualityOptions_.empty());
@@ -174,19 +175,20 @@ QWidget* CanvasInspector::buildQuality() {
 }
 
 void CanvasInspector::rebuildQualityChips() {
-  qualityOptions_ = CanvasShapeState::make(model_.project.get()).qualities;
+  qualityOptions_ = CanvasShapeState::make(model_.document().project.get()).qualities;
   std::vector<ChoiceOption<std::optional<CanvasQuality>>> options;
   for (const CanvasQuality quality : qualityOptions_) {
     options.push_back(
         {quality, QString::fromUtf8(quality.name().data(), static_cast<qsizetype>(quality.name().size()))});
   }
   delete quality_;
-  quality_ = ChipRow::make(std::move(options),
-                           Binding<std::optional<CanvasQuality>>{
-                               [this] { return CanvasShapeState::make(model_.project.get()).quality; },
-                               [this](const std::optional<CanvasQuality>& q) {
-                                 if (q) CanvasShapeState::pickQuality(model_, *q);
-                               }});
+  quality_ =
+      ChipRow::make(std::move(options),
+                    Binding<std::optional<CanvasQuality>>{
+                        [this] { return CanvasShapeState::make(model_.document().project.get()).quality; },
+                        [this](const std::optional<CanvasQuality>& q) {
+                          if (q) CanvasShapeState::pickQuality(model_, *q);
+                        }});
   qualityHolder_->layout()->addWidget(quality_);
 }
 
@@ -226,7 +228,7 @@ QWidget* CanvasInspector::buildCrop() {
   column->addWidget(cropEditing_);
 
   syncs_.push_back([this] {
-    const auto view = CanvasCropState::make(model_.project.get());
+    const auto view = CanvasCropState::make(model_.document().project.get());
     const bool editingNow = preview_.editingCrop();
     cropIdle_->setVisible(!editingNow);
     cropEditing_->setVisible(editingNow);
@@ -242,9 +244,10 @@ QWidget* CanvasInspector::buildLayout() {
   namespace S = CanvasSplitState;
   QVBoxLayout* column = nullptr;
   QWidget* content = contentColumn(12, &column);
-  auto* mode = SegmentedChoice::make(
-      choices(S::modeOptions()), Binding<bool>{[this] { return S::make(model_.project.get()).isSplit; },
-                                               [this](const bool& split) { S::chooseSplit(model_, split); }});
+  auto* mode =
+      SegmentedChoice::make(choices(S::modeOptions()),
+                            Binding<bool>{[this] { return S::make(model_.document().project.get()).isSplit; },
+                                          [this](const bool& split) { S::chooseSplit(model_, split); }});
   column->addWidget(mode);
   splitControls_ = new QWidget;
   auto* split = new QVBoxLayout(splitControls_);
@@ -257,7 +260,7 @@ QWidget* CanvasInspector::buildLayout() {
   split->addWidget(caption(QString::fromUtf8(S::kHint), 10, Theme::textTertiary));
   column->addWidget(splitControls_);
   syncs_.push_back([this, mode] {
-    const auto view = S::make(model_.project.get());
+    const auto view = S::make(model_.document().project.get());
     mode->sync();
     splitControls_->setVisible(view.isSplit);
     noCamera_->setVisible(view.showsNoCameraBanner);
@@ -281,12 +284,12 @@ QWidget* CanvasInspector::buildFormat() {
   column->addWidget(formatGrid_);
   auto* fit =
       SegmentedChoice::make(choices(S::fitOptions()),
-                            Binding<ContentFit>{[this] { return S::fit(model_.project.get()); },
+                            Binding<ContentFit>{[this] { return S::fit(model_.document().project.get()); },
                                                 [this](const ContentFit& f) { S::chooseFit(model_, f); }});
   fit->setFixedWidth(kFitChoiceWidth);
   column->addWidget(new InspectorRow(QStringLiteral("Fit"), fit));
   syncs_.push_back([this, presets, fit] {
-    const auto& project = model_.project.get();
+    const auto& project = model_.document().project.get();
     const auto& cells = formatGrid_->cells();
     for (std::size_t i = 0; i < cells.size() && i < presets.size(); ++i) {
       auto* tile = static_cast<FormatPresetTile*>(cells[i]);

@@ -9,6 +9,7 @@
 #include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -56,7 +57,7 @@ CanvasScreenSection::CanvasScreenSection(AppModel& model, ColorPicker& colours, 
 }
 
 void CanvasScreenSection::sync() {
-  const auto view = CanvasScreenState::make(model_.project.get());
+  const auto view = CanvasScreenState::make(model_.document().project.get());
   rows_->sync();
   inset_->setVisible(view.showsInset);
   insetColourRow_->setVisible(view.showsInsetColour);

@@ -4,13 +4,14 @@
 
 #include "app/Inspectors/FieldBinding.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/DemoProject.h"
 
 namespace vx::CanvasScreenState {
 
 namespace {
 ScreenStyle screenNow(const AppModel& model) {
-  const auto& project = model.project.get();
+  const auto& project = model.document().project.get();
   return project ? project->screen : ScreenStyle{};
 }
 }  // namespace

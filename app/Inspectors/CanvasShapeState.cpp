@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/DemoProject.h"
 
 namespace vx::CanvasShapeState {
@@ -38,11 +39,11 @@ std::string sizeCaption(Size2 exportSize, Size2 sourceSize) {
 }
 
 void pickAspect(AppModel& model, const CanvasAspect& aspect) {
-  model.edit("Aspect Ratio", [&](DemoProject& p) { p.setCanvasAspect(aspect); });
+  model.document().edit("Aspect Ratio", [&](DemoProject& p) { p.setCanvasAspect(aspect); });
 }
 
 void pickQuality(AppModel& model, CanvasQuality quality) {
-  model.edit("Quality", [&](DemoProject& p) { p.setCanvasQuality(quality); });
+  model.document().edit("Quality", [&](DemoProject& p) { p.setCanvasQuality(quality); });
 }
 
 }  // namespace vx::CanvasShapeState

@@ -3,6 +3,7 @@
 #include <fmt/printf.h>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/DemoProject.h"
 
 namespace vx::CanvasSplitState {
@@ -22,21 +23,22 @@ std::vector<LabeledOption<SplitArrangement>> arrangementOptions() { return enumO
 std::string sizeText(double fraction) { return fmt::sprintf("%.0f%%", fraction * 100); }
 
 void chooseSplit(AppModel& model, bool split) {
-  model.edit("Layout", [&](DemoProject& p) {
+  model.document().edit("Layout", [&](DemoProject& p) {
     p.layout = split ? CanvasLayout::defaultSplit() : CanvasLayout::single();
   });
 }
 
 void chooseArrangement(AppModel& model, SplitArrangement arrangement) {
-  const double size = make(model.project.get()).cameraSize;
-  model.edit("Camera Pane", [&](DemoProject& p) { p.layout = CanvasLayout::split(arrangement, size); });
+  const double size = make(model.document().project.get()).cameraSize;
+  model.document().edit("Camera Pane",
+                        [&](DemoProject& p) { p.layout = CanvasLayout::split(arrangement, size); });
 }
 
 CustomBinding<double> cameraSize(AppModel& model) {
   AppModel* m = &model;
   return {m,
           "Camera Size",
-          [m] { return make(m->project.get()).cameraSize; },
+          [m] { return make(m->document().project.get()).cameraSize; },
           {},
           [](DemoProject& p, const double& v) {
             // The slider shows only for a split; a layout made single meanwhile stays single.
@@ -49,7 +51,7 @@ CustomBinding<double> cameraSize(AppModel& model) {
 std::vector<InspectorRows::Row> splitRows(AppModel& model) {
   using namespace InspectorRows;
   AppModel* m = &model;
-  const Value<SplitArrangement> arrangement{[m] { return make(m->project.get()).arrangement; },
+  const Value<SplitArrangement> arrangement{[m] { return make(m->document().project.get()).arrangement; },
                                             [m](const SplitArrangement& a) { chooseArrangement(*m, a); }};
   return {
       menu("Camera", arrangementOptions(), arrangement),

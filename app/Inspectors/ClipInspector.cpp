@@ -9,6 +9,7 @@
 #include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -70,7 +71,7 @@ ClipInspector::ClipInspector(AppModel& model, EditorPreview& preview, UUID clipI
   delete_ = new StyledButton(QStringLiteral("Delete this clip"), SecondaryButtonStyle{true});
   delete_->setSymbol(QStringLiteral("trash"));
   connect(delete_, &QAbstractButton::clicked, this, [this] {
-    const auto view = ClipInspectorState::make(model_.project.get(), clipID_);
+    const auto view = ClipInspectorState::make(model_.document().project.get(), clipID_);
     if (view.clip) ClipEdits::deleteClip(model_, *view.clip);
   });
   trim->addWidget(delete_);
@@ -82,14 +83,14 @@ ClipInspector::ClipInspector(AppModel& model, EditorPreview& preview, UUID clipI
   pages->addWidget(empty_, 0, Qt::AlignTop);
   pages->addStretch();
 
-  subscription_ = model.project.subscribe([this](const auto&) { sync(); });
+  subscription_ = model.document().project.subscribe([this](const auto&) { sync(); });
   sync();
 }
 
 bool ClipInspector::showsEmptyState() const { return !empty_->isHidden(); }
 
 void ClipInspector::sync() {
-  const auto view = ClipInspectorState::make(model_.project.get(), clipID_);
+  const auto view = ClipInspectorState::make(model_.document().project.get(), clipID_);
   panels_->setVisible(view.clip.has_value());
   empty_->setVisible(!view.clip);
   if (!view.clip) return;

@@ -7,6 +7,7 @@
 #include "app/Model/EditorPreview.h"
 #include "app/Model/PlayheadTime.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/ClipMuting.h"
 #include "core/Project/ClipTrimming.h"
 #include "core/Project/DemoProject.h"
@@ -46,7 +47,7 @@ namespace ClipEdits {
 
 namespace {
 std::optional<VideoClip> clipNow(const AppModel& model, const UUID& id) {
-  return ClipInspectorState::make(model.project.get(), id).clip;
+  return ClipInspectorState::make(model.document().project.get(), id).clip;
 }
 }  // namespace
 
@@ -79,19 +80,19 @@ CustomBinding<double> rate(AppModel& model, const UUID& clipID) {
 void splitAtPlayhead(AppModel& model, const EditorPreview& preview) {
   const double playhead = preview.time();
   if (!std::isfinite(playhead)) return;
-  model.edit("Split Clip",
-             [&](DemoProject& p) { p.timeline.split(PlayheadTime::timelineTime(p, playhead)); });
+  model.document().edit("Split Clip",
+                        [&](DemoProject& p) { p.timeline.split(PlayheadTime::timelineTime(p, playhead)); });
 }
 
 void deleteClip(AppModel& model, const VideoClip& snapshot) {
   const TimeRange range{snapshot.start, std::max(snapshot.duration, 0.0)};
   if (std::isfinite(range.start) && std::isfinite(range.duration)) {
-    model.edit("Delete Clip", [&](DemoProject& p) { RippleEditing::removeTimeRange(p, range); });
+    model.document().edit("Delete Clip", [&](DemoProject& p) { RippleEditing::removeTimeRange(p, range); });
   }
-  model.selection.set(EditorSelection::none());
+  model.document().selection.set(EditorSelection::none());
 }
 
-void done(AppModel& model) { model.selection.set(EditorSelection::none()); }
+void done(AppModel& model) { model.document().selection.set(EditorSelection::none()); }
 
 std::vector<InspectorRows::Row> clipRows(AppModel& model, const UUID& clipID) {
   using namespace InspectorRows;

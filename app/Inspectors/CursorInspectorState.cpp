@@ -6,6 +6,7 @@
 
 #include "app/Inspectors/FieldBinding.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/DemoProject.h"
 #include "core/Util/Counted.h"
 
@@ -42,7 +43,7 @@ namespace CursorEdits {
 
 namespace {
 CursorSettings cursorNow(const AppModel& model) {
-  const auto& project = model.project.get();
+  const auto& project = model.document().project.get();
   return project ? project->cursor : CursorSettings{};
 }
 }  // namespace
@@ -55,7 +56,8 @@ CustomBinding<double> smoothing(AppModel& model) {
           "Cursor Smoothing",
           current,
           [m, current](const double& v) {
-            return !m->project.get() || std::abs(v - current()) <= CursorInspectorState::kTolerance;
+            return !m->document().project.get() ||
+                   std::abs(v - current()) <= CursorInspectorState::kTolerance;
           },
           {},
           [m](const double& v) { m->setCursorSmoothing(v); }};

@@ -11,6 +11,7 @@
 
 #include "app/Model/FiniteValue.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/DemoProject.h"
 
 namespace vx {
@@ -30,7 +31,7 @@ struct CustomBinding {
   void set(const T& value) const {
     if (!FiniteValue::holds(value)) return;
     if (unchanged && unchanged(value)) return;
-    if (mutation) model->edit(label, [&](DemoProject& p) { mutation(p, value); });
+    if (mutation) model->document().edit(label, [&](DemoProject& p) { mutation(p, value); });
     if (after) after(value);
   }
 };

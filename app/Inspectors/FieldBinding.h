@@ -9,6 +9,7 @@
 
 #include "app/Model/FiniteValue.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/CameraSettings.h"
 #include "core/Project/CursorSettings.h"
 #include "core/Project/DemoProject.h"
@@ -30,18 +31,18 @@ class FieldBinding {
         label_(std::move(label)) {}
 
   T get() const {
-    const auto& project = model_->project.get();
+    const auto& project = model_->document().project.get();
     return project ? (*project).*section_.*field_ : fallback_.*field_;
   }
 
   // Nothing happens for a value equal to the current one, or one that is not finite.
   void set(const T& value) const {
     if (!FiniteValue::holds(value)) return;
-    const auto& project = model_->project.get();
+    const auto& project = model_->document().project.get();
     if (project && (*project).*section_.*field_ == value) return;
     const auto section = section_;
     const auto field = field_;
-    model_->edit(label_, [&](DemoProject& p) { p.*section.*field = value; });
+    model_->document().edit(label_, [&](DemoProject& p) { p.*section.*field = value; });
   }
 
  private:

@@ -20,6 +20,7 @@
 #include "app/Model/InspectorLayout.h"
 #include "app/Panels/MagicPanel.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -70,8 +71,8 @@ InspectorPane::InspectorPane(AppModel& model, EditorPreview& preview, Binding<Ed
   setWidget(content);
 
   lastTool_ = tool_.get();
-  selection_ = model.selection.subscribe([this](const auto&) { followSelection(); });
-  showInspector(InspectorRouting::choose(model.selection.get(), *lastTool_));
+  selection_ = model.document().selection.subscribe([this](const auto&) { followSelection(); });
+  showInspector(InspectorRouting::choose(model.document().selection.get(), *lastTool_));
 }
 
 InspectorPane::~InspectorPane() {
@@ -82,16 +83,17 @@ InspectorPane::~InspectorPane() {
 
 void InspectorPane::toolDidChange() {
   const EditorTool now = tool_.get();
-  const auto change = InspectorRouting::toolChanged(lastTool_, now, model_.selection.get());
+  const auto change = InspectorRouting::toolChanged(lastTool_, now, model_.document().selection.get());
   if (lastTool_ && *lastTool_ == now) return;
   lastTool_ = now;
-  if (change.clearsSelection) model_.selection.set(EditorSelection::none());
+  if (change.clearsSelection) model_.document().selection.set(EditorSelection::none());
   if (change.endsCropEditing) preview_.setEditingCrop(false);
   followSelection();
 }
 
 void InspectorPane::followSelection() {
-  const auto choice = InspectorRouting::choose(model_.selection.get(), lastTool_.value_or(tool_.get()));
+  const auto choice =
+      InspectorRouting::choose(model_.document().selection.get(), lastTool_.value_or(tool_.get()));
   if (choice != shown_ || !inspector_) showInspector(choice);
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/Model/FiniteValue.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ItemEdits.h"
 #include "core/Project/Overlay.h"
@@ -37,7 +38,7 @@ class ItemBinding {
     const UUID id = item_.id;
     const auto field = field_;
     const bool takesOver = form_ == ItemForm::text;
-    model_->edit(takesOver ? "Edit Overlay" : "Edit Region", [&](DemoProject& p) {
+    model_->document().edit(takesOver ? "Edit Overlay" : "Edit Region", [&](DemoProject& p) {
       ItemEdits::editOverlay(
           p, id, [&](Overlay& o) { o.*field = value; },
           takesOver ? ItemEdits::Ownership::takeOver : ItemEdits::Ownership::keep);
@@ -48,7 +49,7 @@ class ItemBinding {
 
  private:
   const Overlay* find() const {
-    const auto& project = model_->project.get();
+    const auto& project = model_->document().project.get();
     if (!project) return nullptr;
     const auto& overlays = project->overlays;
     const auto found =

@@ -16,6 +16,7 @@
 #include "app/Model/SelectableRow.h"
 #include "app/Panels/AutoRedactPanel.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -107,18 +108,20 @@ PrivacyInspector::PrivacyInspector(AppModel& model, EditorPreview& preview, QWid
   stack_->addWidget(regions_);
 
   const auto resync = [this](const auto&) { sync(); };
-  subscriptions_.push_back(model.project.subscribe(resync));
-  subscriptions_.push_back(model.selection.subscribe(resync));
+  subscriptions_.push_back(model.document().project.subscribe(resync));
+  subscriptions_.push_back(model.document().selection.subscribe(resync));
   sync();
 }
 
 PrivacyInspector::~PrivacyInspector() { subscriptions_.clear(); }
 
 void PrivacyInspector::sync() {
-  const auto rows = PrivacyInspectorState::rows(model_.project.get(), model_.selection.get());
+  const auto rows =
+      PrivacyInspectorState::rows(model_.document().project.get(), model_.document().selection.get());
   none_->setVisible(rows.empty());
   if (!rowsBuilt_ || rows != rowsShown_) rebuildRows(rows);
-  const auto region = PrivacyInspectorState::selected(model_.project.get(), model_.selection.get());
+  const auto region =
+      PrivacyInspectorState::selected(model_.document().project.get(), model_.document().selection.get());
   const std::optional<UUID> id = region ? std::optional(region->id) : std::nullopt;
   if (id != editing_) rebuildEditor();
   if (editorRows_) editorRows_->sync();
@@ -136,8 +139,8 @@ void PrivacyInspector::rebuildRows(const std::vector<PrivacyInspectorState::Row>
   for (const auto& row : rows) {
     const UUID id = row.id;
     auto* button = new SelectableRow(row.selected, [this, id] {
-      model_.selection.set(EditorSelection::overlay(id));
-      const auto& project = model_.project.get();
+      model_.document().selection.set(EditorSelection::overlay(id));
+      const auto& project = model_.document().project.get();
       if (!project) return;
       for (const Overlay& o : project->overlays)
         if (o.id == id) return preview_.seek(PrivacyInspectorState::rowSeek(*project, o, preview_.time()));
@@ -167,7 +170,7 @@ void PrivacyInspector::rebuildEditor() {
   }
   editor_ = nullptr;
   editorRows_.reset();
-  const auto region = S::selected(model_.project.get(), model_.selection.get());
+  const auto region = S::selected(model_.document().project.get(), model_.document().selection.get());
   editing_ = region ? std::optional(region->id) : std::nullopt;
   if (!region) return;
   QVBoxLayout* column = nullptr;

@@ -8,6 +8,7 @@
 #include "app/Model/PlayheadTime.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/EditorSelection.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/AddedSpan.h"
 #include "core/Project/DemoProject.h"
 #include "core/Util/Timecode.h"
@@ -94,17 +95,17 @@ Overlay* findRegion(DemoProject& p, const UUID& id) {
 }  // namespace
 
 UUID add(AppModel& model, const EditorPreview& preview, PrivacyInspectorState::RegionKind kind) {
-  const auto& project = model.project.get();
+  const auto& project = model.document().project.get();
   const double start = project ? PlayheadTime::timelineTime(*project, preview.time()) : 0;
   const double length = project ? project->timeline.duration() : 0;
   const Overlay region = PrivacyInspectorState::newRegion(kind, start, length);
-  model.edit("Add Region", [&](DemoProject& p) { p.overlays.push_back(region); });
-  model.selection.set(EditorSelection::overlay(region.id));
+  model.document().edit("Add Region", [&](DemoProject& p) { p.overlays.push_back(region); });
+  model.document().selection.set(EditorSelection::overlay(region.id));
   return region.id;
 }
 
 void expand(AppModel& model, const UUID& id) {
-  model.edit("Cover the Whole Frame", [&](DemoProject& p) {
+  model.document().edit("Cover the Whole Frame", [&](DemoProject& p) {
     Overlay* o = findRegion(p, id);
     if (!o) return;
     const NormalizedRect whole{0, 0, 1, 1};
@@ -121,7 +122,7 @@ void expand(AppModel& model, const UUID& id) {
 
 void setRadius(AppModel& model, const UUID& id, double radius) {
   if (!std::isfinite(radius)) return;
-  model.edit("Blur Strength", [&](DemoProject& p) {
+  model.document().edit("Blur Strength", [&](DemoProject& p) {
     Overlay* o = findRegion(p, id);
     if (!o) return;
     if (auto* blur = std::get_if<OverlayKind::Blur>(&o->kind.value)) blur->radius = radius;
@@ -129,10 +130,10 @@ void setRadius(AppModel& model, const UUID& id, double radius) {
 }
 
 void remove(AppModel& model, const UUID& id) {
-  model.edit("Delete Region", [&](DemoProject& p) {
+  model.document().edit("Delete Region", [&](DemoProject& p) {
     std::erase_if(p.overlays, [&](const Overlay& o) { return o.id == id; });
   });
-  model.selection.set(EditorSelection::none());
+  model.document().selection.set(EditorSelection::none());
 }
 
 std::vector<InspectorRows::Row> editorRows(AppModel& model, const Overlay& region) {
@@ -147,7 +148,7 @@ std::vector<InspectorRows::Row> editorRows(AppModel& model, const Overlay& regio
     const UUID id = region.id;
     const double built = *radius;
     const Value<double> strength{[m, id, built] {
-                                   const auto& p = m->project.get();
+                                   const auto& p = m->document().project.get();
                                    if (p)
                                      for (const Overlay& o : p->overlays)
                                        if (o.id == id) return S::blurRadius(o).value_or(built);
@@ -156,7 +157,7 @@ std::vector<InspectorRows::Row> editorRows(AppModel& model, const Overlay& regio
                                  [m, id](const double& v) { setRadius(*m, id, v); }};
     rows.push_back(Slider{"Strength", strength, S::kSoftestBlur, S::kStrongestBlur, S::strengthText});
   }
-  const auto& project = model.project.get();
+  const auto& project = model.document().project.get();
   rows.push_back(Slider{"Start", item(&Overlay::start), 0, S::startMaximum(project), S::startText});
   rows.push_back(Slider{"Duration", item(&Overlay::duration), S::kShortestRegion, S::durationMaximum(project),
                         S::durationText});

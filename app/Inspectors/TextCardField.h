@@ -2,6 +2,7 @@
 // The template behind TextEdits::cardField (included by TextInspectorState.h).
 
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/DemoProject.h"
 
 namespace vx::TextEdits {
@@ -10,7 +11,7 @@ template <class T>
 CustomBinding<T> cardField(AppModel& model, bool intro, T TitleCard::*field) {
   AppModel* m = &model;
   const auto card = [m, intro]() -> std::optional<TitleCard> {
-    const auto& p = m->project.get();
+    const auto& p = m->document().project.get();
     if (!p) return std::nullopt;
     return intro ? p->intro : p->outro;
   };

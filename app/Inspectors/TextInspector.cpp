@@ -18,6 +18,7 @@
 #include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -77,8 +78,8 @@ TextInspector::TextInspector(AppModel& model, EditorPreview& preview, ColorPicke
   stack_->addWidget(outro_);
 
   const auto resync = [this](const auto&) { sync(); };
-  subscriptions_.push_back(model.project.subscribe(resync));
-  subscriptions_.push_back(model.selection.subscribe(resync));
+  subscriptions_.push_back(model.document().project.subscribe(resync));
+  subscriptions_.push_back(model.document().selection.subscribe(resync));
   sync();
 }
 
@@ -87,7 +88,8 @@ TextInspector::~TextInspector() { subscriptions_.clear(); }
 void TextInspector::sync() {
   intro_->sync();
   outro_->sync();
-  const auto overlay = TextInspectorState::selected(model_.project.get(), model_.selection.get());
+  const auto overlay =
+      TextInspectorState::selected(model_.document().project.get(), model_.document().selection.get());
   const std::optional<UUID> id = overlay ? std::optional(overlay->id) : std::nullopt;
   if (id != editing_) rebuildEditor();
   if (editorRows_) editorRows_->sync();
@@ -104,7 +106,8 @@ void TextInspector::rebuildEditor() {
   editorSliders_.clear();
   editorRows_.reset();
   colour_ = nullptr;
-  const auto overlay = TextInspectorState::selected(model_.project.get(), model_.selection.get());
+  const auto overlay =
+      TextInspectorState::selected(model_.document().project.get(), model_.document().selection.get());
   editing_ = overlay ? std::optional(overlay->id) : std::nullopt;
   if (!overlay) return;
   namespace S = TextInspectorState;
@@ -137,7 +140,7 @@ TitleCardPanel::TitleCardPanel(AppModel& model, bool intro, ColorPicker& colours
   const QString title = intro ? QStringLiteral("Intro") : QString::fromUtf8(S::kOutroTitle);
   AppModel* m = &model;
   const auto present = [m, intro] {
-    const auto& p = m->project.get();
+    const auto& p = m->document().project.get();
     return p && (intro ? p->intro : p->outro).has_value();
   };
   toggle_ =
@@ -180,7 +183,7 @@ TitleCardPanel::TitleCardPanel(AppModel& model, bool intro, ColorPicker& colours
 }
 
 void TitleCardPanel::sync() {
-  const auto& p = model_.project.get();
+  const auto& p = model_.document().project.get();
   const auto card = p ? (intro_ ? p->intro : p->outro) : std::nullopt;
   toggle_->sync();
   rows_->setVisible(card.has_value());

@@ -8,6 +8,7 @@
 #include "app/Model/PlayheadTime.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/EditorSelection.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/AddedSpan.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ItemEdits.h"
@@ -57,19 +58,19 @@ namespace TextEdits {
 
 UUID add(AppModel& model, const EditorPreview& preview, TextInspectorState::AddKind kind,
          const std::string& text) {
-  const auto& project = model.project.get();
+  const auto& project = model.document().project.get();
   const double at = project ? PlayheadTime::timelineTime(*project, preview.time()) : 0;
   const AddedSpan span =
       AddedSpan::placed(at, TextInspectorState::kAddedDuration, project ? project->timeline.duration() : 0);
   Overlay overlay = TextInspectorState::newOverlay(kind, text, span.start, span.duration);
   const UUID id = overlay.id;
-  model.edit("Add Text", [&](DemoProject& p) { p.overlays.push_back(overlay); });
-  model.selection.set(EditorSelection::overlay(id));
+  model.document().edit("Add Text", [&](DemoProject& p) { p.overlays.push_back(overlay); });
+  model.document().selection.set(EditorSelection::overlay(id));
   return id;
 }
 
 void setColour(AppModel& model, const UUID& id, const RGBAColor& colour) {
-  model.edit("Text Colour", [&](DemoProject& p) {
+  model.document().edit("Text Colour", [&](DemoProject& p) {
     const auto found =
         std::find_if(p.overlays.begin(), p.overlays.end(), [&](const Overlay& o) { return o.id == id; });
     if (found != p.overlays.end()) found->color = colour;
@@ -77,15 +78,15 @@ void setColour(AppModel& model, const UUID& id, const RGBAColor& colour) {
 }
 
 void remove(AppModel& model, const UUID& id) {
-  model.edit("Delete Text", [&](DemoProject& p) {
+  model.document().edit("Delete Text", [&](DemoProject& p) {
     std::erase_if(p.overlays, [&](const Overlay& o) { return o.id == id; });
   });
-  model.selection.set(EditorSelection::none());
+  model.document().selection.set(EditorSelection::none());
 }
 
 void setCard(AppModel& model, bool intro, const std::optional<TitleCard>& card) {
-  model.edit(intro ? "Intro Card" : "Outro Card",
-             [&](DemoProject& p) { (intro ? p.intro : p.outro) = card; });
+  model.document().edit(intro ? "Intro Card" : "Outro Card",
+                        [&](DemoProject& p) { (intro ? p.intro : p.outro) = card; });
 }
 
 }  // namespace TextEdits
@@ -99,7 +100,7 @@ CustomBinding<double> positionAxis(AppModel& model, const Overlay& overlay, bool
   const UUID id = overlay.id;
   const double built = horizontal ? overlay.position.x : overlay.position.y;
   const auto now = [m, id, built, horizontal] {
-    const auto& p = m->project.get();
+    const auto& p = m->document().project.get();
     if (p)
       for (const Overlay& o : p->overlays)
         if (o.id == id) return horizontal ? o.position.x : o.position.y;
@@ -122,8 +123,8 @@ std::vector<InspectorRows::Row> editorRows(AppModel& model, const Overlay& overl
   namespace S = TextInspectorState;
   const auto item = [&](auto field) { return ItemBinding(model, overlay, field, ItemForm::text); };
   return {
-      Slider{"Start", valueOf<double>(item(&Overlay::start)), 0, S::startMaximum(model.project.get()),
-             S::startText},
+      Slider{"Start", valueOf<double>(item(&Overlay::start)), 0,
+             S::startMaximum(model.document().project.get()), S::startText},
       Slider{"Duration", valueOf<double>(item(&Overlay::duration)), 0.3, 15, S::durationText},
       Slider{"X", valueOf<double>(positionAxis(model, overlay, true)), 0, 1, S::percentText},
       Slider{"Y", valueOf<double>(positionAxis(model, overlay, false)), 0, 1, S::percentText},

@@ -21,6 +21,7 @@
 #include "app/Panels/PanelSymbol.h"
 #include "app/Panels/SubtitleSavePanel.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/TranscriptionJob.h"
 #include "core/Project/TranscriptEditing.h"
 
@@ -198,7 +199,7 @@ TranscriptInspector::TranscriptInspector(AppModel& model, EditorPreview& preview
   captions_ = new CaptionsPanel(model, colours, *savePanel);
   stack->addWidget(captions_);
 
-  project_ = model.project.subscribe([this](const auto&) { sync(); });
+  project_ = model.document().project.subscribe([this](const auto&) { sync(); });
   progressSub_ = model.transcription().transcriptionProgress.subscribe([this](const auto&) { sync(); });
   time_ = preview.observeTime([this](double) { syncCurrent(); });
   sync();
@@ -208,7 +209,7 @@ TranscriptInspector::~TranscriptInspector() = default;
 
 void TranscriptInspector::sync() {
   namespace S = TranscriptState;
-  const auto& project = model_.project.get();
+  const auto& project = model_.document().project.get();
   const bool hasTranscript = project && project->transcript;
   start_->setVisible(!hasTranscript);
   cleanup_->setVisible(hasTranscript);
@@ -276,7 +277,7 @@ void TranscriptInspector::syncHeader() {
 }
 
 void TranscriptInspector::syncCurrent() {
-  const auto& project = model_.project.get();
+  const auto& project = model_.document().project.get();
   const auto now = project ? TranscriptState::currentWordAtPlayhead(*project, words_, preview_.time())
                            : std::optional<std::size_t>{};
   if (now == current_) return;
@@ -296,7 +297,7 @@ void TranscriptInspector::tapWord(std::size_t index, TranscriptState::Modifiers 
   if (index >= words_.size()) return;
   TranscriptState::tap(state_, index, words_, modifiers);
   syncHeader();
-  if (const auto& project = model_.project.get())
+  if (const auto& project = model_.document().project.get())
     preview_.seek(TranscriptState::seekTarget(*project, words_[index]));
 }
 

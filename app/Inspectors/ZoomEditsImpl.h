@@ -3,13 +3,14 @@
 
 #include "app/Model/FiniteValue.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/ItemEdits.h"
 
 namespace vx::ZoomEdits {
 
 namespace zoom_edits_detail {
 inline const ZoomEvent* live(const AppModel& model, const UUID& id) {
-  const auto& project = model.project.get();
+  const auto& project = model.document().project.get();
   if (!project) return nullptr;
   for (const ZoomEvent& z : project->zoomEvents)
     if (z.id == id) return &z;
@@ -22,8 +23,9 @@ void setField(AppModel& model, const UUID& id, T ZoomEvent::*field, const T& val
   if (!FiniteValue::holds(value)) return;
   const ZoomEvent* zoom = zoom_edits_detail::live(model, id);
   if (!zoom || (*zoom).*field == value) return;
-  model.edit("Change Zoom",
-             [&](DemoProject& p) { ItemEdits::editZoom(p, id, [&](ZoomEvent& z) { z.*field = value; }); });
+  model.document().edit("Change Zoom", [&](DemoProject& p) {
+    ItemEdits::editZoom(p, id, [&](ZoomEvent& z) { z.*field = value; });
+  });
 }
 
 template <class T>

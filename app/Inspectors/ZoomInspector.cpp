@@ -19,6 +19,7 @@
 #include "app/Panels/PanelKit.h"
 #include "app/Panels/PanelSymbol.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -85,8 +86,8 @@ ZoomInspector::ZoomInspector(AppModel& model, EditorPreview& preview, QWidget* p
   listColumn_ = column;
   list_ = listContent;
   stack_->addWidget(new Panel(listContent, QStringLiteral("All zooms")));
-  project_ = model.project.subscribe([this](const auto&) { sync(); });
-  selection_ = model.selection.subscribe([this](const auto&) { sync(); });
+  project_ = model.document().project.subscribe([this](const auto&) { sync(); });
+  selection_ = model.document().selection.subscribe([this](const auto&) { sync(); });
   sync();
 }
 
@@ -95,7 +96,8 @@ LabeledSlider* ZoomInspector::slider(const QString& label) const {
 }
 
 void ZoomInspector::sync() {
-  const auto zoom = ZoomInspectorState::selectedZoom(model_.project.get(), model_.selection.get());
+  const auto zoom =
+      ZoomInspectorState::selectedZoom(model_.document().project.get(), model_.document().selection.get());
   std::optional<std::tuple<UUID, int, bool, bool>> key;
   if (zoom)
     key = std::make_tuple(zoom->id, static_cast<int>(zoom->style), zoom->followsCursor, zoom->isAutomatic);
@@ -120,8 +122,8 @@ void ZoomInspector::rebuildEditor() {
   syncs_.clear();
   centre_ = nullptr;
   delete_ = nullptr;
-  const auto& project = model_.project.get();
-  const auto zoom = S::selectedZoom(project, model_.selection.get());
+  const auto& project = model_.document().project.get();
+  const auto zoom = S::selectedZoom(project, model_.document().selection.get());
   const S::Editor view = S::editor(project ? &*project : nullptr, zoom);
   QVBoxLayout* column = nullptr;
   QWidget* content = InspectorLayout::contentColumn(12, &column);
@@ -179,8 +181,8 @@ void ZoomInspector::rebuildList() {
     r->deleteLater();
   }
   rows_.clear();
-  const auto& project = model_.project.get();
-  const auto rows = S::list(project, model_.selection.get());
+  const auto& project = model_.document().project.get();
+  const auto rows = S::list(project, model_.document().selection.get());
   if (rows.empty()) {
     auto* none = InspectorLayout::caption(qtText(S::kNoZoomsText), 11, Theme::textTertiary);
     listColumn_->addWidget(none);
@@ -190,8 +192,8 @@ void ZoomInspector::rebuildList() {
   for (const auto& r : rows) {
     const UUID id = r.id;
     auto* row = new ZoomListRow(r, [this, id] {
-      model_.selection.set(EditorSelection::zoom(id));
-      const auto& p = model_.project.get();
+      model_.document().selection.set(EditorSelection::zoom(id));
+      const auto& p = model_.document().project.get();
       if (!p) return;
       for (const ZoomEvent& z : p->zoomEvents)
         if (z.id == id) return preview_.seek(S::seekTarget(*p, z));

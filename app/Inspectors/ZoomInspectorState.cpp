@@ -6,6 +6,7 @@
 #include "app/Model/PlayheadTime.h"
 #include "app/Model/ZoomScaleText.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/ItemEdits.h"
 #include "core/Util/Easing.h"
 #include "core/Util/Timecode.h"
@@ -90,7 +91,7 @@ namespace ZoomEdits {
 namespace {
 
 void editZoom(AppModel& model, const UUID& id, const std::function<void(ZoomEvent&)>& change) {
-  model.edit("Change Zoom", [&](DemoProject& p) { ItemEdits::editZoom(p, id, change); });
+  model.document().edit("Change Zoom", [&](DemoProject& p) { ItemEdits::editZoom(p, id, change); });
 }
 
 void setCentre(AppModel& model, const UUID& id, double value, double UnitPoint2::*axis) {
@@ -112,7 +113,7 @@ void setKind(AppModel& model, const UUID& id, ZoomKind kind) {
 }
 
 void centreOnCursor(AppModel& model, const UUID& id) {
-  const auto& project = model.project.get();
+  const auto& project = model.document().project.get();
   const ZoomEvent* zoom = zoom_edits_detail::live(model, id);
   if (!project || !zoom) return;
   const double middle = zoom->start + zoom->duration * 0.5;
@@ -120,15 +121,16 @@ void centreOnCursor(AppModel& model, const UUID& id) {
   const std::optional<UnitPoint2> pointer = project->metadata.cursorPosition(source);
   if (!pointer) return;
   const UnitPoint2 at = *pointer;
-  model.edit("Centre Zoom",
-             [&](DemoProject& p) { ItemEdits::editZoom(p, id, [&](ZoomEvent& z) { z.center = at; }); });
+  model.document().edit("Centre Zoom", [&](DemoProject& p) {
+    ItemEdits::editZoom(p, id, [&](ZoomEvent& z) { z.center = at; });
+  });
 }
 
 void remove(AppModel& model, const UUID& id) {
-  model.edit("Delete Zoom", [&](DemoProject& p) {
+  model.document().edit("Delete Zoom", [&](DemoProject& p) {
     std::erase_if(p.zoomEvents, [&](const ZoomEvent& z) { return z.id == id; });
   });
-  model.selection.set(EditorSelection::none());
+  model.document().selection.set(EditorSelection::none());
 }
 
 std::vector<InspectorRows::Row> editorRows(AppModel& model, const ZoomEvent& drawn,

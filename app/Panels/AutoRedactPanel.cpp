@@ -20,6 +20,7 @@
 #include "app/Model/SelectableRow.h"
 #include "app/Panels/FoundRow.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/SensitiveScanJob.h"
 
 namespace vx {
@@ -34,7 +35,7 @@ constexpr std::size_t kRowsPerBlock = 24;
 constexpr int kFoundSpacing = 2;
 
 std::optional<UUID> selectedRedaction(const AppModel& model) {
-  const auto& s = model.selection.get();
+  const auto& s = model.document().selection.get();
   return s.kind() == EditorSelection::Kind::redaction ? s.id() : std::nullopt;
 }
 
@@ -94,7 +95,7 @@ AutoRedactPanel::AutoRedactPanel(AppModel& model, EditorPreview& preview, QWidge
     auto* t =
         new Toggle2(qtText(kind.label), kind.subtitle ? std::optional(qtText(*kind.subtitle)) : std::nullopt,
                     {[m, k] {
-                       const auto& p = m->project.get();
+                       const auto& p = m->document().project.get();
                        return p && p->redactionSettings.kinds.contains(k);
                      },
                      [m, k](const bool& on) { AutoRedactEdits::setKind(*m, k, on); }});
@@ -113,7 +114,7 @@ AutoRedactPanel::AutoRedactPanel(AppModel& model, EditorPreview& preview, QWidge
       QStringLiteral("QLineEdit{background:%1;color:%2;border:1px solid %3;border-radius:5px;"
                      "padding:3px 6px}")
           .arg(Theme::surfaceRaised.name(), Theme::text.name(), Theme::strokeStrong.name(QColor::HexArgb)));
-  if (const auto& p = model.project.get())
+  if (const auto& p = model.document().project.get())
     words_->setText(qtText(S::joinCustomWords(p->redactionSettings.customWords)));
   connect(words_, &QLineEdit::returnPressed, this, [this] { commitCustomWords(); });
   wordsBlock->addWidget(words_);
@@ -125,7 +126,7 @@ AutoRedactPanel::AutoRedactPanel(AppModel& model, EditorPreview& preview, QWidge
   blur_ = new Toggle2(QStringLiteral("Cover with blur"),
                       QStringLiteral("Instead of a fill that matches the surroundings"),
                       {[m] {
-                         const auto& p = m->project.get();
+                         const auto& p = m->document().project.get();
                          return p && p->redactionSettings.prefersBlur;
                        },
                        [m](const bool& on) { AutoRedactEdits::setPrefersBlur(*m, on); }});
@@ -134,8 +135,8 @@ AutoRedactPanel::AutoRedactPanel(AppModel& model, EditorPreview& preview, QWidge
   stack_->addWidget(new Panel(content, QStringLiteral("Find sensitive info")));
 
   const auto resync = [this](const auto&) { sync(); };
-  subscriptions_.push_back(model.project.subscribe(resync));
-  subscriptions_.push_back(model.selection.subscribe(resync));
+  subscriptions_.push_back(model.document().project.subscribe(resync));
+  subscriptions_.push_back(model.document().selection.subscribe(resync));
   subscriptions_.push_back(model.sensitiveScan().redactionProgress.subscribe(resync));
   sync();
 }
@@ -148,7 +149,7 @@ void AutoRedactPanel::commitCustomWords() {
 
 void AutoRedactPanel::sync() {
   namespace S = AutoRedactPanelState;
-  const auto& project = model_.project.get();
+  const auto& project = model_.document().project.get();
   const auto& progress = model_.sensitiveScan().redactionProgress.get();
   scan_->setText(qtText(S::scanButtonTitle(project)));
   scan_->setEnabled(project.has_value());
@@ -235,7 +236,7 @@ void AutoRedactPanel::showFound(const std::vector<AutoRedactPanelState::Row>& ro
     }
     auto* row = new FoundRow(
         [this](const AutoRedactPanelState::Row& r) {
-          model_.selection.set(EditorSelection::redaction(r.id));
+          model_.document().selection.set(EditorSelection::redaction(r.id));
           if (r.seekTo) preview_.seek(*r.seekTo);
         },
         [this](const AutoRedactPanelState::Row& r) {

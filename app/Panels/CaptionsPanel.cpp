@@ -17,6 +17,7 @@
 #include "app/Panels/PanelKit.h"
 #include "app/Panels/SubtitleSavePanel.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 
 namespace vx {
@@ -49,7 +50,7 @@ CaptionsPanel::CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSave
   const auto well = [&](RGBAColor CaptionTrack::*field) {
     auto* w =
         new ColorWell({[&model, field] {
-                         const auto& p = model.project.get();
+                         const auto& p = model.document().project.get();
                          return qColor(p ? p->captions.*field : CaptionTrack{}.*field);
                        },
                        [&model, field](const QColor& c) {
@@ -78,12 +79,12 @@ CaptionsPanel::CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSave
   column->addWidget(PanelKit::holder(foot));
 
   outer->addWidget(new Panel(content, QStringLiteral("Captions")));
-  project_ = model.project.subscribe([this](const auto&) { sync(); });
+  project_ = model.document().project.subscribe([this](const auto&) { sync(); });
   sync();
 }
 
 void CaptionsPanel::sync() {
-  const auto view = CaptionsPanelState::make(model_.project.get());
+  const auto view = CaptionsPanelState::make(model_.document().project.get());
   transcript_->setVisible(view.showsTranscriptButton);
   transcript_->setText(qtText(view.transcriptButton));
   narration_->setVisible(view.showsNarrationButton);
@@ -96,8 +97,8 @@ void CaptionsPanel::sync() {
 }
 
 void CaptionsPanel::exportSRT() {
-  const auto chosen =
-      savePanel_.choose(window(), qtText(CaptionsPanelState::proposedFileName(model_.project.get())));
+  const auto chosen = savePanel_.choose(
+      window(), qtText(CaptionsPanelState::proposedFileName(model_.document().project.get())));
   if (!chosen) return;
   model_.exporting().exportSubtitles(*chosen);
 }

@@ -4,6 +4,7 @@
 
 #include "app/Model/FiniteValue.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Util/FileNameLength.h"
 
 namespace vx::CaptionsPanelState {
@@ -15,7 +16,7 @@ template <class T>
 InspectorRows::Value<T> captionField(AppModel& model, T CaptionTrack::*field) {
   AppModel* m = &model;
   return {[m, field] {
-            const auto& p = m->project.get();
+            const auto& p = m->document().project.get();
             return p ? p->captions.*field : CaptionTrack{}.*field;
           },
           [m, field](const T& v) {
@@ -52,7 +53,7 @@ std::string proposedFileName(const std::optional<DemoProject>& project) {
 }
 
 void rebuildFromNarration(AppModel& model) {
-  model.edit("Rebuild Captions", [](DemoProject& p) {
+  model.document().edit("Rebuild Captions", [](DemoProject& p) {
     if (!p.voiceover) return;
     std::vector<CaptionCue> cues;
     for (const VoiceoverSegment& s : p.voiceover->segments) {
@@ -65,7 +66,7 @@ void rebuildFromNarration(AppModel& model) {
 }
 
 void setBackground(AppModel& model, bool on) {
-  model.edit("Caption Background", [on](DemoProject& p) {
+  model.document().edit("Caption Background", [on](DemoProject& p) {
     p.captions.backgroundColor =
         on ? std::optional<RGBAColor>(CaptionTrack::kDefaultPlateColor) : std::nullopt;
   });
@@ -73,12 +74,12 @@ void setBackground(AppModel& model, bool on) {
 
 void changeTrack(AppModel& model, const std::string& label,
                  const std::function<void(CaptionTrack&)>& change) {
-  const auto& project = model.project.get();
+  const auto& project = model.document().project.get();
   if (!project) return;
   CaptionTrack changed = project->captions;
   change(changed);
   if (changed == project->captions) return;
-  model.edit(label, [&](DemoProject& d) { d.captions = changed; });
+  model.document().edit(label, [&](DemoProject& d) { d.captions = changed; });
 }
 
 std::vector<InspectorRows::Row> fontRows(AppModel& model) {
@@ -95,7 +96,7 @@ std::vector<InspectorRows::Row> motionRows(AppModel& model) {
   using namespace InspectorRows;
   AppModel* m = &model;
   const Value<double> position{[m] {
-                                 const auto& p = m->project.get();
+                                 const auto& p = m->document().project.get();
                                  return p ? p->captions.position.y : CaptionTrack{}.position.y;
                                },
                                [m](const double& y) {
@@ -115,7 +116,7 @@ InspectorRows::Row backgroundRow(AppModel& model) {
   return InspectorRows::Toggle{std::string(kBackground),
                                std::nullopt,
                                {[m] {
-                                  const auto& p = m->project.get();
+                                  const auto& p = m->document().project.get();
                                   return (p ? p->captions : CaptionTrack{}).backgroundColor.has_value();
                                 },
                                 [m](const bool& on) { setBackground(*m, on); }}};

@@ -15,6 +15,7 @@
 #include "app/Panels/PanelSymbol.h"
 #include "app/Panels/SpeedUpTypingPanel.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -101,7 +102,7 @@ MagicPanel::MagicPanel(AppModel& model, QWidget* parent)
   silence_ = new Panel(silenceContent, QStringLiteral("Silence"));
   stack->addWidget(silence_);
 
-  project_ = model.project.subscribe([this](const auto&) { sync(); });
+  project_ = model.document().project.subscribe([this](const auto&) { sync(); });
   report_ = model.lastReport.subscribe([this](const auto&) { sync(); });
   sync();
 }
@@ -115,7 +116,7 @@ void MagicPanel::setShowsOptions(bool shows) {
 
 void MagicPanel::sync() {
   namespace S = MagicPanelState;
-  const auto view = S::make(model_.project.get(), model_.lastReport.get());
+  const auto view = S::make(model_.document().project.get(), model_.lastReport.get());
   for (std::size_t i = 0; i < switches_.size(); ++i) {
     switches_[i]->sync();
     switches_[i]->setEnabled(S::switchEnabled(S::switches()[i], *settings_));

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/RippleEditing.h"
 
 namespace vx::MagicPanelState {
@@ -79,7 +80,7 @@ View make(const std::optional<DemoProject>& project, const std::optional<Directo
 }
 
 void removeSilence(AppModel& model) {
-  model.edit("Remove Silence", [](DemoProject& p) { RippleEditing::removeAllSilence(p); });
+  model.document().edit("Remove Silence", [](DemoProject& p) { RippleEditing::removeAllSilence(p); });
 }
 
 }  // namespace vx::MagicPanelState

@@ -10,6 +10,7 @@
 #include "app/Panels/PanelKit.h"
 #include "app/Panels/SpeedUpTypingState.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/TypingSpeedUp.h"
 
 namespace vx {
@@ -35,12 +36,12 @@ SpeedUpTypingPanel::SpeedUpTypingPanel(AppModel& model, QWidget* parent)
   empty_ = InspectorLayout::caption({}, 11, Theme::textSecondary);
   column->addWidget(empty_);
   outer->addWidget(new Panel(content, QStringLiteral("Speed up typing")));
-  project_ = model.project.subscribe([this](const auto&) { sync(); });
+  project_ = model.document().project.subscribe([this](const auto&) { sync(); });
   sync();
 }
 
 void SpeedUpTypingPanel::sync() {
-  const auto& project = model_.project.get();
+  const auto& project = model_.document().project.get();
   const auto view = SpeedUpTypingState::make(project);
   const bool any = !view.stretches.empty();
   count_->setVisible(any);

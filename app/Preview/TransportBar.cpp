@@ -8,6 +8,7 @@
 #include "app/DesignSystem/Theme.h"
 #include "app/Preview/PreviewController.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -58,7 +59,7 @@ TransportBar::TransportBar(AppModel& model, PreviewController& controller, QWidg
   connect(end_, &QAbstractButton::clicked, this, [this] { controller_.seek(state_.goToEndTime); });
   subscriptions_.push_back(controller_.observeTime([this](double) { refresh(); }));
   subscriptions_.push_back(controller_.observeIsPlaying([this](bool) { refresh(); }));
-  subscriptions_.push_back(model_.project.subscribe([this](const auto&) { refresh(); }));
+  subscriptions_.push_back(model_.document().project.subscribe([this](const auto&) { refresh(); }));
   refresh();
 }
 
@@ -67,11 +68,11 @@ void TransportBar::togglePlayback() {
     controller_.pause();
   else
     controller_.play();
-  model_.isPlaying.set(controller_.isPlaying());
+  model_.document().isPlaying.set(controller_.isPlaying());
 }
 
 void TransportBar::refresh() {
-  const auto& project = model_.project.get();
+  const auto& project = model_.document().project.get();
   TransportBarState state = transportBarState(project ? &*project : nullptr, controller_.time(), controller_.isPlaying());
   if (state == state_ && !time_->text().isEmpty()) return;
   state_ = std::move(state);

@@ -15,6 +15,7 @@
 #include "app/Shell/QuitDecision.h"
 #include "app/Shell/WindowRaising.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/RecordingRoad.h"
 
@@ -185,7 +186,7 @@ void AppDelegate::proceedAfterQuestion() {
       return finishQuit();
     case QuitDecision::Step::flushThenQuit:
       model_.projectFiles().flushPendingSave([this] {
-        if (QuitDecision::quitsAfterFlush(*model_.isDirty)) return finishQuit();
+        if (QuitDecision::quitsAfterFlush(*model_.document().isDirty)) return finishQuit();
         // The write failed: quitting now would lose the changes, so the quit waits for an answer.
         const QString reason = QString::fromStdString(model_.errorMessage->value_or(std::string()));
         model_.errorMessage.set(std::nullopt);

@@ -4,6 +4,7 @@
 
 #include "JobFakes.h"
 #include "appmodel/CameraDirectorJob.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Director/CameraDirector/BeatLabeling.h"
 
 namespace vx {
@@ -132,12 +133,12 @@ TEST_F(AppModelCameraDirection, RunsTheMissingAnalysesInStagesAndAppliesThemAsOn
   EXPECT_EQ(labeler->calls.load(), 1);
   EXPECT_FALSE(m.cameraDirector().cameraDirectorStage.get());
   EXPECT_FALSE(m.cameraDirector().cameraDirectorProgress.get());
-  const DemoProject& p = *m.project.get();
+  const DemoProject& p = *m.document().project.get();
   ASSERT_TRUE(p.transcript);
   EXPECT_EQ(p.transcript->words.size(), 24u);
   EXPECT_EQ(p.cameraFaces.get(), facesWithYaw());
   EXPECT_EQ(p.screenSceneChanges, std::vector<double>{}) << "an empty list is kept, so the next run skips it";
-  EXPECT_EQ(m.undoStack->size(), 1u);
+  EXPECT_EQ(m.document().undoStack->size(), 1u);
   ASSERT_TRUE(m.cameraDirector().lastCameraDirection.get());
   EXPECT_TRUE(m.cameraDirector().lastCameraDirection.get()->usedOnDeviceAI);
   EXPECT_TRUE(m.cameraDirector().lastCameraDirection.get()->notes.empty());
@@ -154,15 +155,15 @@ TEST_F(AppModelCameraDirection, RunsTheMissingAnalysesInStagesAndAppliesThemAsOn
 TEST_F(AppModelCameraDirection, ACancelledJobChangesAndReportsNothing) {
   AppModel& m = makeDirector(analysers());
   openDocument(unanalysed());
-  const DemoProject before = *m.project.get();
+  const DemoProject before = *m.document().project.get();
   m.cameraDirector().directCamera();
   ASSERT_TRUE(entered(gate));
   m.cameraDirector().cameraDirectorTask.get()->cancel();
   ASSERT_TRUE(finished());
 
   EXPECT_EQ(analyses.load(), 1) << "no stage starts after the cancel";
-  EXPECT_EQ(*m.project.get(), before);
-  EXPECT_TRUE(m.undoStack->empty());
+  EXPECT_EQ(*m.document().project.get(), before);
+  EXPECT_TRUE(m.document().undoStack->empty());
   EXPECT_FALSE(m.cameraDirector().lastCameraDirection.get());
   EXPECT_FALSE(m.notice.get());
   EXPECT_FALSE(m.errorMessage.get());
@@ -225,24 +226,25 @@ TEST_F(AppModelCameraDirection, FailingAnalysesAndModelBecomeNotesAndTheDirector
                                       "on-device AI didn't answer"}));
   EXPECT_FALSE(m.cameraDirector().lastCameraDirection.get()->usedOnDeviceAI);
   EXPECT_FALSE(m.errorMessage.get()) << "no analysis error reaches the user";
-  EXPECT_FALSE(m.project->value().transcript);
-  EXPECT_EQ(m.project->value().cameraFaces.size(), 1u) << "faces without a reading stay for the next run";
-  EXPECT_FALSE(m.project->value().screenSceneChanges);
+  EXPECT_FALSE(m.document().project->value().transcript);
+  EXPECT_EQ(m.document().project->value().cameraFaces.size(), 1u)
+      << "faces without a reading stay for the next run";
+  EXPECT_FALSE(m.document().project->value().screenSceneChanges);
 }
 
 TEST_F(AppModelCameraDirection, AProjectSwitchedDuringTheJobStaysAsItWas) {
   AppModel& m = makeDirector(analysers());
   openDocument(unanalysed("First"));
-  const std::filesystem::path first = m.package->value().url;
+  const std::filesystem::path first = m.document().package->value().url;
   m.cameraDirector().directCamera();
   ASSERT_TRUE(entered(gate));
   openDocument(analysed(true, "Second"));
-  const DemoProject second = *m.project.get();
+  const DemoProject second = *m.document().project.get();
   gate.open();
   ASSERT_TRUE(finished());
 
-  EXPECT_EQ(*m.project.get(), second);
-  EXPECT_TRUE(m.undoStack->empty());
+  EXPECT_EQ(*m.document().project.get(), second);
+  EXPECT_TRUE(m.document().undoStack->empty());
   EXPECT_FALSE(m.cameraDirector().lastCameraDirection.get());
   EXPECT_FALSE(m.notice.get());
   EXPECT_FALSE(m.cameraDirector().cameraDirectorStage.get());

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "XvfbRecordingSession.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/RecordingRoad.h"
 #include "platform/dispatch/ThreadPriority.h"
@@ -106,13 +107,13 @@ TEST(AppModelExportPriorityXvfbTest, AnExportRunsAtTheBackgroundPriorityBesideAR
     s.mode = DemoMode::website;
   });
   ASSERT_TRUE(session.record(3s)) << m.errorMessage.get().value_or("");
-  ASSERT_TRUE(m.project.get() && m.package.get());
+  ASSERT_TRUE(m.document().project.get() && m.document().package.get());
 
   const int base = ThreadPriority::callingThreadNice();
   // Run at a nice value this high, the recording's utility threads would reach the export's.
   if (base + ThreadPriority::kBackgroundSteps > 19) GTEST_SKIP() << "the tests run at nice " << base;
   const int background = base + ThreadPriority::kBackgroundSteps;
-  ExportSettings settings = m.project->value().export_;
+  ExportSettings settings = m.document().project->value().export_;
   settings.size = Size2{640, 360};
   settings.fps = 30;
   settings.container = ExportContainer::mp4;

@@ -5,6 +5,7 @@
 
 #include "AppModelFixtures.h"
 #include "JobFakes.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/SensitiveScanJob.h"
@@ -65,7 +66,7 @@ class AppModelScan : public JobsFixture {
 TEST_F(AppModelScan, MergesTheCoversWithTheFixedOptionsAsOneUndoStep) {
   AppModel& m = makeJobModel(scanner());
   openDocument(scannedBefore());
-  const DemoProject before = *m.project.get();
+  const DemoProject before = *m.document().project.get();
   m.sensitiveScan().scanForSensitiveInfo();
   EXPECT_EQ(m.sensitiveScan().redactionProgress.get(), 0.0);
   ASSERT_TRUE(entered(gate));
@@ -79,27 +80,27 @@ TEST_F(AppModelScan, MergesTheCoversWithTheFixedOptionsAsOneUndoStep) {
   EXPECT_EQ(key, std::vector<std::uint8_t>(32, 7));
   EXPECT_FALSE(m.sensitiveScan().redactionProgress.get());
   std::vector<std::string> labels;
-  for (const RedactionTrack& t : m.project->value().redactions) labels.push_back(t.label);
+  for (const RedactionTrack& t : m.document().project->value().redactions) labels.push_back(t.label);
   std::sort(labels.begin(), labels.end());
   EXPECT_EQ(labels, (std::vector<std::string>{"found", "hand-made"}));
-  EXPECT_TRUE(m.project->value().redactionScan);
-  ASSERT_EQ(m.undoStack->size(), 1u);
-  m.undo();
-  EXPECT_EQ(*m.project.get(), before);
+  EXPECT_TRUE(m.document().project->value().redactionScan);
+  ASSERT_EQ(m.document().undoStack->size(), 1u);
+  m.document().undo();
+  EXPECT_EQ(*m.document().project.get(), before);
 }
 
 TEST_F(AppModelScan, ACancelledScanChangesAndReportsNothing) {
   AppModel& m = makeJobModel(scanner());
   openDocument(scannedBefore());
-  const DemoProject before = *m.project.get();
+  const DemoProject before = *m.document().project.get();
   m.sensitiveScan().scanForSensitiveInfo();
   ASSERT_TRUE(entered(gate));
   m.sensitiveScan().redactionTask.get()->cancel();
   ASSERT_TRUE(until([&] { return !m.sensitiveScan().redactionTask.get(); }));
   EXPECT_FALSE(m.sensitiveScan().redactionProgress.get());
   EXPECT_FALSE(m.errorMessage.get());
-  EXPECT_EQ(*m.project.get(), before);
-  EXPECT_TRUE(m.undoStack->empty());
+  EXPECT_EQ(*m.document().project.get(), before);
+  EXPECT_TRUE(m.document().undoStack->empty());
 }
 
 TEST_F(AppModelScan, AFailureIsReportedAndAProjectSwitchDropsTheResult) {
@@ -110,7 +111,7 @@ TEST_F(AppModelScan, AFailureIsReportedAndAProjectSwitchDropsTheResult) {
   m.sensitiveScan().scanForSensitiveInfo();
   ASSERT_TRUE(until([&] { return !m.sensitiveScan().redactionTask.get(); }));
   EXPECT_EQ(m.errorMessage.get(), "Couldn't scan the recording: The text recogniser could not start.");
-  EXPECT_EQ(m.project->value().redactions.size(), 2u);
+  EXPECT_EQ(m.document().project->value().redactions.size(), 2u);
 
   failure.reset();
   AppModel& n = makeJobModel(scanner(&laterGate));
@@ -118,10 +119,10 @@ TEST_F(AppModelScan, AFailureIsReportedAndAProjectSwitchDropsTheResult) {
   n.sensitiveScan().scanForSensitiveInfo();
   ASSERT_TRUE(entered(laterGate));
   openDocument(smallProject("Other"));
-  const DemoProject other = *n.project.get();
+  const DemoProject other = *n.document().project.get();
   laterGate.open();
   ASSERT_TRUE(until([&] { return !n.sensitiveScan().redactionTask.get(); }));
-  EXPECT_EQ(*n.project.get(), other);
+  EXPECT_EQ(*n.document().project.get(), other);
   EXPECT_FALSE(n.errorMessage.get());
 }
 
@@ -199,10 +200,10 @@ TEST_F(AppModelTranscription, ReplacesTheTranscriptWholeAsOneUndoStepInTheUsersL
   EXPECT_EQ(gate.entered(), 1);
   EXPECT_EQ(locale, "de_DE");
   EXPECT_FALSE(m.transcription().transcriptionProgress.get());
-  ASSERT_TRUE(m.project->value().transcript);
-  EXPECT_EQ(m.project->value().transcript->words.front().text, "new");
-  m.undo();
-  EXPECT_EQ(m.project->value().transcript->words.front().text, "edited by hand");
+  ASSERT_TRUE(m.document().project->value().transcript);
+  EXPECT_EQ(m.document().project->value().transcript->words.front().text, "new");
+  m.document().undo();
+  EXPECT_EQ(m.document().project->value().transcript->words.front().text, "edited by hand");
 }
 
 TEST_F(AppModelTranscription, SilenceFailuresAndMissingMicrophonesChangeNothing) {
@@ -219,13 +220,13 @@ TEST_F(AppModelTranscription, SilenceFailuresAndMissingMicrophonesChangeNothing)
   EXPECT_FALSE(m.errorMessage.get()) << "no speech is no error";
   EXPECT_EQ(m.notice.get(), (Notice{"No speech was found",
                                     "The microphone recording has no words to turn into a transcript."}));
-  EXPECT_FALSE(m.project->value().transcript);
+  EXPECT_FALSE(m.document().project->value().transcript);
 
   failure = JobFailure("Speech recognition is not available for de_DE.");
   m.transcription().transcribe();
   ASSERT_TRUE(until([&] { return !m.transcription().transcriptionTask.get(); }));
   EXPECT_EQ(m.errorMessage.get(), "Speech recognition is not available for de_DE.");
-  EXPECT_TRUE(m.undoStack->empty());
+  EXPECT_TRUE(m.document().undoStack->empty());
 }
 
 TEST_F(AppModelTranscription, TheCallerHearsOnceHowItEndedInTheLocaleItAskedFor) {
@@ -266,7 +267,7 @@ TEST_F(AppModelTranscription, AProjectSwitchedDuringTheJobGetsNoTranscriptAndNoM
   openDocument(withMicrophone("Second"));
   gate.open();
   ASSERT_TRUE(until([&] { return !m.transcription().transcriptionTask.get(); }));
-  EXPECT_FALSE(m.project->value().transcript);
+  EXPECT_FALSE(m.document().project->value().transcript);
   EXPECT_FALSE(m.errorMessage.get());
   EXPECT_FALSE(m.transcription().transcriptionProgress.get());
 }
@@ -280,8 +281,8 @@ TEST_F(AppModelTranscription, AProjectClosedDuringTheJobStaysClosedAndHearsNothi
   m.projectFiles().discardProject();
   gate.open();
   ASSERT_TRUE(until([&] { return !m.transcription().transcriptionTask.get(); }));
-  EXPECT_FALSE(m.project.get());
-  EXPECT_FALSE(m.isDirty.get());
+  EXPECT_FALSE(m.document().project.get());
+  EXPECT_FALSE(m.document().isDirty.get());
   EXPECT_FALSE(m.errorMessage.get());
 }
 
@@ -298,7 +299,7 @@ TEST_F(AppModelTranscription, SubtitlesThatCannotBeWrittenSayWhy) {
   m.exporting().exportSubtitles(empty);
   ASSERT_TRUE(std::filesystem::exists(empty));
   EXPECT_EQ(std::filesystem::file_size(empty), 0u) << "no cues, an empty file";
-  EXPECT_FALSE(m.isDirty.get());
+  EXPECT_FALSE(m.document().isDirty.get());
 }
 
 // --- Export ---
@@ -331,7 +332,7 @@ class AppModelExport : public JobsFixture {
 TEST_F(AppModelExport, WritesWithTheGivenSettingsRefusesASecondAndNeverFloodsTheMainQueue) {
   AppModel& m = makeJobModel(exporter());
   openDocument(smallProject("Export"));
-  const DemoProject before = *m.project.get();
+  const DemoProject before = *m.document().project.get();
   m.exporting().exportedURL.set(root / "earlier.mp4");
   ExportSettings settings;
   settings.fps = 24;
@@ -358,8 +359,8 @@ TEST_F(AppModelExport, WritesWithTheGivenSettingsRefusesASecondAndNeverFloodsThe
   EXPECT_EQ(m.exporting().exportedURL.get(), root / "out.mp4");
   EXPECT_FALSE(m.exporting().exportProgress.get());
   EXPECT_FALSE(m.exporting().isExporting.get());
-  EXPECT_EQ(*m.project.get(), before) << "the project keeps its own settings";
-  EXPECT_FALSE(m.isDirty.get());
+  EXPECT_EQ(*m.document().project.get(), before) << "the project keeps its own settings";
+  EXPECT_FALSE(m.document().isDirty.get());
 }
 
 TEST_F(AppModelExport, AFailureLeavesNoURLAndTheExportersText) {
@@ -544,13 +545,13 @@ TEST_F(AppModelVoiceover, AServiceVoiceNeedsAKeyASystemVoiceDoesNot) {
   EXPECT_EQ(generations.load(), 1);
   EXPECT_FALSE(m.voiceover().voiceoverProgress.get());
   EXPECT_FALSE(m.errorMessage.get());
-  ASSERT_TRUE(m.project->value().voiceover);
-  EXPECT_EQ(m.project->value().voiceover->segments.front().audioAsset, "voiceover-line.caf");
-  EXPECT_FALSE(m.project->value().captions.cues.empty());
-  ASSERT_EQ(m.undoStack->size(), 1u);
-  m.undo();
-  EXPECT_FALSE(m.project->value().voiceover);
-  EXPECT_TRUE(m.project->value().captions.cues.empty());
+  ASSERT_TRUE(m.document().project->value().voiceover);
+  EXPECT_EQ(m.document().project->value().voiceover->segments.front().audioAsset, "voiceover-line.caf");
+  EXPECT_FALSE(m.document().project->value().captions.cues.empty());
+  ASSERT_EQ(m.document().undoStack->size(), 1u);
+  m.document().undo();
+  EXPECT_FALSE(m.document().project->value().voiceover);
+  EXPECT_TRUE(m.document().project->value().captions.cues.empty());
 }
 
 TEST_F(AppModelVoiceover, AProjectSwitchedDuringGenerationKeepsItsVoiceover) {
@@ -563,7 +564,7 @@ TEST_F(AppModelVoiceover, AProjectSwitchedDuringGenerationKeepsItsVoiceover) {
   gate.open();
   ASSERT_TRUE(until([&] { return done.has_value(); }));
   EXPECT_EQ(done, VoiceoverOutcome::dropped);
-  EXPECT_FALSE(m.project->value().voiceover);
+  EXPECT_FALSE(m.document().project->value().voiceover);
   EXPECT_FALSE(m.errorMessage.get());
   EXPECT_FALSE(m.voiceover().voiceoverProgress.get());
 }

@@ -23,6 +23,7 @@
 #include "PrivacyRoadPictures.h"
 #include "PrivacyRoadScene.h"
 #include "XvfbRecordingSession.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/RecordingRoad.h"
 #include "appmodel/SensitiveScanJob.h"
@@ -177,8 +178,9 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   });
   const PrivacyRoadScene scene;
   ASSERT_TRUE(recordScene(session, scene)) << m.errorMessage.get().value_or("");
-  ASSERT_TRUE(m.project.get() && m.package.get());
-  ASSERT_EQ(m.project->value().sourceSize, (Size2{PrivacyRoadScene::kWidth, PrivacyRoadScene::kHeight}));
+  ASSERT_TRUE(m.document().project.get() && m.document().package.get());
+  ASSERT_EQ(m.document().project->value().sourceSize,
+            (Size2{PrivacyRoadScene::kWidth, PrivacyRoadScene::kHeight}));
 
   // The model's scan job with its defaults.
   m.sensitiveScan().scanForSensitiveInfo();
@@ -187,9 +189,9 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
 
   // The picture plain, so that a frame of the export is the recording's frame pixel for pixel.
   testing::showPicturePlain(m);
-  const DemoProject project = m.project->value();
+  const DemoProject project = m.document().project->value();
   const std::string asset = project.timeline.clips.front().asset;
-  const fs::path recording = m.package->value().assetURL(asset);
+  const fs::path recording = m.document().package->value().assetURL(asset);
 
   // The items: three keys and a password, two e-mails, a card and a phone number, each counted once.
   EXPECT_EQ(ProjectRedactions::redactionSummary(project),
@@ -416,7 +418,8 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   for (const auto& [name, at] : hiddenTexts)
     ADD_FAILURE() << "\"" << name << "\" is hidden in " << at.size() << " exported frames from frame "
                   << at.front() << describe(project.redactions);
-  if (HasFailure()) std::cerr << "What the scan saw:" << scanDetails(project, m.package->value()) << "\n";
+  if (HasFailure())
+    std::cerr << "What the scan saw:" << scanDetails(project, m.document().package->value()) << "\n";
 }
 
 }  // namespace

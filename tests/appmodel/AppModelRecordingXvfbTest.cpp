@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "XvfbRecordingSession.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/RecordingRoad.h"
 #include "platform/camera/TestPatternCamera.h"
 
@@ -42,15 +43,15 @@ TEST(AppModelRecordingXvfbTest, BeginRecordStopGivesASavedPolishedProject) {
   EXPECT_EQ(m.route.get(), Route::editor);
   EXPECT_TRUE(m.showsReadySheet.get());
   EXPECT_FALSE(fs::exists(working));
-  ASSERT_TRUE(m.project.get() && m.package.get() && m.lastReport.get());
-  const ProjectPackage package = m.package->value();
+  ASSERT_TRUE(m.document().project.get() && m.document().package.get() && m.lastReport.get());
+  const ProjectPackage package = m.document().package->value();
   EXPECT_EQ(package.url.parent_path(), home.staging());
 
   // The document on disk is the open one (the save stamps only its own copy's date; dates are
   // stored to the millisecond).
   auto stored = package.load();
   ASSERT_TRUE(stored) << stored.error().message();
-  DemoProject expected = m.project->value();
+  DemoProject expected = m.document().project->value();
   expected.modifiedAt = stored->modifiedAt;
   EXPECT_EQ(ProjectPackage::encode(*stored), ProjectPackage::encode(expected));
 

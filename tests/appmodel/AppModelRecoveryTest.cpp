@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordingRoadFixture.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/RecordingRecovery.h"
 #include "appmodel/RecordingRoad.h"
 
@@ -46,9 +47,9 @@ TEST_F(AppModelRecoveryTest, AFolderWithAMarkerAndTwoSegmentsBecomesTheOpenProje
   EXPECT_EQ(ready, 1);
   EXPECT_TRUE(m.recordingRoad().recoverable->empty());
   EXPECT_FALSE(fs::exists(folder));
-  ASSERT_TRUE(m.project.get() && m.package.get());
-  EXPECT_TRUE(m.isUnsaved.get());
-  const DemoProject& p = m.project->value();
+  ASSERT_TRUE(m.document().project.get() && m.document().package.get());
+  EXPECT_TRUE(m.document().isUnsaved.get());
+  const DemoProject& p = m.document().project->value();
   EXPECT_EQ(p.mode, DemoMode::terminal);
   EXPECT_EQ(p.sourceSize, (Size2{320, 180}));
   EXPECT_DOUBLE_EQ(p.timeline.duration(), 2.5);
@@ -58,7 +59,7 @@ TEST_F(AppModelRecoveryTest, AFolderWithAMarkerAndTwoSegmentsBecomesTheOpenProje
   for (const auto& entry : fs::directory_iterator(home.staging()))
     packages += entry.path().extension() == ".recproj";
   EXPECT_EQ(packages, 1u);
-  const auto movie = testing::probeMovie(m.package->value().assetURL("recording.mov"));
+  const auto movie = testing::probeMovie(m.document().package->value().assetURL("recording.mov"));
   ASSERT_TRUE(movie);
   EXPECT_NEAR(movie->duration, 2.5, 0.2);
 }
@@ -71,8 +72,8 @@ TEST_F(AppModelRecoveryTest, ARecoveredRecordingKeepsItsSystemAudio) {
   testing::makeScreenMovieWithSound(folder / "segment-001.mov", 1);
   AppModel& m = recoverTheOnlyOffer();
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
-  ASSERT_TRUE(m.project.get());
-  const DemoProject& p = m.project->value();
+  ASSERT_TRUE(m.document().project.get());
+  const DemoProject& p = m.document().project->value();
   const AudioTrack* system = p.audioTrack(AudioRole::system);
   ASSERT_TRUE(system);
   EXPECT_DOUBLE_EQ(system->gain, 0.7);
@@ -88,8 +89,8 @@ TEST_F(AppModelRecoveryTest, ASegmentThatIsNoMovieIsLeftOutAndNamed) {
   testing::writeText(folder / "segment-001.mov", "#EXTM3U\n" + std::string(2000, '#') + "\n#EXT-X-ENDLIST\n");
   AppModel& m = recoverTheOnlyOffer();
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
-  ASSERT_TRUE(m.project.get());
-  EXPECT_NEAR(m.project->value().timeline.duration(), 1, 0.05);
+  ASSERT_TRUE(m.document().project.get());
+  EXPECT_NEAR(m.document().project->value().timeline.duration(), 1, 0.05);
   ASSERT_TRUE(m.notice.get());
   EXPECT_EQ(m.notice.get()->title, "Part of the recording could not be recovered");
   EXPECT_EQ(

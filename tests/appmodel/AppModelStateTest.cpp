@@ -12,6 +12,7 @@
 #include "AppModelFixtures.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/AppModelServices.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/PermissionReadings.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/RecordingRoad.h"
@@ -129,11 +130,11 @@ TEST_F(AppModelStart, OpenArgumentOpensTheProjectAfterCreationWithoutOnboarding)
   arguments = {"/usr/bin/vexmara", "--open", url.string()};
   AppModel& m = makeModel();
   EXPECT_FALSE(m.showsOnboarding.get());
-  EXPECT_FALSE(m.project.get()) << "the project opens after creation, not during it";
-  ASSERT_TRUE(runUntil([&] { return m.project.get().has_value(); }));
-  EXPECT_EQ(m.project->value().name, "Launch");
+  EXPECT_FALSE(m.document().project.get()) << "the project opens after creation, not during it";
+  ASSERT_TRUE(runUntil([&] { return m.document().project.get().has_value(); }));
+  EXPECT_EQ(m.document().project->value().name, "Launch");
   EXPECT_EQ(m.route.get(), Route::editor);
-  EXPECT_FALSE(m.isUnsaved.get());
+  EXPECT_FALSE(m.document().isUnsaved.get());
 }
 
 TEST_F(AppModelStart, OpenAsTheLastArgumentIsIgnored) {
@@ -142,7 +143,7 @@ TEST_F(AppModelStart, OpenAsTheLastArgumentIsIgnored) {
   AppModel& m = makeModel();
   EXPECT_TRUE(m.showsOnboarding.get());
   main.runPending();
-  EXPECT_FALSE(m.project.get());
+  EXPECT_FALSE(m.document().project.get());
   EXPECT_EQ(m.route.get(), Route::recorder);
 }
 
@@ -248,23 +249,24 @@ class AppModelNotifications : public AppModelFixture {};
 TEST_F(AppModelNotifications, EqualAssignmentsTellNobodyExceptForTheFieldsThatAlwaysTell) {
   AppModel& m = modelWithProject();
   const UUID x = UUID::random();
-  m.selection.set(EditorSelection::zoom(x));
+  m.document().selection.set(EditorSelection::zoom(x));
   m.notice.set(Notice{"Title", "Message"});
-  m.playhead.set(2.5);
+  m.document().playhead.set(2.5);
 
-  NotificationCounter captureState(m.recordingRoad().captureState), playhead(m.playhead), package(m.package),
-      selection(m.selection), notice(m.notice), project(m.project),
-      recoverable(m.recordingRoad().recoverable), onProjectReady(m.onProjectReady),
-      exportProgress(m.exporting().exportProgress), voiceover(m.voiceover().voiceoverProgress);
+  NotificationCounter captureState(m.recordingRoad().captureState), playhead(m.document().playhead),
+      package(m.document().package), selection(m.document().selection), notice(m.notice),
+      project(m.document().project), recoverable(m.recordingRoad().recoverable),
+      onProjectReady(m.onProjectReady), exportProgress(m.exporting().exportProgress),
+      voiceover(m.voiceover().voiceoverProgress);
 
   m.recordingRoad().captureState.set(CaptureState::idle());
-  m.playhead.set(2.5);
-  m.selection.set(EditorSelection::zoom(x));
+  m.document().playhead.set(2.5);
+  m.document().selection.set(EditorSelection::zoom(x));
   m.notice.set(Notice{"Title", "Message"});
-  m.project.set(m.project.get());
+  m.document().project.set(m.document().project.get());
   EXPECT_EQ(captureState.take() + playhead.take() + selection.take() + notice.take() + project.take(), 0);
 
-  m.package.set(m.package.get());
+  m.document().package.set(m.document().package.get());
   m.recordingRoad().recoverable.set(m.recordingRoad().recoverable.get());
   m.onProjectReady.set(nullptr);
   m.exporting().exportProgress.set(std::nullopt);
@@ -275,7 +277,7 @@ TEST_F(AppModelNotifications, EqualAssignmentsTellNobodyExceptForTheFieldsThatAl
   EXPECT_EQ(exportProgress.take(), 1);
   EXPECT_EQ(voiceover.take(), 1);
 
-  m.selection.set(EditorSelection::overlay(x));
+  m.document().selection.set(EditorSelection::overlay(x));
   m.notice.set(std::nullopt);
   m.recordingRoad().captureState.set(CaptureState::countdown(3));
   m.recordingRoad().captureState.set(CaptureState::countdown(2));
@@ -286,7 +288,7 @@ TEST_F(AppModelNotifications, EqualAssignmentsTellNobodyExceptForTheFieldsThatAl
 
 TEST_F(AppModelNotifications, EmptyingAnEmptyUndoStackStillTells) {
   AppModel& m = makeModel();
-  NotificationCounter undo(m.undoStack), redo(m.redoStack);
+  NotificationCounter undo(m.document().undoStack), redo(m.document().redoStack);
   open(makePackage("Fresh", root / "Projects"));
   EXPECT_EQ(undo.count(), 1);
   EXPECT_EQ(redo.count(), 1);

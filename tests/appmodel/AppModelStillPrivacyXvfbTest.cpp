@@ -22,6 +22,7 @@
 
 #include "PrivacyRoadPictures.h"
 #include "XvfbRecordingSession.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/RecordingRoad.h"
 #include "appmodel/SensitiveScanJob.h"
@@ -203,14 +204,14 @@ TEST_P(AppModelStillPrivacyXvfbTest, EverySecretStaysCoveredWithoutBitingItsName
   ASSERT_TRUE(session.finishScan(600s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
   testing::showPicturePlain(m);
-  const DemoProject project = m.project->value();
+  const DemoProject project = m.document().project->value();
   const std::string asset = project.timeline.clips.front().asset;
   std::string tracks;
   for (const RedactionTrack& t : project.redactions)
     tracks += fmt::format("\n  {} {} {:.2f}-{:.2f}", rawValue(t.kind), t.label, t.start, t.end);
   EXPECT_EQ(project.redactions.size(), secrets().size()) << tracks;
 
-  auto recorded = VideoFrameSource::open(m.package->value().assetURL(asset));
+  auto recorded = VideoFrameSource::open(m.document().package->value().assetURL(asset));
   ASSERT_TRUE(recorded) << recorded.error().message();
   auto still = (*recorded)->frame(std::min(0.5, (*recorded)->duration() / 2));
   ASSERT_TRUE(still && *still);

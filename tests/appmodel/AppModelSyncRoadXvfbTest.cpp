@@ -11,6 +11,7 @@
 
 #include "FlashingRecording.h"
 #include "XvfbRecordingSession.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "support/BeepTiming.h"
 #include "support/ToneMeasure.h"
@@ -77,7 +78,7 @@ void expectBeepsWithTheirFlashes(Heard heard, bool defaultMicrophone) {
   std::vector<testing::FlashLateness> lateness;
   testing::recordFlashesWithBeeps(session, road, defaultMicrophone, std::chrono::seconds(1), &lateness);
   if (::testing::Test::HasFatalFailure()) return;
-  const DemoProject& project = m.project->value();
+  const DemoProject& project = m.document().project->value();
 
   ExportSettings settings = project.export_;
   settings.size = Size2{320, 180};

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "XvfbRecordingSession.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/RecordingRoad.h"
 #include "support/BeepTiming.h"
 #include "support/PrivatePulseServer.h"
@@ -128,8 +129,8 @@ inline void recordFlashesWithBeeps(XvfbRecordingSession& session, const Flashing
   m.recordingRoad().stopRecording([&] { stopped = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return stopped; }, 180s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
-  ASSERT_TRUE(m.project.get());
-  const DemoProject& project = m.project->value();
+  ASSERT_TRUE(m.document().project.get());
+  const DemoProject& project = m.document().project->value();
   ASSERT_TRUE(project.audioTrack(AudioRole::system)) << "the system audio has a track";
   ASSERT_TRUE(project.audioTrack(AudioRole::microphone)) << "the microphone has a track";
 }

@@ -18,6 +18,7 @@
 #include "app/Editor/ExportSheet.h"
 #include "app/Editor/PresetCard.h"
 #include "app/Editor/ProjectIcon.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/ProjectFiles.h"
 #include "support/GIFProbe.h"
@@ -37,11 +38,11 @@ class EditorRoad : public testing::EditorWindowFixture {
     makeModel();
     sample = testing::copyOfEditorSample(root / "Projects");
     open(sample);
-    ASSERT_TRUE(model->project->has_value());
+    ASSERT_TRUE(model->document().project->has_value());
   }
   // The cut: two seconds from 3 s into the recording.
   void cutToTwoSeconds() {
-    model->edit("Cut", [](DemoProject& p) {
+    model->document().edit("Cut", [](DemoProject& p) {
       p.timeline.clips[0].sourceStart = 3;
       p.timeline.clips[0].duration = 2;
     });
@@ -61,7 +62,7 @@ TEST_F(EditorRoad, ExportsTheCutAsMP4AndGIFThroughTheSheet) {
   ASSERT_NE(sheet, nullptr);
   EXPECT_TRUE(sheet->sensitiveNote()->isVisible()) << "the sample was never scanned";
   ExportSheetState& state = sheet->mutableState();
-  state.chooseQuality(QualityChoice::customSize(), &model->project->value());
+  state.chooseQuality(QualityChoice::customSize(), &model->document().project->value());
   state.customWidth = "320";
   state.customHeight = "200";
   state.applyCustomSize();
@@ -148,7 +149,7 @@ TEST_F(EditorRoad, ExportsTheCutAsProResMOVThroughTheSheet) {
   settleEvents();
   ASSERT_EQ(sheet->state().presetID, ExportPreset::proRes().id);
   ExportSheetState& state = sheet->mutableState();
-  state.chooseQuality(QualityChoice::customSize(), &model->project->value());
+  state.chooseQuality(QualityChoice::customSize(), &model->document().project->value());
   state.customWidth = "320";
   state.customHeight = "200";
   state.applyCustomSize();
@@ -253,10 +254,10 @@ TEST_F(EditorRoad, TheIconAndThumbnailComeFromTheDrawnPreview) {
   ASSERT_TRUE(settleUntil([&] { return editor->controller().imageSerial() > 0; }));
 
   // An unsaved recording gets no icon.
-  model->isUnsaved.set(true);
+  model->document().isUnsaved.set(true);
   model->projectFiles().rememberPlace();
   EXPECT_TRUE(icons.calls.empty());
-  model->isUnsaved.set(false);
+  model->document().isUnsaved.set(false);
   model->projectFiles().rememberPlace();
   ASSERT_EQ(icons.calls.size(), 1u);
   EXPECT_EQ(icons.calls[0].folder, sample);
@@ -279,7 +280,7 @@ TEST_F(EditorRoad, ARecordingKeptFromTheEditorGetsItsThumbnailAtItsNewPlace) {
   // A finished recording lies in the folder of unsaved recordings while the editor shows it.
   sample = testing::copyOfEditorSample(staging());
   open(sample);
-  ASSERT_TRUE(*model->isUnsaved);
+  ASSERT_TRUE(*model->document().isUnsaved);
   showEditor({1440, 880}, true);
   ASSERT_TRUE(settleUntil([&] { return editor->controller().imageSerial() > 0; }));
 
@@ -287,8 +288,8 @@ TEST_F(EditorRoad, ARecordingKeptFromTheEditorGetsItsThumbnailAtItsNewPlace) {
   model->projectFiles().keepProject([&](bool ok) { kept = ok; });
   ASSERT_TRUE(settleUntil([&] { return kept.has_value(); }));
   ASSERT_TRUE(*kept) << model->errorMessage->value_or("");
-  ASSERT_FALSE(*model->isUnsaved);
-  const fs::path moved = model->package.get()->url;
+  ASSERT_FALSE(*model->document().isUnsaved);
+  const fs::path moved = model->document().package.get()->url;
   ASSERT_NE(moved, sample);
   model->projectFiles().rememberPlace();
   ASSERT_EQ(icons.calls.size(), 1u);

@@ -19,6 +19,7 @@
 #include "app/Home/RecoveryBanner.h"
 #include "appmodel/AppModelFixtures.h"
 #include "appmodel/AppModelServices.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/RecordingRoad.h"
 #include "support/AppModelFixture.h"
 #include "support/RedactionFixture.h"
@@ -136,8 +137,8 @@ TEST_F(HomeScreen, CardsReadOnlyTheJPEGThumbnailOffTheMainThreadAndOpenTheirProj
   EXPECT_FALSE(view->card(broken)->thumbnail());
 
   QTest::mouseClick(card, Qt::LeftButton);
-  ASSERT_TRUE(settleUntil([&] { return model->project.get().has_value(); }));
-  EXPECT_EQ(model->project.get()->name, "Billing settings walkthrough");
+  ASSERT_TRUE(settleUntil([&] { return model->document().project.get().has_value(); }));
+  EXPECT_EQ(model->document().project.get()->name, "Billing settings walkthrough");
 }
 
 TEST_F(HomeScreen, ACardShowsTheThumbnailWrittenSinceItWasMade) {
@@ -245,7 +246,7 @@ TEST_F(HomeScreen, SharingTheOpenProjectWritesItsPendingChangesFirst) {
   const fs::path package = makePackage("Open share", projects());
   open(package);
   rename("Renamed in the editor");
-  ASSERT_TRUE(model->isDirty.get());
+  ASSERT_TRUE(model->document().isDirty.get());
   auto view = makeView();
   shareTo = root / "open.recproj.zip";
   view->share(view->card(package)->item());

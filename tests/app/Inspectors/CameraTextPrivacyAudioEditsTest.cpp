@@ -13,6 +13,7 @@
 #include "app/Panels/AutoRedactPanelState.h"
 #include "app/Timeline/LaneModel.h"
 #include "app/Timeline/TimelineGeometry.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Util/AtomicFile.h"
 #include "support/AppModelFixture.h"
 #include "support/AudioFixtures.h"
@@ -49,8 +50,8 @@ class InspectorEdits : public AppModelFixture {
     open(testing::saveRecording(p, root / "Projects"));
     return m;
   }
-  std::size_t steps() const { return model->undoStack->size(); }
-  const DemoProject& project() const { return model->project->value(); }
+  std::size_t steps() const { return model->document().undoStack->size(); }
+  const DemoProject& project() const { return model->document().project->value(); }
   std::filesystem::path inbox() const { return root / "inbox"; }
 };
 
@@ -63,7 +64,7 @@ TEST_F(InspectorEdits, LayoutCuesAreOneStepEachOnTheTimelineAxis) {
   EXPECT_EQ(steps(), 1u);
 
   // An automatic cue re-targeted becomes hand-made; to its own scene it stays as it is.
-  m.edit("Mark", [](DemoProject& p) {
+  m.document().edit("Mark", [](DemoProject& p) {
     p.layoutCues[0].isAutomatic = true;
     p.layoutCues[0].reason = "The hook";
   });
@@ -105,7 +106,7 @@ TEST_F(InspectorEdits, MovesPlacementTimingAndStyle) {
   CameraEdits::deleteMove(m, UUID::random());
   EXPECT_EQ(steps(), 4u);
 
-  m.edit("Drag", [](DemoProject& p) { p.camera.position = UnitPoint2{0.4, 0.4}; });
+  m.document().edit("Drag", [](DemoProject& p) { p.camera.position = UnitPoint2{0.4, 0.4}; });
   const auto placement = CameraEdits::placement(m);
   placement.set(CameraPlacement::bottomRight);
   EXPECT_FALSE(project().camera.position);
@@ -116,9 +117,9 @@ TEST_F(InspectorEdits, MovesPlacementTimingAndStyle) {
   const auto timing = CameraEdits::timing(m);
   timing.set(0.003);
   EXPECT_EQ(steps(), 6u);
-  m.beginContinuousEdit();
+  m.document().beginContinuousEdit();
   for (double v : {0.05, 0.1, 0.125}) timing.set(v);
-  m.endContinuousEdit();
+  m.document().endContinuousEdit();
   EXPECT_DOUBLE_EQ(project().cameraOffset, 0.13);
   EXPECT_EQ(steps(), 7u);
 
@@ -141,14 +142,14 @@ TEST_F(InspectorEdits, TextAndRegionsStartAtTheTimelineTime) {
   preview.playhead = 12;
   const UUID title = TextEdits::add(m, preview, TextInspectorState::AddKind::title, "Introducing Vexmara");
   EXPECT_DOUBLE_EQ(project().overlays.back().start, 10);
-  EXPECT_EQ(m.selection->id(), title);
+  EXPECT_EQ(m.document().selection->id(), title);
   const UUID region = PrivacyEdits::add(m, preview, PrivacyInspectorState::RegionKind::blur);
   EXPECT_DOUBLE_EQ(project().overlays.back().start, 10);
   EXPECT_DOUBLE_EQ(project().overlays.back().duration, 50);
   EXPECT_EQ(steps(), 2u);
 
   // A colour leaves the overlay automatic; a position change takes it over.
-  m.edit("Mark", [](DemoProject& p) { p.overlays[0].isAutomatic = true; });
+  m.document().edit("Mark", [](DemoProject& p) { p.overlays[0].isAutomatic = true; });
   TextEdits::setColour(m, title, RGBAColor{1, 0, 0, 0.5});
   EXPECT_TRUE(project().overlays[0].isAutomatic);
   TextEdits::positionAxis(m, project().overlays[0], true).set(0.3);
@@ -160,7 +161,7 @@ TEST_F(InspectorEdits, TextAndRegionsStartAtTheTimelineTime) {
   PrivacyEdits::expand(m, region);
   EXPECT_EQ(project().overlays.back().kind, OverlayKind::blur({0, 0, 1, 1}, 30));
   PrivacyEdits::remove(m, region);
-  EXPECT_EQ(m.selection->kind(), EditorSelection::Kind::none);
+  EXPECT_EQ(m.document().selection->kind(), EditorSelection::Kind::none);
   EXPECT_EQ(steps(), 8u);
 
   // Cards: on gives the defaults, a field edit is one step, off and on again gives the defaults.
@@ -210,7 +211,7 @@ TEST_F(InspectorEdits, ATitleOrARegionAddedNearTheEndStaysWithinTheTimeline) {
 
 TEST_F(InspectorEdits, MixerAndRedactionEdits) {
   AppModel& m = recording(false);
-  m.edit("Tracks", [](DemoProject& p) {
+  m.document().edit("Tracks", [](DemoProject& p) {
     p.audioTracks = {AudioTrack(UUID::random(), AudioRole::microphone),
                      AudioTrack(UUID::random(), AudioRole::microphone)};
   });
@@ -221,10 +222,10 @@ TEST_F(InspectorEdits, MixerAndRedactionEdits) {
   AudioEdits::setTrack(m, AudioRole::music, [](AudioTrack& t) { t.gain = 0.5; });
   AudioEdits::setDucking(m, [](DemoProject& p) { p.voiceover->duckAmount = 0.2; });
   EXPECT_EQ(steps(), base + 2);  // no music track, no voiceover
-  m.beginContinuousEdit();
+  m.document().beginContinuousEdit();
   for (double g : {0.9, 0.7, 0.4})
     AudioEdits::setTrack(m, AudioRole::microphone, [g](AudioTrack& t) { t.gain = g; });
-  m.endContinuousEdit();
+  m.document().endContinuousEdit();
   EXPECT_EQ(steps(), base + 3);
   EXPECT_DOUBLE_EQ(project().audioTracks[0].gain, 0.4);
   EXPECT_DOUBLE_EQ(project().audioTracks[1].gain, 1);
@@ -235,7 +236,7 @@ TEST_F(InspectorEdits, MixerAndRedactionEdits) {
   AutoRedactEdits::commitCustomWords(m, "");
   EXPECT_TRUE(project().redactionSettings.customWords.empty());
   EXPECT_TRUE(project().redactionSettings.kinds.contains(SensitiveKind::custom));
-  m.edit("Tracks", [](DemoProject& p) {
+  m.document().edit("Tracks", [](DemoProject& p) {
     p.redactions = {RedactionTrack(UUID::random(), SensitiveKind::email, "a••@b", "h", std::nullopt, 1, 2, {},
                                    RedactionStyle::mask, true, true),
                     RedactionTrack(UUID::random(), SensitiveKind::email, "c••@d", "h2", std::nullopt, 1, 2,
@@ -248,7 +249,7 @@ TEST_F(InspectorEdits, MixerAndRedactionEdits) {
 
 TEST_F(InspectorEdits, TheMixerRowsSwitchTheFirstTrackOfTheirRole) {
   AppModel& m = recording(false);
-  m.edit("Tracks", [](DemoProject& p) {
+  m.document().edit("Tracks", [](DemoProject& p) {
     p.audioTracks = {AudioTrack(UUID::random(), AudioRole::microphone),
                      AudioTrack(UUID::random(), AudioRole::microphone)};
   });
@@ -285,7 +286,7 @@ TEST_F(InspectorEdits, TheMixerRowsSwitchTheFirstTrackOfTheirRole) {
   const auto strength = AudioEdits::strength(m, AudioRole::microphone);
   strength.set(0.8);
   EXPECT_DOUBLE_EQ(strength.get(), 0.8);
-  m.edit("Stored", [](DemoProject& p) { p.audioTracks[0].noiseReductionStrength = 0.62; });
+  m.document().edit("Stored", [](DemoProject& p) { p.audioTracks[0].noiseReductionStrength = 0.62; });
   EXPECT_DOUBLE_EQ(strength.get(), 0.5);
   EXPECT_EQ(std::get<InspectorRows::Segments>(AudioEdits::strengthRow(m, AudioRole::microphone)).chosen.get(),
             1u);
@@ -328,12 +329,12 @@ TEST_F(InspectorEdits, ALutIsImportedOnceBoundedAndChecked) {
   std::filesystem::create_directories(inbox());
   const std::string cube = identityCube(33);
   ASSERT_TRUE(AtomicFile::write(inbox() / "look.cube", cube));
-  const auto& package = *m.package.get();
+  const auto& package = *m.document().package.get();
   const auto prepared = LutImport::prepare(package, inbox() / "look.cube");
   ASSERT_TRUE(prepared) << prepared.error();
   EXPECT_TRUE(std::regex_match(*prepared, std::regex("camera-look-[0-9A-F]{8}\\.cube"))) << *prepared;
   EXPECT_EQ(*AtomicFile::read(package.assetURL(*prepared)), cube);
-  ASSERT_TRUE(LutImport::apply(m, *m.openProjectTicket(), prepared));
+  ASSERT_TRUE(LutImport::apply(m, *m.document().openProjectTicket(), prepared));
   EXPECT_EQ(project().camera.look, CameraLook::lut);
   EXPECT_EQ(project().camera.lutAsset, *prepared);
   EXPECT_EQ(steps(), 1u);
@@ -350,7 +351,7 @@ TEST_F(InspectorEdits, ALutIsImportedOnceBoundedAndChecked) {
   const auto wrong = LutImport::prepare(package, inbox() / "short.cube");
   ASSERT_FALSE(wrong);
   EXPECT_EQ(wrong.error(), "The .cube file should have 8 entries but has 7.");
-  EXPECT_FALSE(LutImport::apply(m, *m.openProjectTicket(), wrong));
+  EXPECT_FALSE(LutImport::apply(m, *m.document().openProjectTicket(), wrong));
   EXPECT_EQ(m.errorMessage.get(), wrong.error());
 
   // A file beyond the cap is refused before it is read whole.
@@ -374,13 +375,13 @@ TEST_F(InspectorEdits, AnImportedLutThroughTheWorker) {
   EXPECT_EQ(project().camera.look, CameraLook::lut);
 
   // A table that arrives after a switch to another project leaves that project alone.
-  const auto ticket = *m.openProjectTicket();
-  const auto stored = LutImport::prepare(*m.package.get(), inbox() / "look.cube");
+  const auto ticket = *m.document().openProjectTicket();
+  const auto stored = LutImport::prepare(*m.document().package.get(), inbox() / "look.cube");
   ASSERT_TRUE(stored);
   open(testing::saveRecording(testing::demoRecording("Other"), root / "Projects"));
   EXPECT_FALSE(LutImport::apply(m, ticket, stored));
   EXPECT_FALSE(project().camera.lutAsset);
-  EXPECT_TRUE(m.undoStack->empty());
+  EXPECT_TRUE(m.document().undoStack->empty());
 }
 
 TEST_F(InspectorEdits, MusicLastsNoLongerThanItsFileAndStaysWithItsProject) {
@@ -401,13 +402,13 @@ TEST_F(InspectorEdits, MusicLastsNoLongerThanItsFileAndStaysWithItsProject) {
 
   // The same name with other bytes goes under a numbered name.
   testing::writeWav(inbox() / "tone.wav", {testing::sine(2, 220, 0.3f, rate)}, rate);
-  const auto second = MusicImport::prepare(*m.package.get(), inbox() / "tone.wav");
+  const auto second = MusicImport::prepare(*m.document().package.get(), inbox() / "tone.wav");
   ASSERT_TRUE(second);
   EXPECT_EQ(second->asset, "tone-2.wav");
   EXPECT_NEAR(second->length, 2, 0.05);
 
   // A project switched before the copy ends is left alone, and so is the new one.
-  const auto ticket = *m.openProjectTicket();
+  const auto ticket = *m.document().openProjectTicket();
   open(testing::saveRecording(testing::demoRecording("Other"), root / "Projects"));
   EXPECT_FALSE(MusicImport::apply(m, ticket, 60, second));
   EXPECT_TRUE(project().audioTracks.empty() || project().audioTracks.back().role != AudioRole::music);

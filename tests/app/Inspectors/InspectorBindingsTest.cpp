@@ -5,6 +5,7 @@
 #include "app/Inspectors/CustomBinding.h"
 #include "app/Inspectors/FieldBinding.h"
 #include "app/Inspectors/ItemBinding.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 #include "support/AppModelFixture.h"
 
@@ -14,20 +15,20 @@ using testing::AppModelFixture;
 
 class InspectorBindings : public AppModelFixture {
  protected:
-  std::size_t undoSteps() const { return model->undoStack->size(); }
-  std::size_t redoSteps() const { return model->redoStack->size(); }
+  std::size_t undoSteps() const { return model->document().undoStack->size(); }
+  std::size_t redoSteps() const { return model->document().redoStack->size(); }
 };
 
 TEST_F(InspectorBindings, AnUnchangedValueRecordsNothingClearsNoRedoAndSchedulesNoSave) {
   AppModel& m = modelWithProject();
   rename("Other");
-  m.undo();
+  m.document().undo();
   ASSERT_EQ(redoSteps(), 1u);
   // Let the autosave the rename armed run first.
   ASSERT_TRUE(clock.waitForSleepers());
   advance(1);
   ASSERT_TRUE(waitForWrites(1));
-  ASSERT_FALSE(*m.isDirty);
+  ASSERT_FALSE(*m.document().isDirty);
   // The rename's autosave may still be asleep and write once more; what matters is that the
   // bindings below schedule no save of their own.
   const TaskHandle scheduled = m.projectFiles().saveTask.get();
@@ -41,7 +42,7 @@ TEST_F(InspectorBindings, AnUnchangedValueRecordsNothingClearsNoRedoAndSchedules
 
   EXPECT_EQ(undoSteps(), 0u);
   EXPECT_EQ(redoSteps(), 1u);
-  EXPECT_FALSE(*m.isDirty);
+  EXPECT_FALSE(*m.document().isDirty);
   EXPECT_EQ(m.projectFiles().saveTask.get(), scheduled);
 }
 
@@ -49,19 +50,19 @@ TEST_F(InspectorBindings, AChangedValueIsOneStepAndOneDragIsOneStep) {
   AppModel& m = modelWithProject();
   const auto size = FieldBindings::cursor(m, &CursorSettings::size);
   size.set(2.0);
-  EXPECT_EQ(m.project->value().cursor.size, 2.0);
+  EXPECT_EQ(m.document().project->value().cursor.size, 2.0);
   EXPECT_EQ(undoSteps(), 1u);
 
   const auto shadow = FieldBindings::screen(m, &ScreenStyle::shadowOpacity);
-  m.beginContinuousEdit();
+  m.document().beginContinuousEdit();
   for (double v : {0.4, 0.5, 0.6, 0.38}) shadow.set(v);
-  m.endContinuousEdit();
+  m.document().endContinuousEdit();
   EXPECT_EQ(undoSteps(), 2u);
   EXPECT_EQ(shadow.get(), 0.38);
   // A drag ending on its starting value keeps its one snapshot; undo gives an equal project.
-  const DemoProject before = m.project->value();
-  m.undo();
-  EXPECT_EQ(m.project->value(), before);
+  const DemoProject before = m.document().project->value();
+  m.document().undo();
+  EXPECT_EQ(m.document().project->value(), before);
 }
 
 TEST_F(InspectorBindings, NumbersThatAreNotFiniteNeverReachTheModel) {
@@ -81,7 +82,7 @@ TEST_F(InspectorBindings, NumbersThatAreNotFiniteNeverReachTheModel) {
     custom.set(v);
   }
   EXPECT_EQ(undoSteps(), 0u);
-  EXPECT_FALSE(*m.isDirty);
+  EXPECT_FALSE(*m.document().isDirty);
 }
 
 TEST_F(InspectorBindings, WithoutAProjectGetsShowTheDefaultsAndSetsChangeNothing) {
@@ -109,7 +110,7 @@ TEST_F(InspectorBindings, WithoutAProjectGetsShowTheDefaultsAndSetsChangeNothing
   EXPECT_EQ(FieldBindings::camera(m, &CameraSettings::crop).get(), CameraSettings::fullCrop());
 
   FieldBindings::cursor(m, &CursorSettings::size).set(2.5);
-  EXPECT_FALSE(m.project->has_value());
+  EXPECT_FALSE(m.document().project->has_value());
   EXPECT_EQ(undoSteps(), 0u);
 }
 
@@ -123,7 +124,7 @@ TEST_F(InspectorBindings, TheTextFormTakesAnItemOverAndThePrivacyFormKeepsItsMar
   AppModel& m = modelWithProject();
   const Overlay text = titleOverlay(true);
   const Overlay region = titleOverlay(true);
-  m.edit("Add", [&](DemoProject& p) { p.overlays = {text, region}; });
+  m.document().edit("Add", [&](DemoProject& p) { p.overlays = {text, region}; });
   const std::size_t before = undoSteps();
 
   const ItemBinding<double> textSize(m, text, &Overlay::fontSize, ItemForm::text);
@@ -131,7 +132,7 @@ TEST_F(InspectorBindings, TheTextFormTakesAnItemOverAndThePrivacyFormKeepsItsMar
   const ItemBinding<double> regionStart(m, region, &Overlay::start, ItemForm::privacy);
   regionStart.set(4);
 
-  const auto& overlays = m.project->value().overlays;
+  const auto& overlays = m.document().project->value().overlays;
   EXPECT_EQ(overlays[0].fontSize, 0.08);
   EXPECT_FALSE(overlays[0].isAutomatic);
   EXPECT_EQ(overlays[1].start, 4);
@@ -148,14 +149,14 @@ TEST_F(InspectorBindings, TheTextFormTakesAnItemOverAndThePrivacyFormKeepsItsMar
 TEST_F(InspectorBindings, AVanishedItemShowsItsBuiltValueAndEditsNothing) {
   AppModel& m = modelWithProject();
   const Overlay item = titleOverlay(false);
-  m.edit("Add", [&](DemoProject& p) { p.overlays = {item}; });
-  m.edit("Remove", [&](DemoProject& p) { p.overlays.clear(); });
+  m.document().edit("Add", [&](DemoProject& p) { p.overlays = {item}; });
+  m.document().edit("Remove", [&](DemoProject& p) { p.overlays.clear(); });
   const std::size_t before = undoSteps();
   const ItemBinding<double> start(m, item, &Overlay::start, ItemForm::text);
   EXPECT_EQ(start.get(), 1);
   start.set(3);
   EXPECT_EQ(undoSteps(), before);
-  EXPECT_TRUE(m.project->value().overlays.empty());
+  EXPECT_TRUE(m.document().project->value().overlays.empty());
 }
 
 TEST_F(InspectorBindings, ACustomBindingTestsThenEditsOnceThenRunsItsSideEffects) {
@@ -164,8 +165,8 @@ TEST_F(InspectorBindings, ACustomBindingTestsThenEditsOnceThenRunsItsSideEffects
   CustomBinding<double> volume{
       &m,
       "Volume",
-      [&] { return m.project->value().cursor.clickSoundVolume; },
-      CustomTests::within(0.0001, [&] { return m.project->value().cursor.clickSoundVolume; }),
+      [&] { return m.document().project->value().cursor.clickSoundVolume; },
+      CustomTests::within(0.0001, [&] { return m.document().project->value().cursor.clickSoundVolume; }),
       [&](DemoProject& p, const double& v) {
         order.push_back("edit");
         p.cursor.clickSoundVolume = v;

@@ -7,6 +7,7 @@
 #include "app/Panels/SpeedUpTypingState.h"
 #include "app/Panels/VoiceoverPanelState.h"
 #include "app/Timeline/TimelineLabels.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/RippleEditing.h"
 #include "support/AppModelFixture.h"
 #include "tests/app/Model/RowTexts.h"
@@ -51,14 +52,14 @@ TEST(ZoomInspectorStateTest, EditorRowsFollowTheKind) {
 
 class PanelRows : public testing::AppModelFixture {
  protected:
-  const DemoProject& project() const { return model->project->value(); }
+  const DemoProject& project() const { return model->document().project->value(); }
 };
 
 TEST_F(PanelRows, EachZoomKindListsItsRowsAndTheRowsEditTheLiveZoom) {
   AppModel& m = modelWithProject();
   ZoomEvent camera(UUID::random(), 1, 2, 0.5, 0.5, {0.4, 0.6}, 2, Easing::smooth, 0.6, true, false,
                    ZoomStyle::camera, ZoomEvent::defaultLoupeSize, std::nullopt);
-  m.edit("Zoom", [&](DemoProject& p) { p.zoomEvents = {camera}; });
+  m.document().edit("Zoom", [&](DemoProject& p) { p.zoomEvents = {camera}; });
   const auto editorOf = [&](const ZoomEvent& z) { return ZoomInspectorState::editor(&project(), z); };
   const auto camRows = ZoomEdits::editorRows(m, camera, editorOf(camera));
   EXPECT_EQ(testing::rowTexts(camRows),
@@ -83,7 +84,7 @@ TEST_F(PanelRows, EachZoomKindListsItsRowsAndTheRowsEditTheLiveZoom) {
   EXPECT_FALSE(project().zoomEvents[0].isAutomatic);
   std::get<InspectorRows::Menu>(camRows.back()).chosen.set(0);
   EXPECT_EQ(project().zoomEvents[0].easing, ZoomInspectorState::easingOptions()[0].value);
-  m.edit("Remove", [](DemoProject& p) { p.zoomEvents.clear(); });
+  m.document().edit("Remove", [](DemoProject& p) { p.zoomEvents.clear(); });
   EXPECT_DOUBLE_EQ(std::get<InspectorRows::Slider>(camRows[1]).value.get(), 0.4);
   EXPECT_DOUBLE_EQ(std::get<InspectorRows::Slider>(camRows[4]).value.get(), 2);
 }
@@ -105,7 +106,7 @@ TEST_F(PanelRows, TheCaptionRowsCarryTheirOptionsAndRangesAndEditTheTrack) {
                                       "Size 0.02…0.08 2.0%…8.0%", "Position 0.08…0.95 8%…95%"}));
   EXPECT_EQ(testing::rowTexts({S::backgroundRow(m)}), (std::vector<std::string>{"Background"}));
 
-  const std::size_t before = model->undoStack->size();
+  const std::size_t before = model->document().undoStack->size();
   const auto font = S::fontRows(m);
   const std::size_t last = enumOptions<CaptionStyle>().size() - 1;
   ASSERT_NE(std::get<InspectorRows::Menu>(font[1]).chosen.get(), last);
@@ -120,7 +121,7 @@ TEST_F(PanelRows, TheCaptionRowsCarryTheirOptionsAndRangesAndEditTheTrack) {
   std::get<InspectorRows::Toggle>(S::backgroundRow(m)).value.set(false);
   EXPECT_FALSE(project().captions.backgroundColor);
   // The same option again and a value that is not a number make no step.
-  EXPECT_EQ(model->undoStack->size(), before + 3);
+  EXPECT_EQ(model->document().undoStack->size(), before + 3);
 }
 
 // The zoom lane's block, the inspector's slider and its list read one zoom's scale alike.

@@ -27,6 +27,7 @@
 #include "app/Panels/VoiceoverPanel.h"
 #include "appmodel/AppModelServices.h"
 #include "appmodel/JobDefaults.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/VoiceoverJob.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/net/HTTPSession.h"
@@ -245,12 +246,12 @@ TEST_F(VoiceoverPanelTest, GeneratesWithAComputerVoiceIntoThePackageAndCloses) {
   EXPECT_EQ(panel.generateButton()->text(), QStringLiteral("Generating…"));
   ASSERT_TRUE(pump([&] { return panel.result() == QDialog::Accepted; }));
   EXPECT_FALSE(panel.isVisible());
-  ASSERT_TRUE(m.project->value().voiceover);
-  const auto& spoken = m.project->value().voiceover->segments;
+  ASSERT_TRUE(m.document().project->value().voiceover);
+  const auto& spoken = m.document().project->value().voiceover->segments;
   ASSERT_EQ(spoken.size(), 2u);
   ASSERT_TRUE(spoken[0].audioAsset);
-  EXPECT_TRUE(std::filesystem::exists(m.package->value().assetURL(*spoken[0].audioAsset)));
-  EXPECT_EQ(model->undoStack->size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(m.document().package->value().assetURL(*spoken[0].audioAsset)));
+  EXPECT_EQ(model->document().undoStack->size(), 1u);
 }
 
 TEST_F(VoiceoverPanelTest, ListenPlaysTheComputerVoiceSampleOnTheSoundServer) {
@@ -446,7 +447,7 @@ TEST_F(VoiceoverPanelTest, ScriptRowsEditTheirOwnLineAndTheLinesAfterFollow) {
   EXPECT_NE(lines().front().text.find("Notes"), std::string::npos) << lines().front().text;
   EXPECT_TRUE(panel.plan().ducksOtherAudio);
   EXPECT_DOUBLE_EQ(panel.plan().duckAmount, 0.75);
-  EXPECT_EQ(model->undoStack->size(), 0u) << "nothing reaches the project before generating";
+  EXPECT_EQ(model->document().undoStack->size(), 0u) << "nothing reaches the project before generating";
 }
 
 TEST_F(VoiceoverPanelTest, AProjectSwitchedDuringGenerationLeavesThePanelOpen) {
@@ -478,7 +479,7 @@ TEST_F(VoiceoverPanelTest, AProjectSwitchedDuringGenerationLeavesThePanelOpen) {
   ASSERT_TRUE(pump([&] { return !panel.isGenerating(); }));
   EXPECT_TRUE(panel.isVisible()) << "a dropped generation keeps the sheet open with its plan";
   EXPECT_EQ(panel.plan().segments.size(), 1u);
-  EXPECT_FALSE(m.project->value().voiceover);
+  EXPECT_FALSE(m.document().project->value().voiceover);
 }
 
 TEST_F(VoiceoverPanelTest, TheServiceRefusingTheKeyKeepsThePanelOpen) {
@@ -515,7 +516,7 @@ TEST_F(VoiceoverPanelTest, TheServiceRefusingTheKeyKeepsThePanelOpen) {
   ASSERT_TRUE(pump([&] { return !panel.isGenerating(); }));
   EXPECT_EQ(m.errorMessage.get(), "That ElevenLabs API key was rejected.");
   EXPECT_TRUE(panel.isVisible());
-  EXPECT_FALSE(m.project->value().voiceover);
+  EXPECT_FALSE(m.document().project->value().voiceover);
   const auto requests = server.requests();
   ASSERT_FALSE(requests.empty());
   EXPECT_EQ(requests.front().headers.at("xi-api-key"), "sk_test_0123456789");
@@ -545,7 +546,7 @@ TEST_F(VoiceoverPanelTest, AutoDirectorAsksBeforeReplacingTypedLines) {
   panel.editablePlan().segments = {VoiceoverSegment::line("")};
   panel.runAutoDirector();
   EXPECT_EQ(asked, 2) << "a plan without typed text is replaced at once";
-  EXPECT_EQ(model->undoStack->size(), 0u) << "the sheet never edits the project before generating";
+  EXPECT_EQ(model->document().undoStack->size(), 0u) << "the sheet never edits the project before generating";
 }
 
 TEST_F(VoiceoverPanelTest, KeysAreTrimmedRefusedWithControlsAndStoredOnlyInTheKeyring) {

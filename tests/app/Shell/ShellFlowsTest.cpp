@@ -13,6 +13,7 @@
 #include "app/Shell/CloseGuardInstaller.h"
 #include "app/Shell/ModelAlerts.h"
 #include "app/Shell/WindowCloseGuard.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/RecordingRoad.h"
@@ -41,7 +42,7 @@ class ShellFlows : public testing::AppModelFixture {
     makeModel();
     const fs::path url = makePackage(name, staging());
     open(url);
-    EXPECT_TRUE(*model->isUnsaved);
+    EXPECT_TRUE(*model->document().isUnsaved);
     return url;
   }
   void TearDown() override { delegate_.reset(); }
@@ -92,7 +93,7 @@ TEST_F(ShellFlows, AFlushThatFailsCancelsTheQuitUntilQuitAnyway) {
   settle();
   EXPECT_FALSE(exitCode);
   EXPECT_EQ(alerter.shown[0].alert.title, "Your changes couldn't be saved.");
-  EXPECT_TRUE(*model->isDirty);
+  EXPECT_TRUE(*model->document().isDirty);
   // The model's error is in the question, not in a second alert after it.
   EXPECT_FALSE(model->errorMessage->has_value());
 
@@ -116,7 +117,7 @@ TEST_F(ShellFlows, QuittingWithAnUnsavedRecordingAsksAndEachAnswerDoesItsPart) {
   EXPECT_EQ(exitCode, 0);
   settle();
   EXPECT_FALSE(fs::exists(url));
-  EXPECT_FALSE(model->project->has_value());
+  EXPECT_FALSE(model->document().project->has_value());
 }
 
 TEST_F(ShellFlows, SavingTheUnsavedRecordingMovesItIntoTheProjectsBeforeTheQuit) {
@@ -125,9 +126,9 @@ TEST_F(ShellFlows, SavingTheUnsavedRecordingMovesItIntoTheProjectsBeforeTheQuit)
   delegate().quit();
   ASSERT_TRUE(pump([&] { return exitCode.has_value(); }));
   EXPECT_FALSE(fs::exists(url));
-  EXPECT_FALSE(*model->isUnsaved);
-  ASSERT_TRUE(model->package->has_value());
-  EXPECT_EQ((*model->package)->url.parent_path(), root / "Projects");
+  EXPECT_FALSE(*model->document().isUnsaved);
+  ASSERT_TRUE(model->document().package->has_value());
+  EXPECT_EQ((*model->document().package)->url.parent_path(), root / "Projects");
 }
 
 // The kept project's card on the home screen shows its picture: the icon and thumbnail are made as
@@ -135,7 +136,8 @@ TEST_F(ShellFlows, SavingTheUnsavedRecordingMovesItIntoTheProjectsBeforeTheQuit)
 TEST_F(ShellFlows, SavingTheUnsavedRecordingAtTheQuitMakesItsIcon) {
   openUnsaved();
   std::vector<bool> unsavedWhenRefreshed;
-  model->projectFiles().refreshProjectIcon.set([&] { unsavedWhenRefreshed.push_back(*model->isUnsaved); });
+  model->projectFiles().refreshProjectIcon.set(
+      [&] { unsavedWhenRefreshed.push_back(*model->document().isUnsaved); });
   alerter.answer("Save");
   delegate().quit();
   ASSERT_TRUE(pump([&] { return exitCode.has_value(); }));
@@ -153,7 +155,7 @@ TEST_F(ShellFlows, AQuitWithoutQuestionsWritesThePendingEditAndAsksNothing) {
 
 TEST_F(ShellFlows, TheUnsavedPromptWithoutARecordingRunsOnAtOnce) {
   makeModel();
-  model->isUnsaved.set(true);
+  model->document().isUnsaved.set(true);
   int then = 0, cancelled = 0;
   UnsavedRecordingPrompt::guardLeaving(
       *model, alerter, nullptr, [&] { ++cancelled; }, [&] { ++then; });
@@ -173,7 +175,7 @@ TEST_F(ShellFlows, EscapeInThePromptRunsOnlyTheCancelAction) {
   // Without a cancel action nothing happens at all.
   UnsavedRecordingPrompt::guardLeaving(*model, alerter, nullptr, {}, [&] { ++then; });
   EXPECT_EQ(then, 0);
-  EXPECT_TRUE(*model->isUnsaved);
+  EXPECT_TRUE(*model->document().isUnsaved);
 }
 
 TEST_F(ShellFlows, AMainWindowWithAnUnsavedRecordingClosesOnlyAfterTheAnswer) {
@@ -190,7 +192,7 @@ TEST_F(ShellFlows, AMainWindowWithAnUnsavedRecordingClosesOnlyAfterTheAnswer) {
   EXPECT_FALSE(window.close()) << "the close waits for the answer, then happens unguarded";
   QCoreApplication::processEvents();
   EXPECT_FALSE(window.isVisible());
-  EXPECT_FALSE(model->project->has_value());
+  EXPECT_FALSE(model->document().project->has_value());
 
   // Nothing unsaved: no question.
   window.show();

@@ -30,6 +30,7 @@
 #include "app/Shell/RootView.h"
 #include "app/Shell/TrayIcon.h"
 #include "app/Shell/WindowCloseGuard.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/RecordingRoad.h"
 #include "support/AppModelFixture.h"
@@ -290,7 +291,7 @@ TEST_F(ShellWindows, AProjectOpenedWhileTheBarIsUpHidesTheBarUnlessARecordingRun
 
   RecorderController::shared().showBar();
   open(makePackage("Second", root / "Projects"));
-  ASSERT_EQ((*model->package)->url.filename(), "Second.recproj");
+  ASSERT_EQ((*model->document().package)->url.filename(), "Second.recproj");
   EXPECT_FALSE(bar->isVisible()) << "a project opened in the editor takes over from its New button's bar";
 
   RecorderController::shared().showBar();
@@ -363,7 +364,7 @@ TEST_F(ShellWindows, TheMenuBarFollowsTheModelAndItsCommandsReachIt) {
   rename("Edited");
   EXPECT_TRUE(menus.action(C::undo)->isEnabled());
   menus.action(C::undo)->trigger();
-  EXPECT_EQ((*model->project)->name, "Menus");
+  EXPECT_EQ((*model->document().project)->name, "Menus");
   EXPECT_TRUE(menus.action(C::redo)->isEnabled());
 
   QLineEdit field;
@@ -378,7 +379,7 @@ TEST_F(ShellWindows, TheMenuBarFollowsTheModelAndItsCommandsReachIt) {
   field.hide();
 
   menus.action(C::save)->trigger();
-  ASSERT_TRUE(pump([&] { return !*model->isUnsaved; }));
+  ASSERT_TRUE(pump([&] { return !*model->document().isUnsaved; }));
   EXPECT_EQ(menus.action(C::save)->text(), "Save");
 }
 
