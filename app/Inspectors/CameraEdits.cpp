@@ -39,7 +39,7 @@ CustomBinding<CameraDirectorStyle> directorStyle(AppModel& model) {
     const auto& p = m->document().project.get();
     return p ? p->cameraDirectorStyle : CameraDirectorStyle::launch;
   };
-  return {m,
+  return {&m->document(),
           "Director Style",
           now,
           {},
@@ -49,7 +49,7 @@ CustomBinding<CameraDirectorStyle> directorStyle(AppModel& model) {
 
 CustomBinding<SceneLayout> baseLayout(AppModel& model) {
   AppModel* m = &model;
-  return {m,
+  return {&m->document(),
           "Change Layout",
           [m] {
             const auto& p = m->document().project.get();
@@ -90,7 +90,7 @@ void deleteCue(AppModel& model, const UUID& id) {
 
 CustomBinding<CameraPlacement> placement(AppModel& model) {
   AppModel* m = &model;
-  return {m,
+  return {&m->document(),
           "Camera Placement",
           [m] { return cameraEditsNow(*m).placement; },
           [m](const CameraPlacement& value) {
@@ -114,7 +114,7 @@ CustomBinding<double> timing(AppModel& model) {
     const auto& p = m->document().project.get();
     return p ? p->cameraOffset : 0.0;
   };
-  return {m,
+  return {&m->document(),
           "Camera Timing",
           now,
           CustomTests::within(CameraBubbleState::kTimingTolerance, now),
@@ -137,7 +137,7 @@ void deleteMove(AppModel& model, const UUID& id) {
 
 CustomBinding<bool> faceTracking(AppModel& model) {
   AppModel* m = &model;
-  return {m,
+  return {&m->document(),
           "Face Tracking",
           [m] { return cameraEditsNow(*m).tracksFace; },
           [m](const bool& on) {
@@ -159,7 +159,7 @@ void setLook(AppModel& model, CameraLook look) {
 CustomBinding<double> crop(AppModel& model, double CameraCrop::Control::*field) {
   AppModel* m = &model;
   const auto now = [m, field] { return CameraCrop::control(cameraEditsNow(*m).crop).*field; };
-  return {m,
+  return {&m->document(),
           "Camera Crop",
           now,
           CustomTests::within(CameraCrop::kTolerance, now),

@@ -113,7 +113,7 @@ void clearRows(QWidget* rows) {
 CameraInspector::CameraInspector(AppModel& model, EditorPreview& preview, FileOpenPanel& files,
                                  QWidget* parent)
     : QWidget(parent), model_(model), preview_(preview), files_(files) {
-  rows_.emplace(continuousEditing(model), kCameraPlacementMenuWidth);
+  rows_.emplace(continuousEditing(model.document()), kCameraPlacementMenuWidth);
   stack_ = panelStack(this);
   buildDirector();
   buildLayout();

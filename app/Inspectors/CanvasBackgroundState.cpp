@@ -4,7 +4,6 @@
 
 #include <cctype>
 
-#include "appmodel/AppModel.h"
 #include "appmodel/OpenDocument.h"
 #include "core/Project/DemoProject.h"
 
@@ -70,38 +69,38 @@ std::optional<BackgroundStyle::Image> currentImage(const std::optional<DemoProje
 
 std::string blurText(double blur) { return blur < 0.5 ? "None" : fmt::sprintf("%.0f", blur); }
 
-void applyPreset(AppModel& model, const BackgroundPreset& preset) {
-  model.document().edit("Background", [&](DemoProject& p) { p.background = preset.style; });
+void applyPreset(OpenDocument& document, const BackgroundPreset& preset) {
+  document.edit("Background", [&](DemoProject& p) { p.background = preset.style; });
 }
 
-void remove(AppModel& model) {
+void remove(OpenDocument& document) {
   const auto& presets = BackgroundPreset::all();
   if (presets.size() <= kRemovePreset) return;
   const BackgroundStyle style = presets[kRemovePreset].style;
-  model.document().edit("Remove Background Image", [&](DemoProject& p) { p.background = style; });
+  document.edit("Remove Background Image", [&](DemoProject& p) { p.background = style; });
 }
 
-CustomBinding<double> blur(AppModel& model) {
-  AppModel* m = &model;
+CustomBinding<double> blur(OpenDocument& document) {
+  OpenDocument* m = &document;
   return {m,
           "Background Blur",
           [m] {
-            const auto image = currentImage(m->document().project.get());
+            const auto image = currentImage(m->project.get());
             return image ? image->blur : 0.0;
           },
           {},
           [m](DemoProject& p, const double& v) {
             // The image as drawn: the asset name of the snapshot the slider was shown with.
-            const auto shown = currentImage(m->document().project.get());
+            const auto shown = currentImage(m->project.get());
             if (!shown) return;
             p.background = BackgroundStyle::image(shown->assetName, v);
           },
           {}};
 }
 
-std::vector<InspectorRows::Row> imageRows(AppModel& model) {
+std::vector<InspectorRows::Row> imageRows(OpenDocument& document) {
   using namespace InspectorRows;
-  return {Slider{std::string(kBlur), valueOf<double>(blur(model)), 0, kMaximumBlur, blurText}};
+  return {Slider{std::string(kBlur), valueOf<double>(blur(document)), 0, kMaximumBlur, blurText}};
 }
 
 }  // namespace vx::CanvasBackgroundState

@@ -2,7 +2,6 @@
 
 #include <fmt/printf.h>
 
-#include "appmodel/AppModel.h"
 #include "appmodel/OpenDocument.h"
 #include "core/Project/DemoProject.h"
 
@@ -17,8 +16,8 @@ View make(const std::optional<DemoProject>& project) {
   return {"Whole recording", false};
 }
 
-void reset(AppModel& model) {
-  model.document().edit("Reset Crop", [](DemoProject& p) { p.sourceCrop.reset(); });
+void reset(OpenDocument& document) {
+  document.edit("Reset Crop", [](DemoProject& p) { p.sourceCrop.reset(); });
 }
 
 }  // namespace vx::CanvasCropState

@@ -83,7 +83,7 @@ CanvasInspector::CanvasInspector(AppModel& model, EditorPreview& preview, ColorP
   syncs_.push_back([this] { background_->sync(); });
   addPanel(background_, "Background");
   addPanel(buildCrop(), "Crop");
-  screen_ = new CanvasScreenSection(model, colours);
+  screen_ = new CanvasScreenSection(model.document(), colours);
   syncs_.push_back([this] { screen_->sync(); });
   addPanel(screen_, "Screen");
   addPanel(buildLayout(), "Layout");
@@ -137,9 +137,9 @@ QWidget* CanvasInspector::buildAspect() {
   using namespace InspectorLayout;
   QVBoxLayout* column = nullptr;
   QWidget* content = contentColumn(8, &column);
-  aspect_ =
-      new AspectPicker(CanvasShapeState::make(model_.document().project.get()).exportSize,
-                       [this](const CanvasAspect& aspect) { CanvasShapeState::pickAspect(model_, aspect); });
+  aspect_ = new AspectPicker(
+      CanvasShapeState::make(model_.document().project.get()).exportSize,
+      [this](const CanvasAspect& aspect) { CanvasShapeState::pickAspect(model_.document(), aspect); });
   column->addWidget(aspect_);
   coverage_ = plainLabel(QString(), Theme::Typography::micro(), Theme::textTertiary);
   coverage_->setWordWrap(true);
@@ -187,7 +187,7 @@ void CanvasInspector::rebuildQualityChips() {
                     Binding<std::optional<CanvasQuality>>{
                         [this] { return CanvasShapeState::make(model_.document().project.get()).quality; },
                         [this](const std::optional<CanvasQuality>& q) {
-                          if (q) CanvasShapeState::pickQuality(model_, *q);
+                          if (q) CanvasShapeState::pickQuality(model_.document(), *q);
                         }});
   qualityHolder_->layout()->addWidget(quality_);
 }
@@ -204,7 +204,7 @@ QWidget* CanvasInspector::buildCrop() {
   idle->addWidget(cropStatus_, 0, Qt::AlignVCenter);
   idle->addStretch();
   cropReset_ = new StyledButton(QStringLiteral("Reset"), GhostButtonStyle{});
-  connect(cropReset_, &QAbstractButton::clicked, this, [this] { CanvasCropState::reset(model_); });
+  connect(cropReset_, &QAbstractButton::clicked, this, [this] { CanvasCropState::reset(model_.document()); });
   idle->addWidget(cropReset_, 0, Qt::AlignVCenter);
   crop_ = new StyledButton(QStringLiteral("Crop\u2026"), SecondaryButtonStyle{false});
   connect(crop_, &QAbstractButton::clicked, this, [this] { preview_.setEditingCrop(true); });
@@ -218,7 +218,8 @@ QWidget* CanvasInspector::buildCrop() {
   editing->addWidget(caption(QString::fromUtf8(CanvasCropState::kEditingHint), 10, Theme::textTertiary));
   auto* buttons = new QHBoxLayout;
   cropEditingReset_ = new StyledButton(QStringLiteral("Reset"), GhostButtonStyle{});
-  connect(cropEditingReset_, &QAbstractButton::clicked, this, [this] { CanvasCropState::reset(model_); });
+  connect(cropEditingReset_, &QAbstractButton::clicked, this,
+          [this] { CanvasCropState::reset(model_.document()); });
   buttons->addWidget(cropEditingReset_);
   buttons->addStretch();
   cropDone_ = new StyledButton(QStringLiteral("Done"), PrimaryButtonStyle{Theme::accent, false, 28});
@@ -244,10 +245,10 @@ QWidget* CanvasInspector::buildLayout() {
   namespace S = CanvasSplitState;
   QVBoxLayout* column = nullptr;
   QWidget* content = contentColumn(12, &column);
-  auto* mode =
-      SegmentedChoice::make(choices(S::modeOptions()),
-                            Binding<bool>{[this] { return S::make(model_.document().project.get()).isSplit; },
-                                          [this](const bool& split) { S::chooseSplit(model_, split); }});
+  auto* mode = SegmentedChoice::make(
+      choices(S::modeOptions()),
+      Binding<bool>{[this] { return S::make(model_.document().project.get()).isSplit; },
+                    [this](const bool& split) { S::chooseSplit(model_.document(), split); }});
   column->addWidget(mode);
   splitControls_ = new QWidget;
   auto* split = new QVBoxLayout(splitControls_);
@@ -255,8 +256,8 @@ QWidget* CanvasInspector::buildLayout() {
   split->setSpacing(12);
   noCamera_ = new HintBanner(QStringLiteral("video.slash"), QString::fromUtf8(S::kNoCameraBanner));
   split->addWidget(noCamera_);
-  splitRows_.emplace(continuousEditing(model_), kArrangementMenuWidth);
-  for (QWidget* row : splitRows_->make(S::splitRows(model_))) split->addWidget(row);
+  splitRows_.emplace(continuousEditing(model_.document()), kArrangementMenuWidth);
+  for (QWidget* row : splitRows_->make(S::splitRows(model_.document()))) split->addWidget(row);
   split->addWidget(caption(QString::fromUtf8(S::kHint), 10, Theme::textTertiary));
   column->addWidget(splitControls_);
   syncs_.push_back([this, mode] {
@@ -279,13 +280,13 @@ QWidget* CanvasInspector::buildFormat() {
   const auto presets = S::presets();
   for (const auto& preset : presets) {
     formatGrid_->addCell(
-        new FormatPresetTile(qtText(preset.name), [this, preset] { S::apply(model_, preset); }));
+        new FormatPresetTile(qtText(preset.name), [this, preset] { S::apply(model_.document(), preset); }));
   }
   column->addWidget(formatGrid_);
-  auto* fit =
-      SegmentedChoice::make(choices(S::fitOptions()),
-                            Binding<ContentFit>{[this] { return S::fit(model_.document().project.get()); },
-                                                [this](const ContentFit& f) { S::chooseFit(model_, f); }});
+  auto* fit = SegmentedChoice::make(
+      choices(S::fitOptions()),
+      Binding<ContentFit>{[this] { return S::fit(model_.document().project.get()); },
+                          [this](const ContentFit& f) { S::chooseFit(model_.document(), f); }});
   fit->setFixedWidth(kFitChoiceWidth);
   column->addWidget(new InspectorRow(QStringLiteral("Fit"), fit));
   syncs_.push_back([this, presets, fit] {

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "appmodel/AppModel.h"
 #include "appmodel/OpenDocument.h"
 #include "core/Project/DemoProject.h"
 
@@ -38,12 +37,12 @@ std::string sizeCaption(Size2 exportSize, Size2 sourceSize) {
   return caption;
 }
 
-void pickAspect(AppModel& model, const CanvasAspect& aspect) {
-  model.document().edit("Aspect Ratio", [&](DemoProject& p) { p.setCanvasAspect(aspect); });
+void pickAspect(OpenDocument& document, const CanvasAspect& aspect) {
+  document.edit("Aspect Ratio", [&](DemoProject& p) { p.setCanvasAspect(aspect); });
 }
 
-void pickQuality(AppModel& model, CanvasQuality quality) {
-  model.document().edit("Quality", [&](DemoProject& p) { p.setCanvasQuality(quality); });
+void pickQuality(OpenDocument& document, CanvasQuality quality) {
+  document.edit("Quality", [&](DemoProject& p) { p.setCanvasQuality(quality); });
 }
 
 }  // namespace vx::CanvasShapeState

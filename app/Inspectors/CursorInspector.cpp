@@ -26,7 +26,7 @@ CursorInspector::CursorInspector(AppModel& model, ColorPicker& colours, QWidget*
   using namespace InspectorLayout;
   namespace S = CursorInspectorState;
   QVBoxLayout* stack = panelStack(this);
-  const ContinuousEditing gestures = continuousEditing(model);
+  const ContinuousEditing gestures = continuousEditing(model.document());
 
   rows_.emplace(gestures, kCursorMenuWidth);
   QVBoxLayout* cursor = nullptr;

@@ -112,7 +112,7 @@ void InspectorPane::showInspector(const InspectorRouting::Choice& choice) {
   }
   switch (choice.inspector) {
     case Inspector::clip:
-      inspector_ = new ClipInspector(model_, preview_, *choice.clipID);
+      inspector_ = new ClipInspector(model_.document(), preview_, *choice.clipID);
       break;
     case Inspector::canvas:
       if (canvas_)
@@ -125,7 +125,7 @@ void InspectorPane::showInspector(const InspectorRouting::Choice& choice) {
       inspector_ = new CursorInspector(model_, *services_.colours);
       break;
     case Inspector::zoom:
-      inspector_ = new ZoomInspector(model_, preview_);
+      inspector_ = new ZoomInspector(model_.document(), preview_);
       break;
     case Inspector::polish:
       inspector_ = new MagicPanel(model_);
@@ -137,7 +137,7 @@ void InspectorPane::showInspector(const InspectorRouting::Choice& choice) {
       inspector_ = new CameraInspector(model_, preview_, *services_.files);
       break;
     case Inspector::text:
-      inspector_ = new TextInspector(model_, preview_, *services_.colours);
+      inspector_ = new TextInspector(model_.document(), preview_, *services_.colours);
       break;
     case Inspector::audio:
       inspector_ = new AudioInspector(model_, *services_.files);

@@ -79,7 +79,7 @@ PrivacyInspector::PrivacyInspector(AppModel& model, EditorPreview& preview, QWid
   const auto tile = [&](const char* title, const char* symbol, bool primary, const char* help,
                         RegionKind kind) {
     auto* t = new AddRegionTile(QString::fromUtf8(title), QString::fromUtf8(symbol), primary,
-                                [this, kind] { PrivacyEdits::add(model_, preview_, kind); });
+                                [this, kind] { PrivacyEdits::add(model_.document(), preview_, kind); });
     if (help) t->setToolTip(QString::fromUtf8(help));
     tiles_.push_back(t);
     tiles->addWidget(t, 1);
@@ -178,17 +178,20 @@ void PrivacyInspector::rebuildEditor() {
   column->addWidget(caption(QStringLiteral("Drag the box on the preview to move it; the handles resize it."),
                             10, Theme::textTertiary));
   const UUID id = region->id;
-  editorRows_.emplace(continuousEditing(model_), 0);
-  for (QWidget* row : editorRows_->make(PrivacyEdits::editorRows(model_, *region))) column->addWidget(row);
+  editorRows_.emplace(continuousEditing(model_.document()), 0);
+  for (QWidget* row : editorRows_->make(PrivacyEdits::editorRows(model_.document(), *region)))
+    column->addWidget(row);
   auto* line = new QHBoxLayout;
   auto* whole = new StyledButton(QStringLiteral("Cover the whole frame"), SecondaryButtonStyle{});
-  connect(whole, &QAbstractButton::clicked, this, [this, id] { PrivacyEdits::expand(model_, id); });
+  connect(whole, &QAbstractButton::clicked, this,
+          [this, id] { PrivacyEdits::expand(model_.document(), id); });
   line->addWidget(whole);
   line->addStretch(1);
   auto* trash = new StyledButton(QString(), GhostButtonStyle{});
   trash->setSymbol(QStringLiteral("trash"));
   trash->setToolTip(QStringLiteral("Delete"));
-  connect(trash, &QAbstractButton::clicked, this, [this, id] { PrivacyEdits::remove(model_, id); });
+  connect(trash, &QAbstractButton::clicked, this,
+          [this, id] { PrivacyEdits::remove(model_.document(), id); });
   line->addWidget(trash);
   column->addLayout(line);
   editor_ = new Panel(content, qtText(std::string(region->kind.displayName())));

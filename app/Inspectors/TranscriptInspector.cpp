@@ -100,7 +100,7 @@ TranscriptInspector::TranscriptInspector(AppModel& model, EditorPreview& preview
   fillerDetail_ = fillers.detail;
   fillerApply_ = fillers.apply;
   connect(fillerApply_, &QAbstractButton::clicked, this, [this] {
-    S::removeFillers(model_);
+    S::removeFillers(model_.document());
     state_.selected.clear();
     syncHeader();
   });
@@ -108,7 +108,7 @@ TranscriptInspector::TranscriptInspector(AppModel& model, EditorPreview& preview
   auto pauses = transcriptCleanupRow(S::pauseRow({}));
   pauseDetail_ = pauses.detail;
   pauseApply_ = pauses.apply;
-  connect(pauseApply_, &QAbstractButton::clicked, this, [this] { S::tightenPauses(model_); });
+  connect(pauseApply_, &QAbstractButton::clicked, this, [this] { S::tightenPauses(model_.document()); });
   cleanup->addWidget(pauses.row);
   cleanup_ = new Panel(cleanupContent, QStringLiteral("Clean up"));
   stack->addWidget(cleanup_);
@@ -189,7 +189,7 @@ TranscriptInspector::TranscriptInspector(AppModel& model, EditorPreview& preview
       new IconButton(QStringLiteral("arrow.counterclockwise"), qtText(S::kDiscardHelp), false, 22);
   discard->setObjectName(QStringLiteral("discardTranscript"));
   connect(discard, &QAbstractButton::clicked, this, [this] {
-    S::discardTranscript(model_);
+    S::discardTranscript(model_.document());
     state_.selected.clear();
     sync();
   });
@@ -317,7 +317,7 @@ void TranscriptInspector::applyEdit() {
   if (!TranscriptState::canSave(state_.editingText)) return;
   const std::string text = *state_.editingText;
   const auto ids = state_.selected;
-  const std::vector<UUID> fresh = TranscriptState::correctWords(model_, ids, text);
+  const std::vector<UUID> fresh = TranscriptState::correctWords(model_.document(), ids, text);
   state_.selected = std::unordered_set<UUID>(fresh.begin(), fresh.end());
   state_.editingText.reset();
   sync();
@@ -330,7 +330,7 @@ void TranscriptInspector::cancelEdit() {
 
 void TranscriptInspector::deleteSelection() {
   const auto ids = state_.selected;
-  TranscriptState::cutWords(model_, ids);
+  TranscriptState::cutWords(model_.document(), ids);
   state_.selected.clear();
   sync();
 }

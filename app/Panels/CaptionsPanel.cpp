@@ -41,7 +41,7 @@ CaptionsPanel::CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSave
   connect(narration_, &QAbstractButton::clicked, this, [this] { S::rebuildFromNarration(model_); });
   column->addWidget(narration_);
 
-  rows_.emplace(continuousEditing(model), kMenuWidth);
+  rows_.emplace(continuousEditing(model.document()), kMenuWidth);
   for (QWidget* row : rows_->make(S::fontRows(model))) column->addWidget(row);
   show_ = rows_->toggle(S::kShow);
   for (QWidget* row : rows_->make(S::motionRows(model))) column->addWidget(row);

@@ -148,7 +148,7 @@ void BM_OneGainSliderStep(benchmark::State& state) {
   double gain = 0.5;
   for (auto _ : state) {
     gain = gain > 1.4 ? 0.1 : gain + 0.01;
-    AudioEdits::setTrack(m, AudioRole::microphone, [gain](AudioTrack& t) { t.gain = gain; });
+    AudioEdits::setTrack(m.document(), AudioRole::microphone, [gain](AudioTrack& t) { t.gain = gain; });
   }
   m.document().endContinuousEdit();
 }

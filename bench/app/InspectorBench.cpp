@@ -157,7 +157,7 @@ void BM_CanvasSliderStep(benchmark::State& state) {
   if (!h.opened) return state.SkipWithError("the project did not open");
   FollowingPreview preview(h);
   CanvasInspector inspector(h.model(), h.preview, h.colours, h.images, noWallpapers());
-  const auto padding = FieldBindings::screen(h.model(), &ScreenStyle::padding);
+  const auto padding = FieldBindings::screen(h.model().document(), &ScreenStyle::padding);
   h.model().document().beginContinuousEdit();
   double value = 0.05;
   for (auto _ : state) {

@@ -140,36 +140,37 @@ TEST_F(InspectorEdits, MovesPlacementTimingAndStyle) {
 TEST_F(InspectorEdits, TextAndRegionsStartAtTheTimelineTime) {
   AppModel& m = recording(false, 2);
   preview.playhead = 12;
-  const UUID title = TextEdits::add(m, preview, TextInspectorState::AddKind::title, "Introducing Vexmara");
+  const UUID title =
+      TextEdits::add(m.document(), preview, TextInspectorState::AddKind::title, "Introducing Vexmara");
   EXPECT_DOUBLE_EQ(project().overlays.back().start, 10);
   EXPECT_EQ(m.document().selection->id(), title);
-  const UUID region = PrivacyEdits::add(m, preview, PrivacyInspectorState::RegionKind::blur);
+  const UUID region = PrivacyEdits::add(m.document(), preview, PrivacyInspectorState::RegionKind::blur);
   EXPECT_DOUBLE_EQ(project().overlays.back().start, 10);
   EXPECT_DOUBLE_EQ(project().overlays.back().duration, 50);
   EXPECT_EQ(steps(), 2u);
 
   // A colour leaves the overlay automatic; a position change takes it over.
   m.document().edit("Mark", [](DemoProject& p) { p.overlays[0].isAutomatic = true; });
-  TextEdits::setColour(m, title, RGBAColor{1, 0, 0, 0.5});
+  TextEdits::setColour(m.document(), title, RGBAColor{1, 0, 0, 0.5});
   EXPECT_TRUE(project().overlays[0].isAutomatic);
-  TextEdits::positionAxis(m, project().overlays[0], true).set(0.3);
+  TextEdits::positionAxis(m.document(), project().overlays[0], true).set(0.3);
   EXPECT_FALSE(project().overlays[0].isAutomatic);
-  TextEdits::positionAxis(m, project().overlays[0], true).set(0.3);
+  TextEdits::positionAxis(m.document(), project().overlays[0], true).set(0.3);
   EXPECT_EQ(steps(), 5u);
 
-  PrivacyEdits::setRadius(m, region, 30);
-  PrivacyEdits::expand(m, region);
+  PrivacyEdits::setRadius(m.document(), region, 30);
+  PrivacyEdits::expand(m.document(), region);
   EXPECT_EQ(project().overlays.back().kind, OverlayKind::blur({0, 0, 1, 1}, 30));
-  PrivacyEdits::remove(m, region);
+  PrivacyEdits::remove(m.document(), region);
   EXPECT_EQ(m.document().selection->kind(), EditorSelection::Kind::none);
   EXPECT_EQ(steps(), 8u);
 
   // Cards: on gives the defaults, a field edit is one step, off and on again gives the defaults.
-  TextEdits::setCard(m, false, TextInspectorState::defaultCard(false));
-  TextEdits::cardField(m, false, &TitleCard::text).set("Bye");
+  TextEdits::setCard(m.document(), false, TextInspectorState::defaultCard(false));
+  TextEdits::cardField(m.document(), false, &TitleCard::text).set("Bye");
   EXPECT_EQ(project().outro->text, "Bye");
-  TextEdits::setCard(m, false, std::nullopt);
-  TextEdits::setCard(m, false, TextInspectorState::defaultCard(false));
+  TextEdits::setCard(m.document(), false, std::nullopt);
+  TextEdits::setCard(m.document(), false, TextInspectorState::defaultCard(false));
   EXPECT_EQ(project().outro->text, "Thanks for watching");
   EXPECT_EQ(steps(), 12u);
 }
@@ -194,8 +195,9 @@ TEST_F(InspectorEdits, ATitleOrARegionAddedNearTheEndStaysWithinTheTimeline) {
                {false, length + 4, length - 1, 1}};
   for (const auto& c : cases) {
     preview.playhead = c.playhead;
-    const UUID id = c.title ? TextEdits::add(m, preview, TextInspectorState::AddKind::title, "Thanks")
-                            : PrivacyEdits::add(m, preview, PrivacyInspectorState::RegionKind::blur);
+    const UUID id = c.title
+                        ? TextEdits::add(m.document(), preview, TextInspectorState::AddKind::title, "Thanks")
+                        : PrivacyEdits::add(m.document(), preview, PrivacyInspectorState::RegionKind::blur);
     const Overlay& added = project().overlays.back();
     EXPECT_DOUBLE_EQ(added.start, c.start) << c.title << " " << c.playhead;
     EXPECT_DOUBLE_EQ(added.duration, c.duration) << c.title << " " << c.playhead;
@@ -216,15 +218,15 @@ TEST_F(InspectorEdits, MixerAndRedactionEdits) {
                      AudioTrack(UUID::random(), AudioRole::microphone)};
   });
   const std::size_t base = steps();
-  AudioEdits::setTrack(m, AudioRole::microphone, [](AudioTrack& t) { t.isMuted = !t.isMuted; });
-  AudioEdits::setTrack(m, AudioRole::microphone, [](AudioTrack& t) { t.isMuted = !t.isMuted; });
+  AudioEdits::setTrack(m.document(), AudioRole::microphone, [](AudioTrack& t) { t.isMuted = !t.isMuted; });
+  AudioEdits::setTrack(m.document(), AudioRole::microphone, [](AudioTrack& t) { t.isMuted = !t.isMuted; });
   EXPECT_EQ(steps(), base + 2);
-  AudioEdits::setTrack(m, AudioRole::music, [](AudioTrack& t) { t.gain = 0.5; });
-  AudioEdits::setDucking(m, [](DemoProject& p) { p.voiceover->duckAmount = 0.2; });
+  AudioEdits::setTrack(m.document(), AudioRole::music, [](AudioTrack& t) { t.gain = 0.5; });
+  AudioEdits::setDucking(m.document(), [](DemoProject& p) { p.voiceover->duckAmount = 0.2; });
   EXPECT_EQ(steps(), base + 2);  // no music track, no voiceover
   m.document().beginContinuousEdit();
   for (double g : {0.9, 0.7, 0.4})
-    AudioEdits::setTrack(m, AudioRole::microphone, [g](AudioTrack& t) { t.gain = g; });
+    AudioEdits::setTrack(m.document(), AudioRole::microphone, [g](AudioTrack& t) { t.gain = g; });
   m.document().endContinuousEdit();
   EXPECT_EQ(steps(), base + 3);
   EXPECT_DOUBLE_EQ(project().audioTracks[0].gain, 0.4);
@@ -256,56 +258,57 @@ TEST_F(InspectorEdits, TheMixerRowsSwitchTheFirstTrackOfTheirRole) {
   const std::size_t base = steps();
   const std::string suppression =
       "Fans, keyboards and the hallway turned down, while your voice keeps its character. ";
-  EXPECT_EQ(testing::rowTexts(AudioEdits::voiceRows(m, AudioRole::microphone, true)),
+  EXPECT_EQ(testing::rowTexts(AudioEdits::voiceRows(m.document(), AudioRole::microphone, true)),
             (std::vector<std::string>{
                 "Noise reduction | " + suppression + "WebRTC noise suppression, on this computer",
                 "Clear voice | Voice EQ and even loudness", "Normalize loudness"}));
-  EXPECT_EQ(testing::rowTexts(AudioEdits::voiceRows(m, AudioRole::microphone, false))[0],
+  EXPECT_EQ(testing::rowTexts(AudioEdits::voiceRows(m.document(), AudioRole::microphone, false))[0],
             "Noise reduction | " + suppression + "Spectral noise reduction, on this computer");
-  EXPECT_EQ(testing::rowTexts(AudioEdits::duckingRows(m)),
+  EXPECT_EQ(testing::rowTexts(AudioEdits::duckingRows(m.document())),
             (std::vector<std::string>{"Duck under narration", "Amount 0…1 0%…100%"}));
 
-  const auto voice = AudioEdits::voiceRows(m, AudioRole::microphone, true);
+  const auto voice = AudioEdits::voiceRows(m.document(), AudioRole::microphone, true);
   std::get<InspectorRows::Toggle>(voice[1]).value.set(true);
   EXPECT_TRUE(project().audioTracks[0].voiceClarity);
   EXPECT_FALSE(project().audioTracks[1].voiceClarity);
   EXPECT_TRUE(std::get<InspectorRows::Toggle>(voice[1]).value.get());
   // A role without a track shows off and changes nothing.
-  const auto music = AudioEdits::voiceRows(m, AudioRole::music, true);
+  const auto music = AudioEdits::voiceRows(m.document(), AudioRole::music, true);
   EXPECT_FALSE(std::get<InspectorRows::Toggle>(music[2]).value.get());
   std::get<InspectorRows::Toggle>(music[2]).value.set(true);
   // Without a voiceover the ducking rows show its defaults and change nothing either.
-  const auto ducking = AudioEdits::duckingRows(m);
+  const auto ducking = AudioEdits::duckingRows(m.document());
   EXPECT_TRUE(std::get<InspectorRows::Toggle>(ducking[0]).value.get());
   EXPECT_DOUBLE_EQ(std::get<InspectorRows::Slider>(ducking[1]).value.get(), 0.75);
   std::get<InspectorRows::Slider>(ducking[1]).value.set(0.2);
   EXPECT_EQ(steps(), base + 1);
 
-  EXPECT_EQ(testing::rowTexts({AudioEdits::strengthRow(m, AudioRole::microphone)}),
+  EXPECT_EQ(testing::rowTexts({AudioEdits::strengthRow(m.document(), AudioRole::microphone)}),
             (std::vector<std::string>{"[Light | Medium | Strong]"}));
-  const auto strength = AudioEdits::strength(m, AudioRole::microphone);
+  const auto strength = AudioEdits::strength(m.document(), AudioRole::microphone);
   strength.set(0.8);
   EXPECT_DOUBLE_EQ(strength.get(), 0.8);
   m.document().edit("Stored", [](DemoProject& p) { p.audioTracks[0].noiseReductionStrength = 0.62; });
   EXPECT_DOUBLE_EQ(strength.get(), 0.5);
-  EXPECT_EQ(std::get<InspectorRows::Segments>(AudioEdits::strengthRow(m, AudioRole::microphone)).chosen.get(),
+  EXPECT_EQ(std::get<InspectorRows::Segments>(AudioEdits::strengthRow(m.document(), AudioRole::microphone))
+                .chosen.get(),
             1u);
 }
 
 TEST_F(InspectorEdits, TheRegionEditorsRowsFollowTheKindAndTheTimeline) {
   AppModel& m = recording(false);
   const double length = project().timeline.duration();
-  const UUID blur = PrivacyEdits::add(m, preview, PrivacyInspectorState::RegionKind::blur);
-  const UUID mask = PrivacyEdits::add(m, preview, PrivacyInspectorState::RegionKind::mask);
+  const UUID blur = PrivacyEdits::add(m.document(), preview, PrivacyInspectorState::RegionKind::blur);
+  const UUID mask = PrivacyEdits::add(m.document(), preview, PrivacyInspectorState::RegionKind::mask);
   const Overlay blurred = project().overlays[0];
-  const auto rows = PrivacyEdits::editorRows(m, blurred);
+  const auto rows = PrivacyEdits::editorRows(m.document(), blurred);
   const std::string timing = fmt::format("Start 0…{} 0:00…", length);
   ASSERT_EQ(testing::rowTexts(rows).size(), 3u);
   EXPECT_EQ(testing::rowTexts(rows)[0], "Strength 4…48 4…48");
   EXPECT_EQ(testing::rowTexts(rows)[1].rfind(timing, 0), 0u);
   EXPECT_EQ(testing::rowTexts(rows)[2], fmt::format("Duration 0.2…{} 0.2s…{:.1f}s", length, length));
   std::vector<std::string> labels;
-  for (const auto& row : PrivacyEdits::editorRows(m, project().overlays[1]))
+  for (const auto& row : PrivacyEdits::editorRows(m.document(), project().overlays[1]))
     labels.push_back(InspectorRows::label(row));
   EXPECT_EQ(labels, (std::vector<std::string>{"Start", "Duration"}));
 
@@ -317,7 +320,7 @@ TEST_F(InspectorEdits, TheRegionEditorsRowsFollowTheKindAndTheTimeline) {
   EXPECT_DOUBLE_EQ(project().overlays[0].duration, 4);
   EXPECT_EQ(steps(), base + 2);
   // Once the region is gone its rows read it as it was drawn.
-  PrivacyEdits::remove(m, blur);
+  PrivacyEdits::remove(m.document(), blur);
   EXPECT_DOUBLE_EQ(std::get<InspectorRows::Slider>(rows[0]).value.get(),
                    *PrivacyInspectorState::blurRadius(blurred));
   EXPECT_DOUBLE_EQ(std::get<InspectorRows::Slider>(rows[2]).value.get(), blurred.duration);

@@ -33,11 +33,11 @@ TEST_F(InspectorBindings, AnUnchangedValueRecordsNothingClearsNoRedoAndSchedules
   // bindings below schedule no save of their own.
   const TaskHandle scheduled = m.projectFiles().saveTask.get();
 
-  const auto size = FieldBindings::cursor(m, &CursorSettings::size);
+  const auto size = FieldBindings::cursor(m.document(), &CursorSettings::size);
   size.set(size.get());
-  const auto padding = FieldBindings::screen(m, &ScreenStyle::padding);
+  const auto padding = FieldBindings::screen(m.document(), &ScreenStyle::padding);
   padding.set(padding.get());
-  const auto mirrored = FieldBindings::camera(m, &CameraSettings::mirrored);
+  const auto mirrored = FieldBindings::camera(m.document(), &CameraSettings::mirrored);
   mirrored.set(mirrored.get());
 
   EXPECT_EQ(undoSteps(), 0u);
@@ -48,12 +48,12 @@ TEST_F(InspectorBindings, AnUnchangedValueRecordsNothingClearsNoRedoAndSchedules
 
 TEST_F(InspectorBindings, AChangedValueIsOneStepAndOneDragIsOneStep) {
   AppModel& m = modelWithProject();
-  const auto size = FieldBindings::cursor(m, &CursorSettings::size);
+  const auto size = FieldBindings::cursor(m.document(), &CursorSettings::size);
   size.set(2.0);
   EXPECT_EQ(m.document().project->value().cursor.size, 2.0);
   EXPECT_EQ(undoSteps(), 1u);
 
-  const auto shadow = FieldBindings::screen(m, &ScreenStyle::shadowOpacity);
+  const auto shadow = FieldBindings::screen(m.document(), &ScreenStyle::shadowOpacity);
   m.document().beginContinuousEdit();
   for (double v : {0.4, 0.5, 0.6, 0.38}) shadow.set(v);
   m.document().endContinuousEdit();
@@ -70,10 +70,11 @@ TEST_F(InspectorBindings, NumbersThatAreNotFiniteNeverReachTheModel) {
   const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                         -std::numeric_limits<double>::infinity()};
   for (double v : bad) {
-    FieldBindings::cursor(m, &CursorSettings::smoothing).set(v);
-    FieldBindings::screen(m, &ScreenStyle::insetColor).set(RGBAColor{v, 0, 0, 1});
-    FieldBindings::screen(m, &ScreenStyle::frameTint).set(std::optional<RGBAColor>(RGBAColor{0, 0, 0, v}));
-    CustomBinding<double> custom{&m,
+    FieldBindings::cursor(m.document(), &CursorSettings::smoothing).set(v);
+    FieldBindings::screen(m.document(), &ScreenStyle::insetColor).set(RGBAColor{v, 0, 0, 1});
+    FieldBindings::screen(m.document(), &ScreenStyle::frameTint)
+        .set(std::optional<RGBAColor>(RGBAColor{0, 0, 0, v}));
+    CustomBinding<double> custom{&m.document(),
                                  "Custom",
                                  [] { return 0.5; },
                                  {},
@@ -87,29 +88,31 @@ TEST_F(InspectorBindings, NumbersThatAreNotFiniteNeverReachTheModel) {
 
 TEST_F(InspectorBindings, WithoutAProjectGetsShowTheDefaultsAndSetsChangeNothing) {
   AppModel& m = makeModel();
-  EXPECT_TRUE(FieldBindings::cursor(m, &CursorSettings::isVisible).get());
-  EXPECT_EQ(FieldBindings::cursor(m, &CursorSettings::style).get(), CursorStyle::native);
-  EXPECT_EQ(FieldBindings::cursor(m, &CursorSettings::size).get(), 1.4);
-  EXPECT_EQ(FieldBindings::cursor(m, &CursorSettings::smoothing).get(), 0.7);
-  EXPECT_EQ(FieldBindings::cursor(m, &CursorSettings::clickColor).get(), (RGBAColor{1, 1, 1, 0.85}));
-  EXPECT_EQ(FieldBindings::cursor(m, &CursorSettings::clickDuration).get(), 0.55);
-  EXPECT_EQ(FieldBindings::cursor(m, &CursorSettings::motionBlur).get(), 0.5);
-  EXPECT_EQ(FieldBindings::cursor(m, &CursorSettings::clickSoundVolume).get(), 0.6);
-  EXPECT_FALSE(FieldBindings::cursor(m, &CursorSettings::clickSound).get());
-  EXPECT_EQ(FieldBindings::screen(m, &ScreenStyle::padding).get(), 0.055);
-  EXPECT_EQ(FieldBindings::screen(m, &ScreenStyle::shadowOpacity).get(), 0.38);
-  EXPECT_EQ(FieldBindings::screen(m, &ScreenStyle::borderColor).get(), (RGBAColor{1, 1, 1, 0.12}));
-  EXPECT_EQ(FieldBindings::screen(m, &ScreenStyle::frame).get(), DeviceFrame::none);
-  EXPECT_EQ(FieldBindings::screen(m, &ScreenStyle::insetColor).get(), RGBAColor::white());
-  EXPECT_FALSE(FieldBindings::screen(m, &ScreenStyle::frameTint).get());
-  EXPECT_FALSE(FieldBindings::camera(m, &CameraSettings::isEnabled).get());
-  EXPECT_EQ(FieldBindings::camera(m, &CameraSettings::size).get(), 0.22);
-  EXPECT_EQ(FieldBindings::camera(m, &CameraSettings::faceZoom).get(), 1.4);
-  EXPECT_TRUE(FieldBindings::camera(m, &CameraSettings::mirrored).get());
-  EXPECT_EQ(FieldBindings::camera(m, &CameraSettings::borderColor).get(), (RGBAColor{1, 1, 1, 0.9}));
-  EXPECT_EQ(FieldBindings::camera(m, &CameraSettings::crop).get(), CameraSettings::fullCrop());
+  EXPECT_TRUE(FieldBindings::cursor(m.document(), &CursorSettings::isVisible).get());
+  EXPECT_EQ(FieldBindings::cursor(m.document(), &CursorSettings::style).get(), CursorStyle::native);
+  EXPECT_EQ(FieldBindings::cursor(m.document(), &CursorSettings::size).get(), 1.4);
+  EXPECT_EQ(FieldBindings::cursor(m.document(), &CursorSettings::smoothing).get(), 0.7);
+  EXPECT_EQ(FieldBindings::cursor(m.document(), &CursorSettings::clickColor).get(),
+            (RGBAColor{1, 1, 1, 0.85}));
+  EXPECT_EQ(FieldBindings::cursor(m.document(), &CursorSettings::clickDuration).get(), 0.55);
+  EXPECT_EQ(FieldBindings::cursor(m.document(), &CursorSettings::motionBlur).get(), 0.5);
+  EXPECT_EQ(FieldBindings::cursor(m.document(), &CursorSettings::clickSoundVolume).get(), 0.6);
+  EXPECT_FALSE(FieldBindings::cursor(m.document(), &CursorSettings::clickSound).get());
+  EXPECT_EQ(FieldBindings::screen(m.document(), &ScreenStyle::padding).get(), 0.055);
+  EXPECT_EQ(FieldBindings::screen(m.document(), &ScreenStyle::shadowOpacity).get(), 0.38);
+  EXPECT_EQ(FieldBindings::screen(m.document(), &ScreenStyle::borderColor).get(), (RGBAColor{1, 1, 1, 0.12}));
+  EXPECT_EQ(FieldBindings::screen(m.document(), &ScreenStyle::frame).get(), DeviceFrame::none);
+  EXPECT_EQ(FieldBindings::screen(m.document(), &ScreenStyle::insetColor).get(), RGBAColor::white());
+  EXPECT_FALSE(FieldBindings::screen(m.document(), &ScreenStyle::frameTint).get());
+  EXPECT_FALSE(FieldBindings::camera(m.document(), &CameraSettings::isEnabled).get());
+  EXPECT_EQ(FieldBindings::camera(m.document(), &CameraSettings::size).get(), 0.22);
+  EXPECT_EQ(FieldBindings::camera(m.document(), &CameraSettings::faceZoom).get(), 1.4);
+  EXPECT_TRUE(FieldBindings::camera(m.document(), &CameraSettings::mirrored).get());
+  EXPECT_EQ(FieldBindings::camera(m.document(), &CameraSettings::borderColor).get(),
+            (RGBAColor{1, 1, 1, 0.9}));
+  EXPECT_EQ(FieldBindings::camera(m.document(), &CameraSettings::crop).get(), CameraSettings::fullCrop());
 
-  FieldBindings::cursor(m, &CursorSettings::size).set(2.5);
+  FieldBindings::cursor(m.document(), &CursorSettings::size).set(2.5);
   EXPECT_FALSE(m.document().project->has_value());
   EXPECT_EQ(undoSteps(), 0u);
 }
@@ -127,9 +130,9 @@ TEST_F(InspectorBindings, TheTextFormTakesAnItemOverAndThePrivacyFormKeepsItsMar
   m.document().edit("Add", [&](DemoProject& p) { p.overlays = {text, region}; });
   const std::size_t before = undoSteps();
 
-  const ItemBinding<double> textSize(m, text, &Overlay::fontSize, ItemForm::text);
+  const ItemBinding<double> textSize(m.document(), text, &Overlay::fontSize, ItemForm::text);
   textSize.set(0.08);
-  const ItemBinding<double> regionStart(m, region, &Overlay::start, ItemForm::privacy);
+  const ItemBinding<double> regionStart(m.document(), region, &Overlay::start, ItemForm::privacy);
   regionStart.set(4);
 
   const auto& overlays = m.document().project->value().overlays;
@@ -152,7 +155,7 @@ TEST_F(InspectorBindings, AVanishedItemShowsItsBuiltValueAndEditsNothing) {
   m.document().edit("Add", [&](DemoProject& p) { p.overlays = {item}; });
   m.document().edit("Remove", [&](DemoProject& p) { p.overlays.clear(); });
   const std::size_t before = undoSteps();
-  const ItemBinding<double> start(m, item, &Overlay::start, ItemForm::text);
+  const ItemBinding<double> start(m.document(), item, &Overlay::start, ItemForm::text);
   EXPECT_EQ(start.get(), 1);
   start.set(3);
   EXPECT_EQ(undoSteps(), before);
@@ -163,7 +166,7 @@ TEST_F(InspectorBindings, ACustomBindingTestsThenEditsOnceThenRunsItsSideEffects
   AppModel& m = modelWithProject();
   std::vector<std::string> order;
   CustomBinding<double> volume{
-      &m,
+      &m.document(),
       "Volume",
       [&] { return m.document().project->value().cursor.clickSoundVolume; },
       CustomTests::within(0.0001, [&] { return m.document().project->value().cursor.clickSoundVolume; }),

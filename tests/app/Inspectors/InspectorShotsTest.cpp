@@ -76,7 +76,7 @@ class InspectorShots : public AppModelFixture {
 
 TEST_F(InspectorShots, Cursor) {
   AppModel& m = polished();
-  FieldBindings::cursor(m, &CursorSettings::clickSound).set(true);
+  FieldBindings::cursor(m.document(), &CursorSettings::clickSound).set(true);
   auto view = pane(EditorTool::cursor);
   auto* cursor = dynamic_cast<CursorInspector*>(view->inspector());
   ASSERT_TRUE(cursor);

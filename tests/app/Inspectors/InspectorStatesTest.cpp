@@ -129,22 +129,22 @@ TEST_F(InspectorStates, TheCanvasRowsCarryTheirRangesAndOptions) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {CanvasScreenState::styleRows(m),
+      {CanvasScreenState::styleRows(m.document()),
        {"Padding 0…0.2 0%…20%", "Corners 0…0.08 0.0%…8.0%", "Shadow 0…1 0%…100%",
         "Shadow size 0…0.1 0.0%…10.0%", "Frame: " + labelsOf(CanvasScreenState::frameOptions())}},
-      {CanvasScreenState::insetRows(m), {"Inset 0…0.06 Off…6.0%"}},
-      {CanvasSplitState::splitRows(m),
+      {CanvasScreenState::insetRows(m.document()), {"Inset 0…0.06 Off…6.0%"}},
+      {CanvasSplitState::splitRows(m.document()),
        {"Camera: " + labelsOf(CanvasSplitState::arrangementOptions()),
         fmt::format("Camera size {}…{} {:.0f}%…{:.0f}%", CanvasLayout::kMinimumCameraFraction,
                     CanvasLayout::kMaximumCameraFraction, CanvasLayout::kMinimumCameraFraction * 100,
                     CanvasLayout::kMaximumCameraFraction * 100)}},
-      {CanvasBackgroundState::imageRows(m), {"Blur 0…60 None…60"}},
+      {CanvasBackgroundState::imageRows(m.document()), {"Blur 0…60 None…60"}},
   };
   for (const Case& c : cases) EXPECT_EQ(testing::rowTexts(c.rows), c.expected);
 
-  std::get<InspectorRows::Slider>(CanvasScreenState::styleRows(m)[0]).value.set(0.1);
+  std::get<InspectorRows::Slider>(CanvasScreenState::styleRows(m.document())[0]).value.set(0.1);
   EXPECT_DOUBLE_EQ(project().screen.padding, 0.1);
-  const auto split = CanvasSplitState::splitRows(m);
+  const auto split = CanvasSplitState::splitRows(m.document());
   std::get<InspectorRows::Menu>(split[0]).chosen.set(2);
   EXPECT_EQ(project().layout.arrangement(), std::optional(CanvasSplitState::arrangementOptions()[2].value));
 }
@@ -241,19 +241,19 @@ TEST_F(InspectorStates, PresetsRetimeTheClipInOneStep) {
     p.assetDurations = {{"recording.mov", 4}};
   });
   const UUID id = project().timeline.clips[0].id;
-  ClipEdits::rate(m, id).set(2.0);
+  ClipEdits::rate(m.document(), id).set(2.0);
   EXPECT_DOUBLE_EQ(project().timeline.clips[0].duration, 2);
   EXPECT_EQ(steps(), 1u);
   m.document().undo();
   EXPECT_DOUBLE_EQ(project().timeline.clips[0].duration, 4);
 
   m.document().beginContinuousEdit();
-  for (double v : {1.5, 2.2, 3.0}) ClipEdits::rate(m, id).set(v);
+  for (double v : {1.5, 2.2, 3.0}) ClipEdits::rate(m.document(), id).set(v);
   m.document().endContinuousEdit();
   EXPECT_EQ(steps(), 1u);
 
   // Muting the muted state again is no step.
-  ClipEdits::mute(m, id).set(false);
+  ClipEdits::mute(m.document(), id).set(false);
   EXPECT_EQ(steps(), 1u);
 }
 
@@ -264,13 +264,13 @@ TEST_F(InspectorStates, TheClipRowsCarryTheRateRangeAndEditTheClip) {
     p.assetDurations = {{"recording.mov", 4}};
   });
   const UUID id = project().timeline.clips[0].id;
-  EXPECT_EQ(testing::rowTexts(ClipEdits::clipRows(m, id)),
+  EXPECT_EQ(testing::rowTexts(ClipEdits::clipRows(m.document(), id)),
             (std::vector<std::string>{"Mute this clip | Silences the recording here; the picture stays"}));
-  EXPECT_EQ(testing::rowTexts(ClipEdits::speedRows(m, id)),
+  EXPECT_EQ(testing::rowTexts(ClipEdits::speedRows(m.document(), id)),
             (std::vector<std::string>{"Rate 0.25…4 0.25\u00d7…4\u00d7"}));
-  std::get<InspectorRows::Toggle>(ClipEdits::clipRows(m, id)[0]).value.set(true);
+  std::get<InspectorRows::Toggle>(ClipEdits::clipRows(m.document(), id)[0]).value.set(true);
   EXPECT_TRUE(project().timeline.clips[0].isMuted);
-  std::get<InspectorRows::Slider>(ClipEdits::speedRows(m, id)[0]).value.set(2);
+  std::get<InspectorRows::Slider>(ClipEdits::speedRows(m.document(), id)[0]).value.set(2);
   EXPECT_DOUBLE_EQ(project().timeline.clips[0].duration, 2);
   EXPECT_EQ(steps(), 2u);
 }
@@ -295,7 +295,7 @@ TEST_F(InspectorStates, SplitAtThePlayheadSplitsAtItsTimelineTime) {
                             OverlayAnimation::none);
     });
     preview.playhead = c.playhead;
-    ClipEdits::splitAtPlayhead(m, preview);
+    ClipEdits::splitAtPlayhead(m.document(), preview);
     std::vector<double> durations;
     for (const auto& clip : project().timeline.clips) durations.push_back(clip.duration);
     ASSERT_EQ(durations.size(), c.durations.size()) << c.playhead;
@@ -314,7 +314,7 @@ TEST_F(InspectorStates, DeletingAClipRipplesAndClearsTheSelection) {
   });
   const VideoClip first = project().timeline.clips[0];
   m.document().selection.set(EditorSelection::clip(first.id));
-  ClipEdits::deleteClip(m, first);
+  ClipEdits::deleteClip(m.document(), first);
   ASSERT_EQ(project().timeline.clips.size(), 1u);
   EXPECT_EQ(project().timeline.clips[0].start, 0);
   EXPECT_EQ(*m.document().selection, EditorSelection::none());
@@ -360,19 +360,19 @@ TEST_F(InspectorStates, AspectAndQuality) {
     p.export_.presetID = "web";
     p.export_.fit = ContentFit::fill;
   });
-  S::pickAspect(m, CanvasAspect::vertical());
+  S::pickAspect(m.document(), CanvasAspect::vertical());
   EXPECT_EQ(project().canvas, (Size2{1080, 1920}));
   EXPECT_EQ(project().export_.size, (Size2{1080, 1920}));
   EXPECT_EQ(project().export_.fit, ContentFit::fit);
   EXPECT_FALSE(project().export_.presetID);
   change([](DemoProject& p) { p.canvas = {1920, 1080}; });
-  S::pickAspect(m, CanvasAspect::original());
+  S::pickAspect(m.document(), CanvasAspect::original());
   EXPECT_EQ(project().canvas, (Size2{1728, 1080}));
   change([](DemoProject& p) {
     p.export_.presetID = "web";
     p.export_.fit = ContentFit::stretch;
   });
-  S::pickQuality(m, CanvasQuality::qhd);
+  S::pickQuality(m.document(), CanvasQuality::qhd);
   EXPECT_EQ(project().canvas.height, 1440);
   EXPECT_FALSE(project().export_.presetID);
   EXPECT_EQ(project().export_.fit, ContentFit::stretch);
@@ -391,10 +391,10 @@ TEST_F(InspectorStates, CropTextsAndReset) {
   EXPECT_EQ(a.status, "Keeping 50% \u00d7 75%");
 
   AppModel& m = modelWithProject();
-  S::reset(m);
+  S::reset(m.document());
   EXPECT_EQ(steps(), 0u);
   change([](DemoProject& d) { d.sourceCrop = NormalizedRect{0, 0, 0.5, 0.5}; });
-  S::reset(m);
+  S::reset(m.document());
   EXPECT_FALSE(project().sourceCrop);
   EXPECT_EQ(steps(), 1u);
 }
@@ -403,17 +403,17 @@ TEST_F(InspectorStates, SplitLayout) {
   namespace S = CanvasSplitState;
   AppModel& m = makeModel();
   EXPECT_FALSE(S::make(m.document().project.get()).isSplit);
-  S::chooseSplit(m, true);
+  S::chooseSplit(m.document(), true);
   EXPECT_FALSE(m.document().project->has_value());
 
   modelWithProject();
-  S::chooseSplit(*model, true);
+  S::chooseSplit(model->document(), true);
   EXPECT_EQ(project().layout, CanvasLayout::split(SplitArrangement::cameraTop, 0.32));
   EXPECT_TRUE(S::make(model->document().project.get()).showsNoCameraBanner);
-  S::chooseSplit(*model, true);
+  S::chooseSplit(model->document(), true);
   EXPECT_EQ(steps(), 1u);
   change([](DemoProject& p) { p.layout = CanvasLayout::split(SplitArrangement::cameraLeft, 0.45); });
-  S::chooseSplit(*model, true);
+  S::chooseSplit(model->document(), true);
   EXPECT_EQ(project().layout, CanvasLayout::defaultSplit());
   EXPECT_EQ(steps(), 1u);
 
@@ -426,13 +426,13 @@ TEST_F(InspectorStates, SplitLayout) {
   EXPECT_EQ(S::sizeText(view.cameraSize), "60%");
   EXPECT_FALSE(view.showsNoCameraBanner);
   EXPECT_EQ(project().layout.storedCameraFraction(), 0.8);
-  S::chooseArrangement(*model, SplitArrangement::cameraLeft);
+  S::chooseArrangement(model->document(), SplitArrangement::cameraLeft);
   EXPECT_EQ(project().layout, CanvasLayout::split(SplitArrangement::cameraLeft, 0.6));
-  S::cameraSize(*model).set(0.25);
+  S::cameraSize(model->document()).set(0.25);
   EXPECT_EQ(project().layout, CanvasLayout::split(SplitArrangement::cameraLeft, 0.25));
-  S::chooseSplit(*model, false);
+  S::chooseSplit(model->document(), false);
   EXPECT_EQ(project().layout, CanvasLayout::single());
-  S::cameraSize(*model).set(0.3);
+  S::cameraSize(model->document()).set(0.3);
   EXPECT_EQ(project().layout, CanvasLayout::single());
   EXPECT_EQ(S::arrangementOptions()[0].label, "Camera on top");
 }
@@ -451,29 +451,29 @@ TEST_F(InspectorStates, FormatPresets) {
 
   AppModel& m = modelWithProject();
   change([](DemoProject& p) { p.export_.includeWatermark = false; });
-  S::apply(m, ExportPreset::tiktok());
+  S::apply(m.document(), ExportPreset::tiktok());
   EXPECT_TRUE(S::isLit(m.document().project.get(), ExportPreset::tiktok()));
   EXPECT_EQ(CanvasShapeState::make(m.document().project.get()).quality, CanvasQuality::hd);
   EXPECT_TRUE(CanvasAspect::matching(project().export_.size, 0.02) == CanvasAspect::vertical());
   EXPECT_FALSE(project().export_.includeWatermark);
   EXPECT_TRUE(project().export_.includesAudio);
-  S::apply(m, ExportPreset::web());
+  S::apply(m.document(), ExportPreset::web());
   EXPECT_FALSE(CanvasShapeState::make(m.document().project.get()).quality);
 
-  S::apply(m, ExportPreset::splitVertical());
+  S::apply(m.document(), ExportPreset::splitVertical());
   EXPECT_EQ(project().layout, CanvasLayout::defaultSplit());
   EXPECT_EQ(project().export_.fit, ContentFit::fill);
   change([](DemoProject& p) { p.layout = CanvasLayout::split(SplitArrangement::cameraLeft, 0.4); });
-  S::apply(m, ExportPreset::splitVertical());
+  S::apply(m.document(), ExportPreset::splitVertical());
   EXPECT_EQ(project().layout, CanvasLayout::split(SplitArrangement::cameraLeft, 0.4));
   EXPECT_EQ(steps(), 0u);  // nothing differed
 
-  S::chooseFit(m, ContentFit::stretch);
+  S::chooseFit(m.document(), ContentFit::stretch);
   EXPECT_TRUE(S::isLit(m.document().project.get(), ExportPreset::splitVertical()));
-  S::apply(m, ExportPreset::splitVertical());
+  S::apply(m.document(), ExportPreset::splitVertical());
   EXPECT_EQ(project().export_.fit, ContentFit::fill);
-  S::chooseFit(m, ContentFit::stretch);
-  CanvasShapeState::pickAspect(m, CanvasAspect::wide());
+  S::chooseFit(m.document(), ContentFit::stretch);
+  CanvasShapeState::pickAspect(m.document(), CanvasAspect::wide());
   EXPECT_EQ(project().export_.fit, ContentFit::fit);
   EXPECT_FALSE(S::isLit(m.document().project.get(), ExportPreset::splitVertical()));
 }
@@ -524,15 +524,15 @@ TEST_F(InspectorStates, BackgroundSwatchesImagesBlurAndRemove) {
   change([](DemoProject& p) { p.background = BackgroundStyle::solid(RGBAColor{0.2, 0.3, 0.4, 1}); });
   for (const auto& preset : S::gradientPresets())
     EXPECT_FALSE(S::isApplied(m.document().project.get(), preset));
-  S::blur(m).set(12);
+  S::blur(m.document()).set(12);
   EXPECT_EQ(steps(), 0u);
   change([](DemoProject& p) { p.background = BackgroundStyle::image("background-beach.jpg", 0); });
   m.document().beginContinuousEdit();
-  for (double v : {5.0, 10.0, 20.0}) S::blur(m).set(v);
+  for (double v : {5.0, 10.0, 20.0}) S::blur(m.document()).set(v);
   m.document().endContinuousEdit();
   EXPECT_EQ(project().background, BackgroundStyle::image("background-beach.jpg", 20));
   EXPECT_EQ(steps(), 1u);
-  S::remove(m);
+  S::remove(m.document());
   EXPECT_EQ(project().background, BackgroundPreset::all()[2].style);
   EXPECT_TRUE(S::isApplied(m.document().project.get(), BackgroundPreset::all()[2]));
   EXPECT_FALSE(S::currentImage(m.document().project.get()));
@@ -550,31 +550,31 @@ TEST_F(InspectorStates, ScreenFramesFinishesAndTints) {
   EXPECT_EQ(S::finishOptions().back().value, -1);
 
   AppModel& m = modelWithProject();
-  FieldBindings::screen(m, &ScreenStyle::inset).set(0.01);
+  FieldBindings::screen(m.document(), &ScreenStyle::inset).set(0.01);
   EXPECT_TRUE(S::make(m.document().project.get()).showsInsetColour);
-  FieldBindings::screen(m, &ScreenStyle::frame).set(DeviceFrame::browserDark);
+  FieldBindings::screen(m.document(), &ScreenStyle::frame).set(DeviceFrame::browserDark);
   auto view = S::make(m.document().project.get());
   EXPECT_FALSE(view.showsInset || view.showsInsetColour || view.showsFinish);
 
-  FieldBindings::screen(m, &ScreenStyle::frame).set(DeviceFrame::macbook);
+  FieldBindings::screen(m.document(), &ScreenStyle::frame).set(DeviceFrame::macbook);
   view = S::make(m.document().project.get());
   EXPECT_TRUE(view.showsFinish);
   EXPECT_FALSE(view.showsTintWell);
   EXPECT_EQ(view.finish, 0);
   const std::size_t before = steps();
-  S::finish(m).set(S::kCustomFinish);
+  S::finish(m.document()).set(S::kCustomFinish);
   EXPECT_EQ(project().screen.frameTint, S::kCustomGrey);
   EXPECT_EQ(S::make(m.document().project.get()).finish, S::kCustomFinish);
-  S::finish(m).set(1);
+  S::finish(m.document()).set(1);
   EXPECT_EQ(S::make(m.document().project.get()).finish, 1);
   const std::size_t afterSilver = steps();
-  S::finish(m).set(S::kCustomFinish);
+  S::finish(m.document()).set(S::kCustomFinish);
   EXPECT_EQ(steps(), afterSilver);
   EXPECT_EQ(S::make(m.document().project.get()).finish, 1);
   EXPECT_EQ(afterSilver, before + 2);
-  S::frameTint(m).set(RGBAColor{0.84, 0.85, 0.861, 1});
+  S::frameTint(m.document()).set(RGBAColor{0.84, 0.85, 0.861, 1});
   EXPECT_EQ(S::make(m.document().project.get()).finish, S::kCustomFinish);
-  S::finish(m).set(0);
+  S::finish(m.document()).set(0);
   EXPECT_FALSE(project().screen.frameTint);
   EXPECT_FALSE(S::make(m.document().project.get()).showsTintWell);
 }

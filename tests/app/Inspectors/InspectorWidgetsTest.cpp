@@ -177,7 +177,7 @@ TEST_F(InspectorWidgets, EditsUpdateTheShownInspectorInPlace) {
 
 TEST_F(InspectorWidgets, ADragOfACanvasSliderIsOneUndoStep) {
   AppModel& m = modelWithProject();
-  CanvasScreenSection panel(m, colours);
+  CanvasScreenSection panel(m.document(), colours);
   panel.resize(280, 400);
   panel.show();
   GestureSlider* padding = panel.sliders()[0]->slider();
@@ -202,9 +202,9 @@ TEST_F(InspectorWidgets, TheColourWellMakesOneEditPerReportedColour) {
   EXPECT_EQ(project().cursor.clickColor, (RGBAColor{0, 0, 1, 1}));
 
   // A device frame's tint has no opacity: a colour reported with one is stored opaque.
-  FieldBindings::screen(m, &ScreenStyle::frame).set(DeviceFrame::iphone);
-  FieldBindings::screen(m, &ScreenStyle::frameTint).set(RGBAColor{0.5, 0.5, 0.5, 1});
-  CanvasScreenSection screen(m, colours);
+  FieldBindings::screen(m.document(), &ScreenStyle::frame).set(DeviceFrame::iphone);
+  FieldBindings::screen(m.document(), &ScreenStyle::frameTint).set(RGBAColor{0.5, 0.5, 0.5, 1});
+  CanvasScreenSection screen(m.document(), colours);
   ASSERT_FALSE(screen.tintWell()->isHidden());
   colours.toReport = {QColor(10, 20, 30, 40)};
   screen.tintWell()->open();

@@ -22,7 +22,7 @@ class SliderOnTheModel : public testing::AppModelFixture {
             [&m](const double& v) {
               m.document().edit("Cursor size", [v](DemoProject& p) { p.cursor.size = v; });
             }},
-        0.5, 3.0, [](double v) { return QString::number(v, 'f', 1); }, continuousEditing(m));
+        0.5, 3.0, [](double v) { return QString::number(v, 'f', 1); }, continuousEditing(m.document()));
     row->resize(300, 30);
     row->show();
     return row;

@@ -85,7 +85,7 @@ TEST_F(PanelModel, ZoomEditsAreOneUndoStepEachAndKeepTheCentreRule) {
   const UUID first = p.zoomEvents[0].id;
   const UUID second = p.zoomEvents[1].id;
 
-  ZoomInspector inspector(m, preview);
+  ZoomInspector inspector(m.document(), preview);
   inspector.resize(300, 900);
   inspector.show();
   EXPECT_TRUE(showsText(inspector.editorPanel(), ZoomInspectorState::kEmptyText));
@@ -110,9 +110,9 @@ TEST_F(PanelModel, ZoomEditsAreOneUndoStepEachAndKeepTheCentreRule) {
   EXPECT_DOUBLE_EQ(m.document().project->value().zoomEvents[0].center.x, 0.25);
   EXPECT_EQ(undoSteps(), 1u);
 
-  ZoomEdits::setField(m, first, &ZoomEvent::scale, 2.0);
+  ZoomEdits::setField(m.document(), first, &ZoomEvent::scale, 2.0);
   EXPECT_EQ(undoSteps(), 1u) << "the value it already has makes no edit";
-  ZoomEdits::setKind(m, first, ZoomKind::loupe);
+  ZoomEdits::setKind(m.document(), first, ZoomKind::loupe);
   EXPECT_EQ(undoSteps(), 2u);
   const ZoomEvent& loupe = m.document().project->value().zoomEvents[0];
   EXPECT_TRUE(loupe.isLoupe() && loupe.followsCursor);
@@ -121,16 +121,16 @@ TEST_F(PanelModel, ZoomEditsAreOneUndoStepEachAndKeepTheCentreRule) {
   EXPECT_TRUE(inspector.slider(QStringLiteral("Lens size")));
   EXPECT_FALSE(inspector.slider(QStringLiteral("X")));
 
-  ZoomEdits::setField(m, first, &ZoomEvent::scale, 3.0);
-  ZoomEdits::setCentreX(m, first, 0.05);
+  ZoomEdits::setField(m.document(), first, &ZoomEvent::scale, 3.0);
+  ZoomEdits::setCentreX(m.document(), first, 0.05);
   EXPECT_DOUBLE_EQ(m.document().project->value().zoomEvents[0].center.x, 0.05)
       << "a loupe's centre is never adjusted";
-  ZoomEdits::setKind(m, first, ZoomKind::manual);
+  ZoomEdits::setKind(m.document(), first, ZoomKind::manual);
   EXPECT_NEAR(m.document().project->value().zoomEvents[0].center.x, 1.0 / 6, 1e-9);
 
-  ZoomEdits::centreOnCursor(m, first);
+  ZoomEdits::centreOnCursor(m.document(), first);
   EXPECT_EQ(undoSteps(), 6u);
-  ZoomEdits::remove(m, first);
+  ZoomEdits::remove(m.document(), first);
   EXPECT_EQ(m.document().selection.get(), EditorSelection::none());
   QApplication::processEvents();
   EXPECT_TRUE(showsText(inspector.editorPanel(), ZoomInspectorState::kEmptyText));
@@ -142,7 +142,7 @@ TEST_F(PanelModel, CentreOnCursorWithoutPointerSamplesDoesNothing) {
   DemoProject p = testing::wordsProject({});
   p.zoomEvents = {cameraZoom(4, 2)};
   AppModel& m = openProject(p);
-  ZoomEdits::centreOnCursor(m, p.zoomEvents[0].id);
+  ZoomEdits::centreOnCursor(m.document(), p.zoomEvents[0].id);
   EXPECT_EQ(undoSteps(), 0u);
 }
 

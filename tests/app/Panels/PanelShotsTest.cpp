@@ -112,12 +112,12 @@ TEST_F(PanelShots, Zoom) {
   ASSERT_FALSE(m.document().project->value().zoomEvents.empty());
   const ZoomEvent first = m.document().project->value().zoomEvents.front();
   m.document().selection.set(EditorSelection::zoom(first.id));
-  ZoomInspector view(m, preview);
+  ZoomInspector view(m.document(), preview);
   EXPECT_TRUE(view.slider(QStringLiteral("Scale")));
   EXPECT_EQ(view.rows().size(), m.document().project->value().zoomEvents.size());
   shoot(view, "panel-zoom");
 
-  ZoomEdits::setKind(m, first.id, ZoomKind::loupe);
+  ZoomEdits::setKind(m.document(), first.id, ZoomKind::loupe);
   QApplication::processEvents();
   EXPECT_TRUE(view.slider(QStringLiteral("Lens size")));
   EXPECT_TRUE(view.slider(QStringLiteral("Magnify")));

@@ -61,7 +61,7 @@ TEST_F(PanelRows, EachZoomKindListsItsRowsAndTheRowsEditTheLiveZoom) {
                    ZoomStyle::camera, ZoomEvent::defaultLoupeSize, std::nullopt);
   m.document().edit("Zoom", [&](DemoProject& p) { p.zoomEvents = {camera}; });
   const auto editorOf = [&](const ZoomEvent& z) { return ZoomInspectorState::editor(&project(), z); };
-  const auto camRows = ZoomEdits::editorRows(m, camera, editorOf(camera));
+  const auto camRows = ZoomEdits::editorRows(m.document(), camera, editorOf(camera));
   EXPECT_EQ(testing::rowTexts(camRows),
             (std::vector<std::string>{
                 "Scale 1…3 1.0\u00d7…3.0\u00d7", "X 0…1 0%…100%", "Y 0…1 0%…100%", "Start 0…10 0:00…0:10",
@@ -71,11 +71,11 @@ TEST_F(PanelRows, EachZoomKindListsItsRowsAndTheRowsEditTheLiveZoom) {
   ZoomEvent loupe = camera;
   loupe.setKind(ZoomKind::loupe);
   std::vector<std::string> labels;
-  for (const auto& row : ZoomEdits::editorRows(m, loupe, editorOf(loupe)))
+  for (const auto& row : ZoomEdits::editorRows(m.document(), loupe, editorOf(loupe)))
     labels.push_back(InspectorRows::label(row));
   EXPECT_EQ(labels, (std::vector<std::string>{"Magnify", "Lens size", "Start", "Duration", "Ramp in",
                                               "Ramp out", "Follow the cursor", "Easing"}));
-  EXPECT_EQ(testing::rowTexts(ZoomEdits::editorRows(m, loupe, editorOf(loupe)))[1],
+  EXPECT_EQ(testing::rowTexts(ZoomEdits::editorRows(m.document(), loupe, editorOf(loupe)))[1],
             "Lens size 0.06…0.4 6%…40%");
 
   // The centre's rows move the live zoom and make it hand-made; once it is gone they read it as drawn.
