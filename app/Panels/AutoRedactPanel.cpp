@@ -98,7 +98,7 @@ AutoRedactPanel::AutoRedactPanel(AppModel& model, EditorPreview& preview, QWidge
                        const auto& p = m->document().project.get();
                        return p && p->redactionSettings.kinds.contains(k);
                      },
-                     [m, k](const bool& on) { AutoRedactEdits::setKind(*m, k, on); }});
+                     [m, k](const bool& on) { AutoRedactEdits::setKind(m->document(), k, on); }});
     kindToggles_.push_back(t);
     options->addWidget(t);
   }
@@ -129,7 +129,7 @@ AutoRedactPanel::AutoRedactPanel(AppModel& model, EditorPreview& preview, QWidge
                          const auto& p = m->document().project.get();
                          return p && p->redactionSettings.prefersBlur;
                        },
-                       [m](const bool& on) { AutoRedactEdits::setPrefersBlur(*m, on); }});
+                       [m](const bool& on) { AutoRedactEdits::setPrefersBlur(m->document(), on); }});
   options->addWidget(blur_);
   column->addWidget(options_);
   stack_->addWidget(new Panel(content, QStringLiteral("Find sensitive info")));
@@ -144,7 +144,7 @@ AutoRedactPanel::AutoRedactPanel(AppModel& model, EditorPreview& preview, QWidge
 AutoRedactPanel::~AutoRedactPanel() { subscriptions_.clear(); }
 
 void AutoRedactPanel::commitCustomWords() {
-  AutoRedactEdits::commitCustomWords(model_, words_->text().toStdString());
+  AutoRedactEdits::commitCustomWords(model_.document(), words_->text().toStdString());
 }
 
 void AutoRedactPanel::sync() {
@@ -240,7 +240,7 @@ void AutoRedactPanel::showFound(const std::vector<AutoRedactPanelState::Row>& ro
           if (r.seekTo) preview_.seek(*r.seekTo);
         },
         [this](const AutoRedactPanelState::Row& r) {
-          AutoRedactEdits::setEnabled(model_, r.id, !r.enabled);
+          AutoRedactEdits::setEnabled(model_.document(), r.id, !r.enabled);
         });
     foundBlocks_.back()->layout()->addWidget(row);
     foundRowWidgets_.push_back(row);
@@ -271,7 +271,7 @@ void AutoRedactPanel::rebuildDetail(const std::optional<AutoRedactPanelState::De
                                                 {RedactionStyle::blur, QStringLiteral("Blur")}},
       Binding<RedactionStyle>{
           [shown] { return shown; },
-          [this, id](const RedactionStyle& s) { AutoRedactEdits::setStyle(model_, id, s); }});
+          [this, id](const RedactionStyle& s) { AutoRedactEdits::setStyle(model_.document(), id, s); }});
   column->addWidget(new InspectorRow(QStringLiteral("Style"), style));
   column->addWidget(
       caption(QStringLiteral("Drag the box on the preview to adjust it from this moment on. An item you "
@@ -285,7 +285,8 @@ void AutoRedactPanel::rebuildDetail(const std::optional<AutoRedactPanelState::De
   auto* trash = new StyledButton(QString(), GhostButtonStyle{});
   trash->setSymbol(QStringLiteral("trash"));
   trash->setToolTip(QStringLiteral("Delete. A new scan finds it again; turn it off to keep it uncovered."));
-  connect(trash, &QAbstractButton::clicked, this, [this, id] { AutoRedactEdits::remove(model_, id); });
+  connect(trash, &QAbstractButton::clicked, this,
+          [this, id] { AutoRedactEdits::remove(model_.document(), id); });
   line->addWidget(trash);
   column->addLayout(line);
   detail_ = new Panel(content, qtText(detail->title));

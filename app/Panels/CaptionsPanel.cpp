@@ -38,13 +38,14 @@ CaptionsPanel::CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSave
   connect(transcript_, &QAbstractButton::clicked, this, [this] { model_.captionsFromTranscript(); });
   column->addWidget(transcript_);
   narration_ = PanelKit::button(S::kRebuildFromNarration, SecondaryButtonStyle{true});
-  connect(narration_, &QAbstractButton::clicked, this, [this] { S::rebuildFromNarration(model_); });
+  connect(narration_, &QAbstractButton::clicked, this,
+          [this] { S::rebuildFromNarration(model_.document()); });
   column->addWidget(narration_);
 
   rows_.emplace(continuousEditing(model.document()), kMenuWidth);
-  for (QWidget* row : rows_->make(S::fontRows(model))) column->addWidget(row);
+  for (QWidget* row : rows_->make(S::fontRows(model.document()))) column->addWidget(row);
   show_ = rows_->toggle(S::kShow);
-  for (QWidget* row : rows_->make(S::motionRows(model))) column->addWidget(row);
+  for (QWidget* row : rows_->make(S::motionRows(model.document()))) column->addWidget(row);
   size_ = rows_->slider(S::kSize);
 
   const auto well = [&](RGBAColor CaptionTrack::*field) {
@@ -56,7 +57,8 @@ CaptionsPanel::CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSave
                        [&model, field](const QColor& c) {
                          const RGBAColor colour = rgbaColor(c);
                          if (!FiniteValue::holds(colour)) return;
-                         S::changeTrack(model, "Caption Colour", [&](CaptionTrack& c) { c.*field = colour; });
+                         S::changeTrack(model.document(), "Caption Colour",
+                                        [&](CaptionTrack& c) { c.*field = colour; });
                        }},
                       false, colours);
     syncs_.push_back([w] { w->sync(); });
@@ -65,7 +67,7 @@ CaptionsPanel::CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSave
   column->addWidget(new InspectorRow(QStringLiteral("Colour"), well(&CaptionTrack::color)));
   highlightRow_ = new InspectorRow(QStringLiteral("Highlight"), well(&CaptionTrack::highlightColor));
   column->addWidget(highlightRow_);
-  column->addWidget(rows_->make(S::backgroundRow(model)));
+  column->addWidget(rows_->make(S::backgroundRow(model.document())));
   background_ = rows_->toggle(S::kBackground);
 
   auto* foot = PanelKit::row(8);

@@ -88,7 +88,7 @@ MagicPanel::MagicPanel(AppModel& model, QWidget* parent)
   QWidget* healthContent = InspectorLayout::contentColumn(6, &healthColumn_);
   health_ = new Panel(healthContent, QStringLiteral("Recording health"));
   stack->addWidget(health_);
-  typing_ = new SpeedUpTypingPanel(model);
+  typing_ = new SpeedUpTypingPanel(model.document());
   stack->addWidget(typing_);
 
   QVBoxLayout* silence = nullptr;
@@ -97,7 +97,7 @@ MagicPanel::MagicPanel(AppModel& model, QWidget* parent)
   silence->addWidget(silenceText_);
   removeSilence_ = PanelKit::button(S::kRemoveSilence, SecondaryButtonStyle{true});
   connect(removeSilence_, &QAbstractButton::clicked, this,
-          [this] { MagicPanelState::removeSilence(model_); });
+          [this] { MagicPanelState::removeSilence(model_.document()); });
   silence->addWidget(removeSilence_);
   silence_ = new Panel(silenceContent, QStringLiteral("Silence"));
   stack->addWidget(silence_);

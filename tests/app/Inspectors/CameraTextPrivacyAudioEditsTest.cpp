@@ -232,10 +232,10 @@ TEST_F(InspectorEdits, MixerAndRedactionEdits) {
   EXPECT_DOUBLE_EQ(project().audioTracks[0].gain, 0.4);
   EXPECT_DOUBLE_EQ(project().audioTracks[1].gain, 1);
 
-  AutoRedactEdits::commitCustomWords(m, " Acme , , beta,Acme");
+  AutoRedactEdits::commitCustomWords(m.document(), " Acme , , beta,Acme");
   EXPECT_EQ(project().redactionSettings.customWords, (std::vector<std::string>{"Acme", "beta", "Acme"}));
   EXPECT_TRUE(project().redactionSettings.kinds.contains(SensitiveKind::custom));
-  AutoRedactEdits::commitCustomWords(m, "");
+  AutoRedactEdits::commitCustomWords(m.document(), "");
   EXPECT_TRUE(project().redactionSettings.customWords.empty());
   EXPECT_TRUE(project().redactionSettings.kinds.contains(SensitiveKind::custom));
   m.document().edit("Tracks", [](DemoProject& p) {
@@ -244,7 +244,7 @@ TEST_F(InspectorEdits, MixerAndRedactionEdits) {
                     RedactionTrack(UUID::random(), SensitiveKind::email, "c••@d", "h2", std::nullopt, 1, 2,
                                    {}, RedactionStyle::mask, true, false)};
   });
-  AutoRedactEdits::setPrefersBlur(m, true);
+  AutoRedactEdits::setPrefersBlur(m.document(), true);
   EXPECT_EQ(project().redactions[0].style, RedactionStyle::blur);
   EXPECT_EQ(project().redactions[1].style, RedactionStyle::mask);
 }

@@ -457,8 +457,8 @@ TEST_F(CameraTextPrivacyAudioInspectors, FoundListShowsEachEditAndItsUndo) {
        },
        30, 8, "c8@x.io", "0:12"},
       {"undo of the trim", [&] { m.document().undo(); }, 30, 8, "c8@x.io", "0:20"},
-      {"switch", [&] { AutoRedactEdits::setEnabled(m, project().redactions[8].id, false); }, 30, 8, "c8@x.io",
-       "0:20"},
+      {"switch", [&] { AutoRedactEdits::setEnabled(m.document(), project().redactions[8].id, false); }, 30, 8,
+       "c8@x.io", "0:20"},
       {"removal",
        [&] { m.document().edit("Remove", [](DemoProject& p) { p.redactions.erase(p.redactions.begin()); }); },
        29, 7, "c8@x.io", "0:20"},
@@ -481,7 +481,7 @@ TEST_F(CameraTextPrivacyAudioInspectors, FoundListShowsEachEditAndItsUndo) {
          });
        },
        30, 0, "c0@x.io", "0:00"},
-      {"out of date", [&] { AutoRedactEdits::setPrefersBlur(m, true); }, 30, 0, "c0@x.io", "0:00"},
+      {"out of date", [&] { AutoRedactEdits::setPrefersBlur(m.document(), true); }, 30, 0, "c0@x.io", "0:00"},
       {"cut",
        [&] {
          m.document().edit("Cut", [&](DemoProject& p) {

@@ -97,28 +97,28 @@ TEST_F(PanelRows, TheCaptionRowsCarryTheirOptionsAndRangesAndEditTheTrack) {
     for (const auto& o : options) out += (out.empty() ? "" : ", ") + o.label;
     return out;
   };
-  EXPECT_EQ(testing::rowTexts(S::fontRows(m)),
+  EXPECT_EQ(testing::rowTexts(S::fontRows(m.document())),
             (std::vector<std::string>{"Show captions", "Style: " + optionsOf(enumOptions<CaptionStyle>()),
                                       "Font: " + optionsOf(enumOptions<CaptionFont>()),
                                       "[Line by line | Word by word]"}));
-  EXPECT_EQ(testing::rowTexts(S::motionRows(m)),
+  EXPECT_EQ(testing::rowTexts(S::motionRows(m.document())),
             (std::vector<std::string>{"Animation: " + optionsOf(enumOptions<CaptionAnimation>()),
                                       "Size 0.02…0.08 2.0%…8.0%", "Position 0.08…0.95 8%…95%"}));
-  EXPECT_EQ(testing::rowTexts({S::backgroundRow(m)}), (std::vector<std::string>{"Background"}));
+  EXPECT_EQ(testing::rowTexts({S::backgroundRow(m.document())}), (std::vector<std::string>{"Background"}));
 
   const std::size_t before = model->document().undoStack->size();
-  const auto font = S::fontRows(m);
+  const auto font = S::fontRows(m.document());
   const std::size_t last = enumOptions<CaptionStyle>().size() - 1;
   ASSERT_NE(std::get<InspectorRows::Menu>(font[1]).chosen.get(), last);
   std::get<InspectorRows::Menu>(font[1]).chosen.set(last);
   EXPECT_EQ(project().captions.style, enumOptions<CaptionStyle>()[last].value);
   std::get<InspectorRows::Menu>(font[1]).chosen.set(last);
-  const auto motion = S::motionRows(m);
+  const auto motion = S::motionRows(m.document());
   std::get<InspectorRows::Slider>(motion[2]).value.set(0.5);
   EXPECT_DOUBLE_EQ(project().captions.position.y, 0.5);
   std::get<InspectorRows::Slider>(motion[1]).value.set(std::nan(""));
-  EXPECT_TRUE(std::get<InspectorRows::Toggle>(S::backgroundRow(m)).value.get());
-  std::get<InspectorRows::Toggle>(S::backgroundRow(m)).value.set(false);
+  EXPECT_TRUE(std::get<InspectorRows::Toggle>(S::backgroundRow(m.document())).value.get());
+  std::get<InspectorRows::Toggle>(S::backgroundRow(m.document())).value.set(false);
   EXPECT_FALSE(project().captions.backgroundColor);
   // The same option again and a value that is not a number make no step.
   EXPECT_EQ(model->document().undoStack->size(), before + 3);
