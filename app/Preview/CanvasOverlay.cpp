@@ -165,7 +165,7 @@ void CanvasOverlay::installHandlers(const std::string& key, CanvasPiece& piece, 
   piece.setHandler([this, key, last = value](DragPhase phase, const RectF& geometry) {
     const auto found = entries_.find(key);
     const OverlayPiece current = found != entries_.end() ? found->second.value : last;
-    CanvasOverlayCommits::apply(model_, current, layout_, phase, geometry);
+    CanvasOverlayCommits::apply(model_.document(), current, layout_, phase, geometry);
   });
   if (auto* outline = dynamic_cast<OverlayRegionOutline*>(&piece)) {
     const std::optional<UUID> id = value.id;

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "app/Model/PlayheadTime.h"
-#include "appmodel/AppModel.h"
 #include "appmodel/OpenDocument.h"
 #include "core/Privacy/ProjectRedactions.h"
 #include "core/Project/DemoProject.h"
@@ -112,26 +111,26 @@ void commitText(DemoProject& project, const UUID& id, PointF viewPoint, double s
       ItemEdits::Ownership::takeOver);
 }
 
-void apply(AppModel& model, const OverlayPiece& piece, const CanvasOverlayLayout& layout, DragPhase phase,
-           const RectF& geometry) {
+void apply(OpenDocument& document, const OverlayPiece& piece, const CanvasOverlayLayout& layout,
+           DragPhase phase, const RectF& geometry) {
   if (phase == DragPhase::ended) {
-    model.document().endContinuousEdit();
+    document.endContinuousEdit();
     return;
   }
   if (phase == DragPhase::began) {
     if (piece.kind == OverlayPiece::Kind::outline && piece.id) {
-      model.document().selection.set(piece.target == OverlayPiece::Target::redaction
-                                         ? EditorSelection::redaction(*piece.id)
-                                         : EditorSelection::overlay(*piece.id));
+      document.selection.set(piece.target == OverlayPiece::Target::redaction
+                                 ? EditorSelection::redaction(*piece.id)
+                                 : EditorSelection::overlay(*piece.id));
     }
-    model.document().beginContinuousEdit();
+    document.beginContinuousEdit();
   }
   if (!layout.composer) return;
   const FrameComposer& composer = *layout.composer;
   const FrameState& state = layout.state;
   const double scale = layout.scale;
   const PointF point{geometry.x, geometry.y};
-  model.document().edit("Edit on canvas", [&](DemoProject& project) {
+  document.edit("Edit on canvas", [&](DemoProject& project) {
     switch (piece.target) {
       case OverlayPiece::Target::crop:
         commitCrop(project, geometry, scale, composer, state);

@@ -45,7 +45,7 @@ PreviewPane::PreviewPane(AppModel& model, PreviewController& controller, EditorT
   view_->setCornerRadius(PreviewPaneLayout::kCornerRadius);
   overlay_ = new CanvasOverlay(model_, controller_, tool_, stage_);
   toolbar_ = new PreviewToolbar(model_, controller_, selectTool_, stage_);
-  transport_ = new TransportBar(model_, controller_, this);
+  transport_ = new TransportBar(model_.document(), controller_, this);
   column->addWidget(transport_, 0);
   subscriptions_.push_back(controller_.observeIsPlaying([this](bool) { layoutStage(); }));
   subscriptions_.push_back(controller_.observeLoadError([this](const auto&) { showLoadError(); }));
