@@ -1,8 +1,8 @@
 #pragma once
-// The application's one model object: the route between its windows, the messages for the person
-// and the editing commands several places share; and the parts it holds, each in a header of its
-// own (the open document, the permissions' readings, the recording road, the open project's files,
-// the export, the long jobs). Every window, the recorder, the menus and the agent host read its
+// The application's one model object: the route between its windows and the editing commands
+// several places share; and the parts it holds, each in a header of its own (the open document,
+// the messages for the person, the permissions' readings, the recording road, the open project's
+// files, the export, the long jobs). Every window, the recorder, the menus and the agent host read its
 // fields and call its operations.
 //
 // Everything here runs on the main thread. Work elsewhere (engine callbacks, listing sources, the
@@ -22,7 +22,7 @@
 #include <string_view>
 
 #include "appmodel/MainHandoff.h"
-#include "appmodel/Notice.h"
+#include "appmodel/Messages.h"
 #include "appmodel/Observable.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectTicket.h"
@@ -39,6 +39,7 @@ namespace vx {
 // Its parts, each in a header of its own: include the one you use.
 class CameraDirectorJob;
 class FaceTrackingJob;
+class Messages;
 class OpenDocument;
 class PermissionReadings;
 class ProjectExport;
@@ -93,11 +94,6 @@ class AppModel {
   Observable<bool> showsReadySheet{false};
   Observable<std::int64_t> exportRequests{0};
   Observable<std::int64_t> playPauseRequests{0};
-  Observable<std::optional<std::string>> errorMessage;
-  // The cause behind `errorMessage` where the message is a general sentence (a face analysis that
-  // failed says only that no face was found); every new message clears it.
-  Observable<std::optional<std::string>> errorDetail;
-  Observable<std::optional<Notice>> notice;
 
   // --- Parts ---
 
@@ -105,6 +101,9 @@ class AppModel {
   // history.
   OpenDocument& document() { return *document_; }
   const OpenDocument& document() const { return *document_; }
+  // The error message, its cause and the notices for the person.
+  Messages& messages() { return *messages_; }
+  const Messages& messages() const { return *messages_; }
   // The permissions' statuses, reasons and missing devices as last read, and reading them again.
   PermissionReadings& permissionReadings() { return *permissions_; }
   const PermissionReadings& permissionReadings() const { return *permissions_; }
@@ -209,6 +208,7 @@ class AppModel {
   const std::weak_ptr<const void> aliveWeak_ = alive_;
   // Before every part that reads or edits it, so that it goes after them.
   std::unique_ptr<OpenDocument> document_;
+  std::unique_ptr<Messages> messages_;
   // The long jobs' threads: cancelled and joined right after the model stops taking results.
   std::unique_ptr<JobThreads> jobs_;
   std::unique_ptr<ProjectExport> exporting_;

@@ -5,6 +5,7 @@
 #include "appmodel/AppModel.h"
 #include "appmodel/JobLaunch.h"
 #include "appmodel/JobServices.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProgressRelay.h"
 #include "appmodel/TranscriptionJob.h"
@@ -69,7 +70,7 @@ void CameraDirectorJob::directCamera() {
   if (!ticket) return;
   const DemoProject& current = *model_.document().project.get();
   if (!current.cameraAsset) {
-    model_.errorMessage.set(std::string(kNoCameraMessage));
+    model_.messages().errorMessage.set(std::string(kNoCameraMessage));
     return;
   }
 
@@ -123,10 +124,11 @@ void CameraDirectorJob::directCamera() {
     });
     lastCameraDirection.set(CameraDirection{report, gathered.usedOnDeviceAI, gathered.notes});
     if (!report.hasSpeech) {
-      model_.notice.set(Notice{std::string(kNoSpeechToDirectTitle), std::string(kNoSpeechToDirectMessage)});
+      model_.messages().notice.set(
+          Notice{std::string(kNoSpeechToDirectTitle), std::string(kNoSpeechToDirectMessage)});
     } else if (report.cuesWritten == 0) {
-      model_.notice.set(Notice{std::string(kAlreadyDirectedTitle),
-                               std::string(kAlreadyDirectedMessage) + report.summary() + "."});
+      model_.messages().notice.set(Notice{std::string(kAlreadyDirectedTitle),
+                                          std::string(kAlreadyDirectedMessage) + report.summary() + "."});
     }
     clear();
   };

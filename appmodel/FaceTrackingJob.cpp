@@ -3,6 +3,7 @@
 #include "appmodel/AppModel.h"
 #include "appmodel/JobLaunch.h"
 #include "appmodel/JobServices.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProgressRelay.h"
 
@@ -48,9 +49,10 @@ void FaceTrackingJob::enableFaceTracking() {
                                  [&](DemoProject& document) { document.cameraFaces = std::move(*found); });
           return;
         }
-        model_.errorMessage.set(std::string(kNoFaceMessage));
+        model_.messages().errorMessage.set(std::string(kNoFaceMessage));
         // The message stays the same for a failure; what really went wrong is kept beside it.
-        if (!found && !found.error().isCancelled()) model_.errorDetail.set(found.error().message());
+        if (!found && !found.error().isCancelled())
+          model_.messages().errorDetail.set(found.error().message());
         setTracksFace(model_, false);
       });
 }

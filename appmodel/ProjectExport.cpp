@@ -5,6 +5,7 @@
 #include "appmodel/AppModel.h"
 #include "appmodel/JobLaunch.h"
 #include "appmodel/JobServices.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProgressRelay.h"
 #include "core/Project/SubRip.h"
@@ -50,7 +51,7 @@ void ProjectExport::export_(const ExportSettings& settings, const std::filesyste
           if (written.error().isCancelled()) {
             exportCancelled.set(true);
           } else {
-            model_.errorMessage.set(written.error().message());
+            model_.messages().errorMessage.set(written.error().message());
           }
         }
         exportProgress.set(std::nullopt);
@@ -78,7 +79,7 @@ void ProjectExport::exportSubtitles(const std::filesystem::path& destination) {
   const double offset = current.intro && !current.intro->isEmpty() ? current.intro->duration : 0;
   const std::string text = SubRip::document(current.captions.cues.get(), offset);
   if (auto written = AtomicFile::write(destination, text); !written) {
-    model_.errorMessage.set(written.error().message());
+    model_.messages().errorMessage.set(written.error().message());
   }
 }
 

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/PathContainment.h"
 #include "appmodel/ProjectBuilder.h"
@@ -112,7 +113,7 @@ void ProjectFiles::acceptOpenOffer(const OpenOffer& given, Completion done) {
       }
       toMain([this, package, failure, done] {
         if (failure) {
-          model_.errorMessage.set(*failure);
+          model_.messages().errorMessage.set(*failure);
           if (done) done();
           return;
         }
@@ -125,7 +126,7 @@ void ProjectFiles::acceptOpenOffer(const OpenOffer& given, Completion done) {
     auto result = recordingIn(package);
     toMain([this, package, result = std::move(result), done] {
       if (!result) {
-        model_.errorMessage.set(result.error());
+        model_.messages().errorMessage.set(result.error());
         if (done) done();
         return;
       }
@@ -133,7 +134,7 @@ void ProjectFiles::acceptOpenOffer(const OpenOffer& given, Completion done) {
           *result, model_.recordingRoad().recordConfig->mode,
           [this, package, done](std::expected<void, ProjectPackageError> built) {
             if (!built) {
-              model_.errorMessage.set(built.error().message());
+              model_.messages().errorMessage.set(built.error().message());
               if (done) done();
               return;
             }
@@ -175,7 +176,7 @@ void ProjectFiles::openProject(const fs::path& url, Completion done) {
           if (offer) {
             openOffer.set(offer);
           } else {
-            model_.errorMessage.set(loaded.error().message());
+            model_.messages().errorMessage.set(loaded.error().message());
           }
           if (done) done();
           return;

@@ -5,6 +5,7 @@
 
 #include "appmodel/AppModel.h"
 #include "appmodel/DebounceTimer.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/ProjectSaver.h"
@@ -49,7 +50,7 @@ void ProjectFiles::save(Completion done) {
                 done = std::move(done)](ProjectSaver::Result result) {
                  toMain([this, handed, ticket, result = std::move(result), done] {
                    if (!result) {
-                     model_.errorMessage.set(result.error().message());
+                     model_.messages().errorMessage.set(result.error().message());
                    } else if (model_.document().isOpen(ticket) &&
                               *model_.document().project.get() == *handed) {
                      model_.document().isDirty.set(false);
@@ -82,11 +83,11 @@ void ProjectFiles::restorePreviousSave() {
   if (!model_.document().package.get()) return;
   auto previous = model_.document().package->value().loadBackup();
   if (!previous) {
-    model_.errorMessage.set(previous.error().message());
+    model_.messages().errorMessage.set(previous.error().message());
     return;
   }
   if (!*previous) {
-    model_.errorMessage.set(std::string(kNoEarlierSaveMessage));
+    model_.messages().errorMessage.set(std::string(kNoEarlierSaveMessage));
     return;
   }
   model_.document().edit("Restore Previous Save",

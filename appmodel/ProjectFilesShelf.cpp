@@ -1,6 +1,7 @@
 // Keeping, discarding, renaming and sharing the open project's package.
 #include "appmodel/AppModel.h"
 #include "appmodel/FileViewer.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/PathContainment.h"
 #include "appmodel/ProjectFiles.h"
@@ -53,7 +54,7 @@ void ProjectFiles::keepProject(std::function<void(bool)> done) {
       auto kept = ProjectShelf::keep(from, to, name);
       toMain([this, from, written, kept = std::move(kept), done] {
         if (!kept) {
-          model_.errorMessage.set(kept.error().message());
+          model_.messages().errorMessage.set(kept.error().message());
           if (done) done(false);
           return;
         }
@@ -106,7 +107,7 @@ void ProjectFiles::rename(std::string_view newName, Completion done) {
     auto moved = ProjectShelf::rename(from, name);
     toMain([this, from, moved = std::move(moved), done] {
       if (!moved) {
-        model_.errorMessage.set(moved.error().message());
+        model_.messages().errorMessage.set(moved.error().message());
       } else if (*moved && model_.document().package.get() &&
                  model_.document().package->value().url == from) {
         model_.document().package.set(ProjectPackage{**moved});
@@ -130,7 +131,7 @@ void ProjectFiles::shareProject(const fs::path& destination, Completion done) {
       auto archived = ProjectShelf::share(shared, destination, archiver);
       toMain([this, archived = std::move(archived), destination, reveal, done] {
         if (!archived) {
-          model_.errorMessage.set(archived.error().message());
+          model_.messages().errorMessage.set(archived.error().message());
         } else if (reveal) {
           reveal(destination);
         } else {

@@ -7,6 +7,7 @@
 #include "appmodel/AppModel.h"
 #include "appmodel/JobLaunch.h"
 #include "appmodel/JobServices.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProgressRelay.h"
 #include "core/Privacy/ProjectRedactions.h"
@@ -58,11 +59,11 @@ void SensitiveScanJob::scanForSensitiveInfo() {
     std::future<void> said = answered->get_future();
     toMain([this, answered] {
       const Notice reason = keyringReason();
-      model_.notice.set(reason);
+      model_.messages().notice.set(reason);
       // Until the notice is answered (or replaced); the subscription lives as long as the model.
       auto done = std::make_shared<bool>(false);
       keyringReasonWatch_ =
-          model_.notice.subscribe([answered, done, reason](const std::optional<Notice>& shown) {
+          model_.messages().notice.subscribe([answered, done, reason](const std::optional<Notice>& shown) {
             if (*done || shown == std::optional<Notice>(reason)) return;
             *done = true;
             answered->set_value();
@@ -75,7 +76,7 @@ void SensitiveScanJob::scanForSensitiveInfo() {
     }
   };
   talk.keptInFile = [this, toMain](const std::filesystem::path& file) {
-    toMain([this, file] { model_.notice.set(keyInFile(file)); });
+    toMain([this, file] { model_.messages().notice.set(keyInFile(file)); });
   };
 
   launchJob(
@@ -95,7 +96,7 @@ void SensitiveScanJob::scanForSensitiveInfo() {
         if (!model_.document().isOpen(ticket) || task->isCancelled()) return;
         if (!scanned) {
           if (!scanned.error().isCancelled())
-            model_.errorMessage.set(std::string(kScanFailedPrefix) + scanned.error().message());
+            model_.messages().errorMessage.set(std::string(kScanFailedPrefix) + scanned.error().message());
           return;
         }
         model_.document().edit("Scan for Sensitive Info", [&](DemoProject& document) {

@@ -6,6 +6,7 @@
 #include "appmodel/AppModel.h"
 #include "appmodel/JobLaunch.h"
 #include "appmodel/JobServices.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProgressRelay.h"
 #include "appmodel/UserLocale.h"
@@ -62,11 +63,11 @@ void TranscriptionJob::transcribe(std::optional<std::string> locale, Transcripti
         if (!model_.document().isOpen(ticket)) return tell(nothing());
         if (!transcript) {
           if (transcript.error().isCancelled()) return tell(nothing());
-          model_.errorMessage.set(transcript.error().message());
+          model_.messages().errorMessage.set(transcript.error().message());
           return tell(std::unexpected(transcript.error().message()));
         }
         if (transcript->words.empty()) {
-          model_.notice.set(Notice{std::string(kNoWordsTitle), std::string(kNoWordsMessage)});
+          model_.messages().notice.set(Notice{std::string(kNoWordsTitle), std::string(kNoWordsMessage)});
           return tell(std::size_t{0});
         }
         const std::size_t words = transcript->words.size();

@@ -3,6 +3,7 @@
 #include "appmodel/AppModel.h"
 #include "appmodel/JobLaunch.h"
 #include "appmodel/JobServices.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProgressRelay.h"
 #include "platform/dispatch/SerialQueue.h"
@@ -69,7 +70,7 @@ void VoiceoverJob::generateVoiceover(const VoiceoverPlan& plan, bool captions,
     if (done) done(outcome);
   };
   if (!SystemVoices::isSystem(plan.voice.voiceID) && key.empty()) {
-    model_.errorMessage.set(VoiceError::missingAPIKey().message());
+    model_.messages().errorMessage.set(VoiceError::missingAPIKey().message());
     return finished(VoiceoverOutcome::failed);
   }
   const std::optional<ProjectTicket> ticket = model_.document().openProjectTicket();
@@ -92,7 +93,7 @@ void VoiceoverJob::generateVoiceover(const VoiceoverPlan& plan, bool captions,
         VoiceoverOutcome outcome = VoiceoverOutcome::dropped;
         if (!spoken) {
           if (!spoken.error().isCancelled()) {
-            model_.errorMessage.set(spoken.error().message());
+            model_.messages().errorMessage.set(spoken.error().message());
             outcome = VoiceoverOutcome::failed;
           }
         } else if (model_.document().isOpen(ticket)) {

@@ -9,6 +9,7 @@
 
 #include "app/Agent/MainThreadCall.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
 #include "appmodel/Observable.h"
 
 namespace vx {
@@ -20,8 +21,8 @@ class AgentErrorHold {
 
   // Main thread: the model's message, taken away from the alert, or `fallback` without one.
   static std::string take(AppModel& model, const char* fallback) {
-    const std::optional<std::string> message = *model.errorMessage;
-    model.errorMessage.set(std::nullopt);
+    const std::optional<std::string> message = *model.messages().errorMessage;
+    model.messages().errorMessage.set(std::nullopt);
     if (message && !message->empty()) return *message;
     return fallback;
   }

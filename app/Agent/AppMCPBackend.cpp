@@ -13,6 +13,7 @@
 #include "app/Agent/StillRenderer.h"
 #include "app/Recorder/RecorderController.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/PermissionReadings.h"
 #include "appmodel/ProjectFiles.h"
@@ -177,7 +178,7 @@ MCPBackend::Result<std::string> AppMCPBackend::startRecording(const RecordReques
                                   ? std::optional(model_.document().project->value().id.uuidString())
                                   : std::nullopt;
     model_.recordingRoad().recordingStartedBy.set(client);
-    model_.errorMessage.set(std::nullopt);
+    model_.messages().errorMessage.set(std::nullopt);
     // The request's devices and countdown shape this one start: the capture takes its
     // configuration now, and the user's own values are back in the settings before this returns.
     model_.recordingRoad().recordConfig.set(AgentStart::applied(before, request));
@@ -194,8 +195,8 @@ MCPBackend::Result<std::string> AppMCPBackend::startRecording(const RecordReques
   auto outcome = std::make_shared<AgentStart::Outcome>(AgentStart::Outcome::waiting);
   MainThreadWait::until(queue_, *env_.clock, [this, wait, outcome, deadline = begun.deadline] {
     const double now = env_.clock->seconds();
-    *outcome =
-        AgentStart::look(*wait, *model_.recordingRoad().captureState, *model_.errorMessage, now, deadline);
+    *outcome = AgentStart::look(*wait, *model_.recordingRoad().captureState, *model_.messages().errorMessage,
+                                now, deadline);
     // The recording begins for the agent when the start answers: not before the movie holds the
     // screen (a second frame, as the first has no length), unless the deadline comes first.
     const CaptureEngine* engine = model_.recordingRoad().capture();
@@ -305,7 +306,7 @@ MCPBackend::Result<ProjectRef> AppMCPBackend::projectOfRecording(const std::stri
     const auto ref = openProjectRef();
     if (recordingID != startedRecording_ || !ref || ref->id == projectBeforeRecording_) {
       // A recording that ended on an error (its screen gone, a full disk) answers with that error.
-      if (model_.errorMessage->has_value())
+      if (model_.messages().errorMessage->has_value())
         return std::unexpected(failedWith(model_, "The recording was thrown away."));
       return std::unexpected(MCPToolError(MCPErrorCode::notRecording, "The recording was thrown away."));
     }

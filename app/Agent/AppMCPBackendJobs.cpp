@@ -11,6 +11,7 @@
 #include "app/Agent/MainThreadCall.h"
 #include "app/Agent/MainThreadWait.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/SensitiveScanJob.h"
@@ -146,7 +147,7 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
     const auto locale = stringOption(options, "locale");
     using Outcome = std::expected<std::size_t, std::string>;
     const Outcome outcome = MainThreadCall::await<Outcome>(queue_, [this, locale](auto resolve) {
-      model_.errorMessage.set(std::nullopt);
+      model_.messages().errorMessage.set(std::nullopt);
       model_.transcription().transcribe(locale, [resolve](Outcome ended) { resolve(std::move(ended)); });
     });
     if (!outcome)
@@ -157,13 +158,14 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
   }
   if (action == "hide_secrets") {
     MainThreadCall::run(queue_, [this] {
-      model_.errorMessage.set(std::nullopt);
+      model_.messages().errorMessage.set(std::nullopt);
       model_.sensitiveScan().scanForSensitiveInfo();
     });
     MainThreadWait::until(queue_, *env_.clock,
                           [this] { return !model_.sensitiveScan().redactionTask.get(); });
     return MainThreadCall::run(queue_, [&]() -> Result<std::string> {
-      if (model_.errorMessage->has_value()) return std::unexpected(failure("The scan didn't finish."));
+      if (model_.messages().errorMessage->has_value())
+        return std::unexpected(failure("The scan didn't finish."));
       if (!stillOpen()) return std::unexpected(failure("Couldn't open the project."));
       // The covers in force after the merge with the user's own choices.
       const auto& tracks = model_.document().project->value().redactions;
@@ -192,7 +194,7 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
           MCPErrorCode::needsVoiceKey,
           "That voice needs an ElevenLabs key: Vexmara → Settings → Voiceover. Or use a system voice."));
     const bool applied = MainThreadCall::await<bool>(queue_, [this, plan = *plan](auto resolve) {
-      model_.errorMessage.set(std::nullopt);
+      model_.messages().errorMessage.set(std::nullopt);
       model_.voiceover().generateVoiceover(
           plan, true, [resolve](VoiceoverOutcome outcome) { resolve(outcome == VoiceoverOutcome::applied); });
     });

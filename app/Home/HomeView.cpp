@@ -25,6 +25,7 @@
 #include "app/Home/RecoveryBanner.h"
 #include "app/Model/FolderOpening.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/PathContainment.h"
 #include "appmodel/ProjectFiles.h"
@@ -236,7 +237,7 @@ void HomeView::share(const RecentProject& project) {
     auto archived = ProjectShelf::share(package, destination);
     if (archived) reveal(destination);
     toMain([archived = std::move(archived), url = package.url, &model, screen] {
-      if (!archived) model.errorMessage.set(archived.error().message());
+      if (!archived) model.messages().errorMessage.set(archived.error().message());
       if (screen) screen->setBusy(url, false);
     });
   });
@@ -247,13 +248,13 @@ void HomeView::trash(const RecentProject& project) {
                                            ? std::optional<fs::path>(model_.document().package->value().url)
                                            : std::nullopt;
   if (auto refusal = HomeState::trashRefusal(project.url, open)) {
-    model_.errorMessage.set(*refusal);
+    model_.messages().errorMessage.set(*refusal);
     return;
   }
   if (sharing_.contains(project.url)) return;
   QFile package(QString::fromStdString(project.url.string()));
   if (!package.moveToTrash()) {
-    model_.errorMessage.set(package.errorString().toStdString());
+    model_.messages().errorMessage.set(package.errorString().toStdString());
     return;
   }
   rescan();

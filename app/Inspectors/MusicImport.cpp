@@ -8,6 +8,7 @@
 
 #include "app/Inspectors/AudioInspectorState.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "platform/media/AudioFileReader.h"
 
@@ -33,7 +34,7 @@ Prepared prepare(const ProjectPackage& package, const std::filesystem::path& sou
 bool apply(AppModel& model, const ProjectTicket& ticket, double timelineLength, const Prepared& prepared) {
   if (!model.document().isOpen(ticket)) return false;
   if (!prepared) {
-    model.errorMessage.set(prepared.error());
+    model.messages().errorMessage.set(prepared.error());
     return false;
   }
   const Stored stored = *prepared;

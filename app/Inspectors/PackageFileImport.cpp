@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 
 namespace vx::PackageFileImport {
@@ -11,7 +12,7 @@ bool apply(AppModel& model, const ProjectTicket& ticket, const Prepared& prepare
            const Use& use) {
   if (!model.document().isOpen(ticket)) return false;
   if (!prepared) {
-    model.errorMessage.set(prepared.error());
+    model.messages().errorMessage.set(prepared.error());
     return false;
   }
   const std::string name = *prepared;

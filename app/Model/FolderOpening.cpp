@@ -2,13 +2,14 @@
 
 #include "appmodel/AppModel.h"
 #include "appmodel/FileViewer.h"
+#include "appmodel/Messages.h"
 
 namespace vx::FolderOpening {
 
 namespace {
 
 void tell(const MainHandoff& toMain, AppModel& model, Notice notice) {
-  toMain([&model, notice = std::move(notice)] { model.notice.set(notice); });
+  toMain([&model, notice = std::move(notice)] { model.messages().notice.set(notice); });
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "app/Panels/SegmentRow.h"
 #include "app/Settings/SettingsState.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/VoiceoverJob.h"
 #include "voice/Credentials/VoiceCredentials.h"
@@ -494,7 +495,7 @@ void VoiceoverPanel::saveKey() {
     return;
   }
   if (auto saved = services_.credentials->save(draft.key); !saved) {
-    model_.errorMessage.set(saved.error().message());
+    model_.messages().errorMessage.set(saved.error().message());
   } else {
     model_.voiceover().elevenLabsKey.set(draft.key);
     keyField_->clear();

@@ -50,6 +50,7 @@
 #include <vector>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/RecordingRoad.h"
@@ -438,8 +439,8 @@ void BM_MainRoadExport(benchmark::State& state) {
     elapsed += std::chrono::duration<double>(Clock::now() - start).count();
     processor += processorSeconds(RUSAGE_SELF) - processorBefore;
     pages += pagesTouched(RUSAGE_SELF) - pagesBefore;
-    if (m.errorMessage.get() || m.exporting().exportedURL.get() != movie) {
-      state.SkipWithError(m.errorMessage.get().value_or("no file was written").c_str());
+    if (m.messages().errorMessage.get() || m.exporting().exportedURL.get() != movie) {
+      state.SkipWithError(m.messages().errorMessage.get().value_or("no file was written").c_str());
       return;
     }
   }

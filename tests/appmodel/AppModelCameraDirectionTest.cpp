@@ -4,6 +4,7 @@
 
 #include "JobFakes.h"
 #include "appmodel/CameraDirectorJob.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "core/Director/CameraDirector/BeatLabeling.h"
 
@@ -111,7 +112,7 @@ TEST_F(AppModelCameraDirection, WithoutACameraTrackItSaysSoAndStartsNothing) {
   AppModel& m = makeDirector(analysers());
   openDocument(smallProject("Screen only"));
   m.cameraDirector().directCamera();
-  EXPECT_EQ(m.errorMessage.get(), "This recording has no camera track to direct.");
+  EXPECT_EQ(m.messages().errorMessage.get(), "This recording has no camera track to direct.");
   EXPECT_FALSE(m.cameraDirector().cameraDirectorStage.get());
   EXPECT_FALSE(m.cameraDirector().cameraDirectorTask.get());
 }
@@ -165,8 +166,8 @@ TEST_F(AppModelCameraDirection, ACancelledJobChangesAndReportsNothing) {
   EXPECT_EQ(*m.document().project.get(), before);
   EXPECT_TRUE(m.document().undoStack->empty());
   EXPECT_FALSE(m.cameraDirector().lastCameraDirection.get());
-  EXPECT_FALSE(m.notice.get());
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().notice.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
   EXPECT_FALSE(m.cameraDirector().cameraDirectorStage.get());
   EXPECT_FALSE(m.cameraDirector().cameraDirectorProgress.get());
 }
@@ -182,10 +183,10 @@ TEST_F(AppModelCameraDirection, ARecordingWithoutSpeechKeepsTheCameraAndSaysWhy)
   ASSERT_TRUE(m.cameraDirector().lastCameraDirection.get());
   EXPECT_FALSE(m.cameraDirector().lastCameraDirection.get()->report.hasSpeech);
   EXPECT_FALSE(m.cameraDirector().lastCameraDirection.get()->usedOnDeviceAI);
-  ASSERT_TRUE(m.notice.get());
-  EXPECT_EQ(m.notice.get()->title, "No speech found");
+  ASSERT_TRUE(m.messages().notice.get());
+  EXPECT_EQ(m.messages().notice.get()->title, "No speech found");
   EXPECT_EQ(
-      m.notice.get()->message,
+      m.messages().notice.get()->message,
       "The AI director picks shots from what you say: your face for the hook and the ask, the product while "
       "you demo. This recording has no speech, so it kept your camera on screen throughout.\n\nRecord with "
       "your microphone on and talk through the demo to get a directed camera.");
@@ -225,7 +226,7 @@ TEST_F(AppModelCameraDirection, FailingAnalysesAndModelBecomeNotesAndTheDirector
             (std::vector<std::string>{"no transcript", "no face found", "screen not analysed",
                                       "on-device AI didn't answer"}));
   EXPECT_FALSE(m.cameraDirector().lastCameraDirection.get()->usedOnDeviceAI);
-  EXPECT_FALSE(m.errorMessage.get()) << "no analysis error reaches the user";
+  EXPECT_FALSE(m.messages().errorMessage.get()) << "no analysis error reaches the user";
   EXPECT_FALSE(m.document().project->value().transcript);
   EXPECT_EQ(m.document().project->value().cameraFaces.size(), 1u)
       << "faces without a reading stay for the next run";
@@ -246,7 +247,7 @@ TEST_F(AppModelCameraDirection, AProjectSwitchedDuringTheJobStaysAsItWas) {
   EXPECT_EQ(*m.document().project.get(), second);
   EXPECT_TRUE(m.document().undoStack->empty());
   EXPECT_FALSE(m.cameraDirector().lastCameraDirection.get());
-  EXPECT_FALSE(m.notice.get());
+  EXPECT_FALSE(m.messages().notice.get());
   EXPECT_FALSE(m.cameraDirector().cameraDirectorStage.get());
   EXPECT_EQ(labeler->calls.load(), 0);
   settle();

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "XvfbRecordingSession.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/RecordingRoad.h"
@@ -106,7 +107,7 @@ TEST(AppModelExportPriorityXvfbTest, AnExportRunsAtTheBackgroundPriorityBesideAR
     s.capturesCamera = false;
     s.mode = DemoMode::website;
   });
-  ASSERT_TRUE(session.record(3s)) << m.errorMessage.get().value_or("");
+  ASSERT_TRUE(session.record(3s)) << m.messages().errorMessage.get().value_or("");
   ASSERT_TRUE(m.document().project.get() && m.document().package.get());
 
   const int base = ThreadPriority::callingThreadNice();
@@ -123,9 +124,9 @@ TEST(AppModelExportPriorityXvfbTest, AnExportRunsAtTheBackgroundPriorityBesideAR
   ThreadWatch watch;
   // The export starts once the second recording runs, so that both make their threads side by side.
   ASSERT_TRUE(session.record(3s, [&] { m.exporting().export_(settings, movie, [&] { exported = true; }); }))
-      << m.errorMessage.get().value_or("");
+      << m.messages().errorMessage.get().value_or("");
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 600s));
-  EXPECT_EQ(m.exporting().exportedURL.get(), movie) << m.errorMessage.get().value_or("");
+  EXPECT_EQ(m.exporting().exportedURL.get(), movie) << m.messages().errorMessage.get().value_or("");
 
   const std::map<int, SeenThread> seen = watch.seen();
   int exportThreads = 0, recordingThreads = 0;

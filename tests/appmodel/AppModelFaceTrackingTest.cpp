@@ -5,6 +5,7 @@
 
 #include "JobFakes.h"
 #include "appmodel/FaceTrackingJob.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 
 namespace vx {
@@ -57,7 +58,7 @@ TEST_F(AppModelFaceTracking, FindsFacesInTheBackgroundAsASecondUndoStep) {
   EXPECT_EQ(movie, m.document().package->value().assetURL("camera.mov"));
   EXPECT_FALSE(m.faceTracking().faceAnalysisProgress.get());
   EXPECT_EQ(m.document().project->value().cameraFaces.get(), twoFaces());
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
   EXPECT_EQ(m.document().undoStack->size(), 2u) << "tracking on, then the faces";
 }
 
@@ -68,8 +69,8 @@ TEST_F(AppModelFaceTracking, AFailedAnalysisSaysNoFaceKeepsItsReasonAndTurnsTrac
   m.faceTracking().enableFaceTracking();
   ASSERT_TRUE(until([&] { return !m.faceTracking().faceTask.get(); }));
 
-  EXPECT_EQ(m.errorMessage.get(), "No face was found in the camera recording.");
-  EXPECT_EQ(m.errorDetail.get(), "The camera recording could not be read.")
+  EXPECT_EQ(m.messages().errorMessage.get(), "No face was found in the camera recording.");
+  EXPECT_EQ(m.messages().errorDetail.get(), "The camera recording could not be read.")
       << "the real error is not swallowed";
   EXPECT_FALSE(m.document().project->value().camera.tracksFace);
   m.document().undo();
@@ -77,8 +78,8 @@ TEST_F(AppModelFaceTracking, AFailedAnalysisSaysNoFaceKeepsItsReasonAndTurnsTrac
   m.document().undo();
   EXPECT_FALSE(m.document().project->value().camera.tracksFace);
 
-  m.errorMessage.set("Something else.");
-  EXPECT_FALSE(m.errorDetail.get()) << "a new message does not carry the old detail";
+  m.messages().errorMessage.set("Something else.");
+  EXPECT_FALSE(m.messages().errorDetail.get()) << "a new message does not carry the old detail";
 }
 
 TEST_F(AppModelFaceTracking, ARecordingWithoutAFaceSaysSoWithoutADetail) {
@@ -87,8 +88,8 @@ TEST_F(AppModelFaceTracking, ARecordingWithoutAFaceSaysSoWithoutADetail) {
   gate.open();
   m.faceTracking().enableFaceTracking();
   ASSERT_TRUE(until([&] { return !m.faceTracking().faceTask.get(); }));
-  EXPECT_EQ(m.errorMessage.get(), "No face was found in the camera recording.");
-  EXPECT_FALSE(m.errorDetail.get());
+  EXPECT_EQ(m.messages().errorMessage.get(), "No face was found in the camera recording.");
+  EXPECT_FALSE(m.messages().errorDetail.get());
   EXPECT_FALSE(m.document().project->value().camera.tracksFace);
 }
 
@@ -123,7 +124,7 @@ TEST_F(AppModelFaceTracking, AProjectSwitchedDuringTheAnalysisGetsNothing) {
 
   EXPECT_FALSE(m.faceTracking().faceAnalysisProgress.get());
   EXPECT_EQ(*m.document().project.get(), second);
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
   settle();
   const auto reopened = ProjectPackage{first}.load();
   ASSERT_TRUE(reopened);

@@ -5,6 +5,7 @@
 
 #include "AppModelFixtures.h"
 #include "JobFakes.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/ProjectFiles.h"
@@ -98,7 +99,7 @@ TEST_F(AppModelScan, ACancelledScanChangesAndReportsNothing) {
   m.sensitiveScan().redactionTask.get()->cancel();
   ASSERT_TRUE(until([&] { return !m.sensitiveScan().redactionTask.get(); }));
   EXPECT_FALSE(m.sensitiveScan().redactionProgress.get());
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
   EXPECT_EQ(*m.document().project.get(), before);
   EXPECT_TRUE(m.document().undoStack->empty());
 }
@@ -110,7 +111,8 @@ TEST_F(AppModelScan, AFailureIsReportedAndAProjectSwitchDropsTheResult) {
   gate.open();
   m.sensitiveScan().scanForSensitiveInfo();
   ASSERT_TRUE(until([&] { return !m.sensitiveScan().redactionTask.get(); }));
-  EXPECT_EQ(m.errorMessage.get(), "Couldn't scan the recording: The text recogniser could not start.");
+  EXPECT_EQ(m.messages().errorMessage.get(),
+            "Couldn't scan the recording: The text recogniser could not start.");
   EXPECT_EQ(m.document().project->value().redactions.size(), 2u);
 
   failure.reset();
@@ -123,7 +125,7 @@ TEST_F(AppModelScan, AFailureIsReportedAndAProjectSwitchDropsTheResult) {
   laterGate.open();
   ASSERT_TRUE(until([&] { return !n.sensitiveScan().redactionTask.get(); }));
   EXPECT_EQ(*n.document().project.get(), other);
-  EXPECT_FALSE(n.errorMessage.get());
+  EXPECT_FALSE(n.messages().errorMessage.get());
 }
 
 TEST_F(AppModelScan, TheKeyringsReasonIsHeardBeforeTheKeyIsStoredAndARefusalLeavesANote) {
@@ -138,16 +140,16 @@ TEST_F(AppModelScan, TheKeyringsReasonIsHeardBeforeTheKeyIsStoredAndARefusalLeav
   openDocument(scannedBefore());
   gate.open();
   m.sensitiveScan().scanForSensitiveInfo();
-  ASSERT_TRUE(
-      until([&] { return m.notice.get() == std::optional<Notice>(SensitiveScanJob::keyringReason()); }));
+  ASSERT_TRUE(until(
+      [&] { return m.messages().notice.get() == std::optional<Notice>(SensitiveScanJob::keyringReason()); }));
   EXPECT_EQ(scans, 0) << "the key waits for the reason's answer";
   EXPECT_TRUE(m.sensitiveScan().redactionTask.get());
-  m.notice.set(std::nullopt);  // OK
+  m.messages().notice.set(std::nullopt);  // OK
   ASSERT_TRUE(until([&] { return !m.sensitiveScan().redactionTask.get(); }));
   EXPECT_EQ(scans, 1);
-  EXPECT_EQ(m.notice.get(), std::optional<Notice>(SensitiveScanJob::keyInFile(file)));
+  EXPECT_EQ(m.messages().notice.get(), std::optional<Notice>(SensitiveScanJob::keyInFile(file)));
   EXPECT_NE(SensitiveScanJob::keyInFile(file).message.find(file.string()), std::string::npos);
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
 }
 
 // --- Transcription ---
@@ -217,15 +219,16 @@ TEST_F(AppModelTranscription, SilenceFailuresAndMissingMicrophonesChangeNothing)
   openDocument(withMicrophone());
   m.transcription().transcribe();
   ASSERT_TRUE(until([&] { return !m.transcription().transcriptionTask.get(); }));
-  EXPECT_FALSE(m.errorMessage.get()) << "no speech is no error";
-  EXPECT_EQ(m.notice.get(), (Notice{"No speech was found",
-                                    "The microphone recording has no words to turn into a transcript."}));
+  EXPECT_FALSE(m.messages().errorMessage.get()) << "no speech is no error";
+  EXPECT_EQ(
+      m.messages().notice.get(),
+      (Notice{"No speech was found", "The microphone recording has no words to turn into a transcript."}));
   EXPECT_FALSE(m.document().project->value().transcript);
 
   failure = JobFailure("Speech recognition is not available for de_DE.");
   m.transcription().transcribe();
   ASSERT_TRUE(until([&] { return !m.transcription().transcriptionTask.get(); }));
-  EXPECT_EQ(m.errorMessage.get(), "Speech recognition is not available for de_DE.");
+  EXPECT_EQ(m.messages().errorMessage.get(), "Speech recognition is not available for de_DE.");
   EXPECT_TRUE(m.document().undoStack->empty());
 }
 
@@ -268,7 +271,7 @@ TEST_F(AppModelTranscription, AProjectSwitchedDuringTheJobGetsNoTranscriptAndNoM
   gate.open();
   ASSERT_TRUE(until([&] { return !m.transcription().transcriptionTask.get(); }));
   EXPECT_FALSE(m.document().project->value().transcript);
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
   EXPECT_FALSE(m.transcription().transcriptionProgress.get());
 }
 
@@ -283,7 +286,7 @@ TEST_F(AppModelTranscription, AProjectClosedDuringTheJobStaysClosedAndHearsNothi
   ASSERT_TRUE(until([&] { return !m.transcription().transcriptionTask.get(); }));
   EXPECT_FALSE(m.document().project.get());
   EXPECT_FALSE(m.document().isDirty.get());
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
 }
 
 TEST_F(AppModelTranscription, SubtitlesThatCannotBeWrittenSayWhy) {
@@ -292,8 +295,8 @@ TEST_F(AppModelTranscription, SubtitlesThatCannotBeWrittenSayWhy) {
   p.captions.cues = std::vector<CaptionCue>{};
   openDocument(p);
   m.exporting().exportSubtitles(root / "missing folder" / "captions.srt");
-  ASSERT_TRUE(m.errorMessage.get());
-  EXPECT_FALSE(m.errorMessage.get()->empty());
+  ASSERT_TRUE(m.messages().errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get()->empty());
 
   const std::filesystem::path empty = root / "empty.srt";
   m.exporting().exportSubtitles(empty);
@@ -376,7 +379,7 @@ TEST_F(AppModelExport, AFailureLeavesNoURLAndTheExportersText) {
   done = false;
   m.exporting().export_(ExportSettings{}, root / "out.mp4", [&] { done = true; });
   ASSERT_TRUE(until([&] { return done; }));
-  EXPECT_EQ(m.errorMessage.get(), "The recording has no video track.");
+  EXPECT_EQ(m.messages().errorMessage.get(), "The recording has no video track.");
   EXPECT_FALSE(m.exporting().exportedURL.get());
   EXPECT_FALSE(m.exporting().exportProgress.get());
   EXPECT_FALSE(m.exporting().isExporting.get());
@@ -396,7 +399,7 @@ TEST_F(AppModelExport, AStoppedExportSaysSoAndAnotherProjectOpensWithoutTheLastE
   m.exporting().cancelExport();
   ASSERT_TRUE(until([&] { return done; }));
   EXPECT_TRUE(m.exporting().exportCancelled.get());
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
   EXPECT_FALSE(m.exporting().exportedURL.get());
   EXPECT_FALSE(m.exporting().exportSettings.get());
   EXPECT_FALSE(m.exporting().exportTask.get());
@@ -484,7 +487,7 @@ TEST_F(AppModelVoiceover, TheAccountsVoicesReplaceTheBuiltInOnesUntilAFailure) {
   account = std::unexpected(JobFailure("Your ElevenLabs API key was rejected."));
   ASSERT_TRUE(load());
   EXPECT_EQ(m.voiceover().voices.get(), builtIn);
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
 }
 
 TEST_F(AppModelVoiceover, TheListingTellsItsCallerHowItEnded) {
@@ -524,11 +527,12 @@ TEST_F(AppModelVoiceover, AServiceVoiceNeedsAKeyASystemVoiceDoesNot) {
   std::optional<VoiceoverOutcome> done;
   m.voiceover().generateVoiceover(plan("60r61Qqf9WmpUt3fhHGT"), false, [&](VoiceoverOutcome o) { done = o; });
   EXPECT_EQ(done, VoiceoverOutcome::failed);
-  EXPECT_EQ(m.errorMessage.get(), "Add your ElevenLabs API key in Settings to generate voiceover.");
+  EXPECT_EQ(m.messages().errorMessage.get(),
+            "Add your ElevenLabs API key in Settings to generate voiceover.");
   EXPECT_FALSE(m.voiceover().voiceoverProgress.get());
   EXPECT_EQ(generations.load(), 0);
 
-  m.errorMessage.set(std::nullopt);
+  m.messages().errorMessage.set(std::nullopt);
   done.reset();
   std::optional<VoiceoverOutcome> secondDone;
   m.voiceover().generateVoiceover(plan("system:gmw/en-US"), true, [&](VoiceoverOutcome o) { done = o; });
@@ -544,7 +548,7 @@ TEST_F(AppModelVoiceover, AServiceVoiceNeedsAKeyASystemVoiceDoesNot) {
 
   EXPECT_EQ(generations.load(), 1);
   EXPECT_FALSE(m.voiceover().voiceoverProgress.get());
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
   ASSERT_TRUE(m.document().project->value().voiceover);
   EXPECT_EQ(m.document().project->value().voiceover->segments.front().audioAsset, "voiceover-line.caf");
   EXPECT_FALSE(m.document().project->value().captions.cues.empty());
@@ -565,7 +569,7 @@ TEST_F(AppModelVoiceover, AProjectSwitchedDuringGenerationKeepsItsVoiceover) {
   ASSERT_TRUE(until([&] { return done.has_value(); }));
   EXPECT_EQ(done, VoiceoverOutcome::dropped);
   EXPECT_FALSE(m.document().project->value().voiceover);
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
   EXPECT_FALSE(m.voiceover().voiceoverProgress.get());
 }
 

@@ -9,6 +9,7 @@
 #include "AppModelFixtures.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/AppModelServices.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/ProjectReadAhead.h"
@@ -133,10 +134,10 @@ TEST_F(AppModelOpening, APackageThatDoesNotLoadLeavesTheOpenProjectAsItWas) {
   std::filesystem::create_directories(broken);
   std::ofstream(broken / "project.json") << R"({"timeline": 12})";
   open(broken);
-  ASSERT_TRUE(m.errorMessage.get());
-  EXPECT_EQ(m.errorMessage.get(), ProjectPackage{broken}.load().error().message());
-  EXPECT_TRUE(
-      m.errorMessage.get()->starts_with("The project file isn't in the correct format: project.json: "));
+  ASSERT_TRUE(m.messages().errorMessage.get());
+  EXPECT_EQ(m.messages().errorMessage.get(), ProjectPackage{broken}.load().error().message());
+  EXPECT_TRUE(m.messages().errorMessage.get()->starts_with(
+      "The project file isn't in the correct format: project.json: "));
   EXPECT_EQ(m.document().project->value().name, "Kept and changed");
   EXPECT_EQ(m.document().package->value().url, before);
   EXPECT_EQ(m.document().selection.get(), EditorSelection::overlay(selected));
@@ -144,7 +145,8 @@ TEST_F(AppModelOpening, APackageThatDoesNotLoadLeavesTheOpenProjectAsItWas) {
   EXPECT_EQ(probe.count(), 1) << "the pending change was written before the attempt";
 
   open(root / "Projects" / "Missing.recproj");
-  EXPECT_EQ(m.errorMessage.get(), "Couldn't read the project: project.json: no such file or directory.");
+  EXPECT_EQ(m.messages().errorMessage.get(),
+            "Couldn't read the project: project.json: no such file or directory.");
   EXPECT_EQ(m.document().package->value().url, before);
 
   // A file cut off part way is not JSON at all: the sentence names no place inside it.
@@ -152,7 +154,7 @@ TEST_F(AppModelOpening, APackageThatDoesNotLoadLeavesTheOpenProjectAsItWas) {
   std::filesystem::create_directories(cut);
   std::ofstream(cut / "project.json") << R"({"name": "Cut", "timeline": 5)";
   open(cut);
-  EXPECT_EQ(m.errorMessage.get(),
+  EXPECT_EQ(m.messages().errorMessage.get(),
             "The project file isn't in the correct format: project.json: The given data was not valid JSON.");
   EXPECT_EQ(m.document().package->value().url, before);
   EXPECT_EQ(opened, 0) << "nothing opened";
@@ -182,10 +184,10 @@ TEST_F(AppModelOpening, ADocumentThatIsNoDocumentSaysWhatIsWrongWithIt) {
     ASSERT_TRUE(package.createDirectories());
     testing::makeScreenMovie(package.assetDestination("recording.mov"), 1);
     c.make(package.projectFileURL());
-    m.errorMessage.set(std::nullopt);
+    m.messages().errorMessage.set(std::nullopt);
     open(package.url);
     EXPECT_FALSE(m.projectFiles().openOffer.get()) << c.name;
-    EXPECT_EQ(m.errorMessage.get(), c.message) << c.name;
+    EXPECT_EQ(m.messages().errorMessage.get(), c.message) << c.name;
   }
 }
 
@@ -198,7 +200,7 @@ TEST_F(AppModelOpening, ADamagedProjectOffersItsPreviousVersion) {
   ASSERT_TRUE(package.save(smallProject("After the crash")));
   std::filesystem::resize_file(package.projectFileURL(), 40);
   open(url);
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
   ASSERT_TRUE(m.projectFiles().openOffer.get());
   const OpenOffer offer = *m.projectFiles().openOffer.get();
   EXPECT_EQ(offer.kind, OpenOffer::Kind::previousVersion);
@@ -209,7 +211,7 @@ TEST_F(AppModelOpening, ADamagedProjectOffersItsPreviousVersion) {
   bool done = false;
   m.projectFiles().acceptOpenOffer(offer, [&] { done = true; });
   ASSERT_TRUE(pump([&] { return done; }));
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
   EXPECT_FALSE(m.projectFiles().openOffer.get());
   ASSERT_TRUE(m.document().project.get());
   EXPECT_EQ(m.document().project->value().name, "Before the crash");
@@ -235,7 +237,7 @@ TEST_F(AppModelOpening, ADamagedDocumentIsSetAsideUnderAFreeName) {
   bool done = false;
   m.projectFiles().acceptOpenOffer(*m.projectFiles().openOffer.get(), [&] { done = true; });
   ASSERT_TRUE(pump([&] { return done; }));
-  EXPECT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  EXPECT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
   ASSERT_TRUE(m.document().project.get());
   EXPECT_EQ(m.document().project->value().name, "Before the crash");
   EXPECT_EQ(AtomicFile::read(url / "project.damaged 2.json"), *damaged);
@@ -254,14 +256,14 @@ TEST_F(AppModelOpening, AnUnsavedPackageWithoutADocumentOffersItsRecording) {
   int opened = 0;
   m.onProjectOpened.set([&] { ++opened; });
   open(url);
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
   ASSERT_TRUE(m.projectFiles().openOffer.get());
   EXPECT_EQ(m.projectFiles().openOffer->value().kind, OpenOffer::Kind::recordingInPackage);
 
   bool done = false;
   m.projectFiles().acceptOpenOffer(*m.projectFiles().openOffer.get(), [&] { done = true; });
   ASSERT_TRUE(pump([&] { return done; }));
-  EXPECT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  EXPECT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
   ASSERT_TRUE(m.document().package.get());
   EXPECT_NE(m.document().package->value().url, url);
   EXPECT_EQ(m.route.get(), Route::editor);
@@ -274,7 +276,7 @@ TEST_F(AppModelOpening, AnUnsavedPackageWithoutADocumentOffersItsRecording) {
   std::filesystem::create_directories(empty);
   open(empty);
   EXPECT_FALSE(m.projectFiles().openOffer.get());
-  EXPECT_TRUE(m.errorMessage.get());
+  EXPECT_TRUE(m.messages().errorMessage.get());
 }
 
 // What killed saves left in projects nobody opens goes at the next start: only the names a save

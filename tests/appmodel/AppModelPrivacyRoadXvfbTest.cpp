@@ -23,6 +23,7 @@
 #include "PrivacyRoadPictures.h"
 #include "PrivacyRoadScene.h"
 #include "XvfbRecordingSession.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/RecordingRoad.h"
@@ -141,10 +142,11 @@ bool recordScene(testing::XvfbRecordingSession& session, const PrivacyRoadScene&
       displays->front().id, {40, 40, PrivacyRoadScene::kWidth, PrivacyRoadScene::kHeight}));
   if (!session.mainQueue.runUntil(
           [&] {
-            return m.recordingRoad().captureState.get() == CaptureState::recording() || m.errorMessage.get();
+            return m.recordingRoad().captureState.get() == CaptureState::recording() ||
+                   m.messages().errorMessage.get();
           },
           60s) ||
-      m.errorMessage.get())
+      m.messages().errorMessage.get())
     return false;
   const auto begin = std::chrono::steady_clock::now();
   int drawn = 0;
@@ -162,7 +164,7 @@ bool recordScene(testing::XvfbRecordingSession& session, const PrivacyRoadScene&
   m.recordingRoad().stopRecording([&] { stopped = true; });
   const bool built = session.mainQueue.runUntil([&] { return stopped; }, 180s);
   session.x.destroyWindow(window);
-  return built && !m.errorMessage.get();
+  return built && !m.messages().errorMessage.get();
 }
 
 TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStaysReadable) {
@@ -177,7 +179,7 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
     s.mode = DemoMode::desktopApp;
   });
   const PrivacyRoadScene scene;
-  ASSERT_TRUE(recordScene(session, scene)) << m.errorMessage.get().value_or("");
+  ASSERT_TRUE(recordScene(session, scene)) << m.messages().errorMessage.get().value_or("");
   ASSERT_TRUE(m.document().project.get() && m.document().package.get());
   ASSERT_EQ(m.document().project->value().sourceSize,
             (Size2{PrivacyRoadScene::kWidth, PrivacyRoadScene::kHeight}));
@@ -185,7 +187,7 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   // The model's scan job with its defaults.
   m.sensitiveScan().scanForSensitiveInfo();
   ASSERT_TRUE(session.finishScan(600s));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
 
   // The picture plain, so that a frame of the export is the recording's frame pixel for pixel.
   testing::showPicturePlain(m);
@@ -324,7 +326,7 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   bool exported = false;
   m.exporting().export_(testing::recordingSizedExport(project, kFps), movie, [&] { exported = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 1200s));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
 
   auto exportedFrames = VideoFrameSource::open(movie);
   ASSERT_TRUE(exportedFrames) << exportedFrames.error().message();

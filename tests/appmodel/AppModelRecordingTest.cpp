@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordingRoadFixture.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 
 namespace vx {
@@ -47,7 +48,7 @@ TEST_F(AppModelRecordingTest, ConfigurationHoldsTheStoredSettingsToTheirRangesAn
     EXPECT_EQ(config.mode, DemoMode::terminal);
     EXPECT_EQ(config.target, CaptureTarget::display(7));
   }
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
 }
 
 TEST_F(AppModelRecordingTest, AStopBuildsASavedProjectAndBringsTheEditorForward) {
@@ -64,7 +65,8 @@ TEST_F(AppModelRecordingTest, AStopBuildsASavedProjectAndBringsTheEditorForward)
   bool offMain = false;
   const auto watchState = m.recordingRoad().captureState.subscribe(
       [&](const CaptureState&) { offMain |= !mainQueue.isCurrent(); });
-  const auto watchError = m.errorMessage.subscribe([&](const auto&) { offMain |= !mainQueue.isCurrent(); });
+  const auto watchError =
+      m.messages().errorMessage.subscribe([&](const auto&) { offMain |= !mainQueue.isCurrent(); });
   m.recordingRoad().recordingStartedBy.set("Claude");
   // The playhead of a project before: the new one arrives with its playhead at its start.
   m.document().playhead.set(19.19);
@@ -103,7 +105,7 @@ TEST_F(AppModelRecordingTest, AStopBuildsASavedProjectAndBringsTheEditorForward)
   EXPECT_FALSE(m.recordingRoad().recordingStartedBy.get());
   // The agent's take that lost its camera is told in its answer and on the ready sheet, never by a
   // modal over the screen.
-  EXPECT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  EXPECT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
   ASSERT_TRUE(m.document().project.get());
   EXPECT_EQ(m.document().project.get()->metadata.health.cameraLost, true);
   EXPECT_FALSE(fs::exists(working));
@@ -170,7 +172,7 @@ TEST_F(AppModelRecordingTest, AStopWithNothingRecordingShowsTheEnginesText) {
   AppModel& m = makeModel();
   m.recordingRoad().recordingStartedBy.set("Claude");
   stop();
-  EXPECT_EQ(m.errorMessage.get(), "There is no recording in progress.");
+  EXPECT_EQ(m.messages().errorMessage.get(), "There is no recording in progress.");
   EXPECT_EQ(m.route.get(), Route::recorder);
   EXPECT_FALSE(m.showsReadySheet.get());
   EXPECT_FALSE(m.recordingRoad().recordingStartedBy.get());
@@ -190,7 +192,7 @@ TEST_F(AppModelRecordingTest, APersonsTakeThatRecordedNoMicrophoneSaysSo) {
   bool stopped = false;
   m.recordingRoad().stopRecording([&] { stopped = true; });
   ASSERT_TRUE(runUntil([&] { return stopped; }));
-  EXPECT_EQ(m.errorMessage.get(),
+  EXPECT_EQ(m.messages().errorMessage.get(),
             "The microphone recorded nothing in this take. Check it is connected and turned on in your "
             "desktop's settings, then record again.");
 }
@@ -220,10 +222,10 @@ TEST_F(AppModelRecordingTest, ARefusalInTheSharingDialogIsANoticeUnlessAnAgentAs
     m.recordingRoad().beginRecording(CaptureTarget::display(0));
     ASSERT_TRUE(runUntil([&] { return !m.recordingRoad().startTask.get(); }));
     EXPECT_EQ(m.recordingRoad().captureState.get(), CaptureState::idle());
-    EXPECT_EQ(m.notice.get(), c.notice);
-    EXPECT_EQ(m.errorMessage.get(), c.error);
-    m.notice.set(std::nullopt);
-    m.errorMessage.set(std::nullopt);
+    EXPECT_EQ(m.messages().notice.get(), c.notice);
+    EXPECT_EQ(m.messages().errorMessage.get(), c.error);
+    m.messages().notice.set(std::nullopt);
+    m.messages().errorMessage.set(std::nullopt);
   }
 }
 
@@ -257,9 +259,9 @@ TEST_F(AppModelRecordingTest, AFailedBuildLeavesTheOpenProjectAndTheWorkingFolde
   fs::rename(home.staging(), home.root() / "staging-aside");
   testing::writeText(home.staging(), "in the way");
   stop();
-  ASSERT_TRUE(m.errorMessage.get());
-  EXPECT_EQ(m.errorMessage.get()->rfind("Couldn't create the project folder: ", 0), 0u)
-      << *m.errorMessage.get();
+  ASSERT_TRUE(m.messages().errorMessage.get());
+  EXPECT_EQ(m.messages().errorMessage.get()->rfind("Couldn't create the project folder: ", 0), 0u)
+      << *m.messages().errorMessage.get();
   EXPECT_EQ(m.document().project.get(), before);
   EXPECT_EQ(m.route.get(), Route::editor);
   EXPECT_TRUE(fs::exists(working / "recording.mov"));
@@ -270,11 +272,11 @@ TEST_F(AppModelRecordingTest, AFailedBuildLeavesTheOpenProjectAndTheWorkingFolde
   EXPECT_TRUE(fs::exists(working));
   fs::remove(home.staging());
   fs::rename(home.root() / "staging-aside", home.staging());
-  m.errorMessage.set(std::nullopt);
+  m.messages().errorMessage.set(std::nullopt);
   bool recovered = false;
   m.recordingRoad().recover(m.recordingRoad().recoverable->front(), [&] { recovered = true; });
   ASSERT_TRUE(runUntil([&] { return recovered; }));
-  EXPECT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  EXPECT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
   EXPECT_NE(m.document().project.get(), before);
   EXPECT_FALSE(fs::exists(working));
   EXPECT_TRUE(m.recordingRoad().recoverable->empty());
@@ -290,7 +292,8 @@ TEST_F(AppModelRecordingTest, AFailedFirstSaveLeavesThePreviousProjectOpen) {
   failWrites = true;
   stop();
   failWrites = false;
-  EXPECT_EQ(m.errorMessage.get(), "Couldn't save the project: project.json: no space left on device.");
+  EXPECT_EQ(m.messages().errorMessage.get(),
+            "Couldn't save the project: project.json: no space left on device.");
   EXPECT_EQ(m.document().project.get(), before);
   EXPECT_EQ(m.document().package->value().url, beforePackage);
   // The new package is on disk, without a document, out of the projects' sight: the recording stays

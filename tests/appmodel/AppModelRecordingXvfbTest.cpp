@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "XvfbRecordingSession.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/RecordingRoad.h"
 #include "platform/camera/TestPatternCamera.h"
@@ -34,12 +35,12 @@ TEST(AppModelRecordingXvfbTest, BeginRecordStopGivesASavedPolishedProject) {
     s.mode = DemoMode::website;
   });
 
-  ASSERT_TRUE(session.record(3s)) << m.errorMessage.get().value_or("");
+  ASSERT_TRUE(session.record(3s)) << m.messages().errorMessage.get().value_or("");
   ASSERT_TRUE(session.workingFolder);
   const fs::path working = *session.workingFolder;
   EXPECT_EQ(working.parent_path(), home.recordings());
 
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
   EXPECT_EQ(m.route.get(), Route::editor);
   EXPECT_TRUE(m.showsReadySheet.get());
   EXPECT_FALSE(fs::exists(working));

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "XvfbRecordingSession.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/RecordingRoad.h"
@@ -45,7 +46,7 @@ TEST(AppModelRoadXvfbTest, RecordPolishScanAndExportAnMP4ThatFFprobeReads) {
     s.capturesCamera = false;
     s.mode = DemoMode::website;
   });
-  ASSERT_TRUE(session.record(5s)) << m.errorMessage.get().value_or("");
+  ASSERT_TRUE(session.record(5s)) << m.messages().errorMessage.get().value_or("");
   ASSERT_TRUE(m.document().project.get() && m.document().package.get() && m.lastReport.get());
   EXPECT_GT(m.lastReport.get()->clicksDetected, 0) << "the built project was polished";
   const double duration = m.document().project->value().duration();
@@ -56,7 +57,7 @@ TEST(AppModelRoadXvfbTest, RecordPolishScanAndExportAnMP4ThatFFprobeReads) {
   m.sensitiveScan().scanForSensitiveInfo();
   ASSERT_TRUE(m.sensitiveScan().redactionTask.get());
   ASSERT_TRUE(session.finishScan(600s));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
   EXPECT_TRUE(m.document().project->value().redactionScan);
   EXPECT_EQ(m.document().undoStack->size(), stepsBefore + 1);
 
@@ -78,7 +79,7 @@ TEST(AppModelRoadXvfbTest, RecordPolishScanAndExportAnMP4ThatFFprobeReads) {
   bool exported = false;
   m.exporting().export_(exportSettings, movie, [&] { exported = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 1200s));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
   EXPECT_EQ(m.exporting().exportedURL.get(), movie);
   EXPECT_GT(progressReports, 0);
   EXPECT_NE(m.document().project->value().export_, exportSettings) << "the project keeps its own settings";
@@ -158,7 +159,7 @@ TEST(AppModelRoadXvfbTest, SystemAudioPlayedWhileRecordingIsInTheExportAtItsTime
         std::system(
             ("(paplay --latency-msec=20 -d vnull " + testing::quoted(tone) + " >/dev/null 2>&1 &)").c_str()),
         0);
-  })) << m.errorMessage.get().value_or("");
+  })) << m.messages().errorMessage.get().value_or("");
   ASSERT_TRUE(m.document().project.get());
   const DemoProject& project = m.document().project->value();
   const AudioTrack* system = project.audioTrack(AudioRole::system);
@@ -190,7 +191,7 @@ TEST(AppModelRoadXvfbTest, SystemAudioPlayedWhileRecordingIsInTheExportAtItsTime
   bool exported = false;
   m.exporting().export_(exportSettings, movie, [&] { exported = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 1200s));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
 
   // The export plays the same sound at the same moment, scaled by the role's gain.
   const std::vector<float> heard = testing::decodedMono(movie, kRate);

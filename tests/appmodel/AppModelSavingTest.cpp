@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 #include "support/AppModelFixture.h"
@@ -86,7 +87,7 @@ TEST_F(AppModelSaving, AFailedWriteShowsItsTextAndKeepsTheProjectDirty) {
   m.projectFiles().save([&] { saved = true; });
   ASSERT_TRUE(runUntil([&] { return saved; }));
   EXPECT_TRUE(m.document().isDirty.get());
-  EXPECT_EQ(m.errorMessage.get(), "Couldn't save the project: project.json: disk full.");
+  EXPECT_EQ(m.messages().errorMessage.get(), "Couldn't save the project: project.json: disk full.");
 
   probe.setFail(false);
   saved = false;
@@ -151,17 +152,17 @@ TEST_F(AppModelSaving, ASaveThatEndsAfterTheProjectWasSwitchedLeavesTheNewOneAlo
 TEST_F(AppModelSaving, RestoringThePreviousSaveIsOneUndoableEdit) {
   AppModel& m = modelWithProject("Original");
   m.projectFiles().restorePreviousSave();
-  EXPECT_EQ(m.errorMessage.get(), "There is no earlier save of this project yet.");
+  EXPECT_EQ(m.messages().errorMessage.get(), "There is no earlier save of this project yet.");
   EXPECT_TRUE(m.document().undoStack->empty());
 
   rename("Changed");
   bool saved = false;
   m.projectFiles().save([&] { saved = true; });
   ASSERT_TRUE(runUntil([&] { return saved; }));
-  m.errorMessage.set(std::nullopt);
+  m.messages().errorMessage.set(std::nullopt);
 
   m.projectFiles().restorePreviousSave();
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
   EXPECT_EQ(m.document().project->value().name, "Original");
   EXPECT_TRUE(m.document().isDirty.get());
   m.document().undo();
@@ -194,7 +195,7 @@ TEST_F(AppModelSaving, WithoutAProjectNothingIsWritten) {
   advance(1);
   settle();
   EXPECT_EQ(probe.count(), 0);
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
 }
 
 }  // namespace

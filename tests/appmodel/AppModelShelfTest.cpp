@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordingRoadFixture.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 
@@ -124,7 +125,7 @@ TEST_F(AppModelShelfTest, RenameTrimsTheNameAndMovesThePackageUnlessTheNameIsTak
   rename("Taken");
   EXPECT_EQ(model->document().project->value().name, "Taken");
   EXPECT_EQ(model->document().package->value().url, home.staging() / "Launch video.recproj");
-  EXPECT_FALSE(model->errorMessage.get());
+  EXPECT_FALSE(model->messages().errorMessage.get());
   auto stored = model->document().package->value().load();
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->name, "Taken");
@@ -184,7 +185,7 @@ TEST_F(AppModelShelfTest, ShareWritesTheLatestDocumentIntoAZipOfThePackageFolder
   bool shared = false;
   model->projectFiles().shareProject(zip, [&] { shared = true; });
   ASSERT_TRUE(runUntil([&] { return shared; }));
-  EXPECT_FALSE(model->errorMessage.get()) << *model->errorMessage.get();
+  EXPECT_FALSE(model->messages().errorMessage.get()) << *model->messages().errorMessage.get();
   EXPECT_EQ(revealed, std::vector<fs::path>{zip});
 
   // The archive is the package folder with the change written.
@@ -201,7 +202,8 @@ TEST_F(AppModelShelfTest, ShareWritesTheLatestDocumentIntoAZipOfThePackageFolder
   model->projectFiles().shareProject(model->document().package->value().url / "x.zip",
                                      [&] { shared = true; });
   ASSERT_TRUE(runUntil([&] { return shared; }));
-  EXPECT_EQ(model->errorMessage.get(), "Couldn't package the project: the destination is inside the project");
+  EXPECT_EQ(model->messages().errorMessage.get(),
+            "Couldn't package the project: the destination is inside the project");
   EXPECT_EQ(revealed.size(), 1u);
 }
 

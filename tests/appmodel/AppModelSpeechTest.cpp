@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "JobFakes.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/TranscriptionJob.h"
@@ -46,7 +47,7 @@ TEST_F(AppModelSpeech, TranscribesTheMicrophoneIntoTheOpenProjectAndExportsShift
   m.transcription().transcribe();
   ASSERT_TRUE(m.transcription().transcriptionTask.get());
   ASSERT_TRUE(until([&] { return !m.transcription().transcriptionTask.get(); }));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
   ASSERT_TRUE(m.document().project->value().transcript);
   const Transcript& transcript = *m.document().project->value().transcript;
   ASSERT_FALSE(transcript.words.empty());
@@ -69,7 +70,7 @@ TEST_F(AppModelSpeech, TranscribesTheMicrophoneIntoTheOpenProjectAndExportsShift
 
   const std::filesystem::path srt = root / "captions.srt";
   m.exporting().exportSubtitles(srt);
-  ASSERT_FALSE(m.errorMessage.get());
+  ASSERT_FALSE(m.messages().errorMessage.get());
   const auto text = AtomicFile::read(srt);
   ASSERT_TRUE(text);
   const std::regex timing(R"((\d\d:\d\d:\d\d,\d\d\d) --> (\d\d:\d\d:\d\d,\d\d\d))");

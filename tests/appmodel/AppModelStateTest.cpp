@@ -12,6 +12,7 @@
 #include "AppModelFixtures.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/AppModelServices.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/PermissionReadings.h"
 #include "appmodel/ProjectExport.h"
@@ -231,8 +232,8 @@ TEST_F(AppModelStart, AKilledExportIsToldOfAtTheNextStart) {
   ASSERT_TRUE(WIFSIGNALED(status)) << "the exporter's ledger entry was not written";
   AppModel& m = makeModel();
   EXPECT_FALSE(fs::exists(partial));
-  EXPECT_EQ(m.notice.get(), (Notice{std::string(AppModel::kUnfinishedExportTitle),
-                                    std::string(AppModel::kUnfinishedExportMessage)}));
+  EXPECT_EQ(m.messages().notice.get(), (Notice{std::string(AppModel::kUnfinishedExportTitle),
+                                               std::string(AppModel::kUnfinishedExportMessage)}));
 }
 
 TEST_F(AppModelStart, AStartAfterFinishedExportsSaysNothing) {
@@ -241,7 +242,7 @@ TEST_F(AppModelStart, AStartAfterFinishedExportsSaysNothing) {
     const auto finished = ExportLedger::Entry::open({{ExportLedger::LeftoverKind::partial, root / ".done.mp4"}});
     ASSERT_TRUE(finished);
   }
-  EXPECT_FALSE(makeModel().notice.get());
+  EXPECT_FALSE(makeModel().messages().notice.get());
 }
 
 class AppModelNotifications : public AppModelFixture {};
@@ -250,11 +251,11 @@ TEST_F(AppModelNotifications, EqualAssignmentsTellNobodyExceptForTheFieldsThatAl
   AppModel& m = modelWithProject();
   const UUID x = UUID::random();
   m.document().selection.set(EditorSelection::zoom(x));
-  m.notice.set(Notice{"Title", "Message"});
+  m.messages().notice.set(Notice{"Title", "Message"});
   m.document().playhead.set(2.5);
 
   NotificationCounter captureState(m.recordingRoad().captureState), playhead(m.document().playhead),
-      package(m.document().package), selection(m.document().selection), notice(m.notice),
+      package(m.document().package), selection(m.document().selection), notice(m.messages().notice),
       project(m.document().project), recoverable(m.recordingRoad().recoverable),
       onProjectReady(m.onProjectReady), exportProgress(m.exporting().exportProgress),
       voiceover(m.voiceover().voiceoverProgress);
@@ -262,7 +263,7 @@ TEST_F(AppModelNotifications, EqualAssignmentsTellNobodyExceptForTheFieldsThatAl
   m.recordingRoad().captureState.set(CaptureState::idle());
   m.document().playhead.set(2.5);
   m.document().selection.set(EditorSelection::zoom(x));
-  m.notice.set(Notice{"Title", "Message"});
+  m.messages().notice.set(Notice{"Title", "Message"});
   m.document().project.set(m.document().project.get());
   EXPECT_EQ(captureState.take() + playhead.take() + selection.take() + notice.take() + project.take(), 0);
 
@@ -278,7 +279,7 @@ TEST_F(AppModelNotifications, EqualAssignmentsTellNobodyExceptForTheFieldsThatAl
   EXPECT_EQ(voiceover.take(), 1);
 
   m.document().selection.set(EditorSelection::overlay(x));
-  m.notice.set(std::nullopt);
+  m.messages().notice.set(std::nullopt);
   m.recordingRoad().captureState.set(CaptureState::countdown(3));
   m.recordingRoad().captureState.set(CaptureState::countdown(2));
   EXPECT_EQ(selection.take(), 1);
@@ -343,7 +344,7 @@ TEST_F(AppModelEngine, EngineReportsReachTheModelOnlyThroughTheMainQueue) {
   ASSERT_NE(m.recordingRoad().capture(), nullptr);
 
   NotificationCounter state(m.recordingRoad().captureState), duration(m.recordingRoad().recordingDuration),
-      error(m.errorMessage);
+      error(m.messages().errorMessage);
   std::thread engineQueue([&] {
     m.recordingRoad().capture()->onStateChange(CaptureState::recording());
     m.recordingRoad().capture()->onDurationChange(1.25);
@@ -358,7 +359,7 @@ TEST_F(AppModelEngine, EngineReportsReachTheModelOnlyThroughTheMainQueue) {
   EXPECT_EQ(m.recordingRoad().captureState.get(), CaptureState::recording());
   EXPECT_EQ(m.recordingRoad().recordingDuration.get(), 1.25);
   EXPECT_EQ(
-      m.errorMessage.get(),
+      m.messages().errorMessage.get(),
       CaptureEngineError::file("recording folder", std::make_error_code(std::errc::io_error)).message());
 
   // A report still queued when the model goes changes nothing.
@@ -432,7 +433,7 @@ TEST_F(AppModelSources, AFailureKeepsTheListAndShowsItsText) {
   load(m);
   listed = std::unexpected(std::string("The display can't be reached."));
   load(m);
-  EXPECT_EQ(m.errorMessage.get(), "The display can't be reached.");
+  EXPECT_EQ(m.messages().errorMessage.get(), "The display can't be reached.");
   EXPECT_EQ(m.recordingRoad().sources->size(), 1u);
   EXPECT_EQ(m.recordingRoad().selectedSourceID.get(), "display-1");
   EXPECT_FALSE(m.recordingRoad().isLoadingSources.get());

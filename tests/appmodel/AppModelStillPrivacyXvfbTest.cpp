@@ -22,6 +22,7 @@
 
 #include "PrivacyRoadPictures.h"
 #include "XvfbRecordingSession.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/RecordingRoad.h"
@@ -190,19 +191,20 @@ TEST_P(AppModelStillPrivacyXvfbTest, EverySecretStaysCoveredWithoutBitingItsName
       {window->x, window->y, 2 * std::floor(window->width / 2), 2 * std::floor(window->height / 2)}));
   ASSERT_TRUE(session.mainQueue.runUntil(
       [&] {
-        return m.recordingRoad().captureState.get() == CaptureState::recording() || m.errorMessage.get();
+        return m.recordingRoad().captureState.get() == CaptureState::recording() ||
+               m.messages().errorMessage.get();
       },
       60s));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
   session.mainQueue.runUntil([] { return false; }, std::chrono::seconds(seconds));
   bool stopped = false;
   m.recordingRoad().stopRecording([&] { stopped = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return stopped; }, 180s));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
 
   m.sensitiveScan().scanForSensitiveInfo();
   ASSERT_TRUE(session.finishScan(600s));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
   testing::showPicturePlain(m);
   const DemoProject project = m.document().project->value();
   const std::string asset = project.timeline.clips.front().asset;
@@ -256,7 +258,7 @@ TEST_P(AppModelStillPrivacyXvfbTest, EverySecretStaysCoveredWithoutBitingItsName
   bool exported = false;
   m.exporting().export_(testing::recordingSizedExport(project, kFps), movie, [&] { exported = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 1200s));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
 
   auto out = VideoFrameSource::open(movie);
   ASSERT_TRUE(out) << out.error().message();

@@ -11,6 +11,7 @@
 
 #include "FlashingRecording.h"
 #include "XvfbRecordingSession.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "support/BeepTiming.h"
@@ -90,7 +91,7 @@ void expectBeepsWithTheirFlashes(Heard heard, bool defaultMicrophone) {
   bool exported = false;
   m.exporting().export_(settings, movie, [&] { exported = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 1200s));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
 
   const std::vector<Flash> flashes = flashesIn(movie);
   ASSERT_EQ(flashes.size(), std::size_t{kFlashes}) << "each flash is in the export";

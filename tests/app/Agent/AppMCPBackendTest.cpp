@@ -17,6 +17,7 @@
 #include "app/Agent/AppMCPBackend.h"
 #include "app/Agent/MCPConsent.h"
 #include "app/Agent/MCPHostQuit.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/RecordingRoad.h"
@@ -131,15 +132,16 @@ TEST_F(AgentBackend, AnOpenThatFailsAnswersTheAgentAndLeavesNoErrorForThePerson)
   std::filesystem::last_write_time(document, written);
 
   std::vector<int> holdsWhenSet;
-  const Subscription errors = model->errorMessage.subscribe([&](const std::optional<std::string>& message) {
-    if (message) holdsWhenSet.push_back(*hold.running);
-  });
+  const Subscription errors =
+      model->messages().errorMessage.subscribe([&](const std::optional<std::string>& message) {
+        if (message) holdsWhenSet.push_back(*hold.running);
+      });
   const auto opened = onConnection([&] { return held.open(found->id); });
   ASSERT_FALSE(opened);
   EXPECT_EQ(opened.error().code, MCPErrorCode::failed);
   EXPECT_NE(opened.error().message, "Couldn't open the project.") << "the model's own message";
   EXPECT_EQ(holdsWhenSet, std::vector<int>{1});
-  EXPECT_FALSE(model->errorMessage->has_value());
+  EXPECT_FALSE(model->messages().errorMessage->has_value());
   EXPECT_EQ(*hold.running, 0);
 }
 

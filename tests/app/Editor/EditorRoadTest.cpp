@@ -18,6 +18,7 @@
 #include "app/Editor/ExportSheet.h"
 #include "app/Editor/PresetCard.h"
 #include "app/Editor/ProjectIcon.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/ProjectFiles.h"
@@ -76,7 +77,7 @@ TEST_F(EditorRoad, ExportsTheCutAsMP4AndGIFThroughTheSheet) {
   EXPECT_EQ(sheet->exportButton()->text(), QString::fromUtf8("Exporting\u2026"));
   EXPECT_FALSE(sheet->exportButton()->isEnabled());
   ASSERT_TRUE(waitForExport());
-  ASSERT_EQ(*model->exporting().exportedURL, exportTo) << model->errorMessage->value_or("");
+  ASSERT_EQ(*model->exporting().exportedURL, exportTo) << model->messages().errorMessage->value_or("");
   EXPECT_TRUE(sheet->exportedRow()->isVisible());
   const auto movie = testing::probeMovie(*exportTo);
   ASSERT_TRUE(movie);
@@ -124,7 +125,7 @@ TEST_F(EditorRoad, ExportsTheCutAsMP4AndGIFThroughTheSheet) {
     EXPECT_TRUE(sheet->statusLabel()->text().startsWith("Encoding GIF")) << sheet->statusLabel()->text().toStdString();
   }
   ASSERT_TRUE(waitForExport());
-  ASSERT_EQ(*model->exporting().exportedURL, exportTo) << model->errorMessage->value_or("");
+  ASSERT_EQ(*model->exporting().exportedURL, exportTo) << model->messages().errorMessage->value_or("");
   EXPECT_TRUE(sheet->exportedRow()->isVisible());
   EXPECT_FALSE(sheet->statusLabel()->isVisible());
   const auto gif = testing::probeMovie(*exportTo);
@@ -161,7 +162,7 @@ TEST_F(EditorRoad, ExportsTheCutAsProResMOVThroughTheSheet) {
   QTest::mouseClick(sheet->exportButton(), Qt::LeftButton);
   EXPECT_TRUE(*model->exporting().isExporting);
   ASSERT_TRUE(waitForExport());
-  ASSERT_EQ(*model->exporting().exportedURL, exportTo) << model->errorMessage->value_or("");
+  ASSERT_EQ(*model->exporting().exportedURL, exportTo) << model->messages().errorMessage->value_or("");
   EXPECT_TRUE(sheet->exportedRow()->isVisible());
   const std::string format = testing::runCommand(
       "ffprobe -v error -show_entries format=format_name -of default=nw=1:nk=1 " + testing::quoted(*exportTo));
@@ -209,7 +210,7 @@ TEST_F(EditorRoad, AnExportStoppedFromTheSheetOrItsToolbarItemLeavesNothingAtIts
   QTest::mouseClick(sheet->stopButton(), Qt::LeftButton);
   ASSERT_TRUE(waitForExport());
   EXPECT_FALSE(model->exporting().exportedURL->has_value());
-  EXPECT_FALSE(model->errorMessage->has_value()) << "a stop is no failure";
+  EXPECT_FALSE(model->messages().errorMessage->has_value()) << "a stop is no failure";
   EXPECT_TRUE(sheet->cancelledRow()->isVisible());
   EXPECT_FALSE(sheet->exportedRow()->isVisible());
   EXPECT_FALSE(sheet->stopButton()->isVisible());
@@ -287,7 +288,7 @@ TEST_F(EditorRoad, ARecordingKeptFromTheEditorGetsItsThumbnailAtItsNewPlace) {
   std::optional<bool> kept;
   model->projectFiles().keepProject([&](bool ok) { kept = ok; });
   ASSERT_TRUE(settleUntil([&] { return kept.has_value(); }));
-  ASSERT_TRUE(*kept) << model->errorMessage->value_or("");
+  ASSERT_TRUE(*kept) << model->messages().errorMessage->value_or("");
   ASSERT_FALSE(*model->document().isUnsaved);
   const fs::path moved = model->document().package.get()->url;
   ASSERT_NE(moved, sample);

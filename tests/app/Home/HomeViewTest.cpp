@@ -19,6 +19,7 @@
 #include "app/Home/RecoveryBanner.h"
 #include "appmodel/AppModelFixtures.h"
 #include "appmodel/AppModelServices.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/RecordingRoad.h"
 #include "support/AppModelFixture.h"
@@ -227,7 +228,7 @@ TEST_F(HomeScreen, ShareWritesTheZipOnAWorkerWhileTheCardIsBusy) {
   EXPECT_EQ(card->buildMenu(view.get()), nullptr) << "no second share and no trash meanwhile";
   ASSERT_TRUE(settleUntil([&] { return view->sharesRunning() == 0; }));
   EXPECT_FALSE(card->isBusy());
-  EXPECT_FALSE(model->errorMessage.get());
+  EXPECT_FALSE(model->messages().errorMessage.get());
 
   const auto entries = testing::zipContents(*shareTo);
   ASSERT_TRUE(entries.contains("Onboarding flow.recproj/project.json"));
@@ -267,7 +268,7 @@ TEST_F(HomeScreen, AShareThatFailsSaysWhyAndFreesTheCard) {
   view->share(view->card(package)->item());
   ASSERT_TRUE(settleUntil([&] { return view->sharesRunning() == 0; }));
   EXPECT_FALSE(view->card(package)->isBusy());
-  ASSERT_TRUE(model->errorMessage.get());
+  ASSERT_TRUE(model->messages().errorMessage.get());
   EXPECT_FALSE(fs::exists(package / "itself.zip"));
   std::lock_guard lock(revealMutex);
   EXPECT_TRUE(revealed.empty());
@@ -296,7 +297,7 @@ TEST_F(HomeScreen, MoveToTrashUsesTheDesktopTrashAndListsAfresh) {
   view->trash(view->card(second)->item());
   EXPECT_TRUE(view->projects().empty());
   EXPECT_TRUE(view->showsEmptyState());
-  EXPECT_FALSE(model->errorMessage.get());
+  EXPECT_FALSE(model->messages().errorMessage.get());
 }
 
 TEST_F(HomeScreen, TheOpenProjectsPackageStaysOutOfTheTrash) {
@@ -305,7 +306,7 @@ TEST_F(HomeScreen, TheOpenProjectsPackageStaysOutOfTheTrash) {
   open(package);
   auto view = makeView();
   view->trash(view->card(package)->item());
-  EXPECT_EQ(model->errorMessage.get(), "Close this project before moving it to the Trash.");
+  EXPECT_EQ(model->messages().errorMessage.get(), "Close this project before moving it to the Trash.");
   EXPECT_TRUE(fs::exists(package / "project.json"));
   EXPECT_EQ(view->projects().size(), 1u);
 }
@@ -404,7 +405,7 @@ TEST_F(RecoveryOnHome, RecoverIsDisabledWhileItsRecoveryRuns) {
   ASSERT_TRUE(settleUntil([&] { return model->route.get() == Route::editor; }));
   EXPECT_TRUE(model->recordingRoad().recoverable->empty());
   EXPECT_FALSE(banner->isVisible());
-  EXPECT_FALSE(model->errorMessage.get());
+  EXPECT_FALSE(model->messages().errorMessage.get());
 }
 
 TEST_F(RecoveryOnHome, AScreenWithProjectsAndARecoveryToOffer) {

@@ -11,6 +11,7 @@
 #include "app/Inspectors/AdaptiveGrid.h"
 #include "app/Inspectors/CanvasBackgroundSection.h"
 #include "app/Inspectors/ThumbnailPool.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "core/Util/AtomicFile.h"
 #include "platform/image/ImageError.h"
@@ -55,15 +56,16 @@ TEST_F(BackgroundImports, DropsTakeOnlyRegularPicturesAndReportTheRest) {
   };
   for (const Case& c : {Case{fifo, false}, Case{inbox() / "folder.png", false},
                         Case{inbox() / "notes.png", false}, Case{png, true}}) {
-    m.errorMessage.set(std::nullopt);
+    m.messages().errorMessage.set(std::nullopt);
     QMimeData drop;
     // A second file rides along; only the first counts.
     drop.setUrls({QUrl::fromLocalFile(QString::fromStdString(c.file.string())),
                   QUrl::fromLocalFile(QString::fromStdString(png.string()))});
     ASSERT_TRUE(panel.loadDropped(drop));
-    ASSERT_TRUE(pump([&] { return m.errorMessage->has_value() || imageName().has_value(); })) << c.file;
+    ASSERT_TRUE(pump([&] { return m.messages().errorMessage->has_value() || imageName().has_value(); }))
+        << c.file;
     EXPECT_EQ(imageName().has_value(), c.applies) << c.file;
-    EXPECT_EQ(m.errorMessage->has_value(), !c.applies) << c.file;
+    EXPECT_EQ(m.messages().errorMessage->has_value(), !c.applies) << c.file;
   }
   EXPECT_EQ(*imageName(), "background-sunset.png");
   EXPECT_TRUE(std::filesystem::exists(
@@ -124,7 +126,7 @@ TEST_F(BackgroundImports, AProjectOpenedBeforeTheCopyEndsReceivesNoEdit) {
   EXPECT_FALSE(BackgroundImport::apply(m, ticket, prepared));
   EXPECT_EQ(project().background, before);
   EXPECT_TRUE(m.document().undoStack->empty());
-  EXPECT_FALSE(m.errorMessage->has_value());
+  EXPECT_FALSE(m.messages().errorMessage->has_value());
 }
 
 TEST_F(BackgroundImports, TwoPicturesOfOneNameBothStayAndUndoShowsTheFirst) {

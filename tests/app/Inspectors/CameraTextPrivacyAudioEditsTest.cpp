@@ -13,6 +13,7 @@
 #include "app/Panels/AutoRedactPanelState.h"
 #include "app/Timeline/LaneModel.h"
 #include "app/Timeline/TimelineGeometry.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "core/Util/AtomicFile.h"
 #include "support/AppModelFixture.h"
@@ -355,7 +356,7 @@ TEST_F(InspectorEdits, ALutIsImportedOnceBoundedAndChecked) {
   ASSERT_FALSE(wrong);
   EXPECT_EQ(wrong.error(), "The .cube file should have 8 entries but has 7.");
   EXPECT_FALSE(LutImport::apply(m, *m.document().openProjectTicket(), wrong));
-  EXPECT_EQ(m.errorMessage.get(), wrong.error());
+  EXPECT_EQ(m.messages().errorMessage.get(), wrong.error());
 
   // A file beyond the cap is refused before it is read whole.
   {
@@ -395,7 +396,7 @@ TEST_F(InspectorEdits, MusicLastsNoLongerThanItsFileAndStaysWithItsProject) {
   std::optional<bool> applied;
   MusicImport::start(m, inbox() / "tone.wav", [&](bool ok) { applied = ok; });
   ASSERT_TRUE(pump([&] { return applied.has_value(); }));
-  ASSERT_TRUE(*applied) << m.errorMessage.get().value_or("");
+  ASSERT_TRUE(*applied) << m.messages().errorMessage.get().value_or("");
   const AudioTrack& music = project().audioTracks.back();
   EXPECT_EQ(music.role, AudioRole::music);
   ASSERT_EQ(music.clips.size(), 1u);

@@ -34,6 +34,7 @@
 #include "appmodel/CameraDirection.h"
 #include "appmodel/CameraDirectorJob.h"
 #include "appmodel/FaceTrackingJob.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/SensitiveScanJob.h"
 #include "core/Director/DirectorSettings.h"
@@ -337,7 +338,7 @@ TEST_F(CameraTextPrivacyAudioInspectors, AScanFromThePanelsButtonCoversTheSample
   EXPECT_EQ(panel->percentLabel()->text(), QStringLiteral("42%"));
   shoot(*view, "inspector-privacy-scanning");
   ASSERT_TRUE(pump([&] { return !m.sensitiveScan().redactionTask.get(); }));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
   ASSERT_FALSE(project().redactions.empty());
   QApplication::processEvents();
   ASSERT_TRUE(panel->foundPanel());

@@ -23,6 +23,7 @@
 #include "app/Panels/MagicPanel.h"
 #include "app/Panels/SpeedUpTypingPanel.h"
 #include "app/Panels/SubtitleSavePanel.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/TranscriptionJob.h"
 #include "platform/tts/SpeechSynthesizer.h"
@@ -419,7 +420,7 @@ TEST_F(PanelModel, TranscribeTurnsSpokenWordsIntoTimedChips) {
   EXPECT_FALSE(inspector.progressBar()->isHidden()) << "the progress row takes the button's place";
   EXPECT_TRUE(inspector.transcribeButton()->isHidden());
   ASSERT_TRUE(pump([&] { return !m.transcription().transcriptionProgress.get().has_value(); }));
-  ASSERT_TRUE(m.document().project->value().transcript) << m.errorMessage.get().value_or("");
+  ASSERT_TRUE(m.document().project->value().transcript) << m.messages().errorMessage.get().value_or("");
   const auto& words = inspector.words();
   ASSERT_GE(words.size(), 3u);
   for (std::size_t i = 1; i < words.size(); ++i) EXPECT_GE(words[i].range.start, words[i - 1].range.start);

@@ -13,6 +13,7 @@
 #include "app/Shell/CloseGuardInstaller.h"
 #include "app/Shell/ModelAlerts.h"
 #include "app/Shell/WindowCloseGuard.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/ProjectFiles.h"
@@ -95,7 +96,7 @@ TEST_F(ShellFlows, AFlushThatFailsCancelsTheQuitUntilQuitAnyway) {
   EXPECT_EQ(alerter.shown[0].alert.title, "Your changes couldn't be saved.");
   EXPECT_TRUE(*model->document().isDirty);
   // The model's error is in the question, not in a second alert after it.
-  EXPECT_FALSE(model->errorMessage->has_value());
+  EXPECT_FALSE(model->messages().errorMessage->has_value());
 
   alerter.answer("Quit Anyway");
   delegate().quit();
@@ -225,16 +226,16 @@ TEST(WindowCloseGuardTest, ASecondInstallReplacesTheFirst) {
 TEST_F(ShellFlows, ErrorsAndNoticesAreShownOnceEachAndClearedByOK) {
   makeModel();
   ModelAlerts alerts(*model, alerter, [] { return nullptr; });
-  model->errorMessage.set("The <b>file</b> is gone.");
+  model->messages().errorMessage.set("The <b>file</b> is gone.");
   ASSERT_EQ(alerter.shown.size(), 1u);
   EXPECT_EQ(alerter.shown[0].alert, ModelAlerts::errorAlert("The <b>file</b> is gone."));
   EXPECT_EQ(alerter.shown[0].alert.title, "Something went wrong");
-  EXPECT_FALSE(model->errorMessage->has_value());
-  model->notice.set(Notice{"Saved", "All good."});
+  EXPECT_FALSE(model->messages().errorMessage->has_value());
+  model->messages().notice.set(Notice{"Saved", "All good."});
   ASSERT_EQ(alerter.shown.size(), 2u);
   EXPECT_EQ(alerter.shown[1].alert.title, "Saved");
   EXPECT_EQ(alerter.shown[1].alert.buttons, std::vector<QString>{"OK"});
-  EXPECT_FALSE(model->notice->has_value());
+  EXPECT_FALSE(model->messages().notice->has_value());
 
   // An offer of a package that did not open, cancelled: it goes, and nothing else happens.
   alerter.answer("Cancel");
@@ -244,7 +245,7 @@ TEST_F(ShellFlows, ErrorsAndNoticesAreShownOnceEachAndClearedByOK) {
   EXPECT_EQ(alerter.shown[2].alert.title, "The project file is missing");
   EXPECT_EQ(alerter.shown[2].alert.buttons, (std::vector<QString>{"Recover Recording", "Cancel"}));
   EXPECT_FALSE(model->projectFiles().openOffer->has_value());
-  EXPECT_FALSE(model->errorMessage->has_value());
+  EXPECT_FALSE(model->messages().errorMessage->has_value());
 }
 
 TEST_F(ShellFlows, AnErrorAnAgentOperationAnswersNeverComesUpAndOneItLeavesComesUpAfterIt) {
@@ -253,7 +254,7 @@ TEST_F(ShellFlows, AnErrorAnAgentOperationAnswersNeverComesUpAndOneItLeavesComes
   ModelAlerts alerts(
       *model, alerter, [] { return nullptr; }, &hold);
   hold.running.set(1);
-  model->errorMessage.set("Could not write the recording: no segments");
+  model->messages().errorMessage.set("Could not write the recording: no segments");
   EXPECT_TRUE(alerter.shown.empty());
   EXPECT_EQ(AgentErrorHold::take(*model, "Fallback."), "Could not write the recording: no segments");
   EXPECT_EQ(AgentErrorHold::take(*model, "Fallback."), "Fallback.");
@@ -262,7 +263,7 @@ TEST_F(ShellFlows, AnErrorAnAgentOperationAnswersNeverComesUpAndOneItLeavesComes
 
   // One the operation did not answer with waits for its end.
   hold.running.set(2);
-  model->errorMessage.set("The microphone was lost.");
+  model->messages().errorMessage.set("The microphone was lost.");
   hold.running.set(1);
   EXPECT_TRUE(alerter.shown.empty());
   hold.running.set(0);
@@ -272,7 +273,7 @@ TEST_F(ShellFlows, AnErrorAnAgentOperationAnswersNeverComesUpAndOneItLeavesComes
   // So does one of a recording an agent started, while it runs.
   model->recordingRoad().recordingStartedBy.set("Claude Code");
   model->recordingRoad().captureState.set(CaptureState::recording());
-  model->errorMessage.set("The microphone went away.");
+  model->messages().errorMessage.set("The microphone went away.");
   EXPECT_EQ(alerter.shown.size(), 1u);
   model->recordingRoad().captureState.set(CaptureState::finishing());
   EXPECT_EQ(alerter.shown.size(), 1u);
@@ -281,7 +282,7 @@ TEST_F(ShellFlows, AnErrorAnAgentOperationAnswersNeverComesUpAndOneItLeavesComes
   EXPECT_EQ(alerter.shown[1].alert, ModelAlerts::errorAlert("The microphone went away."));
   // One that ended on its own, with nobody's call to answer, is the person's.
   model->recordingRoad().recordingStartedBy.set("Claude Code");
-  model->errorMessage.set("The display went away.");
+  model->messages().errorMessage.set("The display went away.");
   model->recordingRoad().captureState.set(CaptureState::idle());
   ASSERT_EQ(alerter.shown.size(), 3u);
 }

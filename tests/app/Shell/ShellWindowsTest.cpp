@@ -30,6 +30,7 @@
 #include "app/Shell/RootView.h"
 #include "app/Shell/TrayIcon.h"
 #include "app/Shell/WindowCloseGuard.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/RecordingRoad.h"
@@ -321,12 +322,12 @@ TEST_F(ShellWindows, AHandedOverOpenThatFailsLeavesTheBarUp) {
   std::filesystem::create_directories(broken);
   std::ofstream(broken / "project.json") << "{not json";
   delegate->handOff({"--open", broken.string()});
-  ASSERT_TRUE(runUntil([&] { return model->errorMessage->has_value(); }));
+  ASSERT_TRUE(runUntil([&] { return model->messages().errorMessage->has_value(); }));
   QCoreApplication::processEvents();
   EXPECT_TRUE(bar->isVisible());
   EXPECT_FALSE(anyWindowShown()) << "the home window came out for a project that did not open";
   EXPECT_EQ(*model->route, before);
-  model->errorMessage.set(std::nullopt);
+  model->messages().errorMessage.set(std::nullopt);
 
   const auto damaged = makePackage("Before the crash", root / "Projects");
   ASSERT_TRUE(ProjectPackage{damaged}.save(smallProject("After the crash")));
