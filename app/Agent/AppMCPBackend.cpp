@@ -33,7 +33,7 @@ constexpr double kCancelWaitSeconds = 5;
 
 // Main thread: the model's error as the agent's answer, which the person is then not shown.
 MCPToolError failedWith(AppModel& model, const char* fallback) {
-  return {MCPErrorCode::failed, AgentErrorHold::take(model, fallback)};
+  return {MCPErrorCode::failed, AgentErrorHold::take(model.messages(), fallback)};
 }
 
 JSONValue deviceArray(const std::vector<AppMCPBackend::Device>& devices) {

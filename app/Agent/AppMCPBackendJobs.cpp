@@ -133,7 +133,7 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
     return model_.document().project.get() && model_.document().project->value().id.uuidString() == projectID;
   };
   const auto failure = [this](const char* fallback) -> MCPToolError {
-    return {MCPErrorCode::failed, AgentErrorHold::take(model_, fallback)};
+    return {MCPErrorCode::failed, AgentErrorHold::take(model_.messages(), fallback)};
   };
   if (action == "transcribe") {
     const bool transcribable = MainThreadCall::run(queue_, [&] {

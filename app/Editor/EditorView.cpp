@@ -32,6 +32,7 @@
 #include "app/Recorder/RecorderController.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/CameraDirectorJob.h"
+#include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/SensitiveScanJob.h"
@@ -117,9 +118,8 @@ EditorView::EditorView(AppModel& model, Services services, QWidget* parent)
   ExportSheet::Desktop& d = services_.exportDesktop;
   if (!d.chooseFile) d.chooseFile = SaveDialogs::chooseExportFile;
   if (!d.reveal) {
-    d.reveal = [toMain = model_.mainHandoff(), &model = model_](const std::filesystem::path& file) {
-      FolderOpening::reveal(toMain, model, file);
-    };
+    d.reveal = [toMain = model_.mainHandoff(), &messages = model_.messages()](
+                   const std::filesystem::path& file) { FolderOpening::reveal(toMain, messages, file); };
   }
   if (!d.copy) d.copy = FileClipboard::copy;
   if (!services_.chooseShareFile) services_.chooseShareFile = SaveDialogs::chooseShareFile;

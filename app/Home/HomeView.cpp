@@ -192,8 +192,8 @@ void HomeView::startRecording() {
 
 std::function<void(const fs::path&)> HomeView::revealer() const {
   if (desktop_.reveal) return desktop_.reveal;
-  return [toMain = model_.mainHandoff(), &model = model_](const fs::path& file) {
-    FolderOpening::reveal(toMain, model, file);
+  return [toMain = model_.mainHandoff(), &messages = model_.messages()](const fs::path& file) {
+    FolderOpening::reveal(toMain, messages, file);
   };
 }
 

@@ -256,8 +256,9 @@ TEST_F(ShellFlows, AnErrorAnAgentOperationAnswersNeverComesUpAndOneItLeavesComes
   hold.running.set(1);
   model->messages().errorMessage.set("Could not write the recording: no segments");
   EXPECT_TRUE(alerter.shown.empty());
-  EXPECT_EQ(AgentErrorHold::take(*model, "Fallback."), "Could not write the recording: no segments");
-  EXPECT_EQ(AgentErrorHold::take(*model, "Fallback."), "Fallback.");
+  EXPECT_EQ(AgentErrorHold::take(model->messages(), "Fallback."),
+            "Could not write the recording: no segments");
+  EXPECT_EQ(AgentErrorHold::take(model->messages(), "Fallback."), "Fallback.");
   hold.running.set(0);
   EXPECT_TRUE(alerter.shown.empty());
 
