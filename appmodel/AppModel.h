@@ -22,9 +22,7 @@
 #include <string_view>
 
 #include "appmodel/MainHandoff.h"
-#include "appmodel/Messages.h"
 #include "appmodel/Observable.h"
-#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectTicket.h"
 #include "appmodel/Route.h"
 #include "core/Director/DirectorReport.h"
