@@ -10,6 +10,8 @@
 #include "appmodel/FaceTrackingJob.h"
 #include "appmodel/JobDefaults.h"
 #include "appmodel/JobThreads.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/PermissionReadings.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/ProjectFiles.h"
@@ -37,6 +39,11 @@ AppModel::AppModel(AppModelServices services)
     : services_(std::make_unique<AppModelServices>(std::move(services))),
       jobs_(std::make_unique<JobThreads>()) {
   services_->jobs = JobDefaults::completed(std::move(services_->jobs));
+  messages_ = std::make_unique<Messages>();
+  document_ = std::make_unique<OpenDocument>(OpenDocument::Hooks{
+      .changed = [this] { projectFiles_->scheduleSave(); },
+      .steppingThroughHistory = [this] { withdrawCursorSmoothing(); },
+  });
   projectFiles_ =
       std::make_unique<ProjectFiles>(*this, services_->saver, *services_->clock, *services_->mainQueue,
                                      std::move(services_->launchRead), services_->recording);
@@ -57,9 +64,6 @@ AppModel::AppModel(AppModelServices services)
   recordingRoad_ = std::make_unique<RecordingRoad>(*this, *services_->settings, *background_,
                                                    std::move(services_->capture), services_->listSources,
                                                    services_->recording);
-  errorMessage.setAssignmentHook([this](const auto&) {
-    if (errorDetail.get()) errorDetail.setChanged(std::nullopt);
-  });
 
   // The project a launch opens is read from here on, beside the rest of the start; it reaches the
   // observers on the main thread, once the start is done.
@@ -72,7 +76,7 @@ AppModel::AppModel(AppModelServices services)
   // user last saw such an export running, so they hear that it never finished.
   if (const auto exporting = ExportLedger::defaultFolder();
       exporting && ExportLedger::sweep(*exporting).files > 0)
-    notice.set(Notice{std::string(kUnfinishedExportTitle), std::string(kUnfinishedExportMessage)});
+    messages_->notice.set(Notice{std::string(kUnfinishedExportTitle), std::string(kUnfinishedExportMessage)});
   // Packages a killed run was building: their recordings are still offered for recovery.
   if (const fs::path staging = stagingFolder(); !staging.empty()) {
     std::error_code ignored;
@@ -148,13 +152,6 @@ std::string AppModel::suggestedName(Date now) {
 }
 
 // MARK: - Work that outlives a step
-
-std::optional<ProjectTicket> AppModel::openProjectTicket() const {
-  if (!project.get() || !package.get()) return std::nullopt;
-  return ProjectTicket{project->value().id, package->value().url};
-}
-
-bool AppModel::isOpen(const ProjectTicket& ticket) const { return openProjectTicket() == ticket; }
 
 MainHandoff AppModel::mainHandoff() const { return MainHandoff{services_->mainQueue, aliveWeak_}; }
 

@@ -1,9 +1,9 @@
 #pragma once
-// The application's one model object: the open project with its package and undo history, the one
-// way it is edited, the editor's selection and playhead and the messages for the person; and the
-// parts it holds, each in a header of its own (the permissions' readings, the recording road, the
-// open project's files, the export, the long jobs). Every window, the recorder, the menus and the
-// agent host read its fields and call its operations.
+// The application's one model object: the route between its windows and the editing commands
+// several places share; and the parts it holds, each in a header of its own (the open document,
+// the messages for the person, the permissions' readings, the recording road, the open project's
+// files, the export, the long jobs). Every window, the recorder, the menus and the agent host read its
+// fields and call its operations.
 //
 // Everything here runs on the main thread. Work elsewhere (engine callbacks, listing sources, the
 // key read, document writes, jobs) reports back only by queueing a task on the main queue, which
@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -22,15 +21,12 @@
 #include <string>
 #include <string_view>
 
-#include "appmodel/EditorSelection.h"
 #include "appmodel/MainHandoff.h"
-#include "appmodel/Notice.h"
 #include "appmodel/Observable.h"
 #include "appmodel/ProjectTicket.h"
 #include "appmodel/Route.h"
 #include "core/Director/DirectorReport.h"
 #include "core/Project/DemoProject.h"
-#include "core/Project/ProjectPackage.h"
 #include "core/Project/SceneLayout.h"
 #include "core/Project/ZoomKind.h"
 #include "core/Util/Date.h"
@@ -41,6 +37,8 @@ namespace vx {
 // Its parts, each in a header of its own: include the one you use.
 class CameraDirectorJob;
 class FaceTrackingJob;
+class Messages;
+class OpenDocument;
 class PermissionReadings;
 class ProjectExport;
 class ProjectFiles;
@@ -61,7 +59,6 @@ class AppModel {
   using Completion = std::function<void()>;
   using Callback = std::function<void()>;
 
-  static constexpr std::size_t kUndoLimit = 60;
   static constexpr int kPruneAgeDays = 14;
   static constexpr std::string_view kOpenArgument = "--open";
   // Inside the folder of unsaved projects: the packages whose first save is not written yet.
@@ -93,28 +90,18 @@ class AppModel {
   Observable<Callback, ObserveRule::always> onProjectOpened;
   Observable<std::optional<DirectorReport>> lastReport;
   Observable<bool> showsReadySheet{false};
-  Observable<std::optional<DemoProject>> project;
-  Observable<std::optional<ProjectPackage>, ObserveRule::always> package;
-  Observable<bool> isUnsaved{false};
   Observable<std::int64_t> exportRequests{0};
   Observable<std::int64_t> playPauseRequests{0};
-  Observable<EditorSelection> selection;
-  Observable<bool> isDirty{false};
-  // Whole-document snapshots, oldest first; changed in place, telling observers every time.
-  Observable<std::deque<DemoProject>, ObserveRule::always> undoStack;  // internal
-  Observable<std::deque<DemoProject>, ObserveRule::always> redoStack;  // internal
-  Observable<int> gestureDepth{0};                                     // internal
-  Observable<bool> gestureHasBaseline{false};                          // internal
-  Observable<double> playhead{0};
-  Observable<bool> isPlaying{false};
-  Observable<std::optional<std::string>> errorMessage;
-  // The cause behind `errorMessage` where the message is a general sentence (a face analysis that
-  // failed says only that no face was found); every new message clears it.
-  Observable<std::optional<std::string>> errorDetail;
-  Observable<std::optional<Notice>> notice;
 
   // --- Parts ---
 
+  // The open project with its package, the editor's selection and playhead, its edits and its undo
+  // history.
+  OpenDocument& document() { return *document_; }
+  const OpenDocument& document() const { return *document_; }
+  // The error message, its cause and the notices for the person.
+  Messages& messages() { return *messages_; }
+  const Messages& messages() const { return *messages_; }
   // The permissions' statuses, reasons and missing devices as last read, and reading them again.
   PermissionReadings& permissionReadings() { return *permissions_; }
   const PermissionReadings& permissionReadings() const { return *permissions_; }
@@ -168,18 +155,6 @@ class AppModel {
   std::filesystem::path projectsFolder() const;
   std::filesystem::path recordingsFolder() const;
 
-  // --- Edits, undo, redo ---
-
-  // The one way the open project changes: `body` edits a copy, and when the copy differs it
-  // becomes the project, with an undo snapshot (one per gesture, at most 60), redo cleared, the
-  // project dirty and an autosave scheduled. The label names the change for people; it is kept
-  // nowhere.
-  void edit(std::string_view label, const std::function<void(DemoProject&)>& body);
-  void beginContinuousEdit();
-  void endContinuousEdit();
-  void undo();
-  void redo();
-
   // --- Editing commands ---
 
   void addLayoutCue(SceneLayout scene, double at);
@@ -208,10 +183,6 @@ class AppModel {
 
   // --- Work that outlives a step ---
 
-  // The open project, for work that applies its result later; nothing without one.
-  std::optional<ProjectTicket> openProjectTicket() const;
-  // Whether the project `ticket` was taken for is still the open one.
-  bool isOpen(const ProjectTicket& ticket) const;
   // Runs `task` on the main queue later, unless the model has gone by then. From any thread while
   // the model exists; work that may outlive it takes mainHandoff().
   void onMain(std::function<void()> task) const { mainHandoff()(std::move(task)); }
@@ -233,6 +204,9 @@ class AppModel {
   // it weakly through `aliveWeak_`, which is never written after construction.
   std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
   const std::weak_ptr<const void> aliveWeak_ = alive_;
+  // Before every part that reads or edits it, so that it goes after them.
+  std::unique_ptr<OpenDocument> document_;
+  std::unique_ptr<Messages> messages_;
   // The long jobs' threads: cancelled and joined right after the model stops taking results.
   std::unique_ptr<JobThreads> jobs_;
   std::unique_ptr<ProjectExport> exporting_;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Director/SmartDirector.h"
 #include "core/Project/AddedSpan.h"
 #include "core/Project/TranscriptEditing.h"
@@ -60,7 +61,7 @@ DemoMode zoomMode(DemoMode mode) { return mode == DemoMode::plain ? DemoMode::de
 }  // namespace
 
 void AppModel::addLayoutCue(SceneLayout scene, double at) {
-  edit("Add Layout Cue", [&](DemoProject& document) {
+  document_->edit("Add Layout Cue", [&](DemoProject& document) {
     std::erase_if(document.layoutCues,
                   [&](const LayoutCue& cue) { return std::abs(cue.time - at) < kCueReplaceDistance; });
     document.layoutCues.push_back(LayoutCue(UUID::random(), std::max(at, 0.0), scene, false, std::nullopt));
@@ -70,12 +71,12 @@ void AppModel::addLayoutCue(SceneLayout scene, double at) {
 }
 
 std::optional<UUID> AppModel::addZoom(ZoomKind kind, double at) {
-  if (!project.get()) return std::nullopt;
+  if (!document_->project.get()) return std::nullopt;
   if (kind == ZoomKind::automatic) {
     (void)runAutoZoom();
     return std::nullopt;
   }
-  const DemoProject& current = *project.get();
+  const DemoProject& current = *document_->project.get();
   double t = at;
   for (const ZoomEvent& zoom : current.zoomEvents) {
     if (zoom.duration >= 0 && zoom.start <= t && t < zoom.start + zoom.duration) {
@@ -100,64 +101,66 @@ std::optional<UUID> AppModel::addZoom(ZoomKind kind, double at) {
                        d.clampsCenter ? heldInView(pointer, d.scale) : pointer, d.scale, Easing::smooth,
                        d.motionBlur, false, d.followsCursor, d.style, ZoomEvent::defaultLoupeSize,
                        std::nullopt);
-  edit("Add Zoom", [&](DemoProject& document) {
+  document_->edit("Add Zoom", [&](DemoProject& document) {
     document.zoomEvents.push_back(zoom);
     std::stable_sort(document.zoomEvents.begin(), document.zoomEvents.end(),
                      [](const ZoomEvent& a, const ZoomEvent& b) { return a.start < b.start; });
   });
-  selection.set(EditorSelection::zoom(id));
+  document_->selection.set(EditorSelection::zoom(id));
   return id;
 }
 
 std::int64_t AppModel::runAutoZoom() {
-  if (!project.get()) return 0;
-  const SmartDirector director{DirectorSettings::defaults(), zoomMode(project->value().mode)};
+  if (!document_->project.get()) return 0;
+  const SmartDirector director{DirectorSettings::defaults(), zoomMode(document_->project->value().mode)};
   std::int64_t added = 0;
-  edit("Auto Zoom", [&](DemoProject& document) { added = director.autoZoom(document); });
+  document_->edit("Auto Zoom", [&](DemoProject& document) { added = director.autoZoom(document); });
   return added;
 }
 
 void AppModel::addPrivacyRegion(bool blur, double at) {
-  if (!project.get()) return;
+  if (!document_->project.get()) return;
   const UUID id = UUID::random();
-  const AddedSpan span = AddedSpan::reachingEnd(at, project->value().duration(), kMinimumRegionDuration);
+  const AddedSpan span =
+      AddedSpan::reachingEnd(at, document_->project->value().duration(), kMinimumRegionDuration);
   const Overlay region(
       id, blur ? OverlayKind::blur(kRegionRect, kBlurRadius) : OverlayKind::highlight(kRegionRect),
       span.start, span.duration, UnitPoint2{0.5, 0.82}, 0.045, RGBAColor::white(), RGBAColor{0, 0, 0, 0.55},
       OverlayAnimation::none, OverlayAnimation::none, 0.35, false);
-  edit("Add Privacy Region", [&](DemoProject& document) { document.overlays.push_back(region); });
-  selection.set(EditorSelection::overlay(id));
+  document_->edit("Add Privacy Region", [&](DemoProject& document) { document.overlays.push_back(region); });
+  document_->selection.set(EditorSelection::overlay(id));
 }
 
 void AppModel::deleteSelection(const UUID& id) {
-  if (!project.get()) return;
-  const auto& overlays = project->value().overlays;
+  if (!document_->project.get()) return;
+  const auto& overlays = document_->project->value().overlays;
   const auto found =
       std::find_if(overlays.begin(), overlays.end(), [&](const Overlay& o) { return o.id == id; });
   if (found == overlays.end()) return;
   const std::string label = "Delete " + std::string(found->kind.displayName());
-  edit(label, [&](DemoProject& document) {
+  document_->edit(label, [&](DemoProject& document) {
     std::erase_if(document.overlays, [&](const Overlay& o) { return o.id == id; });
   });
-  if (selection.get() == EditorSelection::overlay(id)) selection.set(EditorSelection::none());
+  if (document_->selection.get() == EditorSelection::overlay(id))
+    document_->selection.set(EditorSelection::none());
 }
 
 bool AppModel::deleteSelected() {
-  if (!project.get()) return false;
-  const EditorSelection selected = selection.get();
+  if (!document_->project.get()) return false;
+  const EditorSelection selected = document_->selection.get();
   if (!selected.id()) return false;
   const UUID id = *selected.id();
-  const DemoProject& current = *project.get();
+  const DemoProject& current = *document_->project.get();
   const auto has = [&](const auto& items) {
     return std::any_of(items.begin(), items.end(), [&](const auto& item) { return item.id == id; });
   };
   // Deletes the selected item of `items` as one edit; whether there was one.
   const auto removeSelected = [&](std::string_view label, auto DemoProject::*items) {
     if (!has(current.*items)) return false;
-    edit(label, [&](DemoProject& document) {
+    document_->edit(label, [&](DemoProject& document) {
       std::erase_if(document.*items, [&](const auto& item) { return item.id == id; });
     });
-    selection.set(EditorSelection::none());
+    document_->selection.set(EditorSelection::none());
     return true;
   };
   switch (selected.kind()) {
@@ -175,15 +178,15 @@ bool AppModel::deleteSelected() {
 }
 
 void AppModel::runAutoPolish(const DirectorSettings& settings) {
-  if (!project.get()) return;
-  const SmartDirector director{settings, project->value().mode};
+  if (!document_->project.get()) return;
+  const SmartDirector director{settings, document_->project->value().mode};
   DirectorReport report;
-  edit("Auto Polish", [&](DemoProject& document) { report = director.polish(document); });
+  document_->edit("Auto Polish", [&](DemoProject& document) { report = director.polish(document); });
   lastReport.set(report);
 }
 
 void AppModel::captionsFromTranscript() {
-  edit("Captions from Transcript", [&](DemoProject& document) {
+  document_->edit("Captions from Transcript", [&](DemoProject& document) {
     std::vector<CaptionCue> cues =
         TranscriptEditing::captionCuesFromTranscript(document, kCaptionCharacters, kCaptionPauseBreak);
     document.captions.isEnabled = !cues.empty();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Director/CursorSmoother.h"
 #include "platform/dispatch/SerialQueue.h"
 
@@ -38,12 +39,12 @@ struct AppModel::Resmoothing {
 };
 
 void AppModel::setCursorSmoothing(double amount) {
-  const auto ticket = openProjectTicket();
-  if (!ticket || !project.get()) return;
+  const auto ticket = document_->openProjectTicket();
+  if (!ticket || !document_->project.get()) return;
   // Without a path there is nothing to wait for.
-  if (recordedPath(project.get()->metadata).empty()) {
+  if (recordedPath(document_->project.get()->metadata).empty()) {
     withdrawCursorSmoothing();
-    edit(kSmoothingLabel, [&](DemoProject& p) {
+    document_->edit(kSmoothingLabel, [&](DemoProject& p) {
       p.cursor.smoothing = amount;
       resmoothCursor(p);
     });
@@ -51,7 +52,7 @@ void AppModel::setCursorSmoothing(double amount) {
   }
   if (!resmoothing_) {
     resmoothing_ = std::make_shared<Resmoothing>();
-    resmoothing_->gestureWatch = gestureDepth.subscribe([this](const int& depth) {
+    resmoothing_->gestureWatch = document_->gestureDepth.subscribe([this](const int& depth) {
       Resmoothing& r = *resmoothing_;
       if (depth != 0 || !r.pending) return;
       r.gestureEnded = true;
@@ -60,9 +61,9 @@ void AppModel::setCursorSmoothing(double amount) {
   }
   Resmoothing& r = *resmoothing_;
   r.pending = amount;
-  r.askedInGesture = gestureDepth.get() > 0;
+  r.askedInGesture = document_->gestureDepth.get() > 0;
   r.gestureEnded = false;
-  r.gestureHadStep = r.askedInGesture && gestureHasBaseline.get();
+  r.gestureHadStep = r.askedInGesture && document_->gestureHasBaseline.get();
   startResmoothing(*ticket, amount);
 }
 
@@ -75,7 +76,7 @@ void AppModel::startResmoothing(const ProjectTicket& ticket, double amount) {
   const std::uint64_t generation = ++r.generation;
   r.newest->store(generation);
   r.waiting = nullptr;
-  r.from = *project.get();
+  r.from = *document_->project.get();
   const RecordingMetadata& metadata = r.from->metadata;
   background_->async([this, toMain = mainHandoff(), newest = r.newest, generation, ticket, amount,
                       raw = recordedPath(metadata), clicks = metadata.clicks]() mutable {
@@ -102,18 +103,18 @@ void AppModel::finishResmoothing(std::uint64_t generation, const ProjectTicket& 
                                  CowVector<CursorSample> smoothed) {
   if (!resmoothing_ || generation != resmoothing_->generation) return;
   Resmoothing& r = *resmoothing_;
-  if (!isOpen(ticket) || !project.get()) {
+  if (!document_->isOpen(ticket) || !document_->project.get()) {
     withdrawCursorSmoothing();
     return;
   }
   const bool insideItsGesture = r.askedInGesture && !r.gestureEnded;
-  if (!insideItsGesture && gestureDepth.get() > 0) {
+  if (!insideItsGesture && document_->gestureDepth.get() > 0) {
     r.waiting = [this, generation, ticket, amount, raw, clicks, smoothed = std::move(smoothed)]() mutable {
       finishResmoothing(generation, ticket, amount, raw, clicks, std::move(smoothed));
     };
     return;
   }
-  const DemoProject& now = *project.get();
+  const DemoProject& now = *document_->project.get();
   if (recordedPath(now.metadata) != raw || now.metadata.clicks != clicks) {
     // Another edit changed the path or the clicks meanwhile: that edit keeps its own step, and the
     // path is smoothed again from the document as it is now.
@@ -131,14 +132,14 @@ void AppModel::finishResmoothing(std::uint64_t generation, const ProjectTicket& 
     p.metadata.cursorSamples = std::move(smoothed);
   };
   if (insideItsGesture || !joinsEndedGesture) {
-    edit(kSmoothingLabel, apply);
+    document_->edit(kSmoothingLabel, apply);
     return;
   }
-  gestureDepth.set(1);
-  gestureHasBaseline.set(true);
-  edit(kSmoothingLabel, apply);
-  gestureDepth.set(0);
-  gestureHasBaseline.set(false);
+  document_->gestureDepth.set(1);
+  document_->gestureHasBaseline.set(true);
+  document_->edit(kSmoothingLabel, apply);
+  document_->gestureDepth.set(0);
+  document_->gestureHasBaseline.set(false);
 }
 
 }  // namespace vx

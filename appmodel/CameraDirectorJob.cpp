@@ -5,6 +5,8 @@
 #include "appmodel/AppModel.h"
 #include "appmodel/JobLaunch.h"
 #include "appmodel/JobServices.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProgressRelay.h"
 #include "appmodel/TranscriptionJob.h"
 #include "appmodel/UserLocale.h"
@@ -64,16 +66,17 @@ struct DirectionInputs {
 
 void CameraDirectorJob::directCamera() {
   if (cameraDirectorTask.get()) return;
-  const std::optional<ProjectTicket> ticket = model_.openProjectTicket();
+  const std::optional<ProjectTicket> ticket = model_.document().openProjectTicket();
   if (!ticket) return;
-  const DemoProject& current = *model_.project.get();
+  const DemoProject& current = *model_.document().project.get();
   if (!current.cameraAsset) {
-    model_.errorMessage.set(std::string(kNoCameraMessage));
+    model_.messages().errorMessage.set(std::string(kNoCameraMessage));
     return;
   }
 
   DirectionInputs in{
-      *ticket, *model_.package.get(), current.metadata.micLevels, *current.cameraAsset, {}, false, {}};
+      *ticket, *model_.document().package.get(), current.metadata.micLevels, *current.cameraAsset, {}, false,
+      {}};
   if (!current.transcript) in.transcriptAsset = model_.transcription().transcribableAsset();
   in.facesDue = std::none_of(current.cameraFaces.begin(), current.cameraFaces.end(),
                              [](const FaceSample& f) { return f.yaw.has_value(); });
@@ -108,12 +111,12 @@ void CameraDirectorJob::directCamera() {
 
   // The final step: one edit with what was gathered, then the account of it.
   auto finish = [this, task, ticket = *ticket, clear](Gathered gathered) {
-    if (task->isCancelled() || !model_.isOpen(ticket)) {
+    if (task->isCancelled() || !model_.document().isOpen(ticket)) {
       clear();
       return;
     }
     CameraDirectorReport report;
-    model_.edit("Direct Camera", [&](DemoProject& document) {
+    model_.document().edit("Direct Camera", [&](DemoProject& document) {
       if (!document.transcript && gathered.transcript) document.transcript = gathered.transcript;
       if (gathered.faces) document.cameraFaces = *gathered.faces;
       if (gathered.sceneChanges) document.screenSceneChanges = gathered.sceneChanges;
@@ -121,10 +124,11 @@ void CameraDirectorJob::directCamera() {
     });
     lastCameraDirection.set(CameraDirection{report, gathered.usedOnDeviceAI, gathered.notes});
     if (!report.hasSpeech) {
-      model_.notice.set(Notice{std::string(kNoSpeechToDirectTitle), std::string(kNoSpeechToDirectMessage)});
+      model_.messages().notice.set(
+          Notice{std::string(kNoSpeechToDirectTitle), std::string(kNoSpeechToDirectMessage)});
     } else if (report.cuesWritten == 0) {
-      model_.notice.set(Notice{std::string(kAlreadyDirectedTitle),
-                               std::string(kAlreadyDirectedMessage) + report.summary() + "."});
+      model_.messages().notice.set(Notice{std::string(kAlreadyDirectedTitle),
+                                          std::string(kAlreadyDirectedMessage) + report.summary() + "."});
     }
     clear();
   };
@@ -132,11 +136,11 @@ void CameraDirectorJob::directCamera() {
   // Labels for the beats of the project as it stands with what was gathered, asked of the
   // on-device model off the main thread when some beat is spoken.
   auto label = [this, task, ticket = *ticket, enterStage, finish, clear](Gathered gathered) {
-    if (task->isCancelled() || !model_.isOpen(ticket)) {
+    if (task->isCancelled() || !model_.document().isOpen(ticket)) {
       clear();
       return;
     }
-    DemoProject copy = *model_.project.get();
+    DemoProject copy = *model_.document().project.get();
     if (!copy.transcript) copy.transcript = gathered.transcript;
     if (gathered.faces) copy.cameraFaces = *gathered.faces;
     if (gathered.sceneChanges) copy.screenSceneChanges = gathered.sceneChanges;

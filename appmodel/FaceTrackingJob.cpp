@@ -3,6 +3,8 @@
 #include "appmodel/AppModel.h"
 #include "appmodel/JobLaunch.h"
 #include "appmodel/JobServices.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProgressRelay.h"
 
 namespace vx {
@@ -12,19 +14,20 @@ namespace {
 constexpr std::string_view kNoFaceMessage = "No face was found in the camera recording.";
 
 void setTracksFace(AppModel& model, bool on) {
-  model.edit("Track Face", [on](DemoProject& document) { document.camera.tracksFace = on; });
+  model.document().edit("Track Face", [on](DemoProject& document) { document.camera.tracksFace = on; });
 }
 
 }  // namespace
 
 void FaceTrackingJob::enableFaceTracking() {
-  const std::optional<ProjectTicket> ticket = model_.openProjectTicket();
-  if (!ticket || !model_.project->value().cameraAsset) return;
-  const bool hadFaces = !model_.project->value().cameraFaces.empty();
+  const std::optional<ProjectTicket> ticket = model_.document().openProjectTicket();
+  if (!ticket || !model_.document().project->value().cameraAsset) return;
+  const bool hadFaces = !model_.document().project->value().cameraFaces.empty();
   setTracksFace(model_, true);
   if (hadFaces || faceTask.get()) return;
 
-  const std::filesystem::path movie = model_.package->value().assetURL(*model_.project->value().cameraAsset);
+  const std::filesystem::path movie =
+      model_.document().package->value().assetURL(*model_.document().project->value().cameraAsset);
   const TaskHandle task = ModelTask::make();
   faceAnalysisProgress.set(0.0);
   faceTask.set(task);
@@ -40,15 +43,16 @@ void FaceTrackingJob::enableFaceTracking() {
         relay->close();
         if (faceTask.get() == task) faceTask.set(nullptr);
         faceAnalysisProgress.set(std::nullopt);
-        if (!model_.isOpen(ticket)) return;
+        if (!model_.document().isOpen(ticket)) return;
         if (found && !found->empty()) {
-          model_.edit("Face Samples",
-                      [&](DemoProject& document) { document.cameraFaces = std::move(*found); });
+          model_.document().edit("Face Samples",
+                                 [&](DemoProject& document) { document.cameraFaces = std::move(*found); });
           return;
         }
-        model_.errorMessage.set(std::string(kNoFaceMessage));
+        model_.messages().errorMessage.set(std::string(kNoFaceMessage));
         // The message stays the same for a failure; what really went wrong is kept beside it.
-        if (!found && !found.error().isCancelled()) model_.errorDetail.set(found.error().message());
+        if (!found && !found.error().isCancelled())
+          model_.messages().errorDetail.set(found.error().message());
         setTracksFace(model_, false);
       });
 }

@@ -5,6 +5,8 @@
 #include "appmodel/AppModel.h"
 #include "appmodel/JobLaunch.h"
 #include "appmodel/JobServices.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProgressRelay.h"
 #include "core/Project/SubRip.h"
 #include "core/Util/AtomicFile.h"
@@ -15,7 +17,7 @@ namespace vx {
 void ProjectExport::export_(const ExportSettings& settings, const std::filesystem::path& destination,
                             Completion done) {
   // One export at a time: a second one while the first runs would write beside it and race it.
-  if (!model_.project.get() || !model_.package.get() || isExporting.get()) {
+  if (!model_.document().project.get() || !model_.document().package.get() || isExporting.get()) {
     if (done) done();
     return;
   }
@@ -26,15 +28,15 @@ void ProjectExport::export_(const ExportSettings& settings, const std::filesyste
   const TaskHandle task = ModelTask::make();
   exportTask.set(task);
   // The exporter gets the settings in a copy; the open project keeps its own.
-  DemoProject copy = *model_.project.get();
+  DemoProject copy = *model_.document().project.get();
   copy.export_ = settings;
 
   auto relay = ProgressRelay<ExportProgress>::make(
       model_.mainHandoff(), [this](const ExportProgress& progress) { exportProgress.set(progress); });
   launchJob(
       threads_, model_.mainHandoff(), task,
-      [write = services_.exportMovie, copy = std::move(copy), package = *model_.package.get(), destination,
-       progress = relay->handler()](std::stop_token stop) {
+      [write = services_.exportMovie, copy = std::move(copy), package = *model_.document().package.get(),
+       destination, progress = relay->handler()](std::stop_token stop) {
         // The job's thread is its own and ends with it; lowered before the exporter starts its render,
         // decode and encoder threads, it lowers them too, so the editor's preview keeps the processor.
         ThreadPriority::lowerCallingThread(ThreadPriority::kBackgroundSteps);
@@ -49,7 +51,7 @@ void ProjectExport::export_(const ExportSettings& settings, const std::filesyste
           if (written.error().isCancelled()) {
             exportCancelled.set(true);
           } else {
-            model_.errorMessage.set(written.error().message());
+            model_.messages().errorMessage.set(written.error().message());
           }
         }
         exportProgress.set(std::nullopt);
@@ -71,13 +73,13 @@ void ProjectExport::forgetLastExport() {
 }
 
 void ProjectExport::exportSubtitles(const std::filesystem::path& destination) {
-  if (!model_.project.get()) return;
-  const DemoProject& current = *model_.project.get();
+  if (!model_.document().project.get()) return;
+  const DemoProject& current = *model_.document().project.get();
   // The intro plays before the recording, so every caption comes that much later in the video.
   const double offset = current.intro && !current.intro->isEmpty() ? current.intro->duration : 0;
   const std::string text = SubRip::document(current.captions.cues.get(), offset);
   if (auto written = AtomicFile::write(destination, text); !written) {
-    model_.errorMessage.set(written.error().message());
+    model_.messages().errorMessage.set(written.error().message());
   }
 }
 

@@ -10,10 +10,12 @@
 #include <sys/stat.h>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/PathContainment.h"
-#include "appmodel/ProjectFiles.h"
-#include "appmodel/ProjectExport.h"
 #include "appmodel/ProjectBuilder.h"
+#include "appmodel/ProjectExport.h"
+#include "appmodel/ProjectFiles.h"
 #include "appmodel/ProjectReadAhead.h"
 #include "appmodel/ProjectSaver.h"
 #include "appmodel/RecordingRecovery.h"
@@ -111,7 +113,7 @@ void ProjectFiles::acceptOpenOffer(const OpenOffer& given, Completion done) {
       }
       toMain([this, package, failure, done] {
         if (failure) {
-          model_.errorMessage.set(*failure);
+          model_.messages().errorMessage.set(*failure);
           if (done) done();
           return;
         }
@@ -124,7 +126,7 @@ void ProjectFiles::acceptOpenOffer(const OpenOffer& given, Completion done) {
     auto result = recordingIn(package);
     toMain([this, package, result = std::move(result), done] {
       if (!result) {
-        model_.errorMessage.set(result.error());
+        model_.messages().errorMessage.set(result.error());
         if (done) done();
         return;
       }
@@ -132,7 +134,7 @@ void ProjectFiles::acceptOpenOffer(const OpenOffer& given, Completion done) {
           *result, model_.recordingRoad().recordConfig->mode,
           [this, package, done](std::expected<void, ProjectPackageError> built) {
             if (!built) {
-              model_.errorMessage.set(built.error().message());
+              model_.messages().errorMessage.set(built.error().message());
               if (done) done();
               return;
             }
@@ -174,26 +176,26 @@ void ProjectFiles::openProject(const fs::path& url, Completion done) {
           if (offer) {
             openOffer.set(offer);
           } else {
-            model_.errorMessage.set(loaded.error().message());
+            model_.messages().errorMessage.set(loaded.error().message());
           }
           if (done) done();
           return;
         }
         const double duration = loaded->duration();
         // The playhead first: the editor starts the project where the playhead is as it arrives.
-        model_.playhead.set(placeWithin(place.playhead, duration));
+        model_.document().playhead.set(placeWithin(place.playhead, duration));
         projectOpens.set(*projectOpens + 1);
-        if (!model_.package.get() || model_.package.get()->url != opened.url)
+        if (!model_.document().package.get() || model_.document().package.get()->url != opened.url)
           model_.exporting().forgetLastExport();
-        model_.package.set(opened);
-        model_.project.set(std::move(*loaded));
+        model_.document().package.set(opened);
+        model_.document().project.set(std::move(*loaded));
         // A selection names items of the project it was made in.
-        model_.selection.set(EditorSelection::none());
-        model_.undoStack.mutate([](auto& stack) { stack.clear(); });
-        model_.redoStack.mutate([](auto& stack) { stack.clear(); });
-        model_.isDirty.set(false);
-        model_.isUnsaved.set(!model_.stagingFolder().empty() &&
-                             PathContainment::isInside(opened.url, model_.stagingFolder()));
+        model_.document().selection.set(EditorSelection::none());
+        model_.document().undoStack.mutate([](auto& stack) { stack.clear(); });
+        model_.document().redoStack.mutate([](auto& stack) { stack.clear(); });
+        model_.document().isDirty.set(false);
+        model_.document().isUnsaved.set(!model_.stagingFolder().empty() &&
+                                        PathContainment::isInside(opened.url, model_.stagingFolder()));
         model_.route.set(Route::editor);
         if (const Callback& opened = model_.onProjectOpened.get()) opened();
         if (done) done();

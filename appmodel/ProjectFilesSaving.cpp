@@ -5,6 +5,8 @@
 
 #include "appmodel/AppModel.h"
 #include "appmodel/DebounceTimer.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/ProjectSaver.h"
 
@@ -34,23 +36,24 @@ void ProjectFiles::scheduleSave() {
 }
 
 void ProjectFiles::save(Completion done) {
-  if (!model_.package.get() || !model_.project.get()) {
+  if (!model_.document().package.get() || !model_.document().project.get()) {
     if (done) done();
     return;
   }
-  const ProjectPackage target = *model_.package.get();
+  const ProjectPackage target = *model_.document().package.get();
   // What the saver is handed, not the copy it stamps on its way to the file: the project is clean
   // once it equals this again.
-  auto handed = std::make_shared<const DemoProject>(*model_.project.get());
+  auto handed = std::make_shared<const DemoProject>(*model_.document().project.get());
   const ProjectTicket ticket{handed->id, target.url};
   saver().save(target, *handed,
                [this, toMain = model_.mainHandoff(), handed, ticket,
                 done = std::move(done)](ProjectSaver::Result result) {
                  toMain([this, handed, ticket, result = std::move(result), done] {
                    if (!result) {
-                     model_.errorMessage.set(result.error().message());
-                   } else if (model_.isOpen(ticket) && *model_.project.get() == *handed) {
-                     model_.isDirty.set(false);
+                     model_.messages().errorMessage.set(result.error().message());
+                   } else if (model_.document().isOpen(ticket) &&
+                              *model_.document().project.get() == *handed) {
+                     model_.document().isDirty.set(false);
                    }
                    if (done) done();
                  });
@@ -59,7 +62,7 @@ void ProjectFiles::save(Completion done) {
 
 void ProjectFiles::flushPendingSave(Completion done) {
   rememberPlace();
-  if (!model_.isDirty.get()) {
+  if (!model_.document().isDirty.get()) {
     // A sleeping autosave is left to run.
     if (done) done();
     return;
@@ -71,23 +74,24 @@ void ProjectFiles::flushPendingSave(Completion done) {
 }
 
 void ProjectFiles::rememberPlace() {
-  if (!model_.package.get() || !model_.project.get()) return;
-  model_.package->value().saveEditorState(EditorState{model_.playhead.get()});
-  if (!model_.isUnsaved.get() && refreshProjectIcon.get()) refreshProjectIcon.get()();
+  if (!model_.document().package.get() || !model_.document().project.get()) return;
+  model_.document().package->value().saveEditorState(EditorState{model_.document().playhead.get()});
+  if (!model_.document().isUnsaved.get() && refreshProjectIcon.get()) refreshProjectIcon.get()();
 }
 
 void ProjectFiles::restorePreviousSave() {
-  if (!model_.package.get()) return;
-  auto previous = model_.package->value().loadBackup();
+  if (!model_.document().package.get()) return;
+  auto previous = model_.document().package->value().loadBackup();
   if (!previous) {
-    model_.errorMessage.set(previous.error().message());
+    model_.messages().errorMessage.set(previous.error().message());
     return;
   }
   if (!*previous) {
-    model_.errorMessage.set(std::string(kNoEarlierSaveMessage));
+    model_.messages().errorMessage.set(std::string(kNoEarlierSaveMessage));
     return;
   }
-  model_.edit("Restore Previous Save", [&](DemoProject& document) { document = std::move(**previous); });
+  model_.document().edit("Restore Previous Save",
+                         [&](DemoProject& document) { document = std::move(**previous); });
 }
 
 }  // namespace vx

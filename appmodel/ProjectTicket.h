@@ -1,6 +1,6 @@
 #pragma once
 // Which project a piece of work started for. Work that finishes later applies its result only when
-// the same project is still open (AppModel::isOpen), so a result never lands in a project opened,
+// the same project is still open (OpenDocument::isOpen), so a result never lands in a project opened,
 // built or closed in the meantime.
 
 #include <filesystem>

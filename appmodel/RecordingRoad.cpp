@@ -12,6 +12,7 @@
 
 #include "appmodel/AppModel.h"
 #include "appmodel/LostTrackMessage.h"
+#include "appmodel/Messages.h"
 #include "appmodel/PermissionReadings.h"
 #include "appmodel/RecordingRecovery.h"
 #include "appmodel/RecordingRoadWork.h"
@@ -103,7 +104,7 @@ void RecordingRoad::installEngineCallbacks() {
     toMain([this, seconds] { recordingDuration.set(seconds); });
   };
   engine_->onError = [this, toMain](const CaptureEngineError& error) {
-    toMain([this, text = error.message()] { model_.errorMessage.set(text); });
+    toMain([this, text = error.message()] { model_.messages().errorMessage.set(text); });
   };
   engine_->beforeFirstFrame = [this, toMain](std::stop_token stop) {
     auto answer = std::make_shared<SettledScreen>();
@@ -144,7 +145,7 @@ void RecordingRoad::loadSources(Completion done) {
                                                : std::optional<std::string>(listed->front().id));
         }
       } else {
-        model_.errorMessage.set(listed.error());
+        model_.messages().errorMessage.set(listed.error());
       }
       isLoadingSources.set(false);
       if (done) done();
@@ -228,9 +229,10 @@ void RecordingRoad::startRecording(const CaptureTarget& target, Completion done)
       // Declining the desktop's sharing dialog is the person's own choice, told as such; an agent
       // that asked for the recording hears of it as its start's failure.
       if (failure && refused && !recordingStartedBy->has_value()) {
-        model_.notice.set(Notice{std::string(PermissionText::title(Permission::screenRecording)), *failure});
+        model_.messages().notice.set(
+            Notice{std::string(PermissionText::title(Permission::screenRecording)), *failure});
       } else if (failure) {
-        model_.errorMessage.set(*failure);
+        model_.messages().errorMessage.set(*failure);
       }
       if (done) done();
     });
@@ -240,7 +242,7 @@ void RecordingRoad::startRecording(const CaptureTarget& target, Completion done)
 void RecordingRoad::stopRecording(Completion done) {
   CaptureEngine* engine = engine_.get();
   if (!engine) {
-    model_.errorMessage.set(CaptureEngineError(CaptureError::notRecording()).message());
+    model_.messages().errorMessage.set(CaptureEngineError(CaptureError::notRecording()).message());
     recordingStartedBy.set(std::nullopt);
     if (done) done();
     return;
@@ -258,7 +260,7 @@ void RecordingRoad::stopRecording(Completion done) {
     toMain([this, stopped = std::move(stopped), mode, done]() mutable {
       Work& state = work();
       const auto finish = [this, &state, done](std::optional<std::string> failure) {
-        if (failure) model_.errorMessage.set(*failure);
+        if (failure) model_.messages().errorMessage.set(*failure);
         recordingStartedBy.set(std::nullopt);
         state.stopping = false;
         if (done) done();
@@ -287,7 +289,7 @@ void RecordingRoad::stopRecording(Completion done) {
                      // would stand over the screen while the agent goes on.
                      if (auto lost = lostTrackMessage(result.metadata.health);
                          lost && !recordingStartedBy->has_value())
-                       model_.errorMessage.set(*lost);
+                       model_.messages().errorMessage.set(*lost);
                      // Only now that the package is written may the recording stop being recoverable.
                      (void)RecoveryStore::markComplete(working);
                      (void)RecoveryStore::removeWorkingDirectory(result.videoURL, model_.recordingsFolder());

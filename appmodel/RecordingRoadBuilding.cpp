@@ -2,9 +2,10 @@
 #include <system_error>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/PackagePlacement.h"
-#include "appmodel/ProjectFiles.h"
 #include "appmodel/ProjectBuilder.h"
+#include "appmodel/ProjectFiles.h"
 #include "appmodel/ProjectSaver.h"
 #include "appmodel/RecordingRoad.h"
 #include "appmodel/RecordingRoadWork.h"
@@ -37,16 +38,16 @@ void RecordingRoad::buildProject(const CaptureResult& result, DemoMode mode,
     // The project that is open now is written first; nothing of the model changes before this.
     model_.projectFiles().flushPendingSave([this, built = std::move(built), done] {
       // The playhead first: the editor starts the new project where the playhead is as it arrives.
-      model_.playhead.set(0);
-      model_.package.set(built.package);
-      model_.project.set(built.project);
+      model_.document().playhead.set(0);
+      model_.document().package.set(built.package);
+      model_.document().project.set(built.project);
       model_.lastReport.set(built.report);
       // A selection names items of the project it was made in.
-      model_.selection.set(EditorSelection::none());
-      model_.undoStack.mutate([](auto& stack) { stack.clear(); });
-      model_.redoStack.mutate([](auto& stack) { stack.clear(); });
-      model_.isDirty.set(false);
-      model_.isUnsaved.set(true);
+      model_.document().selection.set(EditorSelection::none());
+      model_.document().undoStack.mutate([](auto& stack) { stack.clear(); });
+      model_.document().redoStack.mutate([](auto& stack) { stack.clear(); });
+      model_.document().isDirty.set(false);
+      model_.document().isUnsaved.set(true);
       recoverable.set(offeredRecordings());
       if (done) done(Outcome{});
     });

@@ -1,5 +1,6 @@
 // Bringing back a recording that never finished, as if it had been stopped.
 #include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
 #include "appmodel/RecordingRecovery.h"
 #include "appmodel/RecordingRoad.h"
 #include "appmodel/RecordingRoadWork.h"
@@ -19,7 +20,7 @@ void RecordingRoad::recover(const RecoveryStore::Recoverable& recording, Complet
     return;
   }
   const auto finish = [this, id, done](std::optional<std::string> failure) {
-    if (failure) model_.errorMessage.set(*failure);
+    if (failure) model_.messages().errorMessage.set(*failure);
     work().recoveries.end(id);
     if (done) done();
   };
@@ -39,7 +40,7 @@ void RecordingRoad::recover(const RecoveryStore::Recoverable& recording, Complet
                      (void)RecoveryStore::removeWorkingDirectory(result.videoURL, model_.recordingsFolder());
                      model_.route.set(Route::editor);
                      recoverable.set(offeredRecordings());
-                     model_.notice.set(told);
+                     model_.messages().notice.set(told);
                      // The editor takes over from the recorder bar, as after a recording that was stopped.
                      if (const AppModel::Callback& ready = model_.onProjectReady.get()) ready();
                      finish(std::nullopt);

@@ -7,6 +7,8 @@
 #include "appmodel/AppModel.h"
 #include "appmodel/JobLaunch.h"
 #include "appmodel/JobServices.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProgressRelay.h"
 #include "core/Privacy/ProjectRedactions.h"
 
@@ -40,7 +42,7 @@ Notice SensitiveScanJob::keyInFile(const std::filesystem::path& file) {
 
 void SensitiveScanJob::scanForSensitiveInfo() {
   if (redactionTask.get()) return;
-  const std::optional<ProjectTicket> ticket = model_.openProjectTicket();
+  const std::optional<ProjectTicket> ticket = model_.document().openProjectTicket();
   if (!ticket) return;
 
   const TaskHandle task = ModelTask::make();
@@ -57,11 +59,11 @@ void SensitiveScanJob::scanForSensitiveInfo() {
     std::future<void> said = answered->get_future();
     toMain([this, answered] {
       const Notice reason = keyringReason();
-      model_.notice.set(reason);
+      model_.messages().notice.set(reason);
       // Until the notice is answered (or replaced); the subscription lives as long as the model.
       auto done = std::make_shared<bool>(false);
       keyringReasonWatch_ =
-          model_.notice.subscribe([answered, done, reason](const std::optional<Notice>& shown) {
+          model_.messages().notice.subscribe([answered, done, reason](const std::optional<Notice>& shown) {
             if (*done || shown == std::optional<Notice>(reason)) return;
             *done = true;
             answered->set_value();
@@ -74,13 +76,13 @@ void SensitiveScanJob::scanForSensitiveInfo() {
     }
   };
   talk.keptInFile = [this, toMain](const std::filesystem::path& file) {
-    toMain([this, file] { model_.notice.set(keyInFile(file)); });
+    toMain([this, file] { model_.messages().notice.set(keyInFile(file)); });
   };
 
   launchJob(
       threads_, toMain, task,
-      [key = services_.fingerprintKey, scan = services_.scan, document = *model_.project.get(),
-       package = *model_.package.get(), talk = std::move(talk),
+      [key = services_.fingerprintKey, scan = services_.scan, document = *model_.document().project.get(),
+       package = *model_.document().package.get(), talk = std::move(talk),
        progress = relay->handler()](std::stop_token stop) -> std::expected<SensitiveScan, JobFailure> {
         auto fingerprintKey = key(talk);
         if (!fingerprintKey) return std::unexpected(fingerprintKey.error());
@@ -91,13 +93,13 @@ void SensitiveScanJob::scanForSensitiveInfo() {
         relay->close();
         if (redactionTask.get() == task) redactionTask.set(nullptr);
         redactionProgress.set(std::nullopt);
-        if (!model_.isOpen(ticket) || task->isCancelled()) return;
+        if (!model_.document().isOpen(ticket) || task->isCancelled()) return;
         if (!scanned) {
           if (!scanned.error().isCancelled())
-            model_.errorMessage.set(std::string(kScanFailedPrefix) + scanned.error().message());
+            model_.messages().errorMessage.set(std::string(kScanFailedPrefix) + scanned.error().message());
           return;
         }
-        model_.edit("Scan for Sensitive Info", [&](DemoProject& document) {
+        model_.document().edit("Scan for Sensitive Info", [&](DemoProject& document) {
           ProjectRedactions::applyRedactionScan(document, std::move(scanned->tracks),
                                                 std::move(scanned->info));
         });

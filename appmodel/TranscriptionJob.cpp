@@ -6,6 +6,8 @@
 #include "appmodel/AppModel.h"
 #include "appmodel/JobLaunch.h"
 #include "appmodel/JobServices.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProgressRelay.h"
 #include "appmodel/UserLocale.h"
 
@@ -21,8 +23,8 @@ constexpr std::string_view kNoWordsMessage =
 }  // namespace
 
 std::optional<std::string> TranscriptionJob::transcribableAsset() const {
-  if (!model_.project.get()) return std::nullopt;
-  const auto& tracks = model_.project->value().audioTracks;
+  if (!model_.document().project.get()) return std::nullopt;
+  const auto& tracks = model_.document().project->value().audioTracks;
   const auto microphone = std::find_if(tracks.begin(), tracks.end(),
                                        [](const AudioTrack& t) { return t.role == AudioRole::microphone; });
   if (microphone == tracks.end() || microphone->clips.empty()) return std::nullopt;
@@ -35,12 +37,12 @@ void TranscriptionJob::transcribe(std::optional<std::string> locale, Transcripti
   };
   const auto nothing = [] { return std::unexpected(std::string()); };
   if (transcriptionTask.get()) return tell(nothing());
-  const std::optional<ProjectTicket> ticket = model_.openProjectTicket();
+  const std::optional<ProjectTicket> ticket = model_.document().openProjectTicket();
   if (!ticket) return tell(nothing());
   const std::optional<std::string> asset = transcribableAsset();
   if (!asset) return tell(nothing());
 
-  const std::filesystem::path audio = model_.package->value().assetURL(*asset);
+  const std::filesystem::path audio = model_.document().package->value().assetURL(*asset);
   const TaskHandle task = ModelTask::make();
   transcriptionProgress.set(0.0);
   transcriptionTask.set(task);
@@ -49,7 +51,8 @@ void TranscriptionJob::transcribe(std::optional<std::string> locale, Transcripti
 
   launchJob(
       threads_, model_.mainHandoff(), task,
-      [transcriber = services_.transcribe, audio, levels = model_.project->value().metadata.micLevels,
+      [transcriber = services_.transcribe, audio,
+       levels = model_.document().project->value().metadata.micLevels,
        locale = locale.value_or(userLocaleIdentifier()), progress = relay->handler()](std::stop_token stop) {
         return transcriber(audio, levels.get(), locale, true, progress, stop);
       },
@@ -57,19 +60,19 @@ void TranscriptionJob::transcribe(std::optional<std::string> locale, Transcripti
         relay->close();
         if (transcriptionTask.get() == task) transcriptionTask.set(nullptr);
         transcriptionProgress.set(std::nullopt);
-        if (!model_.isOpen(ticket)) return tell(nothing());
+        if (!model_.document().isOpen(ticket)) return tell(nothing());
         if (!transcript) {
           if (transcript.error().isCancelled()) return tell(nothing());
-          model_.errorMessage.set(transcript.error().message());
+          model_.messages().errorMessage.set(transcript.error().message());
           return tell(std::unexpected(transcript.error().message()));
         }
         if (transcript->words.empty()) {
-          model_.notice.set(Notice{std::string(kNoWordsTitle), std::string(kNoWordsMessage)});
+          model_.messages().notice.set(Notice{std::string(kNoWordsTitle), std::string(kNoWordsMessage)});
           return tell(std::size_t{0});
         }
         const std::size_t words = transcript->words.size();
-        model_.edit("Transcribe",
-                    [&](DemoProject& document) { document.transcript = std::move(*transcript); });
+        model_.document().edit("Transcribe",
+                               [&](DemoProject& document) { document.transcript = std::move(*transcript); });
         tell(words);
       });
 }

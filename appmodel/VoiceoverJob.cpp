@@ -3,6 +3,8 @@
 #include "appmodel/AppModel.h"
 #include "appmodel/JobLaunch.h"
 #include "appmodel/JobServices.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProgressRelay.h"
 #include "platform/dispatch/SerialQueue.h"
 #include "voice/Service/ElevenLabsClient.h"
@@ -68,10 +70,10 @@ void VoiceoverJob::generateVoiceover(const VoiceoverPlan& plan, bool captions,
     if (done) done(outcome);
   };
   if (!SystemVoices::isSystem(plan.voice.voiceID) && key.empty()) {
-    model_.errorMessage.set(VoiceError::missingAPIKey().message());
+    model_.messages().errorMessage.set(VoiceError::missingAPIKey().message());
     return finished(VoiceoverOutcome::failed);
   }
-  const std::optional<ProjectTicket> ticket = model_.openProjectTicket();
+  const std::optional<ProjectTicket> ticket = model_.document().openProjectTicket();
   // A second generation would speak the same lines into the same files as the first.
   if (!ticket || voiceoverTask.get()) return finished(VoiceoverOutcome::dropped);
 
@@ -81,10 +83,9 @@ void VoiceoverJob::generateVoiceover(const VoiceoverPlan& plan, bool captions,
       model_.mainHandoff(), [this](const VoiceoverStudio::Progress& p) { voiceoverProgress.set(p); });
   launchJob(
       threads_, model_.mainHandoff(), task,
-      [speak = services_.speakVoiceover, key, package = *model_.package.get(), plan,
-       limit = model_.project->value().duration(), progress = relay->handler()](std::stop_token stop) {
-        return speak(key, package, plan, limit, progress, stop);
-      },
+      [speak = services_.speakVoiceover, key, package = *model_.document().package.get(), plan,
+       limit = model_.document().project->value().duration(), progress = relay->handler()](
+          std::stop_token stop) { return speak(key, package, plan, limit, progress, stop); },
       [this, task, relay, ticket = *ticket, captions,
        finished](std::expected<VoiceoverPlan, JobFailure> spoken) {
         relay->close();
@@ -92,12 +93,13 @@ void VoiceoverJob::generateVoiceover(const VoiceoverPlan& plan, bool captions,
         VoiceoverOutcome outcome = VoiceoverOutcome::dropped;
         if (!spoken) {
           if (!spoken.error().isCancelled()) {
-            model_.errorMessage.set(spoken.error().message());
+            model_.messages().errorMessage.set(spoken.error().message());
             outcome = VoiceoverOutcome::failed;
           }
-        } else if (model_.isOpen(ticket)) {
-          model_.edit("Generate Voiceover",
-                      [&](DemoProject& document) { VoiceoverStudio::apply(*spoken, document, captions); });
+        } else if (model_.document().isOpen(ticket)) {
+          model_.document().edit("Generate Voiceover", [&](DemoProject& document) {
+            VoiceoverStudio::apply(*spoken, document, captions);
+          });
           outcome = VoiceoverOutcome::applied;
         }
         voiceoverProgress.set(std::nullopt);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/Agent/MainThreadCall.h"
-#include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
 #include "appmodel/Observable.h"
 
 namespace vx {
@@ -19,9 +19,9 @@ class AgentErrorHold {
   Observable<int> running{0};
 
   // Main thread: the model's message, taken away from the alert, or `fallback` without one.
-  static std::string take(AppModel& model, const char* fallback) {
-    const std::optional<std::string> message = *model.errorMessage;
-    model.errorMessage.set(std::nullopt);
+  static std::string take(Messages& messages, const char* fallback) {
+    const std::optional<std::string> message = *messages.errorMessage;
+    messages.errorMessage.set(std::nullopt);
     if (message && !message->empty()) return *message;
     return fallback;
   }

@@ -13,6 +13,8 @@
 #include "app/Agent/StillRenderer.h"
 #include "app/Recorder/RecorderController.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/PermissionReadings.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/RecordingRoad.h"
@@ -31,7 +33,7 @@ constexpr double kCancelWaitSeconds = 5;
 
 // Main thread: the model's error as the agent's answer, which the person is then not shown.
 MCPToolError failedWith(AppModel& model, const char* fallback) {
-  return {MCPErrorCode::failed, AgentErrorHold::take(model, fallback)};
+  return {MCPErrorCode::failed, AgentErrorHold::take(model.messages(), fallback)};
 }
 
 JSONValue deviceArray(const std::vector<AppMCPBackend::Device>& devices) {
@@ -97,7 +99,8 @@ JSONValue AppMCPBackend::status() {
     facts.mcpEnabled = consent_.isEnabled();
     facts.permissions = *model_.permissionReadings().permissionStatus;
     facts.captureState = *model_.recordingRoad().captureState;
-    if (model_.project.get()) facts.openProject = model_.project->value().id.uuidString();
+    if (model_.document().project.get())
+      facts.openProject = model_.document().project->value().id.uuidString();
     return AgentStatus::object(facts);
   });
 }
@@ -171,10 +174,11 @@ MCPBackend::Result<std::string> AppMCPBackend::startRecording(const RecordReques
     auto target = AgentTargets::resolve(request.target, desktop);
     if (!target) return {target.error(), 0};
     const RecordSettings before = *model_.recordingRoad().recordConfig;
-    projectBeforeRecording_ =
-        model_.project.get() ? std::optional(model_.project->value().id.uuidString()) : std::nullopt;
+    projectBeforeRecording_ = model_.document().project.get()
+                                  ? std::optional(model_.document().project->value().id.uuidString())
+                                  : std::nullopt;
     model_.recordingRoad().recordingStartedBy.set(client);
-    model_.errorMessage.set(std::nullopt);
+    model_.messages().errorMessage.set(std::nullopt);
     // The request's devices and countdown shape this one start: the capture takes its
     // configuration now, and the user's own values are back in the settings before this returns.
     model_.recordingRoad().recordConfig.set(AgentStart::applied(before, request));
@@ -191,8 +195,8 @@ MCPBackend::Result<std::string> AppMCPBackend::startRecording(const RecordReques
   auto outcome = std::make_shared<AgentStart::Outcome>(AgentStart::Outcome::waiting);
   MainThreadWait::until(queue_, *env_.clock, [this, wait, outcome, deadline = begun.deadline] {
     const double now = env_.clock->seconds();
-    *outcome =
-        AgentStart::look(*wait, *model_.recordingRoad().captureState, *model_.errorMessage, now, deadline);
+    *outcome = AgentStart::look(*wait, *model_.recordingRoad().captureState, *model_.messages().errorMessage,
+                                now, deadline);
     // The recording begins for the agent when the start answers: not before the movie holds the
     // screen (a second frame, as the first has no length), unless the deadline comes first.
     const CaptureEngine* engine = model_.recordingRoad().capture();
@@ -236,9 +240,10 @@ void AppMCPBackend::restoreAspect() {
 }
 
 std::optional<ProjectRef> AppMCPBackend::openProjectRef() const {
-  if (!model_.project.get()) return std::nullopt;
-  const DemoProject& project = *model_.project.get();
-  const std::string path = model_.package.get() ? model_.package->value().url.string() : std::string();
+  if (!model_.document().project.get()) return std::nullopt;
+  const DemoProject& project = *model_.document().project.get();
+  const std::string path =
+      model_.document().package.get() ? model_.document().package->value().url.string() : std::string();
   return ProjectRef{project.id.uuidString(), project.name, path, project.timeline.duration(),
                     project.createdAt};
 }
@@ -257,15 +262,17 @@ MCPBackend::Result<ProjectRef> AppMCPBackend::stopRecording() {
           std::nullopt};
     if (state != CaptureState::recording() && state != CaptureState::paused())
       return {MCPToolError(MCPErrorCode::notRecording, "Nothing is recording."), std::nullopt};
-    return {std::nullopt,
-            model_.project.get() ? std::optional(model_.project->value().id.uuidString()) : std::nullopt};
+    return {std::nullopt, model_.document().project.get()
+                              ? std::optional(model_.document().project->value().id.uuidString())
+                              : std::nullopt};
   });
   if (before.refused) return std::unexpected(*before.refused);
   MainThreadCall::await<bool>(
       queue_, [this](auto resolve) { model_.recordingRoad().stopRecording([resolve] { resolve(true); }); });
   const auto built = MainThreadCall::run(queue_, [&]() -> Result<void> {
     restoreAspect();
-    if (!model_.project.get() || model_.project->value().id.uuidString() == before.projectID)
+    if (!model_.document().project.get() ||
+        model_.document().project->value().id.uuidString() == before.projectID)
       return std::unexpected(failedWith(model_, "The recording couldn't be saved."));
     model_.showsReadySheet.set(false);
     return {};
@@ -275,7 +282,7 @@ MCPBackend::Result<ProjectRef> AppMCPBackend::stopRecording() {
     model_.projectFiles().keepProject([resolve](bool ok) { resolve(ok); });
   });
   return MainThreadCall::run(queue_, [&]() -> Result<ProjectRef> {
-    if (!kept || !model_.package.get())
+    if (!kept || !model_.document().package.get())
       return std::unexpected(failedWith(model_, "Couldn't save to the library."));
     env_.showMainWindow();
     return takeRef();
@@ -284,7 +291,7 @@ MCPBackend::Result<ProjectRef> AppMCPBackend::stopRecording() {
 
 ProjectRef AppMCPBackend::takeRef() const {
   ProjectRef ref = *openProjectRef();
-  ref.warning = model_.project->value().metadata.health.warning();
+  ref.warning = model_.document().project->value().metadata.health.warning();
   return ref;
 }
 
@@ -299,7 +306,7 @@ MCPBackend::Result<ProjectRef> AppMCPBackend::projectOfRecording(const std::stri
     const auto ref = openProjectRef();
     if (recordingID != startedRecording_ || !ref || ref->id == projectBeforeRecording_) {
       // A recording that ended on an error (its screen gone, a full disk) answers with that error.
-      if (model_.errorMessage->has_value())
+      if (model_.messages().errorMessage->has_value())
         return std::unexpected(failedWith(model_, "The recording was thrown away."));
       return std::unexpected(MCPToolError(MCPErrorCode::notRecording, "The recording was thrown away."));
     }
@@ -360,9 +367,9 @@ std::vector<ProjectRef> AppMCPBackend::listProjects(std::int64_t limit) {
 MCPBackend::Result<DemoProject> AppMCPBackend::open(const std::string& projectID) {
   const AgentErrorHold::Scope holdsErrors(env_.errors, queue_);
   auto open = MainThreadCall::run(queue_, [&]() -> std::optional<DemoProject> {
-    if (model_.project.get() && model_.project->value().id.uuidString() == projectID) {
+    if (model_.document().project.get() && model_.document().project->value().id.uuidString() == projectID) {
       env_.showMainWindow();
-      return *model_.project.get();
+      return *model_.document().project.get();
     }
     return std::nullopt;
   });
@@ -378,8 +385,8 @@ MCPBackend::Result<DemoProject> AppMCPBackend::open(const std::string& projectID
     });
   });
   return MainThreadCall::run(queue_, [&]() -> Result<DemoProject> {
-    if (model_.project.get() && model_.project->value().id.uuidString() == projectID)
-      return *model_.project.get();
+    if (model_.document().project.get() && model_.document().project->value().id.uuidString() == projectID)
+      return *model_.document().project.get();
     return std::unexpected(failedWith(model_, "Couldn't open the project."));
   });
 }
@@ -389,12 +396,12 @@ MCPBackend::Result<DemoProject> AppMCPBackend::edit(const std::string& projectID
   auto opened = open(projectID);
   if (!opened) return std::unexpected(opened.error());
   return MainThreadCall::run(queue_, [&]() -> Result<DemoProject> {
-    if (!model_.project.get() || model_.project->value().id.uuidString() != projectID)
+    if (!model_.document().project.get() || model_.document().project->value().id.uuidString() != projectID)
       return std::unexpected(MCPToolError(MCPErrorCode::failed, "Couldn't open the project."));
-    DemoProject edited = *model_.project.get();
+    DemoProject edited = *model_.document().project.get();
     if (auto changed = change(edited); !changed) return std::unexpected(changed.error());
-    model_.edit(label, [&edited](DemoProject& project) { project = edited; });
-    if (model_.project.get()) return *model_.project.get();
+    model_.document().edit(label, [&edited](DemoProject& project) { project = edited; });
+    if (model_.document().project.get()) return *model_.document().project.get();
     return edited;
   });
 }
@@ -403,8 +410,8 @@ MCPBackend::Result<std::vector<std::uint8_t>> AppMCPBackend::renderFrame(const s
                                                                          double time, std::int64_t maxWidth) {
   auto opened = open(projectID);
   if (!opened) return std::unexpected(opened.error());
-  const auto document =
-      MainThreadCall::run(queue_, [this] { return std::pair(model_.project.get(), model_.package.get()); });
+  const auto document = MainThreadCall::run(
+      queue_, [this] { return std::pair(model_.document().project.get(), model_.document().package.get()); });
   if (!document.first || !document.second)
     return std::unexpected(MCPToolError(MCPErrorCode::failed, kNoPackage));
   auto png = stills_->png(*document.first, *document.second, time, maxWidth);

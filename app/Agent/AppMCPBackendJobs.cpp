@@ -11,6 +11,8 @@
 #include "app/Agent/MainThreadCall.h"
 #include "app/Agent/MainThreadWait.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/SensitiveScanJob.h"
 #include "appmodel/TranscriptionJob.h"
@@ -63,13 +65,14 @@ MCPBackend::Result<ExportOutcome> AppMCPBackend::export_(const std::string& proj
   using Document = std::pair<std::optional<DemoProject>, std::optional<ProjectPackage>>;
   const auto taken = MainThreadCall::run(queue_, [&]() -> std::expected<Document, MCPToolError> {
     // A read that goes past the export may have opened another project since.
-    if (!model_.project.get() || model_.project->value().id.uuidString() != projectID)
+    if (!model_.document().project.get() || model_.document().project->value().id.uuidString() != projectID)
       return std::unexpected(MCPToolError(MCPErrorCode::failed, "Couldn't open the project."));
-    if (!model_.package.get()) return std::unexpected(MCPToolError(MCPErrorCode::failed, kNoPackage));
+    if (!model_.document().package.get())
+      return std::unexpected(MCPToolError(MCPErrorCode::failed, kNoPackage));
     if (*model_.exporting().isExporting) return std::unexpected(MCPToolError(MCPErrorCode::busy, kExporting));
     // Held while the agent's export runs, so that the editor does not start a second one.
     model_.exporting().isExporting.set(true);
-    return Document(model_.project.get(), model_.package.get());
+    return Document(model_.document().project.get(), model_.document().package.get());
   });
   if (!taken) return std::unexpected(taken.error());
   const auto release = [this] {
@@ -118,7 +121,7 @@ MCPBackend::Result<std::string> AppMCPBackend::runAsync(const std::string& actio
                                                         const std::string& projectID, const std::string&) {
   auto opened = open(projectID);
   if (!opened) return std::unexpected(opened.error());
-  if (!MainThreadCall::run(queue_, [this] { return model_.package.get().has_value(); }))
+  if (!MainThreadCall::run(queue_, [this] { return model_.document().package.get().has_value(); }))
     return std::unexpected(MCPToolError(MCPErrorCode::failed, kNoPackage));
   return runJob(action, options, projectID);
 }
@@ -127,14 +130,14 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
                                                       const std::string& projectID) {
   const AgentErrorHold::Scope holdsErrors(env_.errors, queue_);
   const auto stillOpen = [this, &projectID] {
-    return model_.project.get() && model_.project->value().id.uuidString() == projectID;
+    return model_.document().project.get() && model_.document().project->value().id.uuidString() == projectID;
   };
   const auto failure = [this](const char* fallback) -> MCPToolError {
-    return {MCPErrorCode::failed, AgentErrorHold::take(model_, fallback)};
+    return {MCPErrorCode::failed, AgentErrorHold::take(model_.messages(), fallback)};
   };
   if (action == "transcribe") {
     const bool transcribable = MainThreadCall::run(queue_, [&] {
-      return model_.transcription().transcribableAsset() && model_.package.get() && stillOpen();
+      return model_.transcription().transcribableAsset() && model_.document().package.get() && stillOpen();
     });
     if (!transcribable)
       return std::unexpected(MCPToolError(MCPErrorCode::invalidArguments,
@@ -144,7 +147,7 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
     const auto locale = stringOption(options, "locale");
     using Outcome = std::expected<std::size_t, std::string>;
     const Outcome outcome = MainThreadCall::await<Outcome>(queue_, [this, locale](auto resolve) {
-      model_.errorMessage.set(std::nullopt);
+      model_.messages().errorMessage.set(std::nullopt);
       model_.transcription().transcribe(locale, [resolve](Outcome ended) { resolve(std::move(ended)); });
     });
     if (!outcome)
@@ -155,16 +158,17 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
   }
   if (action == "hide_secrets") {
     MainThreadCall::run(queue_, [this] {
-      model_.errorMessage.set(std::nullopt);
+      model_.messages().errorMessage.set(std::nullopt);
       model_.sensitiveScan().scanForSensitiveInfo();
     });
     MainThreadWait::until(queue_, *env_.clock,
                           [this] { return !model_.sensitiveScan().redactionTask.get(); });
     return MainThreadCall::run(queue_, [&]() -> Result<std::string> {
-      if (model_.errorMessage->has_value()) return std::unexpected(failure("The scan didn't finish."));
+      if (model_.messages().errorMessage->has_value())
+        return std::unexpected(failure("The scan didn't finish."));
       if (!stillOpen()) return std::unexpected(failure("Couldn't open the project."));
       // The covers in force after the merge with the user's own choices.
-      const auto& tracks = model_.project->value().redactions;
+      const auto& tracks = model_.document().project->value().redactions;
       const auto covered = std::count_if(tracks.begin(), tracks.end(), [](const RedactionTrack& track) {
         return track.isAutomatic && track.isEnabled;
       });
@@ -172,7 +176,7 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
     });
   }
   if (action == "generate_voiceover") {
-    auto plan = MainThreadCall::run(queue_, [this] { return model_.project->value().voiceover; });
+    auto plan = MainThreadCall::run(queue_, [this] { return model_.document().project->value().voiceover; });
     if (!plan)
       return std::unexpected(
           MCPToolError(MCPErrorCode::invalidArguments, "Run draft_voiceover_script first."));
@@ -190,7 +194,7 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
           MCPErrorCode::needsVoiceKey,
           "That voice needs an ElevenLabs key: Vexmara → Settings → Voiceover. Or use a system voice."));
     const bool applied = MainThreadCall::await<bool>(queue_, [this, plan = *plan](auto resolve) {
-      model_.errorMessage.set(std::nullopt);
+      model_.messages().errorMessage.set(std::nullopt);
       model_.voiceover().generateVoiceover(
           plan, true, [resolve](VoiceoverOutcome outcome) { resolve(outcome == VoiceoverOutcome::applied); });
     });
@@ -200,7 +204,7 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
   if (action == "draft_voiceover_script") {
     return MainThreadCall::run(queue_, [&]() -> Result<std::string> {
       if (!stillOpen()) return std::unexpected(failure("Couldn't open the project."));
-      const DemoProject& project = *model_.project.get();
+      const DemoProject& project = *model_.document().project.get();
       const std::string product = stringOption(options, "product_name").value_or(project.name);
       AutoDirectorScript::Style style = AutoDirectorScript::Style::demo;
       if (const auto named = stringOption(options, "style")) {
@@ -212,7 +216,8 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
       const VoiceoverPlan plan = AutoDirectorScript(product, project.mode, style)
                                      .plan(TimelineMapping::narrated(project.metadata, project.timeline),
                                            project.timeline.duration(), voice);
-      model_.edit("Draft Voiceover Script", [&plan](DemoProject& edited) { edited.voiceover = plan; });
+      model_.document().edit("Draft Voiceover Script",
+                             [&plan](DemoProject& edited) { edited.voiceover = plan; });
       return fmt::format("Drafted {} voiceover lines.", plan.segments.size());
     });
   }

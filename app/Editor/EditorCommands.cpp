@@ -6,6 +6,7 @@
 #include "appmodel/AppModel.h"
 #include "appmodel/CameraDirectorJob.h"
 #include "appmodel/FaceTrackingJob.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/SensitiveScanJob.h"
 #include "appmodel/TranscriptionJob.h"
@@ -55,13 +56,13 @@ std::string shareFileName(const std::optional<std::string>& projectName) {
 
 std::vector<EditorCommand> table(const CommandTableInputs& in) {
   AppModel& model = *in.model;
-  const std::optional<DemoProject>& project = *model.project;
+  const std::optional<DemoProject>& project = *model.document().project;
   const DemoProject* p = project ? &*project : nullptr;
   // The one conversion of the playhead for every row that acts on the timeline.
   const double time = p ? PlayheadTime::timelineTime(*p, in.playhead) : 0;
   const bool camera = p && p->cameraAsset.has_value();
   auto edit = [&model](std::function<void(DemoProject&)> body) {
-    return [&model, body = std::move(body)] { model.edit("Command", body); };
+    return [&model, body = std::move(body)] { model.document().edit("Command", body); };
   };
   auto selectTool = in.selectTool;
 
@@ -85,7 +86,7 @@ std::vector<EditorCommand> table(const CommandTableInputs& in) {
     const std::string arrow = s.frames < 0 ? "\u2190" : "\u2192";
     rows.push_back(command(s.id, std::string(s.title) + "  (" + arrow + ")", "Playhead", s.symbol,
                            "step frame by frame nudge", true, [&model, step = in.step, frames = s.frames] {
-                             model.isPlaying.set(false);
+                             model.document().isPlaying.set(false);
                              step(frames);
                            }));
   }
@@ -195,10 +196,10 @@ std::vector<EditorCommand> table(const CommandTableInputs& in) {
                            selectTool(EditorTool::privacy);
                            model.sensitiveScan().scanForSensitiveInfo();
                          }));
-  rows.push_back(command("edit.undo", "Undo", "Edit", "arrow.uturn.backward", "", !model.undoStack->empty(),
-                         [&model] { model.undo(); }));
-  rows.push_back(command("edit.redo", "Redo", "Edit", "arrow.uturn.forward", "", !model.redoStack->empty(),
-                         [&model] { model.redo(); }));
+  rows.push_back(command("edit.undo", "Undo", "Edit", "arrow.uturn.backward", "",
+                         !model.document().undoStack->empty(), [&model] { model.document().undo(); }));
+  rows.push_back(command("edit.redo", "Redo", "Edit", "arrow.uturn.forward", "",
+                         !model.document().redoStack->empty(), [&model] { model.document().redo(); }));
 
   const std::string shareName = shareFileName(p ? std::optional<std::string>(p->name) : std::nullopt);
   rows.push_back(command("file.share", "Share project as a file\u2026", "File", "shippingbox", "send teammate zip", true,

@@ -14,6 +14,7 @@
 #include "app/DesignSystem/SegmentedChoice.h"
 #include "app/Editor/EditorKeys.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -116,8 +117,8 @@ bool EditorKeyFilter::eventFilter(QObject* watched, QEvent* event) {
                                 .alt = mods.testFlag(Qt::AltModifier),
                                 .meta = mods.testFlag(Qt::MetaModifier)};
   std::optional<int> fps;
-  if (target_.model && target_.model->project->has_value())
-    fps = static_cast<int>((*target_.model->project)->export_.fps);
+  if (target_.model && target_.model->document().project->has_value())
+    fps = static_cast<int>((*target_.model->document().project)->export_.fps);
   const EditorKeys::Decision decision = EditorKeys::decide(press, context, fps);
   switch (decision.action) {
     case EditorKeys::Action::pass:
@@ -128,7 +129,7 @@ bool EditorKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     case EditorKeys::Action::deleteSelected:
       return target_.model && target_.model->deleteSelected();
     case EditorKeys::Action::step:
-      if (target_.model) target_.model->isPlaying.set(false);
+      if (target_.model) target_.model->document().isPlaying.set(false);
       if (target_.step) target_.step(decision.frames);
       return true;
   }

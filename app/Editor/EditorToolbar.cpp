@@ -14,6 +14,7 @@
 #include "app/Editor/ProjectTitleField.h"
 #include "app/Editor/SaveIndicator.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 
 namespace vx {
@@ -81,8 +82,8 @@ EditorToolbar::EditorToolbar(AppModel& model, Actions actions, QWidget* parent)
   redo_->setObjectName(QStringLiteral("redoButton"));
   undo_->setProminent(true);
   redo_->setProminent(true);
-  connect(undo_, &QAbstractButton::clicked, this, [this] { model_.undo(); });
-  connect(redo_, &QAbstractButton::clicked, this, [this] { model_.redo(); });
+  connect(undo_, &QAbstractButton::clicked, this, [this] { model_.document().undo(); });
+  connect(redo_, &QAbstractButton::clicked, this, [this] { model_.document().redo(); });
   historyRow->addWidget(undo_);
   historyRow->addWidget(redo_);
   history_->setFixedSize(2 * kIconSide + 3, kIconSide + 2);
@@ -128,19 +129,19 @@ EditorToolbar::EditorToolbar(AppModel& model, Actions actions, QWidget* parent)
   compactRow_->hide();
 
   subscriptions_.push_back(model_.exporting().isExporting.subscribe([this](bool) { chooseRow(); }));
-  subscriptions_.push_back(model_.isDirty.subscribe([this](bool) { syncModel(); }));
-  subscriptions_.push_back(model_.isUnsaved.subscribe([this](bool) { syncModel(); }));
-  subscriptions_.push_back(model_.undoStack.subscribe([this](const auto&) { syncModel(); }));
-  subscriptions_.push_back(model_.redoStack.subscribe([this](const auto&) { syncModel(); }));
+  subscriptions_.push_back(model_.document().isDirty.subscribe([this](bool) { syncModel(); }));
+  subscriptions_.push_back(model_.document().isUnsaved.subscribe([this](bool) { syncModel(); }));
+  subscriptions_.push_back(model_.document().undoStack.subscribe([this](const auto&) { syncModel(); }));
+  subscriptions_.push_back(model_.document().redoStack.subscribe([this](const auto&) { syncModel(); }));
   syncModel();
   setInspectorState(false, false);
   connect(title_, &QLineEdit::textChanged, this, [this] { chooseRow(); });
 }
 
 void EditorToolbar::syncModel() {
-  save_->show(*model_.isDirty, *model_.isUnsaved);
-  undo_->setEnabled(!model_.undoStack->empty());
-  redo_->setEnabled(!model_.redoStack->empty());
+  save_->show(*model_.document().isDirty, *model_.document().isUnsaved);
+  undo_->setEnabled(!model_.document().undoStack->empty());
+  redo_->setEnabled(!model_.document().redoStack->empty());
 }
 
 void EditorToolbar::setInspectorState(bool foldsInspector, bool showsInspector) {

@@ -32,6 +32,8 @@
 #include "app/Recorder/RecorderController.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/CameraDirectorJob.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/SensitiveScanJob.h"
 
@@ -116,9 +118,8 @@ EditorView::EditorView(AppModel& model, Services services, QWidget* parent)
   ExportSheet::Desktop& d = services_.exportDesktop;
   if (!d.chooseFile) d.chooseFile = SaveDialogs::chooseExportFile;
   if (!d.reveal) {
-    d.reveal = [toMain = model_.mainHandoff(), &model = model_](const std::filesystem::path& file) {
-      FolderOpening::reveal(toMain, model, file);
-    };
+    d.reveal = [toMain = model_.mainHandoff(), &messages = model_.messages()](
+                   const std::filesystem::path& file) { FolderOpening::reveal(toMain, messages, file); };
   }
   if (!d.copy) d.copy = FileClipboard::copy;
   if (!services_.chooseShareFile) services_.chooseShareFile = SaveDialogs::chooseShareFile;
@@ -130,15 +131,15 @@ EditorView::EditorView(AppModel& model, Services services, QWidget* parent)
 
   subscriptions_.push_back(
       model_.projectFiles().projectOpens.subscribe([this](std::int64_t) { projectOpened(); }));
-  subscriptions_.push_back(model_.project.subscribe([this](const auto&) { projectChanged(); }));
-  subscriptions_.push_back(model_.selection.subscribe([this](const auto&) { followSelection(); }));
+  subscriptions_.push_back(model_.document().project.subscribe([this](const auto&) { projectChanged(); }));
+  subscriptions_.push_back(model_.document().selection.subscribe([this](const auto&) { followSelection(); }));
   subscriptions_.push_back(model_.showsReadySheet.subscribe([this](bool) { followReadySheet(); }));
   subscriptions_.push_back(model_.playPauseRequests.subscribe([this](std::int64_t) { togglePlayback(); }));
   subscriptions_.push_back(model_.exportRequests.subscribe([this](std::int64_t) { openExport(); }));
   // The palette's table follows what it reads while the palette is shown.
   auto commandsChanged = [this](const auto&) { rebuildCommands(); };
-  subscriptions_.push_back(model_.undoStack.subscribe(commandsChanged));
-  subscriptions_.push_back(model_.redoStack.subscribe(commandsChanged));
+  subscriptions_.push_back(model_.document().undoStack.subscribe(commandsChanged));
+  subscriptions_.push_back(model_.document().redoStack.subscribe(commandsChanged));
   subscriptions_.push_back(model_.cameraDirector().cameraDirectorTask.subscribe(commandsChanged));
   subscriptions_.push_back(model_.sensitiveScan().redactionTask.subscribe(commandsChanged));
   subscriptions_.push_back(controller_->observeTime([this](double) { rebuildCommands(); }));
@@ -197,7 +198,7 @@ double EditorView::railWidth() const { return EditorLayout::railWidth(width_); }
 bool EditorView::inspectorShown() const { return EditorLayout::showsInspector(width_, showsInspector_); }
 
 double EditorView::timelineHeight() const {
-  const auto& project = *model_.project;
+  const auto& project = *model_.document().project;
   return EditorLayout::timelineHeight(width_, height_, showsInspector_,
                                       project ? std::optional<Size2>(project->export_.size) : std::nullopt,
                                       EditorPanes::timelineWantedHeight(timeline_));
@@ -260,7 +261,7 @@ void EditorView::setShowsInspector(bool shows) {
 // --- Following the model ---
 
 void EditorView::projectChanged() {
-  const auto& project = *model_.project;
+  const auto& project = *model_.document().project;
   const std::optional<UUID> id = project ? std::optional<UUID>(project->id) : std::nullopt;
   if (id != loadedID_ || openPending_) {
     loadProject();
@@ -281,22 +282,22 @@ void EditorView::projectOpened() {
 
 void EditorView::loadProject() {
   openPending_ = false;
-  const auto& project = *model_.project;
+  const auto& project = *model_.document().project;
   loadedID_ = project ? std::optional<UUID>(project->id) : std::nullopt;
   // A newer project supersedes a load still under way.
   const std::uint64_t generation = ++loadGeneration_;
-  if (!project || !model_.package.get()) return;
-  const ProjectPackage package = *model_.package.get();
-  const double start = *model_.playhead;
+  if (!project || !model_.document().package.get()) return;
+  const ProjectPackage package = *model_.document().package.get();
+  const double start = *model_.document().playhead;
   PreviewController* controller = controller_.get();
   AppModel* model = &model_;
   FolderIcon* folderIcon = services_.folderIcon;
   // The package is read when the icon is drawn, not now: keeping a new recording moves it out of
   // the folder of unsaved recordings while the editor stays open.
   model_.projectFiles().refreshProjectIcon.set([controller, folderIcon, model] {
-    if (!model->package.get()) return;
+    if (!model->document().package.get()) return;
     if (const auto snapshot = controller->snapshot(); snapshot && snapshot->isValid())
-      ProjectIcon::set(imageOf(*snapshot), model->package.get()->url, *folderIcon);
+      ProjectIcon::set(imageOf(*snapshot), model->document().package.get()->url, *folderIcon);
   });
   ++loads_;
   QPointer<EditorView> self(this);
@@ -307,8 +308,9 @@ void EditorView::loadProject() {
 }
 
 void EditorView::followSelection() {
-  const auto& project = *model_.project;
-  if (const auto owner = EditorTools::owning(*model_.selection, project ? &*project : nullptr)) setTool(*owner, true);
+  const auto& project = *model_.document().project;
+  if (const auto owner = EditorTools::owning(*model_.document().selection, project ? &*project : nullptr))
+    setTool(*owner, true);
 }
 
 void EditorView::followReadySheet() {
@@ -321,7 +323,7 @@ void EditorView::followReadySheet() {
     // The sheet has gone; the video plays from its first frame.
     controller_->seek(0);
     controller_->play();
-    model_.isPlaying.set(controller_->isPlaying());
+    model_.document().isPlaying.set(controller_->isPlaying());
   }, window());
   sheet->setAttribute(Qt::WA_DeleteOnClose);
   connect(sheet, &QDialog::finished, this, [this] { model_.showsReadySheet.set(false); });
@@ -335,7 +337,7 @@ void EditorView::togglePlayback() {
   } else {
     controller_->play();
   }
-  model_.isPlaying.set(controller_->isPlaying());
+  model_.document().isPlaying.set(controller_->isPlaying());
 }
 
 // --- Sheets and the palette ---

@@ -16,13 +16,13 @@
 #include <utility>
 
 #include "app/DesignSystem/ChipRow.h"
-#include "app/DesignSystem/ScrollBarLook.h"
 #include "app/DesignSystem/GhostButtonStyle.h"
 #include "app/DesignSystem/InspectorRow.h"
 #include "app/DesignSystem/KeyboardHandBack.h"
 #include "app/DesignSystem/Panel.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/QtText.h"
+#include "app/DesignSystem/ScrollBarLook.h"
 #include "app/DesignSystem/SegmentedChoice.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Surface.h"
@@ -34,6 +34,7 @@
 #include "app/Model/SheetWindow.h"
 #include "app/Model/WorkAreaKeeper.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/SensitiveScanJob.h"
 #include "render/Export/ExportError.h"
@@ -302,7 +303,7 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
       model_.sensitiveScan().redactionProgress.subscribe([this](const auto&) { refreshNote(); }));
   subscriptions_.push_back(
       model_.sensitiveScan().redactionTask.subscribe([this](const auto&) { refreshNote(); }));
-  subscriptions_.push_back(model_.project.subscribe([this](const auto&) {
+  subscriptions_.push_back(model_.document().project.subscribe([this](const auto&) {
     refreshNote();
     refreshFooter();
     refreshTexts();
@@ -311,7 +312,7 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
 }
 
 const DemoProject* ExportSheet::project() const {
-  const auto& p = *model_.project;
+  const auto& p = *model_.document().project;
   return p ? &*p : nullptr;
 }
 

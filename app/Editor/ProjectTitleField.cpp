@@ -8,6 +8,7 @@
 #include "app/DesignSystem/Theme.h"
 #include "app/Editor/EditorChromeState.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 
 namespace vx {
@@ -33,16 +34,17 @@ ProjectTitleField::ProjectTitleField(AppModel& model, QWidget* parent) : QLineEd
   connect(this, &QLineEdit::textChanged, this, [this] { updateGeometry(); });
   // A different project reloads the text, and so does a name changed elsewhere (an agent, undo)
   // while the person is not typing here; what they type is never replaced under them.
-  subscriptions_.push_back(model_.project.subscribe([this](const std::optional<DemoProject>& project) {
-    const std::optional<UUID> id = project ? std::optional<UUID>(project->id) : std::nullopt;
-    if (id != shownID_) return load();
-    if (project && project->name != shownName_ && !hasFocus()) load();
-  }));
+  subscriptions_.push_back(
+      model_.document().project.subscribe([this](const std::optional<DemoProject>& project) {
+        const std::optional<UUID> id = project ? std::optional<UUID>(project->id) : std::nullopt;
+        if (id != shownID_) return load();
+        if (project && project->name != shownName_ && !hasFocus()) load();
+      }));
   load();
 }
 
 void ProjectTitleField::load() {
-  const auto& project = *model_.project;
+  const auto& project = *model_.document().project;
   shownID_ = project ? std::optional<UUID>(project->id) : std::nullopt;
   shownName_ = project ? project->name : std::string();
   setText(project ? QString::fromStdString(project->name) : QString());
@@ -52,7 +54,7 @@ void ProjectTitleField::load() {
 void ProjectTitleField::commit() {
   // Nothing typed: a name given elsewhere meanwhile stays, rather than the one shown before it.
   if (text().toStdString() == shownName_) {
-    const auto& project = *model_.project;
+    const auto& project = *model_.document().project;
     if (project && project->id == shownID_ && project->name != shownName_) load();
     return;
   }
@@ -62,7 +64,7 @@ void ProjectTitleField::commit() {
     // The rename has ended, done, trimmed or refused: show the name the project has now, unless
     // the user is typing again or another project opened meanwhile.
     if (!self || self->hasFocus() || self->shownID_ != id) return;
-    const auto& project = *self->model_.project;
+    const auto& project = *self->model_.document().project;
     if (project && QString::fromStdString(project->name) != self->text()) {
       self->setText(QString::fromStdString(project->name));
       ++self->loads_;

@@ -15,6 +15,7 @@
 #include "app/Model/SheetWindow.h"
 #include "app/Model/WorkAreaKeeper.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -95,7 +96,7 @@ ReadySheet::ReadySheet(AppModel& model, std::function<void()> watch, QWidget* pa
   });
   connect(edit_, &QAbstractButton::clicked, this, &QDialog::accept);
   subscriptions_.push_back(model_.lastReport.subscribe([this](const auto&) { sync(); }));
-  subscriptions_.push_back(model_.project.subscribe([this](const auto&) { sync(); }));
+  subscriptions_.push_back(model_.document().project.subscribe([this](const auto&) { sync(); }));
   sync();
 }
 
@@ -106,7 +107,7 @@ QStringList ReadySheet::summaryLines() const {
 }
 
 void ReadySheet::sync() {
-  const auto& project = *model_.project;
+  const auto& project = *model_.document().project;
   const EditorChrome::ReadyLines lines = EditorChrome::readyLines(*model_.lastReport, project ? &*project : nullptr);
   QStringList wanted;
   for (const std::string& line : lines.summary) wanted << QString::fromStdString(line);

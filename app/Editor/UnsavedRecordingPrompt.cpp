@@ -2,6 +2,7 @@
 
 #include "app/DesignSystem/Alerter.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 
 namespace vx::UnsavedRecordingPrompt {
@@ -42,11 +43,11 @@ void ask(Alerter& alerter, const QString& name, QWidget* window, std::function<v
 
 void guardLeaving(AppModel& model, Alerter& alerter, QWidget* window, std::function<void()> orCancel,
                   std::function<void()> then) {
-  if (!*model.isUnsaved || !model.project->has_value()) {
+  if (!*model.document().isUnsaved || !model.document().project->has_value()) {
     then();
     return;
   }
-  const QString name = QString::fromStdString((*model.project)->name);
+  const QString name = QString::fromStdString((*model.document().project)->name);
   ask(alerter, name, window,
       [&model, orCancel = std::move(orCancel), then = std::move(then)](Choice choice) mutable {
         switch (choice) {

@@ -13,9 +13,9 @@
 #include <algorithm>
 
 #include "app/DesignSystem/EmptyStateView.h"
-#include "app/DesignSystem/ScrollBarLook.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/QtText.h"
+#include "app/DesignSystem/ScrollBarLook.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/Home/AppMark.h"
@@ -25,6 +25,8 @@
 #include "app/Home/RecoveryBanner.h"
 #include "app/Model/FolderOpening.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/PathContainment.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/ProjectShelf.h"
@@ -190,8 +192,8 @@ void HomeView::startRecording() {
 
 std::function<void(const fs::path&)> HomeView::revealer() const {
   if (desktop_.reveal) return desktop_.reveal;
-  return [toMain = model_.mainHandoff(), &model = model_](const fs::path& file) {
-    FolderOpening::reveal(toMain, model, file);
+  return [toMain = model_.mainHandoff(), &messages = model_.messages()](const fs::path& file) {
+    FolderOpening::reveal(toMain, messages, file);
   };
 }
 
@@ -220,7 +222,8 @@ void HomeView::share(const RecentProject& project) {
   QPointer<HomeView> screen(this);
   // The open project's package is archived by the model, in turn with its saves and after its
   // pending changes are written, so that the archive never holds a document half written.
-  if (model_.package.get() && PathContainment::isInside(model_.package->value().url, project.url)) {
+  if (model_.document().package.get() &&
+      PathContainment::isInside(model_.document().package->value().url, project.url)) {
     model_.projectFiles().shareProject(*destination, [screen, url = project.url] {
       if (screen) screen->setBusy(url, false);
     });
@@ -234,23 +237,24 @@ void HomeView::share(const RecentProject& project) {
     auto archived = ProjectShelf::share(package, destination);
     if (archived) reveal(destination);
     toMain([archived = std::move(archived), url = package.url, &model, screen] {
-      if (!archived) model.errorMessage.set(archived.error().message());
+      if (!archived) model.messages().errorMessage.set(archived.error().message());
       if (screen) screen->setBusy(url, false);
     });
   });
 }
 
 void HomeView::trash(const RecentProject& project) {
-  const std::optional<fs::path> open =
-      model_.package.get() ? std::optional<fs::path>(model_.package->value().url) : std::nullopt;
+  const std::optional<fs::path> open = model_.document().package.get()
+                                           ? std::optional<fs::path>(model_.document().package->value().url)
+                                           : std::nullopt;
   if (auto refusal = HomeState::trashRefusal(project.url, open)) {
-    model_.errorMessage.set(*refusal);
+    model_.messages().errorMessage.set(*refusal);
     return;
   }
   if (sharing_.contains(project.url)) return;
   QFile package(QString::fromStdString(project.url.string()));
   if (!package.moveToTrash()) {
-    model_.errorMessage.set(package.errorString().toStdString());
+    model_.messages().errorMessage.set(package.errorString().toStdString());
     return;
   }
   rescan();

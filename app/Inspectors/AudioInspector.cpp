@@ -15,6 +15,7 @@
 #include "app/Model/ModelGestures.h"
 #include "app/Model/RowBuilder.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "render/Audio/VoiceIsolator.h"
 
 namespace vx {
@@ -58,12 +59,12 @@ AudioInspector::AudioInspector(AppModel& model, FileOpenPanel& files, QWidget* p
 
   QVBoxLayout* duck = nullptr;
   QWidget* duckContent = contentColumn(12, &duck);
-  duckRows_.emplace(continuousEditing(model), 0);
-  for (QWidget* row : duckRows_->make(AudioEdits::duckingRows(model))) duck->addWidget(row);
+  duckRows_.emplace(continuousEditing(model.document()), 0);
+  for (QWidget* row : duckRows_->make(AudioEdits::duckingRows(model.document()))) duck->addWidget(row);
   ducking_ = new Panel(duckContent, QStringLiteral("Ducking"));
   stack->addWidget(ducking_);
 
-  subscription_ = model.project.subscribe([this](const auto&) { sync(); });
+  subscription_ = model.document().project.subscribe([this](const auto&) { sync(); });
   sync();
 }
 
@@ -71,12 +72,12 @@ AudioInspector::~AudioInspector() { subscription_.reset(); }
 
 void AudioInspector::addMusic() {
   const auto file = files_.chooseFile(this, FileOpenPanel::Kind::audio);
-  if (!file || !model_.package.get() || !model_.project.get()) return;
+  if (!file || !model_.document().package.get() || !model_.document().project.get()) return;
   MusicImport::start(model_, *file);
 }
 
 void AudioInspector::sync() {
-  const auto view = AudioInspectorState::make(model_.project.get());
+  const auto view = AudioInspectorState::make(model_.document().project.get());
   empty_->setVisible(view.showsEmpty);
   if (!sameAudioRowShapes(view.rows, shown_)) rebuildRows(view.rows);
   shown_ = view.rows;
@@ -114,17 +115,18 @@ void AudioInspector::rebuildRows(const std::vector<AudioInspectorState::Row>& ro
     w.mute =
         new IconButton(qtText(row.muted ? "speaker.slash.fill" : "speaker.wave.2.fill"),
                        row.muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"), false, kMuteButtonSize);
-    connect(w.mute, &QAbstractButton::clicked, this,
-            [m, role] { AudioEdits::setTrack(*m, role, [](AudioTrack& t) { t.isMuted = !t.isMuted; }); });
+    connect(w.mute, &QAbstractButton::clicked, this, [m, role] {
+      AudioEdits::setTrack(m->document(), role, [](AudioTrack& t) { t.isMuted = !t.isMuted; });
+    });
     head->addWidget(w.mute);
     column->addLayout(head);
     auto* gainLine = new QHBoxLayout;
     gainLine->setSpacing(8);
-    w.gain = new GestureSlider(0, AudioInspectorState::kMaximumGain, continuousEditing(model_));
+    w.gain = new GestureSlider(0, AudioInspectorState::kMaximumGain, continuousEditing(model_.document()));
     w.gain->setValue(row.gain);
     w.gain->onValueChanged([m, role](double v) {
       if (!std::isfinite(v)) return;
-      AudioEdits::setTrack(*m, role, [v](AudioTrack& t) { t.gain = v; });
+      AudioEdits::setTrack(m->document(), role, [v](AudioTrack& t) { t.gain = v; });
     });
     gainLine->addWidget(w.gain, 1);
     w.readout = caption(qtText(row.gainText), 10, Theme::textSecondary, false);
@@ -134,12 +136,13 @@ void AudioInspector::rebuildRows(const std::vector<AudioInspectorState::Row>& ro
     gainLine->addWidget(w.readout);
     column->addLayout(gainLine);
     if (row.showsVoice) {
-      w.voice = std::make_shared<RowBuilder>(continuousEditing(model_), 0);
-      const auto voice = AudioEdits::voiceRows(model_, role, VoiceIsolator::isAvailable());
+      w.voice = std::make_shared<RowBuilder>(continuousEditing(model_.document()), 0);
+      const auto voice = AudioEdits::voiceRows(model_.document(), role, VoiceIsolator::isAvailable());
       column->addWidget(w.voice->make(voice[0]));
       if (row.showsStrength) {
         // A row without a label is the bare choice.
-        w.strength = static_cast<SegmentedChoice*>(w.voice->make(AudioEdits::strengthRow(model_, role)));
+        w.strength =
+            static_cast<SegmentedChoice*>(w.voice->make(AudioEdits::strengthRow(model_.document(), role)));
         column->addWidget(w.strength);
       }
       for (std::size_t i = 1; i < voice.size(); ++i) column->addWidget(w.voice->make(voice[i]));

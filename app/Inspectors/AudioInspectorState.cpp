@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/Model/EditorPreview.h"
-#include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/DemoProject.h"
 
 namespace vx {
@@ -66,16 +66,16 @@ namespace AudioEdits {
 namespace {
 
 // The track of `role` as the project has it now (the first of that role).
-std::optional<AudioTrack> audioTrackNow(const AppModel& model, AudioRole role) {
-  const auto& p = model.project.get();
+std::optional<AudioTrack> audioTrackNow(const OpenDocument& document, AudioRole role) {
+  const auto& p = document.project.get();
   if (p)
     for (const AudioTrack& t : p->audioTracks)
       if (t.role == role) return t;
   return std::nullopt;
 }
 
-InspectorRows::Value<bool> trackSwitch(AppModel& model, AudioRole role, bool AudioTrack::*field) {
-  AppModel* m = &model;
+InspectorRows::Value<bool> trackSwitch(OpenDocument& document, AudioRole role, bool AudioTrack::*field) {
+  OpenDocument* m = &document;
   return {[m, role, field] {
             const auto track = audioTrackNow(*m, role);
             return track ? (*track).*field : false;
@@ -85,8 +85,8 @@ InspectorRows::Value<bool> trackSwitch(AppModel& model, AudioRole role, bool Aud
 
 }  // namespace
 
-void setTrack(AppModel& model, AudioRole role, const std::function<void(AudioTrack&)>& change) {
-  model.edit("Change Audio", [&](DemoProject& p) {
+void setTrack(OpenDocument& document, AudioRole role, const std::function<void(AudioTrack&)>& change) {
+  document.edit("Change Audio", [&](DemoProject& p) {
     for (AudioTrack& t : p.audioTracks) {
       if (t.role != role) continue;
       change(t);
@@ -95,25 +95,25 @@ void setTrack(AppModel& model, AudioRole role, const std::function<void(AudioTra
   });
 }
 
-void setDucking(AppModel& model, const std::function<void(DemoProject&)>& change) {
-  model.edit("Ducking", [&](DemoProject& p) {
+void setDucking(OpenDocument& document, const std::function<void(DemoProject&)>& change) {
+  document.edit("Ducking", [&](DemoProject& p) {
     if (p.voiceover) change(p);
   });
 }
 
-std::vector<InspectorRows::Row> voiceRows(AppModel& model, AudioRole role, bool isolatorAvailable) {
+std::vector<InspectorRows::Row> voiceRows(OpenDocument& document, AudioRole role, bool isolatorAvailable) {
   using namespace InspectorRows;
   namespace S = AudioInspectorState;
   return {
       Toggle{"Noise reduction", S::noiseReductionSubtitle(isolatorAvailable),
-             trackSwitch(model, role, &AudioTrack::noiseReduction)},
-      Toggle{"Clear voice", S::kClearVoiceSubtitle, trackSwitch(model, role, &AudioTrack::voiceClarity)},
-      Toggle{"Normalize loudness", std::nullopt, trackSwitch(model, role, &AudioTrack::normalize)},
+             trackSwitch(document, role, &AudioTrack::noiseReduction)},
+      Toggle{"Clear voice", S::kClearVoiceSubtitle, trackSwitch(document, role, &AudioTrack::voiceClarity)},
+      Toggle{"Normalize loudness", std::nullopt, trackSwitch(document, role, &AudioTrack::normalize)},
   };
 }
 
-InspectorRows::Value<double> strength(AppModel& model, AudioRole role) {
-  AppModel* m = &model;
+InspectorRows::Value<double> strength(OpenDocument& document, AudioRole role) {
+  OpenDocument* m = &document;
   return {[m, role] {
             const auto track = audioTrackNow(*m, role);
             return AudioInspectorState::nearestStrength(track ? track->noiseReductionStrength : 0.5);
@@ -123,14 +123,14 @@ InspectorRows::Value<double> strength(AppModel& model, AudioRole role) {
           }};
 }
 
-InspectorRows::Row strengthRow(AppModel& model, AudioRole role) {
-  return InspectorRows::segments("", AudioInspectorState::strengthOptions(), strength(model, role));
+InspectorRows::Row strengthRow(OpenDocument& document, AudioRole role) {
+  return InspectorRows::segments("", AudioInspectorState::strengthOptions(), strength(document, role));
 }
 
-std::vector<InspectorRows::Row> duckingRows(AppModel& model) {
+std::vector<InspectorRows::Row> duckingRows(OpenDocument& document) {
   using namespace InspectorRows;
   namespace S = AudioInspectorState;
-  AppModel* m = &model;
+  OpenDocument* m = &document;
   const Value<bool> ducks{
       [m] { return S::make(m->project.get()).ducks; },
       [m](const bool& on) { setDucking(*m, [on](DemoProject& p) { p.voiceover->ducksOtherAudio = on; }); }};

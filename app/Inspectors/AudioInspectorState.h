@@ -14,7 +14,7 @@
 
 namespace vx {
 
-class AppModel;
+class OpenDocument;
 class EditorPreview;
 struct DemoProject;
 
@@ -69,19 +69,19 @@ AudioTrack musicTrack(const std::string& asset, double length);
 namespace AudioEdits {
 
 // Changes the first track of `role`.
-void setTrack(AppModel& model, AudioRole role, const std::function<void(AudioTrack&)>& change);
+void setTrack(OpenDocument& document, AudioRole role, const std::function<void(AudioTrack&)>& change);
 // The ducking under the voiceover; nothing without a voiceover plan.
-void setDucking(AppModel& model, const std::function<void(DemoProject&)>& change);
+void setDucking(OpenDocument& document, const std::function<void(DemoProject&)>& change);
 
 // The microphone's switches of the track of `role`: noise reduction (its strength choice goes after
 // it), clear voice and loudness.
-std::vector<InspectorRows::Row> voiceRows(AppModel& model, AudioRole role, bool isolatorAvailable);
+std::vector<InspectorRows::Row> voiceRows(OpenDocument& document, AudioRole role, bool isolatorAvailable);
 // The noise reduction's strength of the track of `role`, shown as the nearest of its options; the
 // choice goes under the noise-reduction switch while it is on.
-InspectorRows::Value<double> strength(AppModel& model, AudioRole role);
-InspectorRows::Row strengthRow(AppModel& model, AudioRole role);
+InspectorRows::Value<double> strength(OpenDocument& document, AudioRole role);
+InspectorRows::Row strengthRow(OpenDocument& document, AudioRole role);
 // The "Ducking" panel's switch and amount.
-std::vector<InspectorRows::Row> duckingRows(AppModel& model);
+std::vector<InspectorRows::Row> duckingRows(OpenDocument& document);
 
 }  // namespace AudioEdits
 

@@ -8,6 +8,7 @@
 #include "app/Model/PlayheadTime.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/FaceTrackingJob.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Director/CameraDirector/CameraLane.h"
 #include "core/Project/DemoProject.h"
 
@@ -16,12 +17,12 @@ namespace vx::CameraEdits {
 namespace {
 
 CameraSettings cameraEditsNow(const AppModel& model) {
-  const auto& project = model.project.get();
+  const auto& project = model.document().project.get();
   return project ? project->camera : CameraSettings{};
 }
 
 double playheadTimelineTime(const AppModel& model, const EditorPreview& preview) {
-  const auto& project = model.project.get();
+  const auto& project = model.document().project.get();
   return project ? PlayheadTime::timelineTime(*project, preview.time()) : 0;
 }
 
@@ -35,10 +36,10 @@ auto findByID(List& list, const UUID& id) {
 CustomBinding<CameraDirectorStyle> directorStyle(AppModel& model) {
   AppModel* m = &model;
   const auto now = [m] {
-    const auto& p = m->project.get();
+    const auto& p = m->document().project.get();
     return p ? p->cameraDirectorStyle : CameraDirectorStyle::launch;
   };
-  return {m,
+  return {&m->document(),
           "Director Style",
           now,
           {},
@@ -48,14 +49,14 @@ CustomBinding<CameraDirectorStyle> directorStyle(AppModel& model) {
 
 CustomBinding<SceneLayout> baseLayout(AppModel& model) {
   AppModel* m = &model;
-  return {m,
+  return {&m->document(),
           "Change Layout",
           [m] {
-            const auto& p = m->project.get();
+            const auto& p = m->document().project.get();
             return p ? p->baseScene() : SceneLayout::screenOnly;
           },
           [m](const SceneLayout& scene) {
-            const auto& p = m->project.get();
+            const auto& p = m->document().project.get();
             return p && p->baseScene() == scene && p->layoutCues.empty();
           },
           [](DemoProject& p, const SceneLayout& scene) {
@@ -66,33 +67,34 @@ CustomBinding<SceneLayout> baseLayout(AppModel& model) {
 }
 
 void addCue(AppModel& model, const EditorPreview& preview, SceneLayout scene) {
-  if (!model.project.get()) return;
+  if (!model.document().project.get()) return;
   model.addLayoutCue(scene, playheadTimelineTime(model, preview));
 }
 
 void retargetCue(AppModel& model, const UUID& id, SceneLayout scene) {
-  const auto& project = model.project.get();
+  const auto& project = model.document().project.get();
   if (!project) return;
   const auto found = findByID(project->layoutCues, id);
   if (found == project->layoutCues.end() || found->scene == scene) return;
   CameraShot shot;
   shot.cueID = id;
-  model.edit("Change Layout Cue", [&](DemoProject& p) { CameraLane::setShotScene(p, shot, scene); });
+  model.document().edit("Change Layout Cue",
+                        [&](DemoProject& p) { CameraLane::setShotScene(p, shot, scene); });
 }
 
 void deleteCue(AppModel& model, const UUID& id) {
-  model.edit("Delete Layout Cue", [&](DemoProject& p) {
+  model.document().edit("Delete Layout Cue", [&](DemoProject& p) {
     std::erase_if(p.layoutCues, [&](const LayoutCue& c) { return c.id == id; });
   });
 }
 
 CustomBinding<CameraPlacement> placement(AppModel& model) {
   AppModel* m = &model;
-  return {m,
+  return {&m->document(),
           "Camera Placement",
           [m] { return cameraEditsNow(*m).placement; },
           [m](const CameraPlacement& value) {
-            const auto& p = m->project.get();
+            const auto& p = m->document().project.get();
             return p && p->camera.placement == value && !p->camera.position;
           },
           [](DemoProject& p, const CameraPlacement& value) {
@@ -103,16 +105,16 @@ CustomBinding<CameraPlacement> placement(AppModel& model) {
 }
 
 void resetCustomSpot(AppModel& model) {
-  model.edit("Reset Camera Position", [](DemoProject& p) { p.camera.position.reset(); });
+  model.document().edit("Reset Camera Position", [](DemoProject& p) { p.camera.position.reset(); });
 }
 
 CustomBinding<double> timing(AppModel& model) {
   AppModel* m = &model;
   const auto now = [m] {
-    const auto& p = m->project.get();
+    const auto& p = m->document().project.get();
     return p ? p->cameraOffset : 0.0;
   };
-  return {m,
+  return {&m->document(),
           "Camera Timing",
           now,
           CustomTests::within(CameraBubbleState::kTimingTolerance, now),
@@ -122,20 +124,20 @@ CustomBinding<double> timing(AppModel& model) {
 
 void addMove(AppModel& model, const EditorPreview& preview) {
   const double at = playheadTimelineTime(model, preview);
-  model.edit("Add Camera Move", [&](DemoProject& p) { p.addCameraMove(at); });
+  model.document().edit("Add Camera Move", [&](DemoProject& p) { p.addCameraMove(at); });
 }
 
 void setMovePlacement(AppModel& model, const UUID& id, CameraPlacement placement) {
-  model.edit("Move Camera", [&](DemoProject& p) { p.setCameraMovePlacement(id, placement); });
+  model.document().edit("Move Camera", [&](DemoProject& p) { p.setCameraMovePlacement(id, placement); });
 }
 
 void deleteMove(AppModel& model, const UUID& id) {
-  model.edit("Delete Camera Move", [&](DemoProject& p) { p.removeCameraMove(id); });
+  model.document().edit("Delete Camera Move", [&](DemoProject& p) { p.removeCameraMove(id); });
 }
 
 CustomBinding<bool> faceTracking(AppModel& model) {
   AppModel* m = &model;
-  return {m,
+  return {&m->document(),
           "Face Tracking",
           [m] { return cameraEditsNow(*m).tracksFace; },
           [m](const bool& on) {
@@ -148,7 +150,7 @@ CustomBinding<bool> faceTracking(AppModel& model) {
 }
 
 void setLook(AppModel& model, CameraLook look) {
-  model.edit("Camera Look", [&](DemoProject& p) {
+  model.document().edit("Camera Look", [&](DemoProject& p) {
     if (look == CameraLook::lut && !p.camera.lutAsset) return;
     p.camera.look = look;
   });
@@ -157,7 +159,7 @@ void setLook(AppModel& model, CameraLook look) {
 CustomBinding<double> crop(AppModel& model, double CameraCrop::Control::*field) {
   AppModel* m = &model;
   const auto now = [m, field] { return CameraCrop::control(cameraEditsNow(*m).crop).*field; };
-  return {m,
+  return {&m->document(),
           "Camera Crop",
           now,
           CustomTests::within(CameraCrop::kTolerance, now),

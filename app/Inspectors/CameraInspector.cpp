@@ -33,6 +33,7 @@
 #include "appmodel/CameraDirection.h"
 #include "appmodel/CameraDirectorJob.h"
 #include "appmodel/FaceTrackingJob.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -112,7 +113,7 @@ void clearRows(QWidget* rows) {
 CameraInspector::CameraInspector(AppModel& model, EditorPreview& preview, FileOpenPanel& files,
                                  QWidget* parent)
     : QWidget(parent), model_(model), preview_(preview), files_(files) {
-  rows_.emplace(continuousEditing(model), kCameraPlacementMenuWidth);
+  rows_.emplace(continuousEditing(model.document()), kCameraPlacementMenuWidth);
   stack_ = panelStack(this);
   buildDirector();
   buildLayout();
@@ -121,7 +122,7 @@ CameraInspector::CameraInspector(AppModel& model, EditorPreview& preview, FileOp
   buildMoves();
   buildEffects();
   const auto resync = [this](const auto&) { sync(); };
-  subscriptions_.push_back(model.project.subscribe(resync));
+  subscriptions_.push_back(model.document().project.subscribe(resync));
   subscriptions_.push_back(model.cameraDirector().cameraDirectorStage.subscribe(resync));
   subscriptions_.push_back(model.cameraDirector().cameraDirectorProgress.subscribe(resync));
   subscriptions_.push_back(model.cameraDirector().lastCameraDirection.subscribe(resync));
@@ -318,12 +319,12 @@ void CameraInspector::buildEffects() {
 
 void CameraInspector::loadLUT() {
   const auto file = files_.chooseFile(this, FileOpenPanel::Kind::cubeLUT);
-  if (!file || !model_.package.get()) return;
+  if (!file || !model_.document().package.get()) return;
   LutImport::start(model_, *file);
 }
 
 void CameraInspector::sync() {
-  const auto& project = model_.project.get();
+  const auto& project = model_.document().project.get();
   const auto sections = CameraInspectorState::sections(project);
   director_->setVisible(sections.director);
   bubble_->setVisible(sections.bubble);
@@ -360,10 +361,10 @@ void CameraInspector::sync() {
 }
 
 void CameraInspector::syncDirector() {
-  const auto view =
-      CameraInspectorState::director(model_.project.get(), model_.cameraDirector().cameraDirectorStage.get(),
-                                     model_.cameraDirector().cameraDirectorProgress.get(),
-                                     model_.cameraDirector().lastCameraDirection.get());
+  const auto view = CameraInspectorState::director(model_.document().project.get(),
+                                                   model_.cameraDirector().cameraDirectorStage.get(),
+                                                   model_.cameraDirector().cameraDirectorProgress.get(),
+                                                   model_.cameraDirector().lastCameraDirection.get());
   styleText_->setText(qtText(view.description));
   direct_->setVisible(!view.running);
   directorRunning_->setVisible(view.running);
@@ -381,7 +382,7 @@ void CameraInspector::syncLookMenu() {
   QMenu* menu = look_->menu();
   menu->clear();
   bool dividerPlaced = false;
-  for (const auto& item : CameraEffectsState::lookMenu(model_.project.get())) {
+  for (const auto& item : CameraEffectsState::lookMenu(model_.document().project.get())) {
     if (item.kind != CameraEffectsState::LookItem::Kind::preset && !dividerPlaced) {
       menu->addSeparator();
       dividerPlaced = true;
@@ -397,7 +398,7 @@ void CameraInspector::syncLookMenu() {
 }
 
 void CameraInspector::syncRows() {
-  const auto& project = model_.project.get();
+  const auto& project = model_.document().project.get();
   const bool camera = CameraInspectorState::hasCameraTrack(project);
   const auto switching = CameraSwitchingState::switching(project, preview_.time(), showsSwitching_);
   switchOpener_->setVisible(camera && !switching.showsPanel);

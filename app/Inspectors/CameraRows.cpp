@@ -5,6 +5,7 @@
 #include "app/Inspectors/CameraEffectsState.h"
 #include "app/Inspectors/CameraSwitchingState.h"
 #include "app/Inspectors/FieldBinding.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx::CameraRows {
 
@@ -14,7 +15,7 @@ namespace {
 
 template <class T>
 Value<T> field(AppModel& model, T CameraSettings::*member) {
-  return valueOf<T>(FieldBindings::camera(model, member));
+  return valueOf<T>(FieldBindings::camera(model.document(), member));
 }
 
 }  // namespace

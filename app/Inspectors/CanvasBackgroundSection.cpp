@@ -23,6 +23,7 @@
 #include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -208,11 +209,12 @@ CanvasBackgroundSection::CanvasBackgroundSection(AppModel& model, ImageOpenPanel
   imageName_ = name;
   row->addWidget(name, 1, Qt::AlignVCenter);
   remove_ = new StyledButton(QStringLiteral("Remove"), GhostButtonStyle{});
-  connect(remove_, &QAbstractButton::clicked, this, [this] { CanvasBackgroundState::remove(model_); });
+  connect(remove_, &QAbstractButton::clicked, this,
+          [this] { CanvasBackgroundState::remove(model_.document()); });
   row->addWidget(remove_, 0, Qt::AlignVCenter);
   image->addWidget(imageRow_);
-  rows_.emplace(continuousEditing(model), 0);
-  for (QWidget* row : rows_->make(S::imageRows(model))) image->addWidget(row);
+  rows_.emplace(continuousEditing(model.document()), 0);
+  for (QWidget* row : rows_->make(S::imageRows(model.document()))) image->addWidget(row);
   blur_ = rows_->slider(S::kBlur);
   pageColumn->addWidget(imagePage);
   pages_.push_back(imagePage);
@@ -223,7 +225,8 @@ CanvasBackgroundSection::CanvasBackgroundSection(AppModel& model, ImageOpenPanel
     layout->setContentsMargins(0, 0, 0, 0);
     *grid = new AdaptiveGrid(kSwatchColumn, 6, 8);
     for (const auto& preset : presets) {
-      (*grid)->addCell(new BackgroundSwatchCell(preset, [this, preset] { S::applyPreset(model_, preset); }));
+      (*grid)->addCell(
+          new BackgroundSwatchCell(preset, [this, preset] { S::applyPreset(model_.document(), preset); }));
     }
     layout->addWidget(*grid);
     pageColumn->addWidget(page);
@@ -284,7 +287,7 @@ bool CanvasBackgroundSection::isDropTargeted() const {
 }
 
 void CanvasBackgroundSection::sync() {
-  const auto& project = model_.project.get();
+  const auto& project = model_.document().project.get();
   const std::optional<UUID> id = project ? std::optional<UUID>(project->id) : std::nullopt;
   if (id != tabChosenFor_) {
     tabChosenFor_ = id;
@@ -320,7 +323,7 @@ void CanvasBackgroundSection::useWallpaper(const SystemWallpapers::Item& item) {
 }
 
 void CanvasBackgroundSection::chooseImage() {
-  if (!model_.package.get()) return;
+  if (!model_.document().package.get()) return;
   if (const auto chosen = images_.chooseImage(window())) BackgroundImport::start(model_, *chosen);
 }
 

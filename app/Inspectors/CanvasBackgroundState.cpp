@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/DemoProject.h"
 
 namespace vx::CanvasBackgroundState {
@@ -69,19 +69,19 @@ std::optional<BackgroundStyle::Image> currentImage(const std::optional<DemoProje
 
 std::string blurText(double blur) { return blur < 0.5 ? "None" : fmt::sprintf("%.0f", blur); }
 
-void applyPreset(AppModel& model, const BackgroundPreset& preset) {
-  model.edit("Background", [&](DemoProject& p) { p.background = preset.style; });
+void applyPreset(OpenDocument& document, const BackgroundPreset& preset) {
+  document.edit("Background", [&](DemoProject& p) { p.background = preset.style; });
 }
 
-void remove(AppModel& model) {
+void remove(OpenDocument& document) {
   const auto& presets = BackgroundPreset::all();
   if (presets.size() <= kRemovePreset) return;
   const BackgroundStyle style = presets[kRemovePreset].style;
-  model.edit("Remove Background Image", [&](DemoProject& p) { p.background = style; });
+  document.edit("Remove Background Image", [&](DemoProject& p) { p.background = style; });
 }
 
-CustomBinding<double> blur(AppModel& model) {
-  AppModel* m = &model;
+CustomBinding<double> blur(OpenDocument& document) {
+  OpenDocument* m = &document;
   return {m,
           "Background Blur",
           [m] {
@@ -98,9 +98,9 @@ CustomBinding<double> blur(AppModel& model) {
           {}};
 }
 
-std::vector<InspectorRows::Row> imageRows(AppModel& model) {
+std::vector<InspectorRows::Row> imageRows(OpenDocument& document) {
   using namespace InspectorRows;
-  return {Slider{std::string(kBlur), valueOf<double>(blur(model)), 0, kMaximumBlur, blurText}};
+  return {Slider{std::string(kBlur), valueOf<double>(blur(document)), 0, kMaximumBlur, blurText}};
 }
 
 }  // namespace vx::CanvasBackgroundState

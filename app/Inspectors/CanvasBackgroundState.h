@@ -16,7 +16,7 @@
 
 namespace vx {
 
-class AppModel;
+class OpenDocument;
 struct DemoProject;
 
 namespace CanvasBackgroundState {
@@ -50,13 +50,13 @@ bool isApplied(const std::optional<DemoProject>& project, const SystemWallpapers
 std::optional<BackgroundStyle::Image> currentImage(const std::optional<DemoProject>& project);
 std::string blurText(double blur);  // "None" below 0.5, else "%.0f"
 
-void applyPreset(AppModel& model, const BackgroundPreset& preset);
-void remove(AppModel& model);
+void applyPreset(OpenDocument& document, const BackgroundPreset& preset);
+void remove(OpenDocument& document);
 // The image background's blur, kept on the image shown; nothing when the background is no image.
-CustomBinding<double> blur(AppModel& model);
+CustomBinding<double> blur(OpenDocument& document);
 
 // The image page's row under the current image: its blur.
-std::vector<InspectorRows::Row> imageRows(AppModel& model);
+std::vector<InspectorRows::Row> imageRows(OpenDocument& document);
 
 }  // namespace CanvasBackgroundState
 

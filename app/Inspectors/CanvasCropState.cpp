@@ -2,7 +2,7 @@
 
 #include <fmt/printf.h>
 
-#include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/DemoProject.h"
 
 namespace vx::CanvasCropState {
@@ -16,8 +16,8 @@ View make(const std::optional<DemoProject>& project) {
   return {"Whole recording", false};
 }
 
-void reset(AppModel& model) {
-  model.edit("Reset Crop", [](DemoProject& p) { p.sourceCrop.reset(); });
+void reset(OpenDocument& document) {
+  document.edit("Reset Crop", [](DemoProject& p) { p.sourceCrop.reset(); });
 }
 
 }  // namespace vx::CanvasCropState

@@ -7,7 +7,7 @@
 
 namespace vx {
 
-class AppModel;
+class OpenDocument;
 struct DemoProject;
 
 namespace CanvasCropState {
@@ -23,7 +23,7 @@ struct View {
 };
 
 View make(const std::optional<DemoProject>& project);
-void reset(AppModel& model);
+void reset(OpenDocument& document);
 
 }  // namespace CanvasCropState
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/DemoProject.h"
 
 namespace vx::CanvasFormatState {
@@ -38,12 +38,12 @@ void applyPreset(DemoProject& p, const ExportPreset& preset) {
     p.layout = CanvasLayout::defaultSplit();
 }
 
-void apply(AppModel& model, const ExportPreset& preset) {
-  model.edit("Export Format", [&](DemoProject& p) { applyPreset(p, preset); });
+void apply(OpenDocument& document, const ExportPreset& preset) {
+  document.edit("Export Format", [&](DemoProject& p) { applyPreset(p, preset); });
 }
 
-void chooseFit(AppModel& model, ContentFit fit) {
-  model.edit("Fit", [&](DemoProject& p) { p.export_.fit = fit; });
+void chooseFit(OpenDocument& document, ContentFit fit) {
+  document.edit("Fit", [&](DemoProject& p) { p.export_.fit = fit; });
 }
 
 }  // namespace vx::CanvasFormatState

@@ -12,7 +12,7 @@
 
 namespace vx {
 
-class AppModel;
+class OpenDocument;
 struct DemoProject;
 
 namespace CanvasFormatState {
@@ -32,8 +32,8 @@ int columns(double width, double spacing);
 // The export becomes the preset's (keeping the watermark choice), the canvas its size, and the
 // vertical split preset splits a single layout.
 void applyPreset(DemoProject& project, const ExportPreset& preset);
-void apply(AppModel& model, const ExportPreset& preset);
-void chooseFit(AppModel& model, ContentFit fit);
+void apply(OpenDocument& document, const ExportPreset& preset);
+void chooseFit(OpenDocument& document, ContentFit fit);
 
 }  // namespace CanvasFormatState
 

@@ -25,6 +25,7 @@
 #include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -82,13 +83,13 @@ CanvasInspector::CanvasInspector(AppModel& model, EditorPreview& preview, ColorP
   syncs_.push_back([this] { background_->sync(); });
   addPanel(background_, "Background");
   addPanel(buildCrop(), "Crop");
-  screen_ = new CanvasScreenSection(model, colours);
+  screen_ = new CanvasScreenSection(model.document(), colours);
   syncs_.push_back([this] { screen_->sync(); });
   addPanel(screen_, "Screen");
   addPanel(buildLayout(), "Layout");
   addPanel(buildFormat(), "Format");
 
-  subscriptions_.push_back(model.project.subscribe([this](const auto&) {
+  subscriptions_.push_back(model.document().project.subscribe([this](const auto&) {
     if (showing_) sync();
   }));
   subscriptions_.push_back(preview.observeEditingCrop([this](bool) {
@@ -136,15 +137,15 @@ QWidget* CanvasInspector::buildAspect() {
   using namespace InspectorLayout;
   QVBoxLayout* column = nullptr;
   QWidget* content = contentColumn(8, &column);
-  aspect_ =
-      new AspectPicker(CanvasShapeState::make(model_.project.get()).exportSize,
-                       [this](const CanvasAspect& aspect) { CanvasShapeState::pickAspect(model_, aspect); });
+  aspect_ = new AspectPicker(
+      CanvasShapeState::make(model_.document().project.get()).exportSize,
+      [this](const CanvasAspect& aspect) { CanvasShapeState::pickAspect(model_.document(), aspect); });
   column->addWidget(aspect_);
   coverage_ = plainLabel(QString(), Theme::Typography::micro(), Theme::textTertiary);
   coverage_->setWordWrap(true);
   column->addWidget(coverage_);
   syncs_.push_back([this] {
-    const auto view = CanvasShapeState::make(model_.project.get());
+    const auto view = CanvasShapeState::make(model_.document().project.get());
     aspect_->setCurrent(view.exportSize);
     coverage_->setVisible(view.coverageNote.has_value());
     coverage_->setText(view.coverageNote ? qtText(*view.coverageNote) : QString());
@@ -163,7 +164,7 @@ QWidget* CanvasInspector::buildQuality() {
   sizeCaption_ = plainLabel(QString(), Theme::Typography::micro(), Theme::textTertiary);
   column->addWidget(sizeCaption_);
   syncs_.push_back([this] {
-    const auto view = CanvasShapeState::make(model_.project.get());
+    const auto view = CanvasShapeState::make(model_.document().project.get());
     if (!quality_ || view.qualities != qualityOptions_) rebuildQualityChips();
     quality_->sync();
     qualityHolder_->setVisible(!qualityOptions_.empty());
@@ -174,19 +175,20 @@ QWidget* CanvasInspector::buildQuality() {
 }
 
 void CanvasInspector::rebuildQualityChips() {
-  qualityOptions_ = CanvasShapeState::make(model_.project.get()).qualities;
+  qualityOptions_ = CanvasShapeState::make(model_.document().project.get()).qualities;
   std::vector<ChoiceOption<std::optional<CanvasQuality>>> options;
   for (const CanvasQuality quality : qualityOptions_) {
     options.push_back(
         {quality, QString::fromUtf8(quality.name().data(), static_cast<qsizetype>(quality.name().size()))});
   }
   delete quality_;
-  quality_ = ChipRow::make(std::move(options),
-                           Binding<std::optional<CanvasQuality>>{
-                               [this] { return CanvasShapeState::make(model_.project.get()).quality; },
-                               [this](const std::optional<CanvasQuality>& q) {
-                                 if (q) CanvasShapeState::pickQuality(model_, *q);
-                               }});
+  quality_ =
+      ChipRow::make(std::move(options),
+                    Binding<std::optional<CanvasQuality>>{
+                        [this] { return CanvasShapeState::make(model_.document().project.get()).quality; },
+                        [this](const std::optional<CanvasQuality>& q) {
+                          if (q) CanvasShapeState::pickQuality(model_.document(), *q);
+                        }});
   qualityHolder_->layout()->addWidget(quality_);
 }
 
@@ -202,7 +204,7 @@ QWidget* CanvasInspector::buildCrop() {
   idle->addWidget(cropStatus_, 0, Qt::AlignVCenter);
   idle->addStretch();
   cropReset_ = new StyledButton(QStringLiteral("Reset"), GhostButtonStyle{});
-  connect(cropReset_, &QAbstractButton::clicked, this, [this] { CanvasCropState::reset(model_); });
+  connect(cropReset_, &QAbstractButton::clicked, this, [this] { CanvasCropState::reset(model_.document()); });
   idle->addWidget(cropReset_, 0, Qt::AlignVCenter);
   crop_ = new StyledButton(QStringLiteral("Crop\u2026"), SecondaryButtonStyle{false});
   connect(crop_, &QAbstractButton::clicked, this, [this] { preview_.setEditingCrop(true); });
@@ -216,7 +218,8 @@ QWidget* CanvasInspector::buildCrop() {
   editing->addWidget(caption(QString::fromUtf8(CanvasCropState::kEditingHint), 10, Theme::textTertiary));
   auto* buttons = new QHBoxLayout;
   cropEditingReset_ = new StyledButton(QStringLiteral("Reset"), GhostButtonStyle{});
-  connect(cropEditingReset_, &QAbstractButton::clicked, this, [this] { CanvasCropState::reset(model_); });
+  connect(cropEditingReset_, &QAbstractButton::clicked, this,
+          [this] { CanvasCropState::reset(model_.document()); });
   buttons->addWidget(cropEditingReset_);
   buttons->addStretch();
   cropDone_ = new StyledButton(QStringLiteral("Done"), PrimaryButtonStyle{Theme::accent, false, 28});
@@ -226,7 +229,7 @@ QWidget* CanvasInspector::buildCrop() {
   column->addWidget(cropEditing_);
 
   syncs_.push_back([this] {
-    const auto view = CanvasCropState::make(model_.project.get());
+    const auto view = CanvasCropState::make(model_.document().project.get());
     const bool editingNow = preview_.editingCrop();
     cropIdle_->setVisible(!editingNow);
     cropEditing_->setVisible(editingNow);
@@ -243,8 +246,9 @@ QWidget* CanvasInspector::buildLayout() {
   QVBoxLayout* column = nullptr;
   QWidget* content = contentColumn(12, &column);
   auto* mode = SegmentedChoice::make(
-      choices(S::modeOptions()), Binding<bool>{[this] { return S::make(model_.project.get()).isSplit; },
-                                               [this](const bool& split) { S::chooseSplit(model_, split); }});
+      choices(S::modeOptions()),
+      Binding<bool>{[this] { return S::make(model_.document().project.get()).isSplit; },
+                    [this](const bool& split) { S::chooseSplit(model_.document(), split); }});
   column->addWidget(mode);
   splitControls_ = new QWidget;
   auto* split = new QVBoxLayout(splitControls_);
@@ -252,12 +256,12 @@ QWidget* CanvasInspector::buildLayout() {
   split->setSpacing(12);
   noCamera_ = new HintBanner(QStringLiteral("video.slash"), QString::fromUtf8(S::kNoCameraBanner));
   split->addWidget(noCamera_);
-  splitRows_.emplace(continuousEditing(model_), kArrangementMenuWidth);
-  for (QWidget* row : splitRows_->make(S::splitRows(model_))) split->addWidget(row);
+  splitRows_.emplace(continuousEditing(model_.document()), kArrangementMenuWidth);
+  for (QWidget* row : splitRows_->make(S::splitRows(model_.document()))) split->addWidget(row);
   split->addWidget(caption(QString::fromUtf8(S::kHint), 10, Theme::textTertiary));
   column->addWidget(splitControls_);
   syncs_.push_back([this, mode] {
-    const auto view = S::make(model_.project.get());
+    const auto view = S::make(model_.document().project.get());
     mode->sync();
     splitControls_->setVisible(view.isSplit);
     noCamera_->setVisible(view.showsNoCameraBanner);
@@ -276,17 +280,17 @@ QWidget* CanvasInspector::buildFormat() {
   const auto presets = S::presets();
   for (const auto& preset : presets) {
     formatGrid_->addCell(
-        new FormatPresetTile(qtText(preset.name), [this, preset] { S::apply(model_, preset); }));
+        new FormatPresetTile(qtText(preset.name), [this, preset] { S::apply(model_.document(), preset); }));
   }
   column->addWidget(formatGrid_);
-  auto* fit =
-      SegmentedChoice::make(choices(S::fitOptions()),
-                            Binding<ContentFit>{[this] { return S::fit(model_.project.get()); },
-                                                [this](const ContentFit& f) { S::chooseFit(model_, f); }});
+  auto* fit = SegmentedChoice::make(
+      choices(S::fitOptions()),
+      Binding<ContentFit>{[this] { return S::fit(model_.document().project.get()); },
+                          [this](const ContentFit& f) { S::chooseFit(model_.document(), f); }});
   fit->setFixedWidth(kFitChoiceWidth);
   column->addWidget(new InspectorRow(QStringLiteral("Fit"), fit));
   syncs_.push_back([this, presets, fit] {
-    const auto& project = model_.project.get();
+    const auto& project = model_.document().project.get();
     const auto& cells = formatGrid_->cells();
     for (std::size_t i = 0; i < cells.size() && i < presets.size(); ++i) {
       auto* tile = static_cast<FormatPresetTile*>(cells[i]);

@@ -8,7 +8,7 @@
 #include "app/Inspectors/CanvasScreenState.h"
 #include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
-#include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -25,18 +25,18 @@ Binding<QColor> screenColourBinding(CustomBinding<RGBAColor> custom) {
 
 }  // namespace
 
-CanvasScreenSection::CanvasScreenSection(AppModel& model, ColorPicker& colours, QWidget* parent)
-    : QWidget(parent), model_(model) {
+CanvasScreenSection::CanvasScreenSection(OpenDocument& document, ColorPicker& colours, QWidget* parent)
+    : QWidget(parent), document_(document) {
   using namespace InspectorLayout;
   namespace S = CanvasScreenState;
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
-  rows_.emplace(continuousEditing(model), kFrameMenuWidth);
-  for (QWidget* row : rows_->make(S::styleRows(model))) column->addWidget(row);
-  for (QWidget* row : rows_->make(S::insetRows(model))) column->addWidget(row);
+  rows_.emplace(continuousEditing(document), kFrameMenuWidth);
+  for (QWidget* row : rows_->make(S::styleRows(document))) column->addWidget(row);
+  for (QWidget* row : rows_->make(S::insetRows(document))) column->addWidget(row);
   inset_ = rows_->slider(S::kInset);
-  insetColour_ = new ColorWell(screenColourBinding(S::insetColour(model)), true, colours);
+  insetColour_ = new ColorWell(screenColourBinding(S::insetColour(document)), true, colours);
   insetColourRow_ = new InspectorRow(QStringLiteral("Inset colour"), insetColour_);
   column->addWidget(insetColourRow_);
 
@@ -44,10 +44,10 @@ CanvasScreenSection::CanvasScreenSection(AppModel& model, ColorPicker& colours, 
   auto* finishRow = new QHBoxLayout(finishControls);
   finishRow->setContentsMargins(0, 0, 0, 0);
   finishRow->setSpacing(6);
-  finish_ = FieldMenu::make(choices(S::finishOptions()), toBinding(S::finish(model)));
+  finish_ = FieldMenu::make(choices(S::finishOptions()), toBinding(S::finish(document)));
   finish_->setFixedWidth(kFinishMenuWidth);
   finishRow->addWidget(finish_, 0, Qt::AlignVCenter);
-  tint_ = new ColorWell(screenColourBinding(S::frameTint(model)), false, colours);
+  tint_ = new ColorWell(screenColourBinding(S::frameTint(document)), false, colours);
   finishRow->addWidget(tint_, 0, Qt::AlignVCenter);
   finishRow->addStretch();
   finishRow_ = new InspectorRow(QStringLiteral("Finish"), finishControls);
@@ -56,7 +56,7 @@ CanvasScreenSection::CanvasScreenSection(AppModel& model, ColorPicker& colours, 
 }
 
 void CanvasScreenSection::sync() {
-  const auto view = CanvasScreenState::make(model_.project.get());
+  const auto view = CanvasScreenState::make(document_.project.get());
   rows_->sync();
   inset_->setVisible(view.showsInset);
   insetColourRow_->setVisible(view.showsInsetColour);

@@ -10,7 +10,7 @@
 
 namespace vx {
 
-class AppModel;
+class OpenDocument;
 class ColorPicker;
 class ColorWell;
 class FieldMenu;
@@ -19,7 +19,7 @@ class LabeledSlider;
 
 class CanvasScreenSection : public QWidget {
  public:
-  CanvasScreenSection(AppModel& model, ColorPicker& colours, QWidget* parent = nullptr);
+  CanvasScreenSection(OpenDocument& document, ColorPicker& colours, QWidget* parent = nullptr);
 
   void sync();
 
@@ -31,7 +31,7 @@ class CanvasScreenSection : public QWidget {
   ColorWell* tintWell() const { return tint_; }
 
  private:
-  AppModel& model_;
+  OpenDocument& document_;
   std::optional<RowBuilder> rows_;
   LabeledSlider* inset_ = nullptr;
   InspectorRow* insetColourRow_ = nullptr;

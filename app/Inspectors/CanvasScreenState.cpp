@@ -3,14 +3,14 @@
 #include <fmt/printf.h>
 
 #include "app/Inspectors/FieldBinding.h"
-#include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/DemoProject.h"
 
 namespace vx::CanvasScreenState {
 
 namespace {
-ScreenStyle screenNow(const AppModel& model) {
-  const auto& project = model.project.get();
+ScreenStyle screenNow(const OpenDocument& document) {
+  const auto& project = document.project.get();
   return project ? project->screen : ScreenStyle{};
 }
 }  // namespace
@@ -49,8 +49,8 @@ int finishIndex(const std::optional<RGBAColor>& tint) {
   return kCustomFinish;
 }
 
-CustomBinding<int> finish(AppModel& model) {
-  AppModel* m = &model;
+CustomBinding<int> finish(OpenDocument& document) {
+  OpenDocument* m = &document;
   return {m,
           "Finish",
           [m] { return finishIndex(screenNow(*m).frameTint); },
@@ -67,8 +67,8 @@ CustomBinding<int> finish(AppModel& model) {
           }};
 }
 
-CustomBinding<RGBAColor> frameTint(AppModel& model) {
-  AppModel* m = &model;
+CustomBinding<RGBAColor> frameTint(OpenDocument& document) {
+  OpenDocument* m = &document;
   return {m,
           "Frame Tint",
           [m] { return screenNow(*m).frameTint.value_or(kNoTintGrey); },
@@ -77,8 +77,8 @@ CustomBinding<RGBAColor> frameTint(AppModel& model) {
           [m](const RGBAColor& c) { FieldBindings::screen(*m, &ScreenStyle::frameTint).set(c); }};
 }
 
-CustomBinding<RGBAColor> insetColour(AppModel& model) {
-  AppModel* m = &model;
+CustomBinding<RGBAColor> insetColour(OpenDocument& document) {
+  OpenDocument* m = &document;
   return {m,
           "Inset Colour",
           [m] { return screenNow(*m).insetColor; },
@@ -90,27 +90,28 @@ CustomBinding<RGBAColor> insetColour(AppModel& model) {
 namespace {
 
 template <class T>
-InspectorRows::Value<T> screenField(AppModel& model, T ScreenStyle::*field) {
-  return InspectorRows::valueOf<T>(FieldBindings::screen(model, field));
+InspectorRows::Value<T> screenField(OpenDocument& document, T ScreenStyle::*field) {
+  return InspectorRows::valueOf<T>(FieldBindings::screen(document, field));
 }
 
 }  // namespace
 
-std::vector<InspectorRows::Row> styleRows(AppModel& model) {
+std::vector<InspectorRows::Row> styleRows(OpenDocument& document) {
   using namespace InspectorRows;
   return {
-      Slider{"Padding", screenField(model, &ScreenStyle::padding), 0, kMostPadding, percentText},
-      Slider{"Corners", screenField(model, &ScreenStyle::cornerRadius), 0, kRoundestCorners, finePercentText},
-      Slider{"Shadow", screenField(model, &ScreenStyle::shadowOpacity), 0, 1, percentText},
-      Slider{"Shadow size", screenField(model, &ScreenStyle::shadowRadius), 0, kLargestShadow,
+      Slider{"Padding", screenField(document, &ScreenStyle::padding), 0, kMostPadding, percentText},
+      Slider{"Corners", screenField(document, &ScreenStyle::cornerRadius), 0, kRoundestCorners,
              finePercentText},
-      menu("Frame", frameOptions(), screenField(model, &ScreenStyle::frame)),
+      Slider{"Shadow", screenField(document, &ScreenStyle::shadowOpacity), 0, 1, percentText},
+      Slider{"Shadow size", screenField(document, &ScreenStyle::shadowRadius), 0, kLargestShadow,
+             finePercentText},
+      menu("Frame", frameOptions(), screenField(document, &ScreenStyle::frame)),
   };
 }
 
-std::vector<InspectorRows::Row> insetRows(AppModel& model) {
-  return {InspectorRows::Slider{std::string(kInset), screenField(model, &ScreenStyle::inset), 0, kWidestInset,
-                                insetText}};
+std::vector<InspectorRows::Row> insetRows(OpenDocument& document) {
+  return {InspectorRows::Slider{std::string(kInset), screenField(document, &ScreenStyle::inset), 0,
+                                kWidestInset, insetText}};
 }
 
 }  // namespace vx::CanvasScreenState

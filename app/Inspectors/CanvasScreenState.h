@@ -15,7 +15,7 @@
 
 namespace vx {
 
-class AppModel;
+class OpenDocument;
 struct DemoProject;
 
 namespace CanvasScreenState {
@@ -58,14 +58,14 @@ std::vector<LabeledOption<int>> finishOptions();  // the finishes by index, then
 // 0 without a tint, the first finish with exactly that colour, else -1.
 int finishIndex(const std::optional<RGBAColor>& tint);
 
-CustomBinding<int> finish(AppModel& model);
-CustomBinding<RGBAColor> frameTint(AppModel& model);
-CustomBinding<RGBAColor> insetColour(AppModel& model);
+CustomBinding<int> finish(OpenDocument& document);
+CustomBinding<RGBAColor> frameTint(OpenDocument& document);
+CustomBinding<RGBAColor> insetColour(OpenDocument& document);
 
 // The panel's rows: margin, corners, shadow and the frame menu; then the inset, shown without a frame
 // (the finish with its colour well is the panel's own row).
-std::vector<InspectorRows::Row> styleRows(AppModel& model);
-std::vector<InspectorRows::Row> insetRows(AppModel& model);
+std::vector<InspectorRows::Row> styleRows(OpenDocument& document);
+std::vector<InspectorRows::Row> insetRows(OpenDocument& document);
 
 }  // namespace CanvasScreenState
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/DemoProject.h"
 
 namespace vx::CanvasShapeState {
@@ -37,12 +37,12 @@ std::string sizeCaption(Size2 exportSize, Size2 sourceSize) {
   return caption;
 }
 
-void pickAspect(AppModel& model, const CanvasAspect& aspect) {
-  model.edit("Aspect Ratio", [&](DemoProject& p) { p.setCanvasAspect(aspect); });
+void pickAspect(OpenDocument& document, const CanvasAspect& aspect) {
+  document.edit("Aspect Ratio", [&](DemoProject& p) { p.setCanvasAspect(aspect); });
 }
 
-void pickQuality(AppModel& model, CanvasQuality quality) {
-  model.edit("Quality", [&](DemoProject& p) { p.setCanvasQuality(quality); });
+void pickQuality(OpenDocument& document, CanvasQuality quality) {
+  document.edit("Quality", [&](DemoProject& p) { p.setCanvasQuality(quality); });
 }
 
 }  // namespace vx::CanvasShapeState

@@ -13,7 +13,7 @@
 
 namespace vx {
 
-class AppModel;
+class OpenDocument;
 struct DemoProject;
 
 namespace CanvasShapeState {
@@ -38,8 +38,8 @@ std::optional<std::string> coverageNote(double coverage);
 // "1920 × 1080", followed by " · recorded at 3840 × 2160" when the export is shorter.
 std::string sizeCaption(Size2 exportSize, Size2 sourceSize);
 
-void pickAspect(AppModel& model, const CanvasAspect& aspect);
-void pickQuality(AppModel& model, CanvasQuality quality);
+void pickAspect(OpenDocument& document, const CanvasAspect& aspect);
+void pickQuality(OpenDocument& document, CanvasQuality quality);
 
 }  // namespace CanvasShapeState
 

@@ -2,7 +2,7 @@
 
 #include <fmt/printf.h>
 
-#include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/DemoProject.h"
 
 namespace vx::CanvasSplitState {
@@ -21,19 +21,19 @@ std::vector<LabeledOption<bool>> modeOptions() { return {{false, "Single"}, {tru
 std::vector<LabeledOption<SplitArrangement>> arrangementOptions() { return enumOptions<SplitArrangement>(); }
 std::string sizeText(double fraction) { return fmt::sprintf("%.0f%%", fraction * 100); }
 
-void chooseSplit(AppModel& model, bool split) {
-  model.edit("Layout", [&](DemoProject& p) {
+void chooseSplit(OpenDocument& document, bool split) {
+  document.edit("Layout", [&](DemoProject& p) {
     p.layout = split ? CanvasLayout::defaultSplit() : CanvasLayout::single();
   });
 }
 
-void chooseArrangement(AppModel& model, SplitArrangement arrangement) {
-  const double size = make(model.project.get()).cameraSize;
-  model.edit("Camera Pane", [&](DemoProject& p) { p.layout = CanvasLayout::split(arrangement, size); });
+void chooseArrangement(OpenDocument& document, SplitArrangement arrangement) {
+  const double size = make(document.project.get()).cameraSize;
+  document.edit("Camera Pane", [&](DemoProject& p) { p.layout = CanvasLayout::split(arrangement, size); });
 }
 
-CustomBinding<double> cameraSize(AppModel& model) {
-  AppModel* m = &model;
+CustomBinding<double> cameraSize(OpenDocument& document) {
+  OpenDocument* m = &document;
   return {m,
           "Camera Size",
           [m] { return make(m->project.get()).cameraSize; },
@@ -46,14 +46,14 @@ CustomBinding<double> cameraSize(AppModel& model) {
           {}};
 }
 
-std::vector<InspectorRows::Row> splitRows(AppModel& model) {
+std::vector<InspectorRows::Row> splitRows(OpenDocument& document) {
   using namespace InspectorRows;
-  AppModel* m = &model;
+  OpenDocument* m = &document;
   const Value<SplitArrangement> arrangement{[m] { return make(m->project.get()).arrangement; },
                                             [m](const SplitArrangement& a) { chooseArrangement(*m, a); }};
   return {
       menu("Camera", arrangementOptions(), arrangement),
-      Slider{"Camera size", valueOf<double>(cameraSize(model)), CanvasLayout::kMinimumCameraFraction,
+      Slider{"Camera size", valueOf<double>(cameraSize(document)), CanvasLayout::kMinimumCameraFraction,
              CanvasLayout::kMaximumCameraFraction, sizeText},
   };
 }

@@ -14,7 +14,7 @@
 
 namespace vx {
 
-class AppModel;
+class OpenDocument;
 struct DemoProject;
 
 namespace CanvasSplitState {
@@ -39,12 +39,12 @@ std::vector<LabeledOption<SplitArrangement>> arrangementOptions();
 std::string sizeText(double fraction);  // "32%"
 
 // Written on every choice: "Split" always starts again from the camera on top at 32 percent.
-void chooseSplit(AppModel& model, bool split);
-void chooseArrangement(AppModel& model, SplitArrangement arrangement);
-CustomBinding<double> cameraSize(AppModel& model);
+void chooseSplit(OpenDocument& document, bool split);
+void chooseArrangement(OpenDocument& document, SplitArrangement arrangement);
+CustomBinding<double> cameraSize(OpenDocument& document);
 
 // The split's rows under its banner: where the camera sits and its size.
-std::vector<InspectorRows::Row> splitRows(AppModel& model);
+std::vector<InspectorRows::Row> splitRows(OpenDocument& document);
 
 }  // namespace CanvasSplitState
 

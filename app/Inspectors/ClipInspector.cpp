@@ -8,12 +8,12 @@
 #include "app/Inspectors/ClipInspectorState.h"
 #include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
-#include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
-ClipInspector::ClipInspector(AppModel& model, EditorPreview& preview, UUID clipID, QWidget* parent)
-    : QWidget(parent), model_(model), preview_(preview), clipID_(clipID) {
+ClipInspector::ClipInspector(OpenDocument& document, EditorPreview& preview, UUID clipID, QWidget* parent)
+    : QWidget(parent), document_(document), preview_(preview), clipID_(clipID) {
   using namespace InspectorLayout;
   namespace S = ClipInspectorState;
   auto* pages = new QVBoxLayout(this);
@@ -30,23 +30,23 @@ ClipInspector::ClipInspector(AppModel& model, EditorPreview& preview, UUID clipI
   length_ = plainLabel(QString(), Theme::monoFont(11, QFont::Normal), Theme::textSecondary);
   clip->addWidget(new InspectorRow(QStringLiteral("Length"), length_));
   clip->addWidget(divider());
-  rows_.emplace(continuousEditing(model), 0);
-  for (QWidget* row : rows_->make(ClipEdits::clipRows(model, clipID))) clip->addWidget(row);
+  rows_.emplace(continuousEditing(document), 0);
+  for (QWidget* row : rows_->make(ClipEdits::clipRows(document, clipID))) clip->addWidget(row);
   mute_ = rows_->toggle(S::kMute);
   done_ = new StyledButton(QStringLiteral("Done"), GhostButtonStyle{});
-  connect(done_, &QAbstractButton::clicked, this, [this] { ClipEdits::done(model_); });
+  connect(done_, &QAbstractButton::clicked, this, [this] { ClipEdits::done(document_); });
   stack->addWidget(new Panel(clipContent, QStringLiteral("Clip"), done_));
 
   QVBoxLayout* speed = nullptr;
   QWidget* speedContent = contentColumn(12, &speed);
-  for (QWidget* row : rows_->make(ClipEdits::speedRows(model, clipID))) speed->addWidget(row);
+  for (QWidget* row : rows_->make(ClipEdits::speedRows(document, clipID))) speed->addWidget(row);
   rate_ = rows_->slider(S::kRate);
   auto* presetRow = new QHBoxLayout;
   presetRow->setSpacing(4);
   for (double preset : S::kSpeedPresets) {
     auto* button = new StyledButton(qtText(S::presetTitle(preset)), SecondaryButtonStyle{true});
     connect(button, &QAbstractButton::clicked, this,
-            [this, preset] { ClipEdits::rate(model_, clipID_).set(preset); });
+            [this, preset] { ClipEdits::rate(document_, clipID_).set(preset); });
     presetRow->addWidget(button, 1, Qt::AlignVCenter);
     presets_.push_back(button);
   }
@@ -65,13 +65,14 @@ ClipInspector::ClipInspector(AppModel& model, EditorPreview& preview, UUID clipI
           "Drag either end of the clip in the timeline. Dragging back out restores what you trimmed."),
       10, Theme::textTertiary));
   split_ = new StyledButton(QStringLiteral("Split at playhead"), SecondaryButtonStyle{true});
-  connect(split_, &QAbstractButton::clicked, this, [this] { ClipEdits::splitAtPlayhead(model_, preview_); });
+  connect(split_, &QAbstractButton::clicked, this,
+          [this] { ClipEdits::splitAtPlayhead(document_, preview_); });
   trim->addWidget(split_);
   delete_ = new StyledButton(QStringLiteral("Delete this clip"), SecondaryButtonStyle{true});
   delete_->setSymbol(QStringLiteral("trash"));
   connect(delete_, &QAbstractButton::clicked, this, [this] {
-    const auto view = ClipInspectorState::make(model_.project.get(), clipID_);
-    if (view.clip) ClipEdits::deleteClip(model_, *view.clip);
+    const auto view = ClipInspectorState::make(document_.project.get(), clipID_);
+    if (view.clip) ClipEdits::deleteClip(document_, *view.clip);
   });
   trim->addWidget(delete_);
   stack->addWidget(new Panel(trimContent, QStringLiteral("Trim")));
@@ -82,14 +83,14 @@ ClipInspector::ClipInspector(AppModel& model, EditorPreview& preview, UUID clipI
   pages->addWidget(empty_, 0, Qt::AlignTop);
   pages->addStretch();
 
-  subscription_ = model.project.subscribe([this](const auto&) { sync(); });
+  subscription_ = document.project.subscribe([this](const auto&) { sync(); });
   sync();
 }
 
 bool ClipInspector::showsEmptyState() const { return !empty_->isHidden(); }
 
 void ClipInspector::sync() {
-  const auto view = ClipInspectorState::make(model_.project.get(), clipID_);
+  const auto view = ClipInspectorState::make(document_.project.get(), clipID_);
   panels_->setVisible(view.clip.has_value());
   empty_->setVisible(!view.clip);
   if (!view.clip) return;

@@ -14,7 +14,7 @@ class QLabel;
 
 namespace vx {
 
-class AppModel;
+class OpenDocument;
 class EmptyStateView;
 class EditorPreview;
 class LabeledSlider;
@@ -23,7 +23,7 @@ class Toggle2;
 
 class ClipInspector : public QWidget {
  public:
-  ClipInspector(AppModel& model, EditorPreview& preview, UUID clipID, QWidget* parent = nullptr);
+  ClipInspector(OpenDocument& document, EditorPreview& preview, UUID clipID, QWidget* parent = nullptr);
 
   void sync();
 
@@ -40,7 +40,7 @@ class ClipInspector : public QWidget {
   StyledButton* doneButton() const { return done_; }
 
  private:
-  AppModel& model_;
+  OpenDocument& document_;
   EditorPreview& preview_;
   UUID clipID_;
   QWidget* panels_ = nullptr;

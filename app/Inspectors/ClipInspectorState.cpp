@@ -6,7 +6,7 @@
 
 #include "app/Model/EditorPreview.h"
 #include "app/Model/PlayheadTime.h"
-#include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/ClipMuting.h"
 #include "core/Project/ClipTrimming.h"
 #include "core/Project/DemoProject.h"
@@ -45,13 +45,13 @@ std::string presetTitle(double preset) { return preset == 1.0 ? std::string("1\u
 namespace ClipEdits {
 
 namespace {
-std::optional<VideoClip> clipNow(const AppModel& model, const UUID& id) {
-  return ClipInspectorState::make(model.project.get(), id).clip;
+std::optional<VideoClip> clipNow(const OpenDocument& document, const UUID& id) {
+  return ClipInspectorState::make(document.project.get(), id).clip;
 }
 }  // namespace
 
-CustomBinding<bool> mute(AppModel& model, const UUID& clipID) {
-  AppModel* m = &model;
+CustomBinding<bool> mute(OpenDocument& document, const UUID& clipID) {
+  OpenDocument* m = &document;
   return {m,
           "Mute Clip",
           [m, clipID] {
@@ -63,8 +63,8 @@ CustomBinding<bool> mute(AppModel& model, const UUID& clipID) {
           {}};
 }
 
-CustomBinding<double> rate(AppModel& model, const UUID& clipID) {
-  AppModel* m = &model;
+CustomBinding<double> rate(OpenDocument& document, const UUID& clipID) {
+  OpenDocument* m = &document;
   return {m,
           "Clip Speed",
           [m, clipID] {
@@ -76,34 +76,34 @@ CustomBinding<double> rate(AppModel& model, const UUID& clipID) {
           {}};
 }
 
-void splitAtPlayhead(AppModel& model, const EditorPreview& preview) {
+void splitAtPlayhead(OpenDocument& document, const EditorPreview& preview) {
   const double playhead = preview.time();
   if (!std::isfinite(playhead)) return;
-  model.edit("Split Clip",
-             [&](DemoProject& p) { p.timeline.split(PlayheadTime::timelineTime(p, playhead)); });
+  document.edit("Split Clip",
+                [&](DemoProject& p) { p.timeline.split(PlayheadTime::timelineTime(p, playhead)); });
 }
 
-void deleteClip(AppModel& model, const VideoClip& snapshot) {
+void deleteClip(OpenDocument& document, const VideoClip& snapshot) {
   const TimeRange range{snapshot.start, std::max(snapshot.duration, 0.0)};
   if (std::isfinite(range.start) && std::isfinite(range.duration)) {
-    model.edit("Delete Clip", [&](DemoProject& p) { RippleEditing::removeTimeRange(p, range); });
+    document.edit("Delete Clip", [&](DemoProject& p) { RippleEditing::removeTimeRange(p, range); });
   }
-  model.selection.set(EditorSelection::none());
+  document.selection.set(EditorSelection::none());
 }
 
-void done(AppModel& model) { model.selection.set(EditorSelection::none()); }
+void done(OpenDocument& document) { document.selection.set(EditorSelection::none()); }
 
-std::vector<InspectorRows::Row> clipRows(AppModel& model, const UUID& clipID) {
+std::vector<InspectorRows::Row> clipRows(OpenDocument& document, const UUID& clipID) {
   using namespace InspectorRows;
   return {Toggle{std::string(ClipInspectorState::kMute), "Silences the recording here; the picture stays",
-                 valueOf<bool>(mute(model, clipID))}};
+                 valueOf<bool>(mute(document, clipID))}};
 }
 
-std::vector<InspectorRows::Row> speedRows(AppModel& model, const UUID& clipID) {
+std::vector<InspectorRows::Row> speedRows(OpenDocument& document, const UUID& clipID) {
   using namespace InspectorRows;
   namespace S = ClipInspectorState;
-  return {Slider{std::string(S::kRate), valueOf<double>(rate(model, clipID)), S::kMinimumRate, S::kMaximumRate,
-                 S::rateText}};
+  return {Slider{std::string(S::kRate), valueOf<double>(rate(document, clipID)), S::kMinimumRate,
+                 S::kMaximumRate, S::rateText}};
 }
 
 }  // namespace ClipEdits

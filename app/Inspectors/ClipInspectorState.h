@@ -14,7 +14,7 @@
 
 namespace vx {
 
-class AppModel;
+class OpenDocument;
 class EditorPreview;
 struct DemoProject;
 
@@ -50,21 +50,21 @@ std::string presetTitle(double preset);  // "1×" for 1, else as rateText
 namespace ClipEdits {
 
 // Mutes or unmutes the clip.
-CustomBinding<bool> mute(AppModel& model, const UUID& clipID);
+CustomBinding<bool> mute(OpenDocument& document, const UUID& clipID);
 // The clip's speed through the document's retiming.
-CustomBinding<double> rate(AppModel& model, const UUID& clipID);
+CustomBinding<double> rate(OpenDocument& document, const UUID& clipID);
 // Splits the timeline where the playhead shows it: the playhead is presentation time, so an intro
 // card's length comes off first.
-void splitAtPlayhead(AppModel& model, const EditorPreview& preview);
+void splitAtPlayhead(OpenDocument& document, const EditorPreview& preview);
 // Ripple-deletes the clip's span as drawn, then clears the selection.
-void deleteClip(AppModel& model, const VideoClip& snapshot);
+void deleteClip(OpenDocument& document, const VideoClip& snapshot);
 // Hands the pane back to the tool's inspector.
-void done(AppModel& model);
+void done(OpenDocument& document);
 
 // The rows of the "Clip" panel under its range and length, and of the "Speed" panel above its
 // presets.
-std::vector<InspectorRows::Row> clipRows(AppModel& model, const UUID& clipID);
-std::vector<InspectorRows::Row> speedRows(AppModel& model, const UUID& clipID);
+std::vector<InspectorRows::Row> clipRows(OpenDocument& document, const UUID& clipID);
+std::vector<InspectorRows::Row> speedRows(OpenDocument& document, const UUID& clipID);
 
 }  // namespace ClipEdits
 

@@ -11,6 +11,7 @@
 #include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -25,7 +26,7 @@ CursorInspector::CursorInspector(AppModel& model, ColorPicker& colours, QWidget*
   using namespace InspectorLayout;
   namespace S = CursorInspectorState;
   QVBoxLayout* stack = panelStack(this);
-  const ContinuousEditing gestures = continuousEditing(model);
+  const ContinuousEditing gestures = continuousEditing(model.document());
 
   rows_.emplace(gestures, kCursorMenuWidth);
   QVBoxLayout* cursor = nullptr;
@@ -49,12 +50,12 @@ CursorInspector::CursorInspector(AppModel& model, ColorPicker& colours, QWidget*
   clicks->addWidget(clicks_);
   stack->addWidget(new Panel(clicksContent, QStringLiteral("Clicks")));
 
-  subscription_ = model.project.subscribe([this](const auto&) { sync(); });
+  subscription_ = model.document().project.subscribe([this](const auto&) { sync(); });
   sync();
 }
 
 void CursorInspector::sync() {
-  const auto view = CursorInspectorState::make(model_.project.get());
+  const auto view = CursorInspectorState::make(model_.document().project.get());
   rows_->sync();
   clickColour_->sync();
   volume_->setVisible(view.showsVolume);

@@ -6,6 +6,7 @@
 
 #include "app/Inspectors/FieldBinding.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/DemoProject.h"
 #include "core/Util/Counted.h"
 
@@ -42,7 +43,7 @@ namespace CursorEdits {
 
 namespace {
 CursorSettings cursorNow(const AppModel& model) {
-  const auto& project = model.project.get();
+  const auto& project = model.document().project.get();
   return project ? project->cursor : CursorSettings{};
 }
 }  // namespace
@@ -51,11 +52,12 @@ CustomBinding<double> smoothing(AppModel& model) {
   AppModel* m = &model;
   // An amount still being smoothed is the one shown and the one a step is measured from.
   const auto current = [m] { return m->pendingCursorSmoothing().value_or(cursorNow(*m).smoothing); };
-  return {m,
+  return {&m->document(),
           "Cursor Smoothing",
           current,
           [m, current](const double& v) {
-            return !m->project.get() || std::abs(v - current()) <= CursorInspectorState::kTolerance;
+            return !m->document().project.get() ||
+                   std::abs(v - current()) <= CursorInspectorState::kTolerance;
           },
           {},
           [m](const double& v) { m->setCursorSmoothing(v); }};
@@ -63,7 +65,7 @@ CustomBinding<double> smoothing(AppModel& model) {
 
 CustomBinding<RGBAColor> clickColor(AppModel& model) {
   AppModel* m = &model;
-  return {m,
+  return {&m->document(),
           "Click Colour",
           [m] { return cursorNow(*m).clickColor; },
           {},
@@ -73,7 +75,7 @@ CustomBinding<RGBAColor> clickColor(AppModel& model) {
 
 CustomBinding<bool> clickSound(AppModel& model) {
   AppModel* m = &model;
-  return {m,
+  return {&m->document(),
           "Click Sounds",
           [m] { return cursorNow(*m).clickSound; },
           [m](const bool& b) { return b == cursorNow(*m).clickSound; },
@@ -84,7 +86,7 @@ CustomBinding<bool> clickSound(AppModel& model) {
 CustomBinding<double> clickVolume(AppModel& model) {
   AppModel* m = &model;
   return {
-      m,
+      &m->document(),
       "Click Volume",
       [m] { return cursorNow(*m).clickSoundVolume; },
       CustomTests::within(CursorInspectorState::kTolerance, [m] { return cursorNow(*m).clickSoundVolume; }),
@@ -97,18 +99,20 @@ std::vector<InspectorRows::Row> cursorRows(AppModel& model) {
   namespace S = CursorInspectorState;
   return {
       Toggle{"Show cursor", std::nullopt,
-             valueOf<bool>(FieldBindings::cursor(model, &CursorSettings::isVisible))},
+             valueOf<bool>(FieldBindings::cursor(model.document(), &CursorSettings::isVisible))},
       menu("Style", S::styleOptions(),
-           valueOf<CursorStyle>(FieldBindings::cursor(model, &CursorSettings::style))),
-      Slider{"Size", valueOf<double>(FieldBindings::cursor(model, &CursorSettings::size)), 0.5, 3.0,
-             S::sizeText},
+           valueOf<CursorStyle>(FieldBindings::cursor(model.document(), &CursorSettings::style))),
+      Slider{"Size", valueOf<double>(FieldBindings::cursor(model.document(), &CursorSettings::size)), 0.5,
+             3.0, S::sizeText},
       Slider{std::string(S::kSmoothing), valueOf<double>(smoothing(model)), 0, 1, S::percentText},
-      Slider{"Hide when idle", valueOf<double>(FieldBindings::cursor(model, &CursorSettings::idleHideAfter)),
-             0, 10, S::idleText},
-      Slider{"Motion blur", valueOf<double>(FieldBindings::cursor(model, &CursorSettings::motionBlur)), 0, 1,
+      Slider{"Hide when idle",
+             valueOf<double>(FieldBindings::cursor(model.document(), &CursorSettings::idleHideAfter)), 0, 10,
+             S::idleText},
+      Slider{"Motion blur",
+             valueOf<double>(FieldBindings::cursor(model.document(), &CursorSettings::motionBlur)), 0, 1,
              S::motionBlurText},
       Toggle{"Loop the cursor", "End where it started, so a short clip loops cleanly",
-             valueOf<bool>(FieldBindings::cursor(model, &CursorSettings::loops))},
+             valueOf<bool>(FieldBindings::cursor(model.document(), &CursorSettings::loops))},
   };
 }
 
@@ -117,8 +121,9 @@ std::vector<InspectorRows::Row> clickRows(AppModel& model) {
   namespace S = CursorInspectorState;
   return {
       menu("Effect", S::effectOptions(),
-           valueOf<ClickEffect>(FieldBindings::cursor(model, &CursorSettings::clickEffect))),
-      Slider{"Duration", valueOf<double>(FieldBindings::cursor(model, &CursorSettings::clickDuration)), 0.15,
+           valueOf<ClickEffect>(FieldBindings::cursor(model.document(), &CursorSettings::clickEffect))),
+      Slider{"Duration",
+             valueOf<double>(FieldBindings::cursor(model.document(), &CursorSettings::clickDuration)), 0.15,
              1.5, S::durationText},
   };
 }

@@ -10,14 +10,14 @@
 #include <utility>
 
 #include "app/Model/FiniteValue.h"
-#include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/DemoProject.h"
 
 namespace vx {
 
 template <class T>
 struct CustomBinding {
-  AppModel* model = nullptr;
+  OpenDocument* document = nullptr;
   std::string label;
   std::function<T()> get;
   // True when the new value needs no edit (equal to the snapshot, or within a tolerance of it);
@@ -30,7 +30,7 @@ struct CustomBinding {
   void set(const T& value) const {
     if (!FiniteValue::holds(value)) return;
     if (unchanged && unchanged(value)) return;
-    if (mutation) model->edit(label, [&](DemoProject& p) { mutation(p, value); });
+    if (mutation) document->edit(label, [&](DemoProject& p) { mutation(p, value); });
     if (after) after(value);
   }
 };

@@ -20,6 +20,7 @@
 #include "app/Model/InspectorLayout.h"
 #include "app/Panels/MagicPanel.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -70,8 +71,8 @@ InspectorPane::InspectorPane(AppModel& model, EditorPreview& preview, Binding<Ed
   setWidget(content);
 
   lastTool_ = tool_.get();
-  selection_ = model.selection.subscribe([this](const auto&) { followSelection(); });
-  showInspector(InspectorRouting::choose(model.selection.get(), *lastTool_));
+  selection_ = model.document().selection.subscribe([this](const auto&) { followSelection(); });
+  showInspector(InspectorRouting::choose(model.document().selection.get(), *lastTool_));
 }
 
 InspectorPane::~InspectorPane() {
@@ -82,16 +83,17 @@ InspectorPane::~InspectorPane() {
 
 void InspectorPane::toolDidChange() {
   const EditorTool now = tool_.get();
-  const auto change = InspectorRouting::toolChanged(lastTool_, now, model_.selection.get());
+  const auto change = InspectorRouting::toolChanged(lastTool_, now, model_.document().selection.get());
   if (lastTool_ && *lastTool_ == now) return;
   lastTool_ = now;
-  if (change.clearsSelection) model_.selection.set(EditorSelection::none());
+  if (change.clearsSelection) model_.document().selection.set(EditorSelection::none());
   if (change.endsCropEditing) preview_.setEditingCrop(false);
   followSelection();
 }
 
 void InspectorPane::followSelection() {
-  const auto choice = InspectorRouting::choose(model_.selection.get(), lastTool_.value_or(tool_.get()));
+  const auto choice =
+      InspectorRouting::choose(model_.document().selection.get(), lastTool_.value_or(tool_.get()));
   if (choice != shown_ || !inspector_) showInspector(choice);
 }
 
@@ -110,7 +112,7 @@ void InspectorPane::showInspector(const InspectorRouting::Choice& choice) {
   }
   switch (choice.inspector) {
     case Inspector::clip:
-      inspector_ = new ClipInspector(model_, preview_, *choice.clipID);
+      inspector_ = new ClipInspector(model_.document(), preview_, *choice.clipID);
       break;
     case Inspector::canvas:
       if (canvas_)
@@ -123,7 +125,7 @@ void InspectorPane::showInspector(const InspectorRouting::Choice& choice) {
       inspector_ = new CursorInspector(model_, *services_.colours);
       break;
     case Inspector::zoom:
-      inspector_ = new ZoomInspector(model_, preview_);
+      inspector_ = new ZoomInspector(model_.document(), preview_);
       break;
     case Inspector::polish:
       inspector_ = new MagicPanel(model_);
@@ -135,7 +137,7 @@ void InspectorPane::showInspector(const InspectorRouting::Choice& choice) {
       inspector_ = new CameraInspector(model_, preview_, *services_.files);
       break;
     case Inspector::text:
-      inspector_ = new TextInspector(model_, preview_, *services_.colours);
+      inspector_ = new TextInspector(model_.document(), preview_, *services_.colours);
       break;
     case Inspector::audio:
       inspector_ = new AudioInspector(model_, *services_.files);

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "app/Model/FiniteValue.h"
-#include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ItemEdits.h"
 #include "core/Project/Overlay.h"
@@ -23,8 +23,8 @@ class ItemBinding {
  public:
   using Field = T Overlay::*;
 
-  ItemBinding(AppModel& model, Overlay item, Field field, ItemForm form)
-      : model_(&model), item_(std::move(item)), field_(field), form_(form) {}
+  ItemBinding(OpenDocument& document, Overlay item, Field field, ItemForm form)
+      : document_(&document), item_(std::move(item)), field_(field), form_(form) {}
 
   T get() const {
     if (const Overlay* current = find()) return current->*field_;
@@ -37,7 +37,7 @@ class ItemBinding {
     const UUID id = item_.id;
     const auto field = field_;
     const bool takesOver = form_ == ItemForm::text;
-    model_->edit(takesOver ? "Edit Overlay" : "Edit Region", [&](DemoProject& p) {
+    document_->edit(takesOver ? "Edit Overlay" : "Edit Region", [&](DemoProject& p) {
       ItemEdits::editOverlay(
           p, id, [&](Overlay& o) { o.*field = value; },
           takesOver ? ItemEdits::Ownership::takeOver : ItemEdits::Ownership::keep);
@@ -48,7 +48,7 @@ class ItemBinding {
 
  private:
   const Overlay* find() const {
-    const auto& project = model_->project.get();
+    const auto& project = document_->project.get();
     if (!project) return nullptr;
     const auto& overlays = project->overlays;
     const auto found =
@@ -56,7 +56,7 @@ class ItemBinding {
     return found == overlays.end() ? nullptr : &*found;
   }
 
-  AppModel* model_;
+  OpenDocument* document_;
   Overlay item_;
   Field field_;
   ItemForm form_;

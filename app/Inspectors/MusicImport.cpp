@@ -8,6 +8,8 @@
 
 #include "app/Inspectors/AudioInspectorState.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "platform/media/AudioFileReader.h"
 
 namespace vx::MusicImport {
@@ -30,15 +32,15 @@ Prepared prepare(const ProjectPackage& package, const std::filesystem::path& sou
 }
 
 bool apply(AppModel& model, const ProjectTicket& ticket, double timelineLength, const Prepared& prepared) {
-  if (!model.isOpen(ticket)) return false;
+  if (!model.document().isOpen(ticket)) return false;
   if (!prepared) {
-    model.errorMessage.set(prepared.error());
+    model.messages().errorMessage.set(prepared.error());
     return false;
   }
   const Stored stored = *prepared;
   const double length =
       std::isfinite(timelineLength) ? std::min(std::max(0.0, timelineLength), stored.length) : 0;
-  model.edit("Add Music", [&](DemoProject& p) {
+  model.document().edit("Add Music", [&](DemoProject& p) {
     p.assetDurations[stored.asset] = stored.length;
     p.upsertAudioTrack(AudioInspectorState::musicTrack(stored.asset, length));
   });
@@ -46,9 +48,9 @@ bool apply(AppModel& model, const ProjectTicket& ticket, double timelineLength, 
 }
 
 void start(AppModel& model, const std::filesystem::path& source, std::function<void(bool)> done) {
-  const auto ticket = model.openProjectTicket();
-  const auto& package = model.package.get();
-  const auto& project = model.project.get();
+  const auto ticket = model.document().openProjectTicket();
+  const auto& package = model.document().package.get();
+  const auto& project = model.document().project.get();
   if (!ticket || !package || !project) return;
   const double timelineLength = project->timeline.duration();
   AppModel* m = &model;

@@ -3,26 +3,28 @@
 #include <thread>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx::PackageFileImport {
 
 bool apply(AppModel& model, const ProjectTicket& ticket, const Prepared& prepared, const std::string& label,
            const Use& use) {
-  if (!model.isOpen(ticket)) return false;
+  if (!model.document().isOpen(ticket)) return false;
   if (!prepared) {
-    model.errorMessage.set(prepared.error());
+    model.messages().errorMessage.set(prepared.error());
     return false;
   }
   const std::string name = *prepared;
-  model.edit(label, [&](DemoProject& p) { use(p, name); });
+  model.document().edit(label, [&](DemoProject& p) { use(p, name); });
   return true;
 }
 
 void start(AppModel& model, const std::filesystem::path& source, Prepare prepare, std::string label, Use use,
            std::function<void()> done) {
-  const auto ticket = model.openProjectTicket();
-  const auto& package = model.package.get();
-  if (!ticket || !package || !model.project.get()) return;
+  const auto ticket = model.document().openProjectTicket();
+  const auto& package = model.document().package.get();
+  if (!ticket || !package || !model.document().project.get()) return;
   AppModel* m = &model;
   // The model's handoff runs the result only while the model exists, so the thread may outlive it.
   std::thread([handoff = model.mainHandoff(), m, package = *package, source, ticket = *ticket,

@@ -16,6 +16,7 @@
 #include "app/Model/SelectableRow.h"
 #include "app/Panels/AutoRedactPanel.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -78,7 +79,7 @@ PrivacyInspector::PrivacyInspector(AppModel& model, EditorPreview& preview, QWid
   const auto tile = [&](const char* title, const char* symbol, bool primary, const char* help,
                         RegionKind kind) {
     auto* t = new AddRegionTile(QString::fromUtf8(title), QString::fromUtf8(symbol), primary,
-                                [this, kind] { PrivacyEdits::add(model_, preview_, kind); });
+                                [this, kind] { PrivacyEdits::add(model_.document(), preview_, kind); });
     if (help) t->setToolTip(QString::fromUtf8(help));
     tiles_.push_back(t);
     tiles->addWidget(t, 1);
@@ -107,18 +108,20 @@ PrivacyInspector::PrivacyInspector(AppModel& model, EditorPreview& preview, QWid
   stack_->addWidget(regions_);
 
   const auto resync = [this](const auto&) { sync(); };
-  subscriptions_.push_back(model.project.subscribe(resync));
-  subscriptions_.push_back(model.selection.subscribe(resync));
+  subscriptions_.push_back(model.document().project.subscribe(resync));
+  subscriptions_.push_back(model.document().selection.subscribe(resync));
   sync();
 }
 
 PrivacyInspector::~PrivacyInspector() { subscriptions_.clear(); }
 
 void PrivacyInspector::sync() {
-  const auto rows = PrivacyInspectorState::rows(model_.project.get(), model_.selection.get());
+  const auto rows =
+      PrivacyInspectorState::rows(model_.document().project.get(), model_.document().selection.get());
   none_->setVisible(rows.empty());
   if (!rowsBuilt_ || rows != rowsShown_) rebuildRows(rows);
-  const auto region = PrivacyInspectorState::selected(model_.project.get(), model_.selection.get());
+  const auto region =
+      PrivacyInspectorState::selected(model_.document().project.get(), model_.document().selection.get());
   const std::optional<UUID> id = region ? std::optional(region->id) : std::nullopt;
   if (id != editing_) rebuildEditor();
   if (editorRows_) editorRows_->sync();
@@ -136,8 +139,8 @@ void PrivacyInspector::rebuildRows(const std::vector<PrivacyInspectorState::Row>
   for (const auto& row : rows) {
     const UUID id = row.id;
     auto* button = new SelectableRow(row.selected, [this, id] {
-      model_.selection.set(EditorSelection::overlay(id));
-      const auto& project = model_.project.get();
+      model_.document().selection.set(EditorSelection::overlay(id));
+      const auto& project = model_.document().project.get();
       if (!project) return;
       for (const Overlay& o : project->overlays)
         if (o.id == id) return preview_.seek(PrivacyInspectorState::rowSeek(*project, o, preview_.time()));
@@ -167,7 +170,7 @@ void PrivacyInspector::rebuildEditor() {
   }
   editor_ = nullptr;
   editorRows_.reset();
-  const auto region = S::selected(model_.project.get(), model_.selection.get());
+  const auto region = S::selected(model_.document().project.get(), model_.document().selection.get());
   editing_ = region ? std::optional(region->id) : std::nullopt;
   if (!region) return;
   QVBoxLayout* column = nullptr;
@@ -175,17 +178,20 @@ void PrivacyInspector::rebuildEditor() {
   column->addWidget(caption(QStringLiteral("Drag the box on the preview to move it; the handles resize it."),
                             10, Theme::textTertiary));
   const UUID id = region->id;
-  editorRows_.emplace(continuousEditing(model_), 0);
-  for (QWidget* row : editorRows_->make(PrivacyEdits::editorRows(model_, *region))) column->addWidget(row);
+  editorRows_.emplace(continuousEditing(model_.document()), 0);
+  for (QWidget* row : editorRows_->make(PrivacyEdits::editorRows(model_.document(), *region)))
+    column->addWidget(row);
   auto* line = new QHBoxLayout;
   auto* whole = new StyledButton(QStringLiteral("Cover the whole frame"), SecondaryButtonStyle{});
-  connect(whole, &QAbstractButton::clicked, this, [this, id] { PrivacyEdits::expand(model_, id); });
+  connect(whole, &QAbstractButton::clicked, this,
+          [this, id] { PrivacyEdits::expand(model_.document(), id); });
   line->addWidget(whole);
   line->addStretch(1);
   auto* trash = new StyledButton(QString(), GhostButtonStyle{});
   trash->setSymbol(QStringLiteral("trash"));
   trash->setToolTip(QStringLiteral("Delete"));
-  connect(trash, &QAbstractButton::clicked, this, [this, id] { PrivacyEdits::remove(model_, id); });
+  connect(trash, &QAbstractButton::clicked, this,
+          [this, id] { PrivacyEdits::remove(model_.document(), id); });
   line->addWidget(trash);
   column->addLayout(line);
   editor_ = new Panel(content, qtText(std::string(region->kind.displayName())));

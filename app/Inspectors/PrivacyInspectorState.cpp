@@ -6,8 +6,8 @@
 #include "app/Inspectors/ItemBinding.h"
 #include "app/Model/EditorPreview.h"
 #include "app/Model/PlayheadTime.h"
-#include "appmodel/AppModel.h"
 #include "appmodel/EditorSelection.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/AddedSpan.h"
 #include "core/Project/DemoProject.h"
 #include "core/Util/Timecode.h"
@@ -93,18 +93,18 @@ Overlay* findRegion(DemoProject& p, const UUID& id) {
 }
 }  // namespace
 
-UUID add(AppModel& model, const EditorPreview& preview, PrivacyInspectorState::RegionKind kind) {
-  const auto& project = model.project.get();
+UUID add(OpenDocument& document, const EditorPreview& preview, PrivacyInspectorState::RegionKind kind) {
+  const auto& project = document.project.get();
   const double start = project ? PlayheadTime::timelineTime(*project, preview.time()) : 0;
   const double length = project ? project->timeline.duration() : 0;
   const Overlay region = PrivacyInspectorState::newRegion(kind, start, length);
-  model.edit("Add Region", [&](DemoProject& p) { p.overlays.push_back(region); });
-  model.selection.set(EditorSelection::overlay(region.id));
+  document.edit("Add Region", [&](DemoProject& p) { p.overlays.push_back(region); });
+  document.selection.set(EditorSelection::overlay(region.id));
   return region.id;
 }
 
-void expand(AppModel& model, const UUID& id) {
-  model.edit("Cover the Whole Frame", [&](DemoProject& p) {
+void expand(OpenDocument& document, const UUID& id) {
+  document.edit("Cover the Whole Frame", [&](DemoProject& p) {
     Overlay* o = findRegion(p, id);
     if (!o) return;
     const NormalizedRect whole{0, 0, 1, 1};
@@ -119,31 +119,31 @@ void expand(AppModel& model, const UUID& id) {
   });
 }
 
-void setRadius(AppModel& model, const UUID& id, double radius) {
+void setRadius(OpenDocument& document, const UUID& id, double radius) {
   if (!std::isfinite(radius)) return;
-  model.edit("Blur Strength", [&](DemoProject& p) {
+  document.edit("Blur Strength", [&](DemoProject& p) {
     Overlay* o = findRegion(p, id);
     if (!o) return;
     if (auto* blur = std::get_if<OverlayKind::Blur>(&o->kind.value)) blur->radius = radius;
   });
 }
 
-void remove(AppModel& model, const UUID& id) {
-  model.edit("Delete Region", [&](DemoProject& p) {
+void remove(OpenDocument& document, const UUID& id) {
+  document.edit("Delete Region", [&](DemoProject& p) {
     std::erase_if(p.overlays, [&](const Overlay& o) { return o.id == id; });
   });
-  model.selection.set(EditorSelection::none());
+  document.selection.set(EditorSelection::none());
 }
 
-std::vector<InspectorRows::Row> editorRows(AppModel& model, const Overlay& region) {
+std::vector<InspectorRows::Row> editorRows(OpenDocument& document, const Overlay& region) {
   using namespace InspectorRows;
   namespace S = PrivacyInspectorState;
   const auto item = [&](double Overlay::*field) {
-    return valueOf<double>(ItemBinding(model, region, field, ItemForm::privacy));
+    return valueOf<double>(ItemBinding(document, region, field, ItemForm::privacy));
   };
   std::vector<Row> rows;
   if (const auto radius = S::blurRadius(region)) {
-    AppModel* m = &model;
+    OpenDocument* m = &document;
     const UUID id = region.id;
     const double built = *radius;
     const Value<double> strength{[m, id, built] {
@@ -156,7 +156,7 @@ std::vector<InspectorRows::Row> editorRows(AppModel& model, const Overlay& regio
                                  [m, id](const double& v) { setRadius(*m, id, v); }};
     rows.push_back(Slider{"Strength", strength, S::kSoftestBlur, S::kStrongestBlur, S::strengthText});
   }
-  const auto& project = model.project.get();
+  const auto& project = document.project.get();
   rows.push_back(Slider{"Start", item(&Overlay::start), 0, S::startMaximum(project), S::startText});
   rows.push_back(Slider{"Duration", item(&Overlay::duration), S::kShortestRegion, S::durationMaximum(project),
                         S::durationText});

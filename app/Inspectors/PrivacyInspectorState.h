@@ -12,7 +12,7 @@
 
 namespace vx {
 
-class AppModel;
+class OpenDocument;
 class EditorPreview;
 struct DemoProject;
 struct EditorSelection;
@@ -64,14 +64,14 @@ std::optional<double> blurRadius(const Overlay& region);
 
 namespace PrivacyEdits {
 
-UUID add(AppModel& model, const EditorPreview& preview, PrivacyInspectorState::RegionKind kind);
-void expand(AppModel& model, const UUID& id);
-void setRadius(AppModel& model, const UUID& id, double radius);
-void remove(AppModel& model, const UUID& id);
+UUID add(OpenDocument& document, const EditorPreview& preview, PrivacyInspectorState::RegionKind kind);
+void expand(OpenDocument& document, const UUID& id);
+void setRadius(OpenDocument& document, const UUID& id, double radius);
+void remove(OpenDocument& document, const UUID& id);
 
 // The region editor's sliders for `region`: a blur's strength, then its start and duration. Each
 // edits the live region and reads `region` once it is gone.
-std::vector<InspectorRows::Row> editorRows(AppModel& model, const Overlay& region);
+std::vector<InspectorRows::Row> editorRows(OpenDocument& document, const Overlay& region);
 
 }  // namespace PrivacyEdits
 

@@ -1,14 +1,14 @@
 #pragma once
 // The template behind TextEdits::cardField (included by TextInspectorState.h).
 
-#include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/DemoProject.h"
 
 namespace vx::TextEdits {
 
 template <class T>
-CustomBinding<T> cardField(AppModel& model, bool intro, T TitleCard::*field) {
-  AppModel* m = &model;
+CustomBinding<T> cardField(OpenDocument& document, bool intro, T TitleCard::*field) {
+  OpenDocument* m = &document;
   const auto card = [m, intro]() -> std::optional<TitleCard> {
     const auto& p = m->project.get();
     if (!p) return std::nullopt;

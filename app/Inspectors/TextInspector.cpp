@@ -17,7 +17,7 @@
 #include "app/Inspectors/TextInspectorState.h"
 #include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
-#include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -45,9 +45,9 @@ void setFieldText(QLineEdit* field, const std::string& value) {
 
 }  // namespace
 
-TextInspector::TextInspector(AppModel& model, EditorPreview& preview, ColorPicker& colours,
+TextInspector::TextInspector(OpenDocument& document, EditorPreview& preview, ColorPicker& colours,
                              QWidget* parent)
-    : QWidget(parent), model_(model), preview_(preview), colours_(colours) {
+    : QWidget(parent), document_(document), preview_(preview), colours_(colours) {
   stack_ = panelStack(this);
   QVBoxLayout* add = nullptr;
   QWidget* addContent = contentColumn(8, &add);
@@ -64,21 +64,21 @@ TextInspector::TextInspector(AppModel& model, EditorPreview& preview, ColorPicke
     auto* button = new StyledButton(QString::fromUtf8(label), SecondaryButtonStyle{});
     const auto k = kind;
     connect(button, &QAbstractButton::clicked, this,
-            [this, k] { TextEdits::add(model_, preview_, k, draft_->text().toStdString()); });
+            [this, k] { TextEdits::add(document_, preview_, k, draft_->text().toStdString()); });
     adds_.push_back(button);
     buttons->addWidget(button);
   }
   buttons->addStretch(1);
   add->addLayout(buttons);
   stack_->addWidget(new Panel(addContent, QStringLiteral("Add")));
-  intro_ = new TitleCardPanel(model, true, colours);
+  intro_ = new TitleCardPanel(document, true, colours);
   stack_->addWidget(intro_);
-  outro_ = new TitleCardPanel(model, false, colours);
+  outro_ = new TitleCardPanel(document, false, colours);
   stack_->addWidget(outro_);
 
   const auto resync = [this](const auto&) { sync(); };
-  subscriptions_.push_back(model.project.subscribe(resync));
-  subscriptions_.push_back(model.selection.subscribe(resync));
+  subscriptions_.push_back(document.project.subscribe(resync));
+  subscriptions_.push_back(document.selection.subscribe(resync));
   sync();
 }
 
@@ -87,7 +87,7 @@ TextInspector::~TextInspector() { subscriptions_.clear(); }
 void TextInspector::sync() {
   intro_->sync();
   outro_->sync();
-  const auto overlay = TextInspectorState::selected(model_.project.get(), model_.selection.get());
+  const auto overlay = TextInspectorState::selected(document_.project.get(), document_.selection.get());
   const std::optional<UUID> id = overlay ? std::optional(overlay->id) : std::nullopt;
   if (id != editing_) rebuildEditor();
   if (editorRows_) editorRows_->sync();
@@ -104,38 +104,39 @@ void TextInspector::rebuildEditor() {
   editorSliders_.clear();
   editorRows_.reset();
   colour_ = nullptr;
-  const auto overlay = TextInspectorState::selected(model_.project.get(), model_.selection.get());
+  const auto overlay = TextInspectorState::selected(document_.project.get(), document_.selection.get());
   editing_ = overlay ? std::optional(overlay->id) : std::nullopt;
   if (!overlay) return;
   namespace S = TextInspectorState;
   QVBoxLayout* column = nullptr;
   QWidget* content = contentColumn(12, &column);
-  editorRows_.emplace(continuousEditing(model_), kTextMenuWidth);
-  for (QWidget* row : editorRows_->make(TextEdits::editorRows(model_, *overlay))) column->addWidget(row);
+  editorRows_.emplace(continuousEditing(document_), kTextMenuWidth);
+  for (QWidget* row : editorRows_->make(TextEdits::editorRows(document_, *overlay))) column->addWidget(row);
   editorSliders_ = editorRows_->sliders();
   const RGBAColor built = overlay->color;
   const UUID id = overlay->id;
-  colour_ = new ColorWell({[built] { return qColor(built); },
-                           [this, id](const QColor& c) { TextEdits::setColour(model_, id, rgbaColor(c)); }},
-                          true, colours_);
+  colour_ =
+      new ColorWell({[built] { return qColor(built); },
+                     [this, id](const QColor& c) { TextEdits::setColour(document_, id, rgbaColor(c)); }},
+                    true, colours_);
   column->addWidget(new InspectorRow(QStringLiteral("Colour"), colour_));
   auto* remove = new StyledButton(QStringLiteral("Delete"), GhostButtonStyle{});
   remove->setSymbol(QStringLiteral("trash"));
-  connect(remove, &QAbstractButton::clicked, this, [this, id] { TextEdits::remove(model_, id); });
+  connect(remove, &QAbstractButton::clicked, this, [this, id] { TextEdits::remove(document_, id); });
   column->addWidget(remove, 0, Qt::AlignLeft);
   editor_ = new Panel(content, qtText(std::string(overlay->kind.displayName())));
   stack_->addWidget(editor_);
 }
 
-TitleCardPanel::TitleCardPanel(AppModel& model, bool intro, ColorPicker& colours, QWidget* parent)
-    : QWidget(parent), model_(model), intro_(intro) {
+TitleCardPanel::TitleCardPanel(OpenDocument& document, bool intro, ColorPicker& colours, QWidget* parent)
+    : QWidget(parent), document_(document), intro_(intro) {
   namespace S = TextInspectorState;
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   QVBoxLayout* column = nullptr;
   QWidget* content = contentColumn(12, &column);
   const QString title = intro ? QStringLiteral("Intro") : QString::fromUtf8(S::kOutroTitle);
-  AppModel* m = &model;
+  OpenDocument* m = &document;
   const auto present = [m, intro] {
     const auto& p = m->project.get();
     return p && (intro ? p->intro : p->outro).has_value();
@@ -153,17 +154,17 @@ TitleCardPanel::TitleCardPanel(AppModel& model, bool intro, ColorPicker& colours
   title_ = roundedField(QStringLiteral("Title"));
   subtitle_ = roundedField(QStringLiteral("Subtitle"));
   const auto titleField = std::make_shared<const CustomBinding<std::string>>(
-      TextEdits::cardField(model, intro, &TitleCard::text));
+      TextEdits::cardField(document, intro, &TitleCard::text));
   const auto subtitleField = std::make_shared<const CustomBinding<std::string>>(
-      TextEdits::cardField(model, intro, &TitleCard::subtitle));
+      TextEdits::cardField(document, intro, &TitleCard::subtitle));
   connect(title_, &QLineEdit::textEdited, this,
           [titleField](const QString& t) { titleField->set(t.toStdString()); });
   connect(subtitle_, &QLineEdit::textEdited, this,
           [subtitleField](const QString& t) { subtitleField->set(t.toStdString()); });
   rows->addWidget(title_);
   rows->addWidget(subtitle_);
-  cardRows_.emplace(continuousEditing(model), kTextMenuWidth);
-  for (QWidget* row : cardRows_->make(TextEdits::cardRows(model, intro))) rows->addWidget(row);
+  cardRows_.emplace(continuousEditing(document), kTextMenuWidth);
+  for (QWidget* row : cardRows_->make(TextEdits::cardRows(document, intro))) rows->addWidget(row);
   const auto colourBinding = [m, intro](RGBAColor TitleCard::*field) {
     auto shared = std::make_shared<const CustomBinding<RGBAColor>>(TextEdits::cardField(*m, intro, field));
     return Binding<QColor>{[shared] { return qColor(shared->get()); },
@@ -180,7 +181,7 @@ TitleCardPanel::TitleCardPanel(AppModel& model, bool intro, ColorPicker& colours
 }
 
 void TitleCardPanel::sync() {
-  const auto& p = model_.project.get();
+  const auto& p = document_.project.get();
   const auto card = p ? (intro_ ? p->intro : p->outro) : std::nullopt;
   toggle_->sync();
   rows_->setVisible(card.has_value());

@@ -16,7 +16,7 @@ class QVBoxLayout;
 
 namespace vx {
 
-class AppModel;
+class OpenDocument;
 class ColorPicker;
 class ColorWell;
 class FieldMenu;
@@ -29,7 +29,8 @@ class Toggle2;
 
 class TextInspector : public QWidget {
  public:
-  TextInspector(AppModel& model, EditorPreview& preview, ColorPicker& colours, QWidget* parent = nullptr);
+  TextInspector(OpenDocument& document, EditorPreview& preview, ColorPicker& colours,
+                QWidget* parent = nullptr);
   ~TextInspector() override;
 
   void sync();
@@ -45,7 +46,7 @@ class TextInspector : public QWidget {
  private:
   void rebuildEditor();
 
-  AppModel& model_;
+  OpenDocument& document_;
   EditorPreview& preview_;
   ColorPicker& colours_;
   QVBoxLayout* stack_ = nullptr;
@@ -64,7 +65,7 @@ class TextInspector : public QWidget {
 // One title-card panel: its switch and, while the card is on, the card's rows.
 class TitleCardPanel : public QWidget {
  public:
-  TitleCardPanel(AppModel& model, bool intro, ColorPicker& colours, QWidget* parent = nullptr);
+  TitleCardPanel(OpenDocument& document, bool intro, ColorPicker& colours, QWidget* parent = nullptr);
   void sync();
   Toggle2* toggle() const { return toggle_; }
   QWidget* rows() const { return rows_; }
@@ -73,7 +74,7 @@ class TitleCardPanel : public QWidget {
   ColorWell* textWell() const { return textColour_; }
 
  private:
-  AppModel& model_;
+  OpenDocument& document_;
   bool intro_;
   Toggle2* toggle_ = nullptr;
   QWidget* rows_ = nullptr;

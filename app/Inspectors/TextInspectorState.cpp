@@ -6,8 +6,8 @@
 #include "app/Inspectors/ItemBinding.h"
 #include "app/Model/EditorPreview.h"
 #include "app/Model/PlayheadTime.h"
-#include "appmodel/AppModel.h"
 #include "appmodel/EditorSelection.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/AddedSpan.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ItemEdits.h"
@@ -55,37 +55,37 @@ TitleCard defaultCard(bool intro) {
 
 namespace TextEdits {
 
-UUID add(AppModel& model, const EditorPreview& preview, TextInspectorState::AddKind kind,
+UUID add(OpenDocument& document, const EditorPreview& preview, TextInspectorState::AddKind kind,
          const std::string& text) {
-  const auto& project = model.project.get();
+  const auto& project = document.project.get();
   const double at = project ? PlayheadTime::timelineTime(*project, preview.time()) : 0;
   const AddedSpan span =
       AddedSpan::placed(at, TextInspectorState::kAddedDuration, project ? project->timeline.duration() : 0);
   Overlay overlay = TextInspectorState::newOverlay(kind, text, span.start, span.duration);
   const UUID id = overlay.id;
-  model.edit("Add Text", [&](DemoProject& p) { p.overlays.push_back(overlay); });
-  model.selection.set(EditorSelection::overlay(id));
+  document.edit("Add Text", [&](DemoProject& p) { p.overlays.push_back(overlay); });
+  document.selection.set(EditorSelection::overlay(id));
   return id;
 }
 
-void setColour(AppModel& model, const UUID& id, const RGBAColor& colour) {
-  model.edit("Text Colour", [&](DemoProject& p) {
+void setColour(OpenDocument& document, const UUID& id, const RGBAColor& colour) {
+  document.edit("Text Colour", [&](DemoProject& p) {
     const auto found =
         std::find_if(p.overlays.begin(), p.overlays.end(), [&](const Overlay& o) { return o.id == id; });
     if (found != p.overlays.end()) found->color = colour;
   });
 }
 
-void remove(AppModel& model, const UUID& id) {
-  model.edit("Delete Text", [&](DemoProject& p) {
+void remove(OpenDocument& document, const UUID& id) {
+  document.edit("Delete Text", [&](DemoProject& p) {
     std::erase_if(p.overlays, [&](const Overlay& o) { return o.id == id; });
   });
-  model.selection.set(EditorSelection::none());
+  document.selection.set(EditorSelection::none());
 }
 
-void setCard(AppModel& model, bool intro, const std::optional<TitleCard>& card) {
-  model.edit(intro ? "Intro Card" : "Outro Card",
-             [&](DemoProject& p) { (intro ? p.intro : p.outro) = card; });
+void setCard(OpenDocument& document, bool intro, const std::optional<TitleCard>& card) {
+  document.edit(intro ? "Intro Card" : "Outro Card",
+                [&](DemoProject& p) { (intro ? p.intro : p.outro) = card; });
 }
 
 }  // namespace TextEdits
@@ -94,8 +94,8 @@ void setCard(AppModel& model, bool intro, const std::optional<TitleCard>& card) 
 
 namespace vx::TextEdits {
 
-CustomBinding<double> positionAxis(AppModel& model, const Overlay& overlay, bool horizontal) {
-  AppModel* m = &model;
+CustomBinding<double> positionAxis(OpenDocument& document, const Overlay& overlay, bool horizontal) {
+  OpenDocument* m = &document;
   const UUID id = overlay.id;
   const double built = horizontal ? overlay.position.x : overlay.position.y;
   const auto now = [m, id, built, horizontal] {
@@ -117,31 +117,31 @@ CustomBinding<double> positionAxis(AppModel& model, const Overlay& overlay, bool
           {}};
 }
 
-std::vector<InspectorRows::Row> editorRows(AppModel& model, const Overlay& overlay) {
+std::vector<InspectorRows::Row> editorRows(OpenDocument& document, const Overlay& overlay) {
   using namespace InspectorRows;
   namespace S = TextInspectorState;
-  const auto item = [&](auto field) { return ItemBinding(model, overlay, field, ItemForm::text); };
+  const auto item = [&](auto field) { return ItemBinding(document, overlay, field, ItemForm::text); };
   return {
-      Slider{"Start", valueOf<double>(item(&Overlay::start)), 0, S::startMaximum(model.project.get()),
+      Slider{"Start", valueOf<double>(item(&Overlay::start)), 0, S::startMaximum(document.project.get()),
              S::startText},
       Slider{"Duration", valueOf<double>(item(&Overlay::duration)), 0.3, 15, S::durationText},
-      Slider{"X", valueOf<double>(positionAxis(model, overlay, true)), 0, 1, S::percentText},
-      Slider{"Y", valueOf<double>(positionAxis(model, overlay, false)), 0, 1, S::percentText},
+      Slider{"X", valueOf<double>(positionAxis(document, overlay, true)), 0, 1, S::percentText},
+      Slider{"Y", valueOf<double>(positionAxis(document, overlay, false)), 0, 1, S::percentText},
       Slider{"Size", valueOf<double>(item(&Overlay::fontSize)), 0.015, 0.12, S::sizeText},
       menu("Animate in", S::animationOptions(), valueOf<OverlayAnimation>(item(&Overlay::animationIn))),
   };
 }
 
-std::vector<InspectorRows::Row> cardRows(AppModel& model, bool intro) {
+std::vector<InspectorRows::Row> cardRows(OpenDocument& document, bool intro) {
   using namespace InspectorRows;
   namespace S = TextInspectorState;
   return {
-      Slider{"Duration", valueOf<double>(cardField(model, intro, &TitleCard::duration)), 0.5, 8,
+      Slider{"Duration", valueOf<double>(cardField(document, intro, &TitleCard::duration)), 0.5, 8,
              S::durationText},
-      Slider{"Size", valueOf<double>(cardField(model, intro, &TitleCard::fontSize)), 0.04, 0.2,
+      Slider{"Size", valueOf<double>(cardField(document, intro, &TitleCard::fontSize)), 0.04, 0.2,
              S::cardSizeText},
       menu("Animation", S::animationOptions(),
-           valueOf<OverlayAnimation>(cardField(model, intro, &TitleCard::animation))),
+           valueOf<OverlayAnimation>(cardField(document, intro, &TitleCard::animation))),
   };
 }
 

@@ -15,7 +15,7 @@
 
 namespace vx {
 
-class AppModel;
+class OpenDocument;
 class EditorPreview;
 struct DemoProject;
 struct EditorSelection;
@@ -54,12 +54,12 @@ inline constexpr const char* kOutroTitle = "Outro";
 namespace TextEdits {
 
 // Appends the overlay at the playhead's timeline time and selects it; its id.
-UUID add(AppModel& model, const EditorPreview& preview, TextInspectorState::AddKind kind,
+UUID add(OpenDocument& document, const EditorPreview& preview, TextInspectorState::AddKind kind,
          const std::string& text);
-void setColour(AppModel& model, const UUID& id, const RGBAColor& colour);
-void remove(AppModel& model, const UUID& id);
+void setColour(OpenDocument& document, const UUID& id, const RGBAColor& colour);
+void remove(OpenDocument& document, const UUID& id);
 // Replaces the whole intro (or outro) card, or removes it.
-void setCard(AppModel& model, bool intro, const std::optional<TitleCard>& card);
+void setCard(OpenDocument& document, bool intro, const std::optional<TitleCard>& card);
 
 }  // namespace TextEdits
 
@@ -67,14 +67,14 @@ void setCard(AppModel& model, bool intro, const std::optional<TitleCard>& card);
 
 namespace vx::TextEdits {
 // "X" or "Y" of the overlay's position; a change makes the overlay hand-made.
-CustomBinding<double> positionAxis(AppModel& model, const Overlay& overlay, bool horizontal);
+CustomBinding<double> positionAxis(OpenDocument& document, const Overlay& overlay, bool horizontal);
 // The rows of the selected text's editor: its timing, position and size sliders and its entrance.
-std::vector<InspectorRows::Row> editorRows(AppModel& model, const Overlay& overlay);
+std::vector<InspectorRows::Row> editorRows(OpenDocument& document, const Overlay& overlay);
 // The intro's (or outro's) length, text size and animation.
-std::vector<InspectorRows::Row> cardRows(AppModel& model, bool intro);
+std::vector<InspectorRows::Row> cardRows(OpenDocument& document, bool intro);
 // One field of the intro (or outro) card, written as the whole card; nothing while it is off.
 template <class T>
-CustomBinding<T> cardField(AppModel& model, bool intro, T TitleCard::*field);
+CustomBinding<T> cardField(OpenDocument& document, bool intro, T TitleCard::*field);
 }  // namespace vx::TextEdits
 
 #include "app/Inspectors/TextCardField.h"

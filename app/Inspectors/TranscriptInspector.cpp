@@ -21,6 +21,7 @@
 #include "app/Panels/PanelSymbol.h"
 #include "app/Panels/SubtitleSavePanel.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/TranscriptionJob.h"
 #include "core/Project/TranscriptEditing.h"
 
@@ -99,7 +100,7 @@ TranscriptInspector::TranscriptInspector(AppModel& model, EditorPreview& preview
   fillerDetail_ = fillers.detail;
   fillerApply_ = fillers.apply;
   connect(fillerApply_, &QAbstractButton::clicked, this, [this] {
-    S::removeFillers(model_);
+    S::removeFillers(model_.document());
     state_.selected.clear();
     syncHeader();
   });
@@ -107,7 +108,7 @@ TranscriptInspector::TranscriptInspector(AppModel& model, EditorPreview& preview
   auto pauses = transcriptCleanupRow(S::pauseRow({}));
   pauseDetail_ = pauses.detail;
   pauseApply_ = pauses.apply;
-  connect(pauseApply_, &QAbstractButton::clicked, this, [this] { S::tightenPauses(model_); });
+  connect(pauseApply_, &QAbstractButton::clicked, this, [this] { S::tightenPauses(model_.document()); });
   cleanup->addWidget(pauses.row);
   cleanup_ = new Panel(cleanupContent, QStringLiteral("Clean up"));
   stack->addWidget(cleanup_);
@@ -188,7 +189,7 @@ TranscriptInspector::TranscriptInspector(AppModel& model, EditorPreview& preview
       new IconButton(QStringLiteral("arrow.counterclockwise"), qtText(S::kDiscardHelp), false, 22);
   discard->setObjectName(QStringLiteral("discardTranscript"));
   connect(discard, &QAbstractButton::clicked, this, [this] {
-    S::discardTranscript(model_);
+    S::discardTranscript(model_.document());
     state_.selected.clear();
     sync();
   });
@@ -198,7 +199,7 @@ TranscriptInspector::TranscriptInspector(AppModel& model, EditorPreview& preview
   captions_ = new CaptionsPanel(model, colours, *savePanel);
   stack->addWidget(captions_);
 
-  project_ = model.project.subscribe([this](const auto&) { sync(); });
+  project_ = model.document().project.subscribe([this](const auto&) { sync(); });
   progressSub_ = model.transcription().transcriptionProgress.subscribe([this](const auto&) { sync(); });
   time_ = preview.observeTime([this](double) { syncCurrent(); });
   sync();
@@ -208,7 +209,7 @@ TranscriptInspector::~TranscriptInspector() = default;
 
 void TranscriptInspector::sync() {
   namespace S = TranscriptState;
-  const auto& project = model_.project.get();
+  const auto& project = model_.document().project.get();
   const bool hasTranscript = project && project->transcript;
   start_->setVisible(!hasTranscript);
   cleanup_->setVisible(hasTranscript);
@@ -276,7 +277,7 @@ void TranscriptInspector::syncHeader() {
 }
 
 void TranscriptInspector::syncCurrent() {
-  const auto& project = model_.project.get();
+  const auto& project = model_.document().project.get();
   const auto now = project ? TranscriptState::currentWordAtPlayhead(*project, words_, preview_.time())
                            : std::optional<std::size_t>{};
   if (now == current_) return;
@@ -296,7 +297,7 @@ void TranscriptInspector::tapWord(std::size_t index, TranscriptState::Modifiers 
   if (index >= words_.size()) return;
   TranscriptState::tap(state_, index, words_, modifiers);
   syncHeader();
-  if (const auto& project = model_.project.get())
+  if (const auto& project = model_.document().project.get())
     preview_.seek(TranscriptState::seekTarget(*project, words_[index]));
 }
 
@@ -316,7 +317,7 @@ void TranscriptInspector::applyEdit() {
   if (!TranscriptState::canSave(state_.editingText)) return;
   const std::string text = *state_.editingText;
   const auto ids = state_.selected;
-  const std::vector<UUID> fresh = TranscriptState::correctWords(model_, ids, text);
+  const std::vector<UUID> fresh = TranscriptState::correctWords(model_.document(), ids, text);
   state_.selected = std::unordered_set<UUID>(fresh.begin(), fresh.end());
   state_.editingText.reset();
   sync();
@@ -329,7 +330,7 @@ void TranscriptInspector::cancelEdit() {
 
 void TranscriptInspector::deleteSelection() {
   const auto ids = state_.selected;
-  TranscriptState::cutWords(model_, ids);
+  TranscriptState::cutWords(model_.document(), ids);
   state_.selected.clear();
   sync();
 }

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "app/Model/PlayheadTime.h"
-#include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/TranscriptEditing.h"
 #include "core/Util/Counted.h"
 
@@ -151,33 +151,33 @@ CleanupRow pauseRow(std::span<const TimeRange> pauses) {
 
 std::string progressText(double fraction) { return fmt::format("{:.0f}%", fraction * 100); }
 
-void removeFillers(AppModel& model) {
-  model.edit("Remove Filler Words", [](DemoProject& p) {
+void removeFillers(OpenDocument& document) {
+  document.edit("Remove Filler Words", [](DemoProject& p) {
     const auto ranges = TranscriptEditing::fillerWordRanges(p);
     TranscriptEditing::removeRanges(p, ranges);
   });
 }
 
-void tightenPauses(AppModel& model) {
-  model.edit("Tighten Pauses", [](DemoProject& p) {
+void tightenPauses(OpenDocument& document) {
+  document.edit("Tighten Pauses", [](DemoProject& p) {
     TranscriptEditing::tightenPauses(p, TranscriptEditing::kLongPause, TranscriptEditing::kPauseKept);
   });
 }
 
-void discardTranscript(AppModel& model) {
-  model.edit("Discard Transcript", [](DemoProject& p) { p.transcript.reset(); });
+void discardTranscript(OpenDocument& document) {
+  document.edit("Discard Transcript", [](DemoProject& p) { p.transcript.reset(); });
 }
 
-std::vector<UUID> correctWords(AppModel& model, const std::unordered_set<UUID>& ids,
+std::vector<UUID> correctWords(OpenDocument& document, const std::unordered_set<UUID>& ids,
                                const std::string& text) {
   std::vector<UUID> fresh;
-  model.edit("Correct Transcript",
-             [&](DemoProject& p) { fresh = TranscriptEditing::replaceTranscriptText(p, ids, text); });
+  document.edit("Correct Transcript",
+                [&](DemoProject& p) { fresh = TranscriptEditing::replaceTranscriptText(p, ids, text); });
   return fresh;
 }
 
-void cutWords(AppModel& model, const std::unordered_set<UUID>& ids) {
-  model.edit("Cut Words", [&](DemoProject& p) { TranscriptEditing::deleteWords(p, ids); });
+void cutWords(OpenDocument& document, const std::unordered_set<UUID>& ids) {
+  document.edit("Cut Words", [&](DemoProject& p) { TranscriptEditing::deleteWords(p, ids); });
 }
 
 }  // namespace vx::TranscriptState

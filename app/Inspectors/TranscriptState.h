@@ -15,7 +15,7 @@
 #include "core/Util/UUID.h"
 
 namespace vx {
-class AppModel;
+class OpenDocument;
 }
 
 namespace vx::TranscriptState {
@@ -101,12 +101,13 @@ CleanupRow pauseRow(std::span<const TimeRange> pauses);
 std::string progressText(double fraction);  // "43%"
 
 // The document edits of the transcript inspector, one undo step each.
-void removeFillers(AppModel& model);
-void tightenPauses(AppModel& model);
-void discardTranscript(AppModel& model);
+void removeFillers(OpenDocument& document);
+void tightenPauses(OpenDocument& document);
+void discardTranscript(OpenDocument& document);
 // Replaces the words `ids` by `text`; the new words' ids.
-std::vector<UUID> correctWords(AppModel& model, const std::unordered_set<UUID>& ids, const std::string& text);
+std::vector<UUID> correctWords(OpenDocument& document, const std::unordered_set<UUID>& ids,
+                               const std::string& text);
 // Cuts the words `ids` out of the video.
-void cutWords(AppModel& model, const std::unordered_set<UUID>& ids);
+void cutWords(OpenDocument& document, const std::unordered_set<UUID>& ids);
 
 }  // namespace vx::TranscriptState

@@ -18,7 +18,7 @@
 #include "app/Model/ModelGestures.h"
 #include "app/Panels/PanelKit.h"
 #include "app/Panels/PanelSymbol.h"
-#include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -77,16 +77,16 @@ class ZoomListRow : public QWidget {
 
 }  // namespace
 
-ZoomInspector::ZoomInspector(AppModel& model, EditorPreview& preview, QWidget* parent)
-    : QWidget(parent), model_(model), preview_(preview) {
+ZoomInspector::ZoomInspector(OpenDocument& document, EditorPreview& preview, QWidget* parent)
+    : QWidget(parent), document_(document), preview_(preview) {
   stack_ = InspectorLayout::panelStack(this);
   QVBoxLayout* column = nullptr;
   QWidget* listContent = InspectorLayout::contentColumn(4, &column);
   listColumn_ = column;
   list_ = listContent;
   stack_->addWidget(new Panel(listContent, QStringLiteral("All zooms")));
-  project_ = model.project.subscribe([this](const auto&) { sync(); });
-  selection_ = model.selection.subscribe([this](const auto&) { sync(); });
+  project_ = document.project.subscribe([this](const auto&) { sync(); });
+  selection_ = document.selection.subscribe([this](const auto&) { sync(); });
   sync();
 }
 
@@ -95,7 +95,7 @@ LabeledSlider* ZoomInspector::slider(const QString& label) const {
 }
 
 void ZoomInspector::sync() {
-  const auto zoom = ZoomInspectorState::selectedZoom(model_.project.get(), model_.selection.get());
+  const auto zoom = ZoomInspectorState::selectedZoom(document_.project.get(), document_.selection.get());
   std::optional<std::tuple<UUID, int, bool, bool>> key;
   if (zoom)
     key = std::make_tuple(zoom->id, static_cast<int>(zoom->style), zoom->followsCursor, zoom->isAutomatic);
@@ -120,8 +120,8 @@ void ZoomInspector::rebuildEditor() {
   syncs_.clear();
   centre_ = nullptr;
   delete_ = nullptr;
-  const auto& project = model_.project.get();
-  const auto zoom = S::selectedZoom(project, model_.selection.get());
+  const auto& project = document_.project.get();
+  const auto zoom = S::selectedZoom(project, document_.selection.get());
   const S::Editor view = S::editor(project ? &*project : nullptr, zoom);
   QVBoxLayout* column = nullptr;
   QWidget* content = InspectorLayout::contentColumn(12, &column);
@@ -130,17 +130,17 @@ void ZoomInspector::rebuildEditor() {
   } else {
     const UUID id = zoom->id;
     const ZoomEvent drawn = *zoom;
-    AppModel& model = model_;
+    OpenDocument& document = document_;
     // Kind block.
     QVBoxLayout* kindBlock = nullptr;
     QWidget* kind = InspectorLayout::contentColumn(6, &kindBlock);
     auto* picker = SegmentedChoice::make(
         InspectorLayout::choices(S::kindOptions()),
-        Binding<ZoomKind>{[&model, id, drawn] {
-                            const ZoomEvent* live = ZoomEdits::zoom_edits_detail::live(model, id);
+        Binding<ZoomKind>{[&document, id, drawn] {
+                            const ZoomEvent* live = ZoomEdits::zoom_edits_detail::live(document, id);
                             return S::pickedKind(live ? *live : drawn);
                           },
-                          [&model, id](const ZoomKind& k) { ZoomEdits::setKind(model, id, k); }});
+                          [&document, id](const ZoomKind& k) { ZoomEdits::setKind(document, id, k); }});
     picker->setObjectName(QStringLiteral("zoomKind"));
     syncs_.push_back([picker] { picker->sync(); });
     kindBlock->addWidget(picker);
@@ -149,18 +149,20 @@ void ZoomInspector::rebuildEditor() {
     kindBlock->addWidget(summary);
     column->addWidget(kind);
 
-    editorRows_.emplace(continuousEditing(model), kEasingMenuWidth);
-    for (QWidget* row : editorRows_->make(ZoomEdits::editorRows(model, drawn, view))) column->addWidget(row);
+    editorRows_.emplace(continuousEditing(document), kEasingMenuWidth);
+    for (QWidget* row : editorRows_->make(ZoomEdits::editorRows(document, drawn, view)))
+      column->addWidget(row);
 
     auto* actions = PanelKit::row(8);
     centre_ = PanelKit::button(view.centreButton, SecondaryButtonStyle{});
-    connect(centre_, &QAbstractButton::clicked, this, [&model, id] { ZoomEdits::centreOnCursor(model, id); });
+    connect(centre_, &QAbstractButton::clicked, this,
+            [&document, id] { ZoomEdits::centreOnCursor(document, id); });
     actions->addWidget(centre_);
     actions->addStretch(1);
     auto* trash = PanelKit::button("", GhostButtonStyle{});
     trash->setSymbol(QStringLiteral("trash"));
     trash->setToolTip(QStringLiteral("Delete this zoom"));
-    connect(trash, &QAbstractButton::clicked, this, [&model, id] { ZoomEdits::remove(model, id); });
+    connect(trash, &QAbstractButton::clicked, this, [&document, id] { ZoomEdits::remove(document, id); });
     delete_ = trash;
     actions->addWidget(trash);
     column->addWidget(PanelKit::holder(actions));
@@ -179,8 +181,8 @@ void ZoomInspector::rebuildList() {
     r->deleteLater();
   }
   rows_.clear();
-  const auto& project = model_.project.get();
-  const auto rows = S::list(project, model_.selection.get());
+  const auto& project = document_.project.get();
+  const auto rows = S::list(project, document_.selection.get());
   if (rows.empty()) {
     auto* none = InspectorLayout::caption(qtText(S::kNoZoomsText), 11, Theme::textTertiary);
     listColumn_->addWidget(none);
@@ -190,8 +192,8 @@ void ZoomInspector::rebuildList() {
   for (const auto& r : rows) {
     const UUID id = r.id;
     auto* row = new ZoomListRow(r, [this, id] {
-      model_.selection.set(EditorSelection::zoom(id));
-      const auto& p = model_.project.get();
+      document_.selection.set(EditorSelection::zoom(id));
+      const auto& p = document_.project.get();
       if (!p) return;
       for (const ZoomEvent& z : p->zoomEvents)
         if (z.id == id) return preview_.seek(S::seekTarget(*p, z));

@@ -15,7 +15,7 @@ class QVBoxLayout;
 
 namespace vx {
 
-class AppModel;
+class OpenDocument;
 class EditorPreview;
 class LabeledSlider;
 class StyledButton;
@@ -23,7 +23,7 @@ class Panel;
 
 class ZoomInspector : public QWidget {
  public:
-  ZoomInspector(AppModel& model, EditorPreview& preview, QWidget* parent = nullptr);
+  ZoomInspector(OpenDocument& document, EditorPreview& preview, QWidget* parent = nullptr);
 
   void sync();
 
@@ -39,7 +39,7 @@ class ZoomInspector : public QWidget {
   void rebuildEditor();
   void rebuildList();
 
-  AppModel& model_;
+  OpenDocument& document_;
   EditorPreview& preview_;
   QVBoxLayout* stack_ = nullptr;
   Panel* editorPanel_ = nullptr;

@@ -5,7 +5,7 @@
 
 #include "app/Model/PlayheadTime.h"
 #include "app/Model/ZoomScaleText.h"
-#include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/ItemEdits.h"
 #include "core/Util/Easing.h"
 #include "core/Util/Timecode.h"
@@ -89,60 +89,64 @@ namespace ZoomEdits {
 
 namespace {
 
-void editZoom(AppModel& model, const UUID& id, const std::function<void(ZoomEvent&)>& change) {
-  model.edit("Change Zoom", [&](DemoProject& p) { ItemEdits::editZoom(p, id, change); });
+void editZoom(OpenDocument& document, const UUID& id, const std::function<void(ZoomEvent&)>& change) {
+  document.edit("Change Zoom", [&](DemoProject& p) { ItemEdits::editZoom(p, id, change); });
 }
 
-void setCentre(AppModel& model, const UUID& id, double value, double UnitPoint2::*axis) {
+void setCentre(OpenDocument& document, const UUID& id, double value, double UnitPoint2::*axis) {
   if (!std::isfinite(value)) return;
-  const ZoomEvent* zoom = zoom_edits_detail::live(model, id);
+  const ZoomEvent* zoom = zoom_edits_detail::live(document, id);
   if (!zoom || zoom->center.*axis == value) return;
-  editZoom(model, id, [&](ZoomEvent& z) { z.center.*axis = value; });
+  editZoom(document, id, [&](ZoomEvent& z) { z.center.*axis = value; });
 }
 
 }  // namespace
 
-void setCentreX(AppModel& model, const UUID& id, double x) { setCentre(model, id, x, &UnitPoint2::x); }
-void setCentreY(AppModel& model, const UUID& id, double y) { setCentre(model, id, y, &UnitPoint2::y); }
-
-void setKind(AppModel& model, const UUID& id, ZoomKind kind) {
-  const ZoomEvent* zoom = zoom_edits_detail::live(model, id);
-  if (!zoom || zoom->kind() == kind) return;
-  editZoom(model, id, [&](ZoomEvent& z) { z.setKind(kind); });
+void setCentreX(OpenDocument& document, const UUID& id, double x) {
+  setCentre(document, id, x, &UnitPoint2::x);
+}
+void setCentreY(OpenDocument& document, const UUID& id, double y) {
+  setCentre(document, id, y, &UnitPoint2::y);
 }
 
-void centreOnCursor(AppModel& model, const UUID& id) {
-  const auto& project = model.project.get();
-  const ZoomEvent* zoom = zoom_edits_detail::live(model, id);
+void setKind(OpenDocument& document, const UUID& id, ZoomKind kind) {
+  const ZoomEvent* zoom = zoom_edits_detail::live(document, id);
+  if (!zoom || zoom->kind() == kind) return;
+  editZoom(document, id, [&](ZoomEvent& z) { z.setKind(kind); });
+}
+
+void centreOnCursor(OpenDocument& document, const UUID& id) {
+  const auto& project = document.project.get();
+  const ZoomEvent* zoom = zoom_edits_detail::live(document, id);
   if (!project || !zoom) return;
   const double middle = zoom->start + zoom->duration * 0.5;
   const double source = project->timeline.sourceTime(middle).value_or(middle);
   const std::optional<UnitPoint2> pointer = project->metadata.cursorPosition(source);
   if (!pointer) return;
   const UnitPoint2 at = *pointer;
-  model.edit("Centre Zoom",
-             [&](DemoProject& p) { ItemEdits::editZoom(p, id, [&](ZoomEvent& z) { z.center = at; }); });
+  document.edit("Centre Zoom",
+                [&](DemoProject& p) { ItemEdits::editZoom(p, id, [&](ZoomEvent& z) { z.center = at; }); });
 }
 
-void remove(AppModel& model, const UUID& id) {
-  model.edit("Delete Zoom", [&](DemoProject& p) {
+void remove(OpenDocument& document, const UUID& id) {
+  document.edit("Delete Zoom", [&](DemoProject& p) {
     std::erase_if(p.zoomEvents, [&](const ZoomEvent& z) { return z.id == id; });
   });
-  model.selection.set(EditorSelection::none());
+  document.selection.set(EditorSelection::none());
 }
 
-std::vector<InspectorRows::Row> editorRows(AppModel& model, const ZoomEvent& drawn,
+std::vector<InspectorRows::Row> editorRows(OpenDocument& document, const ZoomEvent& drawn,
                                            const ZoomInspectorState::Editor& view) {
   using namespace InspectorRows;
   namespace S = ZoomInspectorState;
-  AppModel* m = &model;
+  OpenDocument* m = &document;
   const UUID id = drawn.id;
   const auto field = [&]<class T>(T ZoomEvent::*f) -> Value<T> {
     const T fallback = drawn.*f;
     return {[m, id, f, fallback] { return read(*m, id, f, fallback); },
             [m, id, f](const T& v) { setField(*m, id, f, v); }};
   };
-  const auto centre = [&](double UnitPoint2::*axis, void (*set)(AppModel&, const UUID&, double)) {
+  const auto centre = [&](double UnitPoint2::*axis, void (*set)(OpenDocument&, const UUID&, double)) {
     return Value<double>{[m, id, drawn, axis] {
                            const ZoomEvent* live = zoom_edits_detail::live(*m, id);
                            return (live ? *live : drawn).center.*axis;

@@ -16,7 +16,7 @@
 
 namespace vx {
 
-class AppModel;
+class OpenDocument;
 
 namespace ZoomInspectorState {
 
@@ -100,23 +100,23 @@ double seekTarget(const DemoProject& project, const ZoomEvent& zoom);
 namespace ZoomEdits {
 
 template <class T>
-void setField(AppModel& model, const UUID& id, T ZoomEvent::*field, const T& value);
-void setCentreX(AppModel& model, const UUID& id, double x);
-void setCentreY(AppModel& model, const UUID& id, double y);
-void setKind(AppModel& model, const UUID& id, ZoomKind kind);
+void setField(OpenDocument& document, const UUID& id, T ZoomEvent::*field, const T& value);
+void setCentreX(OpenDocument& document, const UUID& id, double x);
+void setCentreY(OpenDocument& document, const UUID& id, double y);
+void setKind(OpenDocument& document, const UUID& id, ZoomKind kind);
 // Moves the centre to the pointer at the zoom's middle; nothing without pointer samples.
-void centreOnCursor(AppModel& model, const UUID& id);
+void centreOnCursor(OpenDocument& document, const UUID& id);
 // Removes the zoom and clears the selection.
-void remove(AppModel& model, const UUID& id);
+void remove(OpenDocument& document, const UUID& id);
 
 // Reads a field of the live zoom, or `fallback` once it is gone.
 template <class T>
-T read(const AppModel& model, const UUID& id, T ZoomEvent::*field, const T& fallback);
+T read(const OpenDocument& document, const UUID& id, T ZoomEvent::*field, const T& fallback);
 
 // The editor's rows under its kind picker for the zoom `drawn`, as `view` has them: the scale,
 // the lens, the centre, the timing, motion blur, following and the easing. Each edits the live zoom
 // and reads `drawn` once it is gone.
-std::vector<InspectorRows::Row> editorRows(AppModel& model, const ZoomEvent& drawn,
+std::vector<InspectorRows::Row> editorRows(OpenDocument& document, const ZoomEvent& drawn,
                                            const ZoomInspectorState::Editor& view);
 
 }  // namespace ZoomEdits

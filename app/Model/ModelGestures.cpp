@@ -1,12 +1,12 @@
 #include "app/Model/ModelGestures.h"
 
 #include "app/DesignSystem/GestureSlider.h"
-#include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
-ContinuousEditing continuousEditing(AppModel& model) {
-  return {[&model] { model.beginContinuousEdit(); }, [&model] { model.endContinuousEdit(); }};
+ContinuousEditing continuousEditing(OpenDocument& document) {
+  return {[&document] { document.beginContinuousEdit(); }, [&document] { document.endContinuousEdit(); }};
 }
 
 }  // namespace vx

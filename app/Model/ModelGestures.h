@@ -1,14 +1,14 @@
 #pragma once
-// The application model's gesture calls for the controls that drag (a slider's whole drag is one
+// The open document's gesture calls for the controls that drag (a slider's whole drag is one
 // continuous edit, hence one undo step).
 
 namespace vx {
 
-class AppModel;
+class OpenDocument;
 struct ContinuousEditing;
 
-// Brackets a control's gestures in `model`'s beginContinuousEdit and endContinuousEdit; the model
-// must outlive the control.
-ContinuousEditing continuousEditing(AppModel& model);
+// Brackets a control's gestures in `document`'s beginContinuousEdit and endContinuousEdit; the
+// document must outlive the control.
+ContinuousEditing continuousEditing(OpenDocument& document);
 
 }  // namespace vx

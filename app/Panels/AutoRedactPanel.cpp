@@ -20,6 +20,7 @@
 #include "app/Model/SelectableRow.h"
 #include "app/Panels/FoundRow.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/SensitiveScanJob.h"
 
 namespace vx {
@@ -34,7 +35,7 @@ constexpr std::size_t kRowsPerBlock = 24;
 constexpr int kFoundSpacing = 2;
 
 std::optional<UUID> selectedRedaction(const AppModel& model) {
-  const auto& s = model.selection.get();
+  const auto& s = model.document().selection.get();
   return s.kind() == EditorSelection::Kind::redaction ? s.id() : std::nullopt;
 }
 
@@ -94,10 +95,10 @@ AutoRedactPanel::AutoRedactPanel(AppModel& model, EditorPreview& preview, QWidge
     auto* t =
         new Toggle2(qtText(kind.label), kind.subtitle ? std::optional(qtText(*kind.subtitle)) : std::nullopt,
                     {[m, k] {
-                       const auto& p = m->project.get();
+                       const auto& p = m->document().project.get();
                        return p && p->redactionSettings.kinds.contains(k);
                      },
-                     [m, k](const bool& on) { AutoRedactEdits::setKind(*m, k, on); }});
+                     [m, k](const bool& on) { AutoRedactEdits::setKind(m->document(), k, on); }});
     kindToggles_.push_back(t);
     options->addWidget(t);
   }
@@ -113,7 +114,7 @@ AutoRedactPanel::AutoRedactPanel(AppModel& model, EditorPreview& preview, QWidge
       QStringLiteral("QLineEdit{background:%1;color:%2;border:1px solid %3;border-radius:5px;"
                      "padding:3px 6px}")
           .arg(Theme::surfaceRaised.name(), Theme::text.name(), Theme::strokeStrong.name(QColor::HexArgb)));
-  if (const auto& p = model.project.get())
+  if (const auto& p = model.document().project.get())
     words_->setText(qtText(S::joinCustomWords(p->redactionSettings.customWords)));
   connect(words_, &QLineEdit::returnPressed, this, [this] { commitCustomWords(); });
   wordsBlock->addWidget(words_);
@@ -125,17 +126,17 @@ AutoRedactPanel::AutoRedactPanel(AppModel& model, EditorPreview& preview, QWidge
   blur_ = new Toggle2(QStringLiteral("Cover with blur"),
                       QStringLiteral("Instead of a fill that matches the surroundings"),
                       {[m] {
-                         const auto& p = m->project.get();
+                         const auto& p = m->document().project.get();
                          return p && p->redactionSettings.prefersBlur;
                        },
-                       [m](const bool& on) { AutoRedactEdits::setPrefersBlur(*m, on); }});
+                       [m](const bool& on) { AutoRedactEdits::setPrefersBlur(m->document(), on); }});
   options->addWidget(blur_);
   column->addWidget(options_);
   stack_->addWidget(new Panel(content, QStringLiteral("Find sensitive info")));
 
   const auto resync = [this](const auto&) { sync(); };
-  subscriptions_.push_back(model.project.subscribe(resync));
-  subscriptions_.push_back(model.selection.subscribe(resync));
+  subscriptions_.push_back(model.document().project.subscribe(resync));
+  subscriptions_.push_back(model.document().selection.subscribe(resync));
   subscriptions_.push_back(model.sensitiveScan().redactionProgress.subscribe(resync));
   sync();
 }
@@ -143,12 +144,12 @@ AutoRedactPanel::AutoRedactPanel(AppModel& model, EditorPreview& preview, QWidge
 AutoRedactPanel::~AutoRedactPanel() { subscriptions_.clear(); }
 
 void AutoRedactPanel::commitCustomWords() {
-  AutoRedactEdits::commitCustomWords(model_, words_->text().toStdString());
+  AutoRedactEdits::commitCustomWords(model_.document(), words_->text().toStdString());
 }
 
 void AutoRedactPanel::sync() {
   namespace S = AutoRedactPanelState;
-  const auto& project = model_.project.get();
+  const auto& project = model_.document().project.get();
   const auto& progress = model_.sensitiveScan().redactionProgress.get();
   scan_->setText(qtText(S::scanButtonTitle(project)));
   scan_->setEnabled(project.has_value());
@@ -235,11 +236,11 @@ void AutoRedactPanel::showFound(const std::vector<AutoRedactPanelState::Row>& ro
     }
     auto* row = new FoundRow(
         [this](const AutoRedactPanelState::Row& r) {
-          model_.selection.set(EditorSelection::redaction(r.id));
+          model_.document().selection.set(EditorSelection::redaction(r.id));
           if (r.seekTo) preview_.seek(*r.seekTo);
         },
         [this](const AutoRedactPanelState::Row& r) {
-          AutoRedactEdits::setEnabled(model_, r.id, !r.enabled);
+          AutoRedactEdits::setEnabled(model_.document(), r.id, !r.enabled);
         });
     foundBlocks_.back()->layout()->addWidget(row);
     foundRowWidgets_.push_back(row);
@@ -270,7 +271,7 @@ void AutoRedactPanel::rebuildDetail(const std::optional<AutoRedactPanelState::De
                                                 {RedactionStyle::blur, QStringLiteral("Blur")}},
       Binding<RedactionStyle>{
           [shown] { return shown; },
-          [this, id](const RedactionStyle& s) { AutoRedactEdits::setStyle(model_, id, s); }});
+          [this, id](const RedactionStyle& s) { AutoRedactEdits::setStyle(model_.document(), id, s); }});
   column->addWidget(new InspectorRow(QStringLiteral("Style"), style));
   column->addWidget(
       caption(QStringLiteral("Drag the box on the preview to adjust it from this moment on. An item you "
@@ -284,7 +285,8 @@ void AutoRedactPanel::rebuildDetail(const std::optional<AutoRedactPanelState::De
   auto* trash = new StyledButton(QString(), GhostButtonStyle{});
   trash->setSymbol(QStringLiteral("trash"));
   trash->setToolTip(QStringLiteral("Delete. A new scan finds it again; turn it off to keep it uncovered."));
-  connect(trash, &QAbstractButton::clicked, this, [this, id] { AutoRedactEdits::remove(model_, id); });
+  connect(trash, &QAbstractButton::clicked, this,
+          [this, id] { AutoRedactEdits::remove(model_.document(), id); });
   line->addWidget(trash);
   column->addLayout(line);
   detail_ = new Panel(content, qtText(detail->title));

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Privacy/ProjectRedactions.h"
 #include "core/Project/DemoProject.h"
 #include "core/Util/Timecode.h"
@@ -155,8 +155,8 @@ void onRedactionTrack(DemoProject& p, const UUID& id, F change) {
 }
 }  // namespace
 
-void setKind(AppModel& model, SensitiveKind kind, bool on) {
-  model.edit("What to Look For", [&](DemoProject& p) {
+void setKind(OpenDocument& document, SensitiveKind kind, bool on) {
+  document.edit("What to Look For", [&](DemoProject& p) {
     if (on)
       p.redactionSettings.kinds.insert(kind);
     else
@@ -164,37 +164,39 @@ void setKind(AppModel& model, SensitiveKind kind, bool on) {
   });
 }
 
-void commitCustomWords(AppModel& model, std::string_view text) {
+void commitCustomWords(OpenDocument& document, std::string_view text) {
   const auto words = AutoRedactPanelState::splitCustomWords(text);
-  model.edit("Custom Words", [&](DemoProject& p) {
+  document.edit("Custom Words", [&](DemoProject& p) {
     p.redactionSettings.customWords = words;
     if (!words.empty()) p.redactionSettings.kinds.insert(SensitiveKind::custom);
   });
 }
 
-void setPrefersBlur(AppModel& model, bool on) {
-  model.edit("Cover with Blur", [&](DemoProject& p) {
+void setPrefersBlur(OpenDocument& document, bool on) {
+  document.edit("Cover with Blur", [&](DemoProject& p) {
     p.redactionSettings.prefersBlur = on;
     for (RedactionTrack& t : p.redactions)
       if (t.isAutomatic) t.style = on ? RedactionStyle::blur : RedactionStyle::mask;
   });
 }
 
-void setEnabled(AppModel& model, const UUID& id, bool on) {
-  model.edit("Cover Item",
-             [&](DemoProject& p) { onRedactionTrack(p, id, [&](RedactionTrack& t) { t.isEnabled = on; }); });
+void setEnabled(OpenDocument& document, const UUID& id, bool on) {
+  document.edit("Cover Item", [&](DemoProject& p) {
+    onRedactionTrack(p, id, [&](RedactionTrack& t) { t.isEnabled = on; });
+  });
 }
 
-void setStyle(AppModel& model, const UUID& id, RedactionStyle style) {
-  model.edit("Cover Style",
-             [&](DemoProject& p) { onRedactionTrack(p, id, [&](RedactionTrack& t) { t.style = style; }); });
+void setStyle(OpenDocument& document, const UUID& id, RedactionStyle style) {
+  document.edit("Cover Style", [&](DemoProject& p) {
+    onRedactionTrack(p, id, [&](RedactionTrack& t) { t.style = style; });
+  });
 }
 
-void remove(AppModel& model, const UUID& id) {
-  model.edit("Delete Cover", [&](DemoProject& p) {
+void remove(OpenDocument& document, const UUID& id) {
+  document.edit("Delete Cover", [&](DemoProject& p) {
     std::erase_if(p.redactions, [&](const RedactionTrack& t) { return t.id == id; });
   });
-  model.selection.set(EditorSelection::none());
+  document.selection.set(EditorSelection::none());
 }
 
 }  // namespace AutoRedactEdits

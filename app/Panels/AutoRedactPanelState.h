@@ -14,7 +14,7 @@
 
 namespace vx {
 
-class AppModel;
+class OpenDocument;
 struct DemoProject;
 struct RedactionTrack;
 
@@ -84,12 +84,12 @@ std::optional<Detail> detail(const std::optional<DemoProject>& project, const st
 
 namespace AutoRedactEdits {
 
-void setKind(AppModel& model, SensitiveKind kind, bool on);
-void commitCustomWords(AppModel& model, std::string_view text);
-void setPrefersBlur(AppModel& model, bool on);
-void setEnabled(AppModel& model, const UUID& id, bool on);
-void setStyle(AppModel& model, const UUID& id, RedactionStyle style);
-void remove(AppModel& model, const UUID& id);
+void setKind(OpenDocument& document, SensitiveKind kind, bool on);
+void commitCustomWords(OpenDocument& document, std::string_view text);
+void setPrefersBlur(OpenDocument& document, bool on);
+void setEnabled(OpenDocument& document, const UUID& id, bool on);
+void setStyle(OpenDocument& document, const UUID& id, RedactionStyle style);
+void remove(OpenDocument& document, const UUID& id);
 
 }  // namespace AutoRedactEdits
 

@@ -17,6 +17,7 @@
 #include "app/Panels/PanelKit.h"
 #include "app/Panels/SubtitleSavePanel.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 
 namespace vx {
@@ -37,25 +38,27 @@ CaptionsPanel::CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSave
   connect(transcript_, &QAbstractButton::clicked, this, [this] { model_.captionsFromTranscript(); });
   column->addWidget(transcript_);
   narration_ = PanelKit::button(S::kRebuildFromNarration, SecondaryButtonStyle{true});
-  connect(narration_, &QAbstractButton::clicked, this, [this] { S::rebuildFromNarration(model_); });
+  connect(narration_, &QAbstractButton::clicked, this,
+          [this] { S::rebuildFromNarration(model_.document()); });
   column->addWidget(narration_);
 
-  rows_.emplace(continuousEditing(model), kMenuWidth);
-  for (QWidget* row : rows_->make(S::fontRows(model))) column->addWidget(row);
+  rows_.emplace(continuousEditing(model.document()), kMenuWidth);
+  for (QWidget* row : rows_->make(S::fontRows(model.document()))) column->addWidget(row);
   show_ = rows_->toggle(S::kShow);
-  for (QWidget* row : rows_->make(S::motionRows(model))) column->addWidget(row);
+  for (QWidget* row : rows_->make(S::motionRows(model.document()))) column->addWidget(row);
   size_ = rows_->slider(S::kSize);
 
   const auto well = [&](RGBAColor CaptionTrack::*field) {
     auto* w =
         new ColorWell({[&model, field] {
-                         const auto& p = model.project.get();
+                         const auto& p = model.document().project.get();
                          return qColor(p ? p->captions.*field : CaptionTrack{}.*field);
                        },
                        [&model, field](const QColor& c) {
                          const RGBAColor colour = rgbaColor(c);
                          if (!FiniteValue::holds(colour)) return;
-                         S::changeTrack(model, "Caption Colour", [&](CaptionTrack& c) { c.*field = colour; });
+                         S::changeTrack(model.document(), "Caption Colour",
+                                        [&](CaptionTrack& c) { c.*field = colour; });
                        }},
                       false, colours);
     syncs_.push_back([w] { w->sync(); });
@@ -64,7 +67,7 @@ CaptionsPanel::CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSave
   column->addWidget(new InspectorRow(QStringLiteral("Colour"), well(&CaptionTrack::color)));
   highlightRow_ = new InspectorRow(QStringLiteral("Highlight"), well(&CaptionTrack::highlightColor));
   column->addWidget(highlightRow_);
-  column->addWidget(rows_->make(S::backgroundRow(model)));
+  column->addWidget(rows_->make(S::backgroundRow(model.document())));
   background_ = rows_->toggle(S::kBackground);
 
   auto* foot = PanelKit::row(8);
@@ -78,12 +81,12 @@ CaptionsPanel::CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSave
   column->addWidget(PanelKit::holder(foot));
 
   outer->addWidget(new Panel(content, QStringLiteral("Captions")));
-  project_ = model.project.subscribe([this](const auto&) { sync(); });
+  project_ = model.document().project.subscribe([this](const auto&) { sync(); });
   sync();
 }
 
 void CaptionsPanel::sync() {
-  const auto view = CaptionsPanelState::make(model_.project.get());
+  const auto view = CaptionsPanelState::make(model_.document().project.get());
   transcript_->setVisible(view.showsTranscriptButton);
   transcript_->setText(qtText(view.transcriptButton));
   narration_->setVisible(view.showsNarrationButton);
@@ -96,8 +99,8 @@ void CaptionsPanel::sync() {
 }
 
 void CaptionsPanel::exportSRT() {
-  const auto chosen =
-      savePanel_.choose(window(), qtText(CaptionsPanelState::proposedFileName(model_.project.get())));
+  const auto chosen = savePanel_.choose(
+      window(), qtText(CaptionsPanelState::proposedFileName(model_.document().project.get())));
   if (!chosen) return;
   model_.exporting().exportSubtitles(*chosen);
 }

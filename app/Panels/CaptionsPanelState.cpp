@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/Model/FiniteValue.h"
-#include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Util/FileNameLength.h"
 
 namespace vx::CaptionsPanelState {
@@ -12,8 +12,8 @@ namespace {
 
 // One field of the captions track (the default track's while no project is open).
 template <class T>
-InspectorRows::Value<T> captionField(AppModel& model, T CaptionTrack::*field) {
-  AppModel* m = &model;
+InspectorRows::Value<T> captionField(OpenDocument& document, T CaptionTrack::*field) {
+  OpenDocument* m = &document;
   return {[m, field] {
             const auto& p = m->project.get();
             return p ? p->captions.*field : CaptionTrack{}.*field;
@@ -51,8 +51,8 @@ std::string proposedFileName(const std::optional<DemoProject>& project) {
   return FileNameLength::fitted(name, ".srt");
 }
 
-void rebuildFromNarration(AppModel& model) {
-  model.edit("Rebuild Captions", [](DemoProject& p) {
+void rebuildFromNarration(OpenDocument& document) {
+  document.edit("Rebuild Captions", [](DemoProject& p) {
     if (!p.voiceover) return;
     std::vector<CaptionCue> cues;
     for (const VoiceoverSegment& s : p.voiceover->segments) {
@@ -64,36 +64,36 @@ void rebuildFromNarration(AppModel& model) {
   });
 }
 
-void setBackground(AppModel& model, bool on) {
-  model.edit("Caption Background", [on](DemoProject& p) {
+void setBackground(OpenDocument& document, bool on) {
+  document.edit("Caption Background", [on](DemoProject& p) {
     p.captions.backgroundColor =
         on ? std::optional<RGBAColor>(CaptionTrack::kDefaultPlateColor) : std::nullopt;
   });
 }
 
-void changeTrack(AppModel& model, const std::string& label,
+void changeTrack(OpenDocument& document, const std::string& label,
                  const std::function<void(CaptionTrack&)>& change) {
-  const auto& project = model.project.get();
+  const auto& project = document.project.get();
   if (!project) return;
   CaptionTrack changed = project->captions;
   change(changed);
   if (changed == project->captions) return;
-  model.edit(label, [&](DemoProject& d) { d.captions = changed; });
+  document.edit(label, [&](DemoProject& d) { d.captions = changed; });
 }
 
-std::vector<InspectorRows::Row> fontRows(AppModel& model) {
+std::vector<InspectorRows::Row> fontRows(OpenDocument& document) {
   using namespace InspectorRows;
   return {
-      Toggle{std::string(kShow), std::nullopt, captionField(model, &CaptionTrack::isEnabled)},
-      menu("Style", enumOptions<CaptionStyle>(), captionField(model, &CaptionTrack::style)),
-      menu("Font", enumOptions<CaptionFont>(), captionField(model, &CaptionTrack::font)),
-      segments("", enumOptions<CaptionReveal>(), captionField(model, &CaptionTrack::reveal)),
+      Toggle{std::string(kShow), std::nullopt, captionField(document, &CaptionTrack::isEnabled)},
+      menu("Style", enumOptions<CaptionStyle>(), captionField(document, &CaptionTrack::style)),
+      menu("Font", enumOptions<CaptionFont>(), captionField(document, &CaptionTrack::font)),
+      segments("", enumOptions<CaptionReveal>(), captionField(document, &CaptionTrack::reveal)),
   };
 }
 
-std::vector<InspectorRows::Row> motionRows(AppModel& model) {
+std::vector<InspectorRows::Row> motionRows(OpenDocument& document) {
   using namespace InspectorRows;
-  AppModel* m = &model;
+  OpenDocument* m = &document;
   const Value<double> position{[m] {
                                  const auto& p = m->project.get();
                                  return p ? p->captions.position.y : CaptionTrack{}.position.y;
@@ -104,14 +104,15 @@ std::vector<InspectorRows::Row> motionRows(AppModel& model) {
                                              [y](CaptionTrack& c) { c.position.y = y; });
                                }};
   return {
-      menu("Animation", enumOptions<CaptionAnimation>(), captionField(model, &CaptionTrack::animation)),
-      Slider{std::string(kSize), captionField(model, &CaptionTrack::fontSize), kSizeMin, kSizeMax, sizeText},
+      menu("Animation", enumOptions<CaptionAnimation>(), captionField(document, &CaptionTrack::animation)),
+      Slider{std::string(kSize), captionField(document, &CaptionTrack::fontSize), kSizeMin, kSizeMax,
+             sizeText},
       Slider{"Position", position, kPositionMin, kPositionMax, positionText},
   };
 }
 
-InspectorRows::Row backgroundRow(AppModel& model) {
-  AppModel* m = &model;
+InspectorRows::Row backgroundRow(OpenDocument& document) {
+  OpenDocument* m = &document;
   return InspectorRows::Toggle{std::string(kBackground),
                                std::nullopt,
                                {[m] {

@@ -14,7 +14,7 @@
 
 namespace vx {
 
-class AppModel;
+class OpenDocument;
 
 namespace CaptionsPanelState {
 
@@ -54,17 +54,18 @@ std::string proposedFileName(const std::optional<DemoProject>& project);
 
 // One edit rebuilding the cues from the voiceover script and turning captions on; nothing without
 // a plan.
-void rebuildFromNarration(AppModel& model);
+void rebuildFromNarration(OpenDocument& document);
 // One edit switching the dark backing on (black at 60 %) or off.
-void setBackground(AppModel& model, bool on);
+void setBackground(OpenDocument& document, bool on);
 // One edit of the captions track under `label`; none when the change leaves the track as it was.
-void changeTrack(AppModel& model, const std::string& label, const std::function<void(CaptionTrack&)>& change);
+void changeTrack(OpenDocument& document, const std::string& label,
+                 const std::function<void(CaptionTrack&)>& change);
 
 // The panel's rows: "Show captions", Style, Font and the reveal choice; Animation, Size and
 // Position; Background after the colour wells. Unchanged values make no edit.
-std::vector<InspectorRows::Row> fontRows(AppModel& model);
-std::vector<InspectorRows::Row> motionRows(AppModel& model);
-InspectorRows::Row backgroundRow(AppModel& model);
+std::vector<InspectorRows::Row> fontRows(OpenDocument& document);
+std::vector<InspectorRows::Row> motionRows(OpenDocument& document);
+InspectorRows::Row backgroundRow(OpenDocument& document);
 
 }  // namespace CaptionsPanelState
 

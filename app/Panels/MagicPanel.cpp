@@ -15,6 +15,7 @@
 #include "app/Panels/PanelSymbol.h"
 #include "app/Panels/SpeedUpTypingPanel.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -87,7 +88,7 @@ MagicPanel::MagicPanel(AppModel& model, QWidget* parent)
   QWidget* healthContent = InspectorLayout::contentColumn(6, &healthColumn_);
   health_ = new Panel(healthContent, QStringLiteral("Recording health"));
   stack->addWidget(health_);
-  typing_ = new SpeedUpTypingPanel(model);
+  typing_ = new SpeedUpTypingPanel(model.document());
   stack->addWidget(typing_);
 
   QVBoxLayout* silence = nullptr;
@@ -96,12 +97,12 @@ MagicPanel::MagicPanel(AppModel& model, QWidget* parent)
   silence->addWidget(silenceText_);
   removeSilence_ = PanelKit::button(S::kRemoveSilence, SecondaryButtonStyle{true});
   connect(removeSilence_, &QAbstractButton::clicked, this,
-          [this] { MagicPanelState::removeSilence(model_); });
+          [this] { MagicPanelState::removeSilence(model_.document()); });
   silence->addWidget(removeSilence_);
   silence_ = new Panel(silenceContent, QStringLiteral("Silence"));
   stack->addWidget(silence_);
 
-  project_ = model.project.subscribe([this](const auto&) { sync(); });
+  project_ = model.document().project.subscribe([this](const auto&) { sync(); });
   report_ = model.lastReport.subscribe([this](const auto&) { sync(); });
   sync();
 }
@@ -115,7 +116,7 @@ void MagicPanel::setShowsOptions(bool shows) {
 
 void MagicPanel::sync() {
   namespace S = MagicPanelState;
-  const auto view = S::make(model_.project.get(), model_.lastReport.get());
+  const auto view = S::make(model_.document().project.get(), model_.lastReport.get());
   for (std::size_t i = 0; i < switches_.size(); ++i) {
     switches_[i]->sync();
     switches_[i]->setEnabled(S::switchEnabled(S::switches()[i], *settings_));

@@ -3,7 +3,7 @@
 
 #include <fmt/format.h>
 
-#include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/RippleEditing.h"
 
 namespace vx::MagicPanelState {
@@ -78,8 +78,8 @@ View make(const std::optional<DemoProject>& project, const std::optional<Directo
   return v;
 }
 
-void removeSilence(AppModel& model) {
-  model.edit("Remove Silence", [](DemoProject& p) { RippleEditing::removeAllSilence(p); });
+void removeSilence(OpenDocument& document) {
+  document.edit("Remove Silence", [](DemoProject& p) { RippleEditing::removeAllSilence(p); });
 }
 
 }  // namespace vx::MagicPanelState

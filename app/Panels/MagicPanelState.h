@@ -11,7 +11,7 @@
 #include "core/Project/DemoProject.h"
 
 namespace vx {
-class AppModel;
+class OpenDocument;
 }
 
 namespace vx::MagicPanelState {
@@ -60,6 +60,6 @@ std::vector<HealthRow> healthRows(const CaptureHealth& health);
 std::string silenceText(const std::vector<SilenceSpan>& silences);
 
 // One edit cutting every silence out of the video ("Remove Silence").
-void removeSilence(AppModel& model);
+void removeSilence(OpenDocument& document);
 
 }  // namespace vx::MagicPanelState

@@ -9,13 +9,15 @@
 #include "app/Model/InspectorLayout.h"
 #include "app/Panels/PanelKit.h"
 #include "app/Panels/SpeedUpTypingState.h"
-#include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/TypingSpeedUp.h"
 
 namespace vx {
 
-SpeedUpTypingPanel::SpeedUpTypingPanel(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), factor_(std::make_shared<double>(SpeedUpTypingState::kDefaultFactor)) {
+SpeedUpTypingPanel::SpeedUpTypingPanel(OpenDocument& document, QWidget* parent)
+    : QWidget(parent),
+      document_(document),
+      factor_(std::make_shared<double>(SpeedUpTypingState::kDefaultFactor)) {
   auto* outer = InspectorLayout::panelStack(this);
   QVBoxLayout* column = nullptr;
   QWidget* content = InspectorLayout::contentColumn(8, &column);
@@ -30,17 +32,17 @@ SpeedUpTypingPanel::SpeedUpTypingPanel(AppModel& model, QWidget* parent)
   column->addWidget(choice_);
   button_ = PanelKit::button("", SecondaryButtonStyle{true});
   connect(button_, &QAbstractButton::clicked, this,
-          [this] { SpeedUpTypingState::speedUp(model_, *factor_); });
+          [this] { SpeedUpTypingState::speedUp(document_, *factor_); });
   column->addWidget(button_);
   empty_ = InspectorLayout::caption({}, 11, Theme::textSecondary);
   column->addWidget(empty_);
   outer->addWidget(new Panel(content, QStringLiteral("Speed up typing")));
-  project_ = model.project.subscribe([this](const auto&) { sync(); });
+  project_ = document.project.subscribe([this](const auto&) { sync(); });
   sync();
 }
 
 void SpeedUpTypingPanel::sync() {
-  const auto& project = model_.project.get();
+  const auto& project = document_.project.get();
   const auto view = SpeedUpTypingState::make(project);
   const bool any = !view.stretches.empty();
   count_->setVisible(any);

@@ -9,13 +9,13 @@ class QLabel;
 
 namespace vx {
 
-class AppModel;
+class OpenDocument;
 class SegmentedChoice;
 class StyledButton;
 
 class SpeedUpTypingPanel : public QWidget {
  public:
-  explicit SpeedUpTypingPanel(AppModel& model, QWidget* parent = nullptr);
+  explicit SpeedUpTypingPanel(OpenDocument& document, QWidget* parent = nullptr);
 
   void sync();
   double factor() const { return *factor_; }
@@ -25,7 +25,7 @@ class SpeedUpTypingPanel : public QWidget {
   StyledButton* speedUpButton() const { return button_; }
 
  private:
-  AppModel& model_;
+  OpenDocument& document_;
   std::shared_ptr<double> factor_;
   QLabel* count_ = nullptr;
   QLabel* empty_ = nullptr;

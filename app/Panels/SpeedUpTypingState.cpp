@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <algorithm>
 
-#include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/TypingSpeedUp.h"
 #include "core/Util/Counted.h"
 
@@ -36,8 +36,8 @@ double saving(const DemoProject& project, double factor) {
 
 std::string buttonText(double saving) { return fmt::format("Speed up — saves {:.1f}s", saving); }
 
-void speedUp(AppModel& model, double factor) {
-  model.edit("Speed Up Typing", [factor](DemoProject& p) { TypingSpeedUp::speedUpTyping(p, factor); });
+void speedUp(OpenDocument& document, double factor) {
+  document.edit("Speed Up Typing", [factor](DemoProject& p) { TypingSpeedUp::speedUpTyping(p, factor); });
 }
 
 }  // namespace vx::SpeedUpTypingState

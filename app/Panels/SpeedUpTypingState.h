@@ -12,7 +12,7 @@
 #include "core/Util/TimeRange.h"
 
 namespace vx {
-class AppModel;
+class OpenDocument;
 }
 
 namespace vx::SpeedUpTypingState {
@@ -40,6 +40,6 @@ double saving(const DemoProject& project, double factor);
 std::string buttonText(double saving);  // "Speed up — saves 6.7s"
 
 // One edit speeding the typing up by `factor` ("Speed Up Typing").
-void speedUp(AppModel& model, double factor);
+void speedUp(OpenDocument& document, double factor);
 
 }  // namespace vx::SpeedUpTypingState

@@ -14,7 +14,6 @@
 #include <thread>
 
 #include "app/DesignSystem/Alerter.h"
-#include "app/DesignSystem/ScrollBarLook.h"
 #include "app/DesignSystem/FieldMenu.h"
 #include "app/DesignSystem/GhostButtonStyle.h"
 #include "app/DesignSystem/IconButton.h"
@@ -22,6 +21,7 @@
 #include "app/DesignSystem/LabeledSlider.h"
 #include "app/DesignSystem/Panel.h"
 #include "app/DesignSystem/PrimaryButtonStyle.h"
+#include "app/DesignSystem/ScrollBarLook.h"
 #include "app/DesignSystem/SecondaryButtonStyle.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/DesignSystem/Toggle2.h"
@@ -33,6 +33,8 @@
 #include "app/Panels/SegmentRow.h"
 #include "app/Settings/SettingsState.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/VoiceoverJob.h"
 #include "voice/Credentials/VoiceCredentials.h"
 #include "voice/Preview/VoicePreviewer.h"
@@ -291,7 +293,7 @@ VoiceoverPanel::VoiceoverPanel(AppModel& model, VoiceoverServices services, QWid
   progressSub_ = model.voiceover().voiceoverProgress.subscribe([this](const auto&) { syncAll(); });
   keySub_ = model.voiceover().elevenLabsKey.subscribe([this](const auto&) { syncAll(); });
   voicesSub_ = model.voiceover().voices.subscribe([this](const auto&) { syncAll(); });
-  projectSub_ = model.project.subscribe([this](const auto&) { syncAll(); });
+  projectSub_ = model.document().project.subscribe([this](const auto&) { syncAll(); });
   load();
 }
 
@@ -311,7 +313,7 @@ std::vector<VoiceoverPanelState::VoiceOption> VoiceoverPanel::voiceOptions() con
 void VoiceoverPanel::load() {
   if (services_.synthesizer)
     systemVoices_ = SystemVoices::available(*services_.synthesizer, SystemVoices::currentLanguage());
-  *plan_ = VoiceoverPanelState::initialPlan(model_.project.get());
+  *plan_ = VoiceoverPanelState::initialPlan(model_.document().project.get());
   const auto check = [this, alive = alive_] {
     if (!*alive) return;
     VoiceoverPanelState::checkVoice(*plan_, voiceOptions());
@@ -327,7 +329,7 @@ void VoiceoverPanel::load() {
 }
 
 void VoiceoverPanel::planChanged(bool listChanged) {
-  VoiceoverPanelState::relayout(*plan_, model_.project.get());
+  VoiceoverPanelState::relayout(*plan_, model_.document().project.get());
   if (listChanged) rebuildRows();
   syncAll();
 }
@@ -349,7 +351,7 @@ void VoiceoverPanel::rebuildRows() {
       return nullptr;
     };
     calls.duration = [this] {
-      const auto& p = model_.project.get();
+      const auto& p = model_.document().project.get();
       return p ? p->timeline.duration() : 0.0;
     };
     calls.onDelete = [this, id] {
@@ -417,7 +419,7 @@ void VoiceoverPanel::syncAll() {
   costFirst_->setText(qtText(cost.first));
   costSecond_->setText(qtText(cost.second));
   PanelKit::holdWrappedHeight(costSecond_, kVoiceTextWidth);
-  const auto& project = model_.project.get();
+  const auto& project = model_.document().project.get();
   const auto status = S::footerStatus(model_.voiceover().voiceoverProgress.get(), *plan_,
                                       project ? project->timeline.duration() : 0);
   progress_->setVisible(status.showsProgress);
@@ -433,7 +435,7 @@ void VoiceoverPanel::syncAll() {
 }
 
 void VoiceoverPanel::runAutoDirector() {
-  const auto& project = model_.project.get();
+  const auto& project = model_.document().project.get();
   if (!project) return;
   if (VoiceoverPanelState::hasTypedLines(*plan_) && !(askReplace_ && askReplace_(this))) return;
   auto fresh = VoiceoverPanelState::autoDirectorPlan(project, product_->text().toStdString(), plan_->voice);
@@ -493,7 +495,7 @@ void VoiceoverPanel::saveKey() {
     return;
   }
   if (auto saved = services_.credentials->save(draft.key); !saved) {
-    model_.errorMessage.set(saved.error().message());
+    model_.messages().errorMessage.set(saved.error().message());
   } else {
     model_.voiceover().elevenLabsKey.set(draft.key);
     keyField_->clear();
@@ -502,7 +504,7 @@ void VoiceoverPanel::saveKey() {
 }
 
 void VoiceoverPanel::syncToActions() {
-  VoiceoverPanelState::syncToActions(*plan_, model_.project.get());
+  VoiceoverPanelState::syncToActions(*plan_, model_.document().project.get());
   planChanged(false);
 }
 

@@ -15,6 +15,7 @@
 #include "app/Preview/PreviewController.h"
 #include "app/Preview/RectEditor.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -67,8 +68,8 @@ CanvasOverlay::CanvasOverlay(AppModel& model, PreviewController& controller, Edi
     : QWidget(parent), model_(model), controller_(controller), tool_(tool) {
   setAttribute(Qt::WA_TranslucentBackground);
   setMouseTracking(true);
-  subscriptions_.push_back(model_.project.subscribe([this](const auto&) { rebuild(); }));
-  subscriptions_.push_back(model_.selection.subscribe([this](const auto&) { rebuild(); }));
+  subscriptions_.push_back(model_.document().project.subscribe([this](const auto&) { rebuild(); }));
+  subscriptions_.push_back(model_.document().selection.subscribe([this](const auto&) { rebuild(); }));
   subscriptions_.push_back(controller_.observeIsPlaying([this](bool) { rebuild(); }));
   subscriptions_.push_back(controller_.observeTime([this](double) {
     // While playing the layer is empty; the clock's ticks do not rebuild it.
@@ -105,10 +106,10 @@ const OverlayPiece* CanvasOverlay::pieceValue(const std::string& key) const {
 void CanvasOverlay::rebuild() {
   if (rebuilding_) return;
   rebuilding_ = true;
-  const auto& project = model_.project.get();
+  const auto& project = model_.document().project.get();
   CanvasOverlayInput input;
   input.project = project ? &*project : nullptr;
-  input.selection = model_.selection.get();
+  input.selection = model_.document().selection.get();
   input.tool = tool_;
   input.isPlaying = controller_.isPlaying();
   input.time = controller_.time();
@@ -164,13 +165,15 @@ void CanvasOverlay::installHandlers(const std::string& key, CanvasPiece& piece, 
   piece.setHandler([this, key, last = value](DragPhase phase, const RectF& geometry) {
     const auto found = entries_.find(key);
     const OverlayPiece current = found != entries_.end() ? found->second.value : last;
-    CanvasOverlayCommits::apply(model_, current, layout_, phase, geometry);
+    CanvasOverlayCommits::apply(model_.document(), current, layout_, phase, geometry);
   });
   if (auto* outline = dynamic_cast<OverlayRegionOutline*>(&piece)) {
     const std::optional<UUID> id = value.id;
     const bool redaction = value.target == OverlayPiece::Target::redaction;
     outline->setOnSelect([this, id, redaction] {
-      if (id) model_.selection.set(redaction ? EditorSelection::redaction(*id) : EditorSelection::overlay(*id));
+      if (id)
+        model_.document().selection.set(redaction ? EditorSelection::redaction(*id)
+                                                  : EditorSelection::overlay(*id));
     });
   } else if (auto* badge = dynamic_cast<DeleteBadge*>(&piece)) {
     const std::optional<UUID> id = value.id;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/Model/PlayheadTime.h"
-#include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Privacy/ProjectRedactions.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ItemEdits.h"
@@ -111,34 +111,39 @@ void commitText(DemoProject& project, const UUID& id, PointF viewPoint, double s
       ItemEdits::Ownership::takeOver);
 }
 
-void apply(AppModel& model, const OverlayPiece& piece, const CanvasOverlayLayout& layout, DragPhase phase,
-           const RectF& geometry) {
+void apply(OpenDocument& document, const OverlayPiece& piece, const CanvasOverlayLayout& layout,
+           DragPhase phase, const RectF& geometry) {
   if (phase == DragPhase::ended) {
-    model.endContinuousEdit();
+    document.endContinuousEdit();
     return;
   }
   if (phase == DragPhase::began) {
     if (piece.kind == OverlayPiece::Kind::outline && piece.id) {
-      model.selection.set(piece.target == OverlayPiece::Target::redaction ? EditorSelection::redaction(*piece.id)
-                                                                          : EditorSelection::overlay(*piece.id));
+      document.selection.set(piece.target == OverlayPiece::Target::redaction
+                                 ? EditorSelection::redaction(*piece.id)
+                                 : EditorSelection::overlay(*piece.id));
     }
-    model.beginContinuousEdit();
+    document.beginContinuousEdit();
   }
   if (!layout.composer) return;
   const FrameComposer& composer = *layout.composer;
   const FrameState& state = layout.state;
   const double scale = layout.scale;
   const PointF point{geometry.x, geometry.y};
-  model.edit("Edit on canvas", [&](DemoProject& project) {
+  document.edit("Edit on canvas", [&](DemoProject& project) {
     switch (piece.target) {
-      case OverlayPiece::Target::crop: commitCrop(project, geometry, scale, composer, state); break;
+      case OverlayPiece::Target::crop:
+        commitCrop(project, geometry, scale, composer, state);
+        break;
       case OverlayPiece::Target::region:
         if (piece.id) commitRegion(project, *piece.id, geometry, scale, composer, state);
         break;
       case OverlayPiece::Target::redaction:
         if (piece.id) commitRedaction(project, *piece.id, geometry, scale, composer, state, layout.time);
         break;
-      case OverlayPiece::Target::camera: commitCamera(project, geometry, scale, layout.canvas, layout.time); break;
+      case OverlayPiece::Target::camera:
+        commitCamera(project, geometry, scale, layout.canvas, layout.time);
+        break;
       case OverlayPiece::Target::loupe:
         if (piece.id) commitLoupe(project, *piece.id, point, scale, composer, state);
         break;

@@ -9,7 +9,7 @@
 
 namespace vx {
 
-class AppModel;
+class OpenDocument;
 
 namespace CanvasOverlayCommits {
 
@@ -30,10 +30,10 @@ void commitLoupe(DemoProject& project, const UUID& id, PointF viewPoint, double 
                  const FrameState& state);
 void commitText(DemoProject& project, const UUID& id, PointF viewPoint, double scale, Size2 canvas);
 
-// One report of a piece's drag, turned into the model's brackets and edits: `began` selects (a
+// One report of a piece's drag, turned into the document's brackets and edits: `began` selects (a
 // dragged outline), opens the bracket and writes; `changed` writes; `ended` closes the bracket.
-void apply(AppModel& model, const OverlayPiece& piece, const CanvasOverlayLayout& layout, DragPhase phase,
-           const RectF& geometry);
+void apply(OpenDocument& document, const OverlayPiece& piece, const CanvasOverlayLayout& layout,
+           DragPhase phase, const RectF& geometry);
 
 }  // namespace CanvasOverlayCommits
 

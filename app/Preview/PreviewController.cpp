@@ -11,6 +11,7 @@
 #include "app/Preview/PreviewRenderThread.h"
 #include "app/Preview/PreviewTimers.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 #include "core/Project/PresentationTime.h"
 #include "platform/audio/SeekableAudioPlayer.h"
@@ -525,9 +526,9 @@ void PreviewController::dropPictures() {
 }
 
 void PreviewController::follow(AppModel& model) {
-  time_ = &model.playhead;
+  time_ = &model.document().playhead;
   // Another document is opened by the editor (load()); this follows the edits of the one shown.
-  following_ = model.project.subscribe([this](const std::optional<DemoProject>& project) {
+  following_ = model.document().project.subscribe([this](const std::optional<DemoProject>& project) {
     const std::optional<DemoProject>& shown = project_.get();
     if (project && shown && project->id == shown->id && *project != *shown) update(*project);
   });
@@ -535,11 +536,12 @@ void PreviewController::follow(AppModel& model) {
   // what is read later (a reload, the sound, an overlay's picture) is read at the new place. An open
   // brings its own load, so only a package that changes between opens is followed here.
   opensFollowed_ = *model.projectFiles().projectOpens;
-  followingPackage_ = model.package.subscribe([this, &model](const std::optional<ProjectPackage>& package) {
-    const bool opening = *model.projectFiles().projectOpens != opensFollowed_;
-    opensFollowed_ = *model.projectFiles().projectOpens;
-    if (!opening && package) packageMoved(*package);
-  });
+  followingPackage_ =
+      model.document().package.subscribe([this, &model](const std::optional<ProjectPackage>& package) {
+        const bool opening = *model.projectFiles().projectOpens != opensFollowed_;
+        opensFollowed_ = *model.projectFiles().projectOpens;
+        if (!opening && package) packageMoved(*package);
+      });
 }
 
 void PreviewController::packageMoved(const ProjectPackage& package) {

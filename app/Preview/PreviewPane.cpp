@@ -15,6 +15,7 @@
 #include "app/Preview/PreviewToolbar.h"
 #include "app/Preview/TransportBar.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -44,11 +45,11 @@ PreviewPane::PreviewPane(AppModel& model, PreviewController& controller, EditorT
   view_->setCornerRadius(PreviewPaneLayout::kCornerRadius);
   overlay_ = new CanvasOverlay(model_, controller_, tool_, stage_);
   toolbar_ = new PreviewToolbar(model_, controller_, selectTool_, stage_);
-  transport_ = new TransportBar(model_, controller_, this);
+  transport_ = new TransportBar(model_.document(), controller_, this);
   column->addWidget(transport_, 0);
   subscriptions_.push_back(controller_.observeIsPlaying([this](bool) { layoutStage(); }));
   subscriptions_.push_back(controller_.observeLoadError([this](const auto&) { showLoadError(); }));
-  subscriptions_.push_back(model_.project.subscribe([this](const auto&) { layoutStage(); }));
+  subscriptions_.push_back(model_.document().project.subscribe([this](const auto&) { layoutStage(); }));
   showLoadError();
 }
 
@@ -58,7 +59,8 @@ void PreviewPane::setTool(EditorTool tool) {
 }
 
 QRectF PreviewPane::canvasBox() const {
-  const Size2* size = model_.project.get() ? &model_.project.get()->export_.size : nullptr;
+  const Size2* size =
+      model_.document().project.get() ? &model_.document().project.get()->export_.size : nullptr;
   const auto box = PreviewPaneLayout::fittedCanvas(stage_->width(), stage_->height(), PreviewPaneLayout::canvasSize(size));
   return {(stage_->width() - box.width) / 2, (stage_->height() - box.height) / 2, box.width, box.height};
 }

@@ -11,6 +11,7 @@
 #include "app/DesignSystem/Theme.h"
 #include "app/Preview/PreviewController.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -31,7 +32,7 @@ PreviewToolbar::PreviewToolbar(AppModel& model, PreviewController& controller,
                               PreviewToolbarMetrics::kPadding, PreviewToolbarMetrics::kPadding);
   column_->setSpacing(static_cast<int>(PreviewToolbarMetrics::kItemSpacing));
   column_->setSizeConstraint(QLayout::SetFixedSize);
-  subscriptions_.push_back(model_.project.subscribe([this](const auto&) { rebuild(); }));
+  subscriptions_.push_back(model_.document().project.subscribe([this](const auto&) { rebuild(); }));
   subscriptions_.push_back(controller_.observeEditingCrop([this](bool) { rebuild(); }));
   rebuild();
 }
@@ -43,7 +44,7 @@ QToolButton* PreviewToolbar::button(PreviewToolbarItem::Kind kind) const {
 }
 
 void PreviewToolbar::rebuild() {
-  const auto& project = model_.project.get();
+  const auto& project = model_.document().project.get();
   auto items = previewToolbarItems(project ? &*project : nullptr, controller_.editingCrop());
   if (items == items_) return;
   const bool sameKinds =
@@ -102,7 +103,7 @@ void PreviewToolbar::rebuild() {
 }
 
 void PreviewToolbar::choose(const PreviewToolbarEntry& entry) {
-  const auto& project = model_.project.get();
+  const auto& project = model_.document().project.get();
   const double at = previewToolbarActionTime(project ? &*project : nullptr, controller_.time());
   switch (entry.action) {
     case PreviewToolbarEntry::Action::addZoom:
@@ -124,7 +125,7 @@ void PreviewToolbar::choose(const PreviewToolbarEntry& entry) {
 
 void PreviewToolbar::addBlurMask() {
   selectTool_(EditorTool::privacy);
-  const auto& project = model_.project.get();
+  const auto& project = model_.document().project.get();
   model_.addPrivacyRegion(true, previewToolbarActionTime(project ? &*project : nullptr, controller_.time()));
 }
 

@@ -7,7 +7,7 @@
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/Preview/PreviewController.h"
-#include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -24,8 +24,8 @@ QLabel* transportLabel(const QFont& font, const QColor& colour, QWidget* parent)
 
 }  // namespace
 
-TransportBar::TransportBar(AppModel& model, PreviewController& controller, QWidget* parent)
-    : QWidget(parent), model_(model), controller_(controller) {
+TransportBar::TransportBar(OpenDocument& document, PreviewController& controller, QWidget* parent)
+    : QWidget(parent), document_(document), controller_(controller) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(static_cast<int>(TransportBarMetrics::kHorizontalPadding),
                           static_cast<int>(TransportBarMetrics::kVerticalPadding),
@@ -58,7 +58,7 @@ TransportBar::TransportBar(AppModel& model, PreviewController& controller, QWidg
   connect(end_, &QAbstractButton::clicked, this, [this] { controller_.seek(state_.goToEndTime); });
   subscriptions_.push_back(controller_.observeTime([this](double) { refresh(); }));
   subscriptions_.push_back(controller_.observeIsPlaying([this](bool) { refresh(); }));
-  subscriptions_.push_back(model_.project.subscribe([this](const auto&) { refresh(); }));
+  subscriptions_.push_back(document_.project.subscribe([this](const auto&) { refresh(); }));
   refresh();
 }
 
@@ -67,11 +67,11 @@ void TransportBar::togglePlayback() {
     controller_.pause();
   else
     controller_.play();
-  model_.isPlaying.set(controller_.isPlaying());
+  document_.isPlaying.set(controller_.isPlaying());
 }
 
 void TransportBar::refresh() {
-  const auto& project = model_.project.get();
+  const auto& project = document_.project.get();
   TransportBarState state = transportBarState(project ? &*project : nullptr, controller_.time(), controller_.isPlaying());
   if (state == state_ && !time_->text().isEmpty()) return;
   state_ = std::move(state);

@@ -12,7 +12,7 @@ class QLabel;
 
 namespace vx {
 
-class AppModel;
+class OpenDocument;
 class PreviewController;
 class StyledButton;
 
@@ -20,7 +20,7 @@ class TransportBar final : public QWidget {
   Q_OBJECT
 
  public:
-  TransportBar(AppModel& model, PreviewController& controller, QWidget* parent = nullptr);
+  TransportBar(OpenDocument& document, PreviewController& controller, QWidget* parent = nullptr);
 
   StyledButton* playButton() const { return play_; }
   StyledButton* startButton() const { return start_; }
@@ -30,7 +30,7 @@ class TransportBar final : public QWidget {
   QLabel* formatLabel() const { return format_; }
   const TransportBarState& state() const { return state_; }
 
-  // The play/pause button's action: pause when playing, else play; then the model learns it.
+  // The play/pause button's action: pause when playing, else play; then the document learns it.
   void togglePlayback();
 
  protected:
@@ -39,7 +39,7 @@ class TransportBar final : public QWidget {
  private:
   void refresh();
 
-  AppModel& model_;
+  OpenDocument& document_;
   PreviewController& controller_;
   StyledButton* play_;
   StyledButton* start_;

@@ -24,6 +24,7 @@
 #include "app/Recorder/RectRules.h"
 #include "app/Recorder/SelectionOverlay.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
 #include "appmodel/PermissionReadings.h"
 #include "appmodel/RecordingRoad.h"
 #include "capture/CaptureEngine.h"
@@ -539,7 +540,7 @@ void RecorderController::followRecordingPresence(const CaptureState& state) {
     if (barPanel_) barPanel_->orderFront();
   }
   if (!holdsNotices(state) && heldNotice_ && model_)
-    model_->notice.set(*std::exchange(heldNotice_, std::nullopt));
+    model_->messages().notice.set(*std::exchange(heldNotice_, std::nullopt));
 }
 
 bool RecorderController::settleScreenForRecording() {
@@ -603,7 +604,7 @@ void RecorderController::tell(Notice notice) {
     if (!heldNotice_) heldNotice_ = std::move(notice);
     return;
   }
-  model_->notice.set(std::move(notice));
+  model_->messages().notice.set(std::move(notice));
 }
 
 void RecorderController::recordingFaultsChanged() {

@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "app/DesignSystem/Choice.h"
-#include "app/DesignSystem/ScrollBarLook.h"
 #include "app/DesignSystem/FieldMenu.h"
 #include "app/DesignSystem/PlainText.h"
+#include "app/DesignSystem/ScrollBarLook.h"
 #include "app/DesignSystem/SegmentedChoice.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Theme.h"
@@ -21,6 +21,7 @@
 #include "app/Recorder/RecorderController.h"
 #include "app/Recorder/RecorderSettingsState.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/RecordingRoad.h"
 
 namespace vx {
@@ -180,7 +181,7 @@ RecorderSettingsPopover::RecorderSettingsPopover(AppModel& model, RecorderContro
   auto* footer = new QHBoxLayout;
   openProjects_ = new StyledButton(QStringLiteral("Open Projects"), GhostButtonStyle{}, this);
   connect(openProjects_, &QAbstractButton::clicked, this, [this] {
-    if (!model_.project->has_value()) model_.route.set(Route::recorder);
+    if (!model_.document().project->has_value()) model_.route.set(Route::recorder);
     close();
     controller_.showMainWindow();
   });

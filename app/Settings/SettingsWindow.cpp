@@ -20,6 +20,7 @@
 #include "app/Settings/SettingsTabBar.h"
 #include "app/Settings/VoiceKeySettings.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
 #include "appmodel/VoiceoverJob.h"
 #include "platform/secrets/SecretStore.h"
 #include "voice/Credentials/VoiceCredentials.h"
@@ -140,8 +141,8 @@ QWidget* SettingsWindow::makeGeneral() {
   connect(open, &QAbstractButton::clicked, this, [this] {
     // xdg-open's answer takes a moment: off the main thread; a failure comes back as a notice.
     QThreadPool::globalInstance()->start(
-        [toMain = model_.mainHandoff(), &model = model_, folder = model_.projectsFolder()] {
-          FolderOpening::openFolder(toMain, model, folder);
+        [toMain = model_.mainHandoff(), &messages = model_.messages(), folder = model_.projectsFolder()] {
+          FolderOpening::openFolder(toMain, messages, folder);
         });
   });
   column->addWidget(open, 0, Qt::AlignLeft);

@@ -1,6 +1,7 @@
 #include "app/Settings/VoiceKeySettings.h"
 
 #include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
 #include "appmodel/VoiceoverJob.h"
 #include "voice/Credentials/VoiceCredentials.h"
 
@@ -11,7 +12,7 @@ void VoiceKeySettings::save(std::string_view text,
   const SettingsState::KeyDraft draft = SettingsState::checkDraft(text);
   if (!draft.canSave) return;
   if (auto stored = credentials_.save(draft.key); !stored) {
-    model_.errorMessage.set(stored.error().message());
+    model_.messages().errorMessage.set(stored.error().message());
     return;
   }
   model_.voiceover().elevenLabsKey.set(draft.key);

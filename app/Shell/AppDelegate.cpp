@@ -15,6 +15,8 @@
 #include "app/Shell/QuitDecision.h"
 #include "app/Shell/WindowRaising.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/RecordingRoad.h"
 
@@ -185,10 +187,11 @@ void AppDelegate::proceedAfterQuestion() {
       return finishQuit();
     case QuitDecision::Step::flushThenQuit:
       model_.projectFiles().flushPendingSave([this] {
-        if (QuitDecision::quitsAfterFlush(*model_.isDirty)) return finishQuit();
+        if (QuitDecision::quitsAfterFlush(*model_.document().isDirty)) return finishQuit();
         // The write failed: quitting now would lose the changes, so the quit waits for an answer.
-        const QString reason = QString::fromStdString(model_.errorMessage->value_or(std::string()));
-        model_.errorMessage.set(std::nullopt);
+        const QString reason =
+            QString::fromStdString(model_.messages().errorMessage->value_or(std::string()));
+        model_.messages().errorMessage.set(std::nullopt);
         alerter_->show(QuitDecision::unwrittenChanges(reason), alertWindow(), [this](int answer) {
           if (answer == QuitDecision::kQuit) return finishQuit();
           cancelQuit();

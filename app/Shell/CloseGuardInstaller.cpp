@@ -7,6 +7,7 @@
 #include "app/Editor/UnsavedRecordingPrompt.h"
 #include "app/Shell/WindowCloseGuard.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -44,7 +45,7 @@ InstallerView* placeIn(QWidget* window, AppModel& model, Alerter& alerter) {
 }
 
 bool shouldClose(QWidget* window, AppModel& model, Alerter& alerter) {
-  if (!*model.isUnsaved || !model.project->has_value()) return true;
+  if (!*model.document().isUnsaved || !model.document().project->has_value()) return true;
   QPointer<QWidget> guarded(window);
   UnsavedRecordingPrompt::guardLeaving(model, alerter, window, {}, [guarded] {
     // After the close that asked has been refused: Qt ignores a close from within a close.

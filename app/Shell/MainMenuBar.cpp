@@ -11,6 +11,7 @@
 #include "app/Shell/Support.h"
 #include "app/Shell/UpdateController.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 
 namespace vx {
@@ -52,11 +53,11 @@ MainMenuBar::MainMenuBar(AppModel& model, Actions actions, QWidget* parent)
   for (QMenu* menu : menus | std::views::values)
     connect(menu, &QMenu::aboutToShow, this, [this] { refresh(); });
   const auto later = [this](const auto&) { refresh(); };
-  subscriptions_.push_back(model_.project.subscribe(later));
-  subscriptions_.push_back(model_.isUnsaved.subscribe(later));
+  subscriptions_.push_back(model_.document().project.subscribe(later));
+  subscriptions_.push_back(model_.document().isUnsaved.subscribe(later));
   subscriptions_.push_back(model_.route.subscribe(later));
-  subscriptions_.push_back(model_.undoStack.subscribe(later));
-  subscriptions_.push_back(model_.redoStack.subscribe(later));
+  subscriptions_.push_back(model_.document().undoStack.subscribe(later));
+  subscriptions_.push_back(model_.document().redoStack.subscribe(later));
   refresh();
 }
 
@@ -86,7 +87,7 @@ void MainMenuBar::run(MenuCommands::Command command) {
     case C::openProject:
       return call(actions_.openProject);
     case C::save:
-      if (*model_.isUnsaved) {
+      if (*model_.document().isUnsaved) {
         model_.projectFiles().keepProject();
       } else {
         model_.projectFiles().flushPendingSave();
@@ -98,10 +99,10 @@ void MainMenuBar::run(MenuCommands::Command command) {
     case C::quit:
       return call(actions_.quit);
     case C::undo:
-      model_.undo();
+      model_.document().undo();
       return;
     case C::redo:
-      model_.redo();
+      model_.document().redo();
       return;
     case C::settings:
       return call(actions_.settings);

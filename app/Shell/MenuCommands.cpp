@@ -6,15 +6,16 @@
 #include <QTextEdit>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx::MenuCommands {
 
 Facts Facts::of(const AppModel& model, bool canCheckForUpdates) {
-  return {.hasProject = model.project->has_value(),
-          .unsaved = *model.isUnsaved,
+  return {.hasProject = model.document().project->has_value(),
+          .unsaved = *model.document().isUnsaved,
           .editorShown = *model.route == Route::editor,
-          .canUndo = !model.undoStack->empty(),
-          .canRedo = !model.redoStack->empty(),
+          .canUndo = !model.document().undoStack->empty(),
+          .canRedo = !model.document().redoStack->empty(),
           .canCheckForUpdates = canCheckForUpdates};
 }
 

@@ -3,6 +3,7 @@
 #include "app/Agent/AgentErrorHold.h"
 #include "app/DesignSystem/Alerter.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/RecordingRoad.h"
 
@@ -32,7 +33,7 @@ Alert ModelAlerts::offerAlert(const OpenOffer& offer) {
 ModelAlerts::ModelAlerts(AppModel& model, Alerter& alerter, std::function<QWidget*()> window,
                          AgentErrorHold* agentErrors)
     : model_(model), alerter_(alerter), window_(std::move(window)), agentErrors_(agentErrors) {
-  subscriptions_.push_back(model_.errorMessage.subscribe([this](const auto&) { showError(); }));
+  subscriptions_.push_back(model_.messages().errorMessage.subscribe([this](const auto&) { showError(); }));
   if (agentErrors_) {
     subscriptions_.push_back(agentErrors_->running.subscribe([this](const auto&) { showError(); }));
     subscriptions_.push_back(
@@ -40,7 +41,7 @@ ModelAlerts::ModelAlerts(AppModel& model, Alerter& alerter, std::function<QWidge
     subscriptions_.push_back(
         model_.recordingRoad().captureState.subscribe([this](const auto&) { showError(); }));
   }
-  subscriptions_.push_back(model_.notice.subscribe([this](const auto&) { showNotice(); }));
+  subscriptions_.push_back(model_.messages().notice.subscribe([this](const auto&) { showNotice(); }));
   subscriptions_.push_back(model_.projectFiles().openOffer.subscribe([this](const auto&) { showOffer(); }));
   showError();
   showNotice();
@@ -48,19 +49,19 @@ ModelAlerts::ModelAlerts(AppModel& model, Alerter& alerter, std::function<QWidge
 }
 
 void ModelAlerts::showError() {
-  if (showingError_ || !model_.errorMessage->has_value()) return;
+  if (showingError_ || !model_.messages().errorMessage->has_value()) return;
   // An agent's operation, or a recording an agent started while it runs, answers the agent with
   // its errors; one that ended on its own is the person's to hear of.
   const bool agentsRecording = model_.recordingRoad().recordingStartedBy->has_value() &&
                                *model_.recordingRoad().captureState != CaptureState::idle();
   if (agentErrors_ && (*agentErrors_->running > 0 || agentsRecording)) return;
   showingError_ = true;
-  const std::string shown = **model_.errorMessage;
+  const std::string shown = **model_.messages().errorMessage;
   alerter_.show(errorAlert(shown), window_ ? window_() : nullptr, [this, shown](int) {
     showingError_ = false;
     // A newer message that came while this one was up is shown next.
-    if (*model_.errorMessage == std::optional<std::string>(shown)) {
-      model_.errorMessage.set(std::nullopt);
+    if (*model_.messages().errorMessage == std::optional<std::string>(shown)) {
+      model_.messages().errorMessage.set(std::nullopt);
     } else {
       showError();
     }
@@ -68,13 +69,13 @@ void ModelAlerts::showError() {
 }
 
 void ModelAlerts::showNotice() {
-  if (showingNotice_ || !model_.notice->has_value()) return;
+  if (showingNotice_ || !model_.messages().notice->has_value()) return;
   showingNotice_ = true;
-  const Notice shown = **model_.notice;
+  const Notice shown = **model_.messages().notice;
   alerter_.show(noticeAlert(shown), window_ ? window_() : nullptr, [this, shown](int) {
     showingNotice_ = false;
-    if (*model_.notice == std::optional<Notice>(shown)) {
-      model_.notice.set(std::nullopt);
+    if (*model_.messages().notice == std::optional<Notice>(shown)) {
+      model_.messages().notice.set(std::nullopt);
     } else {
       showNotice();
     }

@@ -1,6 +1,7 @@
 #include "app/Shell/QuitDecision.h"
 
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/RecordingRoad.h"
 
@@ -9,9 +10,9 @@ namespace vx::QuitDecision {
 Facts Facts::of(const AppModel& model) {
   return {.capture = model.recordingRoad().captureState->kind(),
           .exporting = *model.exporting().isExporting,
-          .dirty = *model.isDirty,
-          .unsaved = *model.isUnsaved,
-          .hasProject = model.project->has_value()};
+          .dirty = *model.document().isDirty,
+          .unsaved = *model.document().isUnsaved,
+          .hasProject = model.document().project->has_value()};
 }
 
 std::optional<Alert> question(const Facts& facts) {

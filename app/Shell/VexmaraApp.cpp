@@ -13,8 +13,8 @@
 #include "app/Agent/MCPConsent.h"
 #include "app/Agent/MCPHost.h"
 #include "app/DesignSystem/Alerter.h"
-#include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/KeyboardHandBack.h"
+#include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/WindowProtection.h"
 #include "app/Model/QSettingsStore.h"
 #include "app/Model/QtMainQueue.h"
@@ -40,6 +40,7 @@
 #include "app/Shell/WindowRaising.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/AppModelServices.h"
+#include "appmodel/Messages.h"
 #include "appmodel/PermissionReadings.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/ScreenCastToken.h"
@@ -144,8 +145,9 @@ VexmaraApp::VexmaraApp(std::vector<std::string> arguments, LaunchHeadStart& head
   model_ = std::make_unique<AppModel>(std::move(services));
   // A settings file that was no file was set aside as the store was made; the person hears of it
   // unless the start has more pressing news.
-  if (const auto setAside = QSettingsStore::application().setAsideNotice(); setAside && !*model_->notice)
-    model_->notice.set(*setAside);
+  if (const auto setAside = QSettingsStore::application().setAsideNotice();
+      setAside && !*model_->messages().notice)
+    model_->messages().notice.set(*setAside);
   alerter_ = std::make_unique<MessageBoxAlerter>();
   delegate_ = std::make_unique<AppDelegate>(*model_, nullptr, alerter_.get());
   delegate_->setMainWindowMaker([this] { return makeMainWindow(); });

@@ -9,6 +9,7 @@
 #include "app/Model/PlayheadTime.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/CameraDirectorJob.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Director/CameraDirector/CameraDirector.h"
 #include "core/Director/CameraDirector/CameraLane.h"
 #include "core/Project/ClipMuting.h"
@@ -36,7 +37,9 @@ struct Performer {
   AppModel& model;
   double playhead;
 
-  const DemoProject* project() const { return model.project->has_value() ? &**model.project : nullptr; }
+  const DemoProject* project() const {
+    return model.document().project->has_value() ? &**model.document().project : nullptr;
+  }
   double timelineAtPlayhead() const { return project() ? PlayheadTime::timelineTime(*project(), playhead) : 0; }
   std::optional<double> shown(double timelineTime) const {
     if (!project()) return timelineTime;
@@ -46,7 +49,7 @@ struct Performer {
   PreviewRequest operator()(const A::SplitClip&) const {
     if (!project()) return {};
     const double at = timelineAtPlayhead();
-    model.edit("Split", [&](DemoProject& p) { p.timeline.split(at); });
+    model.document().edit("Split", [&](DemoProject& p) { p.timeline.split(at); });
     return {};
   }
   PreviewRequest operator()(const A::AddZoom& a) const {
@@ -58,41 +61,43 @@ struct Performer {
     return {};
   }
   PreviewRequest operator()(const A::Select& a) const {
-    model.selection.set(a.selection);
+    model.document().selection.set(a.selection);
     if (!a.seekTimeline) return {};
     return {shown(*a.seekTimeline)};
   }
   PreviewRequest operator()(const A::SeekTimeline& a) const { return {shown(a.time)}; }
   PreviewRequest operator()(const A::SelectRegion& a) const {
-    model.selection.set(EditorSelection::overlay(a.id));
+    model.document().selection.set(EditorSelection::overlay(a.id));
     // Compared and sought in timeline time, as the region lies on the timeline.
     const double now = project() ? timelineAtPlayhead() : playhead;
     if (now >= a.start && now < a.start + std::max(a.duration, 0.0)) return {};
     return {shown(a.start + std::min(a.duration * 0.5, 0.1))};
   }
   PreviewRequest operator()(const A::MuteClip& a) const {
-    model.edit("Mute clip", [&](DemoProject& p) { ClipMuting::setMuted(p, a.muted, a.id); });
+    model.document().edit("Mute clip", [&](DemoProject& p) { ClipMuting::setMuted(p, a.muted, a.id); });
     return {};
   }
   PreviewRequest operator()(const A::SetClipSpeed& a) const {
-    model.edit("Clip speed", [&](DemoProject& p) { RippleEditing::setSpeed(p, a.speed, a.id); });
+    model.document().edit("Clip speed", [&](DemoProject& p) { RippleEditing::setSpeed(p, a.speed, a.id); });
     return {};
   }
   PreviewRequest operator()(const A::DeleteClip& a) const {
-    model.edit("Delete clip", [&](DemoProject& p) {
+    model.document().edit("Delete clip", [&](DemoProject& p) {
       RippleEditing::removeTimeRange(p, TimeRange{a.range.start, std::max(a.range.duration, 0.0)});
     });
-    if (*model.selection == EditorSelection::clip(a.id)) model.selection.set(EditorSelection::none());
+    if (*model.document().selection == EditorSelection::clip(a.id))
+      model.document().selection.set(EditorSelection::none());
     return {};
   }
   PreviewRequest operator()(const A::TrimClip& a) const {
-    model.edit("Trim clip", [&](DemoProject& p) {
+    model.document().edit("Trim clip", [&](DemoProject& p) {
       ClipTrimming::trimClip(p, a.drag.clipID, a.drag.edge, a.drag.boundary, kShortestTrimmedClip);
     });
     return {};
   }
   PreviewRequest operator()(const A::SetShotScene& a) const {
-    model.edit("Shot layout", [&](DemoProject& p) { CameraLane::setShotScene(p, a.shot, a.scene); });
+    model.document().edit("Shot layout",
+                          [&](DemoProject& p) { CameraLane::setShotScene(p, a.shot, a.scene); });
     return {};
   }
   PreviewRequest operator()(const A::PickShotScene& a) const {
@@ -101,15 +106,16 @@ struct Performer {
   }
   PreviewRequest operator()(const A::SplitShot&) const {
     const double at = timelineAtPlayhead();
-    model.edit("Split shot", [&](DemoProject& p) { CameraLane::splitShot(p, at); });
+    model.document().edit("Split shot", [&](DemoProject& p) { CameraLane::splitShot(p, at); });
     return {};
   }
   PreviewRequest operator()(const A::RemoveCut& a) const {
-    model.edit("Remove cut", [&](DemoProject& p) { CameraLane::removeCue(p, a.cueID); });
+    model.document().edit("Remove cut", [&](DemoProject& p) { CameraLane::removeCue(p, a.cueID); });
     return {};
   }
   PreviewRequest operator()(const A::MoveCut& a) const {
-    model.edit("Move cut", [&](DemoProject& p) { CameraLane::moveCue(p, a.drag.id, a.drag.time); });
+    model.document().edit("Move cut",
+                          [&](DemoProject& p) { CameraLane::moveCue(p, a.drag.id, a.drag.time); });
     return {};
   }
   PreviewRequest operator()(const A::DirectCamera&) const {
@@ -117,45 +123,51 @@ struct Performer {
     return {};
   }
   PreviewRequest operator()(const A::ClearDirectorShots&) const {
-    model.edit("Clear director shots", [](DemoProject& p) { clearDirectorShots(p); });
+    model.document().edit("Clear director shots", [](DemoProject& p) { clearDirectorShots(p); });
     return {};
   }
   PreviewRequest operator()(const A::PinCamera&) const {
     if (!project()) return {};
     const double at = timelineAtPlayhead();
-    model.edit("Pin camera", [&](DemoProject& p) { p.addCameraMove(at); });
+    model.document().edit("Pin camera", [&](DemoProject& p) { p.addCameraMove(at); });
     return {};
   }
   PreviewRequest operator()(const A::RetimeMove& a) const {
-    model.edit("Move camera move", [&](DemoProject& p) { p.retimeCameraMove(a.drag.id, a.drag.time); });
+    model.document().edit("Move camera move",
+                          [&](DemoProject& p) { p.retimeCameraMove(a.drag.id, a.drag.time); });
     return {};
   }
   PreviewRequest operator()(const A::SetMovePlacement& a) const {
-    model.edit("Camera placement", [&](DemoProject& p) { p.setCameraMovePlacement(a.id, a.placement); });
+    model.document().edit("Camera placement",
+                          [&](DemoProject& p) { p.setCameraMovePlacement(a.id, a.placement); });
     return {};
   }
   PreviewRequest operator()(const A::RemoveMove& a) const {
-    model.edit("Remove camera move", [&](DemoProject& p) { p.removeCameraMove(a.id); });
+    model.document().edit("Remove camera move", [&](DemoProject& p) { p.removeCameraMove(a.id); });
     return {};
   }
   PreviewRequest operator()(const A::DeleteZoom& a) const {
-    model.edit("Delete zoom",
-               [&](DemoProject& p) { std::erase_if(p.zoomEvents, [&](const ZoomEvent& z) { return z.id == a.id; }); });
-    if (*model.selection == EditorSelection::zoom(a.id)) model.selection.set(EditorSelection::none());
+    model.document().edit("Delete zoom", [&](DemoProject& p) {
+      std::erase_if(p.zoomEvents, [&](const ZoomEvent& z) { return z.id == a.id; });
+    });
+    if (*model.document().selection == EditorSelection::zoom(a.id))
+      model.document().selection.set(EditorSelection::none());
     return {};
   }
   PreviewRequest operator()(const A::MoveZoom& a) const {
-    model.edit("Move zoom", [&](DemoProject& p) { ItemEdits::moveZoom(p, a.id, a.start); });
+    model.document().edit("Move zoom", [&](DemoProject& p) { ItemEdits::moveZoom(p, a.id, a.start); });
     return {};
   }
   PreviewRequest operator()(const A::ResizeZoom& a) const {
-    model.edit("Resize zoom",
-               [&](DemoProject& p) { ItemEdits::resizeZoom(p, a.span.id, a.span.start, a.span.duration); });
+    model.document().edit("Resize zoom", [&](DemoProject& p) {
+      ItemEdits::resizeZoom(p, a.span.id, a.span.start, a.span.duration);
+    });
     return {};
   }
   PreviewRequest operator()(const A::DeleteOverlay& a) const {
-    model.edit("Delete overlay",
-               [&](DemoProject& p) { std::erase_if(p.overlays, [&](const Overlay& o) { return o.id == a.id; }); });
+    model.document().edit("Delete overlay", [&](DemoProject& p) {
+      std::erase_if(p.overlays, [&](const Overlay& o) { return o.id == a.id; });
+    });
     return {};
   }
   PreviewRequest operator()(const A::DeleteRegion& a) const {
@@ -166,22 +178,23 @@ struct Performer {
     return makesHandMade ? ItemEdits::Ownership::takeOver : ItemEdits::Ownership::keep;
   }
   PreviewRequest operator()(const A::MoveOverlay& a) const {
-    model.edit("Move overlay",
-               [&](DemoProject& p) { ItemEdits::moveOverlay(p, a.id, a.start, ownership(a.makesHandMade)); });
+    model.document().edit("Move overlay", [&](DemoProject& p) {
+      ItemEdits::moveOverlay(p, a.id, a.start, ownership(a.makesHandMade));
+    });
     return {};
   }
   PreviewRequest operator()(const A::ResizeOverlay& a) const {
-    model.edit("Resize overlay", [&](DemoProject& p) {
+    model.document().edit("Resize overlay", [&](DemoProject& p) {
       ItemEdits::resizeOverlay(p, a.span.id, a.span.start, a.span.duration, ownership(a.makesHandMade));
     });
     return {};
   }
   PreviewRequest operator()(const A::MoveCaption& a) const {
-    model.edit("Move caption", [&](DemoProject& p) { ItemEdits::moveCaption(p, a.id, a.start); });
+    model.document().edit("Move caption", [&](DemoProject& p) { ItemEdits::moveCaption(p, a.id, a.start); });
     return {};
   }
   PreviewRequest operator()(const A::ResizeCaption& a) const {
-    model.edit("Resize caption", [&](DemoProject& p) {
+    model.document().edit("Resize caption", [&](DemoProject& p) {
       ItemEdits::resizeCaption(p, a.span.id, a.span.start, a.span.duration);
     });
     return {};
@@ -201,7 +214,7 @@ struct Performer {
   PreviewRequest audioEdit(std::string_view label, const UUID& track, const UUID& clip,
                            const std::function<void(DemoProject&)>& body) const {
     if (!audioClip(track, clip)) return {};
-    model.edit(label, body);
+    model.document().edit(label, body);
     return {};
   }
   PreviewRequest operator()(const A::MoveAudio& a) const {

@@ -1,6 +1,6 @@
 #pragma once
 // Carries out the timeline's actions on the application model: each one that changes the document
-// is exactly one AppModel::edit (which records nothing for an unchanged document); selections and
+// is exactly one OpenDocument::edit (which records nothing for an unchanged document); selections and
 // seeks are no edits. Times at the playhead go through PlayheadTime.
 
 #include "app/Timeline/TimelineAction.h"

@@ -24,6 +24,7 @@
 #include "app/Timeline/TimelinePainter.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/CameraDirectorJob.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 
@@ -56,8 +57,8 @@ TimelineContent::TimelineContent(AppModel& model, EditorPreview& preview, QWidge
     : QWidget(parent), model_(model), preview_(preview) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  subscriptions_.push_back(model_.project.subscribe([this](const auto&) { relayout(); }));
-  subscriptions_.push_back(model_.selection.subscribe([this](const auto&) {
+  subscriptions_.push_back(model_.document().project.subscribe([this](const auto&) { relayout(); }));
+  subscriptions_.push_back(model_.document().selection.subscribe([this](const auto&) {
     invalidateLanes();
     update();
   }));
@@ -79,7 +80,7 @@ TimelineContent::~TimelineContent() {
 ShotPickerPopup* TimelineContent::shotPicker() const { return picker_; }
 
 const DemoProject* TimelineContent::project() const {
-  return model_.project->has_value() ? &**model_.project : nullptr;
+  return model_.document().project->has_value() ? &**model_.document().project : nullptr;
 }
 
 const LaneModel& TimelineContent::lanes() const {
@@ -89,8 +90,8 @@ const LaneModel& TimelineContent::lanes() const {
 
 void TimelineContent::buildLanes(LaneReuse* reuse) const {
   const bool directing = model_.cameraDirector().cameraDirectorTask.get() != nullptr;
-  lanes_ = LaneModels::build(project(), *model_.selection, drags_, geometry_, directing, reuse);
-  builtFrom_ = LaneInputs::of(project(), *model_.selection, drags_, geometry_, directing);
+  lanes_ = LaneModels::build(project(), *model_.document().selection, drags_, geometry_, directing, reuse);
+  builtFrom_ = LaneInputs::of(project(), *model_.document().selection, drags_, geometry_, directing);
 }
 
 void TimelineContent::invalidateLanes() { lanes_.reset(); }

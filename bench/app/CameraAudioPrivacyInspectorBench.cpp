@@ -18,6 +18,7 @@
 #include "app/Inspectors/PrivacyInspector.h"
 #include "app/Panels/AutoRedactPanelState.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 #include "bench/support/ScratchModel.h"
 #include "bench/support/StillPreview.h"
@@ -78,7 +79,7 @@ struct LargeOpen {
     bool done = false;
     scratch.model->projectFiles().openProject(package.url, [&] { done = true; });
     scratch.main.runUntil([&] { return done; }, std::chrono::minutes(5));
-    opened = scratch.model->project->has_value();
+    opened = scratch.model->document().project->has_value();
   }
 };
 
@@ -90,7 +91,7 @@ void BM_CameraInspectorUpdateWith200CuesAndMoves(benchmark::State& state) {
   bool mirrored = false;
   for (auto _ : state) {
     mirrored = !mirrored;
-    large.scratch.model->edit("Mirror", [&](DemoProject& p) { p.camera.mirrored = mirrored; });
+    large.scratch.model->document().edit("Mirror", [&](DemoProject& p) { p.camera.mirrored = mirrored; });
   }
 }
 BENCHMARK(BM_CameraInspectorUpdateWith200CuesAndMoves)->Unit(benchmark::kMillisecond);
@@ -110,7 +111,8 @@ void BM_PrivacyInspectorUpdateWith500Covers(benchmark::State& state) {
   for (auto _ : state) {
     // One switch in the Found list: every row's span is worked out again and the list rebuilt.
     enabled = !enabled;
-    large.scratch.model->edit("Cover", [&](DemoProject& p) { p.redactions[7].isEnabled = enabled; });
+    large.scratch.model->document().edit("Cover",
+                                         [&](DemoProject& p) { p.redactions[7].isEnabled = enabled; });
   }
 }
 BENCHMARK(BM_PrivacyInspectorUpdateWith500Covers)->Unit(benchmark::kMillisecond);
@@ -142,13 +144,13 @@ void BM_OneGainSliderStep(benchmark::State& state) {
   LargeOpen large;
   if (!large.opened) return state.SkipWithError("the project did not open");
   AppModel& m = *large.scratch.model;
-  m.beginContinuousEdit();
+  m.document().beginContinuousEdit();
   double gain = 0.5;
   for (auto _ : state) {
     gain = gain > 1.4 ? 0.1 : gain + 0.01;
-    AudioEdits::setTrack(m, AudioRole::microphone, [gain](AudioTrack& t) { t.gain = gain; });
+    AudioEdits::setTrack(m.document(), AudioRole::microphone, [gain](AudioTrack& t) { t.gain = gain; });
   }
-  m.endContinuousEdit();
+  m.document().endContinuousEdit();
 }
 BENCHMARK(BM_OneGainSliderStep)->Unit(benchmark::kMicrosecond);
 

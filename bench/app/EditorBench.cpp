@@ -28,6 +28,7 @@
 #include "app/Timeline/TimelineContent.h"
 #include "app/Timeline/TimelineView.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 #include "bench/support/HourLongProject.h"
 #include "bench/support/ScratchModel.h"
@@ -80,7 +81,8 @@ fs::path makeProject(const fs::path& folder, const std::string& name, double sec
 bool open(bench::ScratchModel& scratch, const fs::path& url) {
   bool done = false;
   scratch.model->projectFiles().openProject(url, [&] { done = true; });
-  return scratch.main.runUntil([&] { return done; }, kPatience) && scratch.model->project->has_value();
+  return scratch.main.runUntil([&] { return done; }, kPatience) &&
+         scratch.model->document().project->has_value();
 }
 
 // The table and the palette over a small open project.
@@ -203,7 +205,7 @@ void BM_Open1080pToFirstFrame(benchmark::State& state) {
     const auto drawnHere = [&] {
       QApplication::processEvents();
       const PreviewController& preview = editor->controller();
-      return preview.project() && preview.project()->id == scratch.model->project->value().id &&
+      return preview.project() && preview.project()->id == scratch.model->document().project->value().id &&
              preview.imageSerial() > 0;
     };
     bool drawn = false;
@@ -302,7 +304,7 @@ void BM_EditorEditHour(benchmark::State& state) {
   constexpr double kAt = 1806;
   hour.editor->controller().seek(kAt);
   hour.settle();
-  const DemoProject& project = model.project->value();
+  const DemoProject& project = model.document().project->value();
   const VideoClip& under = project.timeline.clips[static_cast<std::size_t>(kAt / 12)];
   const TrimDrag trim{under.id, ClipEdge::trailing, under.end() - 2};
   const auto split = [&] { hour.timeline->perform(TimelineActionKinds::SplitClip{}); };
@@ -314,7 +316,7 @@ void BM_EditorEditHour(benchmark::State& state) {
       edit == HourEdit::undoOfSplit ? split() : trimClip();
       hour.settle();
       state.ResumeTiming();
-      model.undo();
+      model.document().undo();
     } else if (edit == HourEdit::split) {
       split();
     } else {
@@ -323,7 +325,7 @@ void BM_EditorEditHour(benchmark::State& state) {
     hour.settle();
     if (!undoes) {
       state.PauseTiming();
-      model.undo();
+      model.document().undo();
       hour.settle();
       state.ResumeTiming();
     }

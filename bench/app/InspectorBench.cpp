@@ -26,6 +26,7 @@
 #include "app/Model/EditorTool.h"
 #include "app/Preview/PreviewController.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 #include "bench/support/HourLongProject.h"
 #include "bench/support/ScratchModel.h"
@@ -78,7 +79,7 @@ struct HourOpen {
     bool done = false;
     scratch.model->projectFiles().openProject(package.url, [&] { done = true; });
     scratch.main.runUntil([&] { return done; }, std::chrono::minutes(5));
-    opened = scratch.model->project->has_value();
+    opened = scratch.model->document().project->has_value();
   }
   AppModel& model() { return *scratch.model; }
 };
@@ -104,7 +105,8 @@ struct FollowingPreview {
     controller = std::make_unique<PreviewController>(std::move(services));
     controller->follow(h.model());
     bool loaded = false;
-    controller->load(h.model().project->value(), *h.model().package.get(), [&] { loaded = true; });
+    controller->load(h.model().document().project->value(), *h.model().document().package.get(),
+                     [&] { loaded = true; });
     h.scratch.main.runUntil([&] { return loaded; }, std::chrono::minutes(1));
   }
 };
@@ -121,10 +123,10 @@ void BM_InspectorClipToCanvasAndBack(benchmark::State& state) {
   InspectorPane pane(h.model(), h.preview, Binding<EditorTool>::to(tool),
                      InspectorServices{&h.colours, &h.images}, noWallpapers());
   pane.resize(300, 900);
-  const UUID clip = h.model().project->value().timeline.clips[0].id;
+  const UUID clip = h.model().document().project->value().timeline.clips[0].id;
   for (auto _ : state) {
-    h.model().selection.set(EditorSelection::clip(clip));
-    h.model().selection.set(EditorSelection::none());
+    h.model().document().selection.set(EditorSelection::clip(clip));
+    h.model().document().selection.set(EditorSelection::none());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   h.scratch.main.runPending();
@@ -142,7 +144,7 @@ void BM_CanvasInspectorUpdateAfterOneEdit(benchmark::State& state) {
     state.PauseTiming();
     const double value = (flip = !flip) ? 0.08 : 0.06;
     state.ResumeTiming();
-    h.model().edit("Padding", [&](DemoProject& p) { p.screen.padding = value; });
+    h.model().document().edit("Padding", [&](DemoProject& p) { p.screen.padding = value; });
   }
   h.scratch.main.runPending();
 }
@@ -155,14 +157,14 @@ void BM_CanvasSliderStep(benchmark::State& state) {
   if (!h.opened) return state.SkipWithError("the project did not open");
   FollowingPreview preview(h);
   CanvasInspector inspector(h.model(), h.preview, h.colours, h.images, noWallpapers());
-  const auto padding = FieldBindings::screen(h.model(), &ScreenStyle::padding);
-  h.model().beginContinuousEdit();
+  const auto padding = FieldBindings::screen(h.model().document(), &ScreenStyle::padding);
+  h.model().document().beginContinuousEdit();
   double value = 0.05;
   for (auto _ : state) {
     value = value > 0.19 ? 0.05 : value + 0.001;
     padding.set(value);
   }
-  h.model().endContinuousEdit();
+  h.model().document().endContinuousEdit();
   h.scratch.main.runPending();
 }
 BENCHMARK(BM_CanvasSliderStep)->Unit(benchmark::kMillisecond);
@@ -177,7 +179,7 @@ void BM_SmoothingStep216000Samples(benchmark::State& state) {
   if (!h.opened) return state.SkipWithError("the project did not open");
   FollowingPreview preview(h);
   const auto smoothing = CursorEdits::smoothing(h.model());
-  h.model().beginContinuousEdit();
+  h.model().document().beginContinuousEdit();
   bool flip = false;
   double mainSeconds = 0;
   double longestMain = 0;
@@ -189,7 +191,7 @@ void BM_SmoothingStep216000Samples(benchmark::State& state) {
     mainSeconds += main;
     longestMain = std::max(longestMain, main);
   }
-  h.model().endContinuousEdit();
+  h.model().document().endContinuousEdit();
   state.SetItemsProcessed(state.iterations() * 216'000);
   state.counters["main_thread_ms"] = mainSeconds / static_cast<double>(state.iterations()) * 1e3;
   state.counters["main_thread_longest_ms"] = longestMain * 1e3;

@@ -21,6 +21,7 @@
 #include "app/Panels/VoiceoverPanelState.h"
 #include "app/Timeline/LaneReducers.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 #include "bench/support/HourLongProject.h"
 #include "bench/support/ScratchModel.h"
@@ -136,7 +137,7 @@ void BM_AutoPolishPanelUpdateAfterRun(benchmark::State& state) {
   bool done = false;
   scratch.model->projectFiles().openProject(package.url, [&] { done = true; });
   scratch.main.runUntil([&] { return done; }, std::chrono::minutes(5));
-  if (!scratch.model->project->has_value()) return state.SkipWithError("the project did not open");
+  if (!scratch.model->document().project->has_value()) return state.SkipWithError("the project did not open");
   scratch.model->runAutoPolish(DirectorSettings{});
   MagicPanel panel(*scratch.model);
   for (auto _ : state) {
@@ -178,7 +179,7 @@ void BM_PrivacyPanelAfterEditWith500Covers(benchmark::State& state) {
   bool done = false;
   scratch.model->projectFiles().openProject(package.url, [&] { done = true; });
   scratch.main.runUntil([&] { return done; }, std::chrono::minutes(5));
-  if (!scratch.model->project->has_value()) return state.SkipWithError("the project did not open");
+  if (!scratch.model->document().project->has_value()) return state.SkipWithError("the project did not open");
   bench::StillPreview preview;
   EditorTool tool = EditorTool::privacy;
   QWidget window;
@@ -195,18 +196,18 @@ void BM_PrivacyPanelAfterEditWith500Covers(benchmark::State& state) {
   };
   settle();
   const bool trims = state.range(0) == 1;
-  const UUID first = scratch.model->project->value().timeline.clips.front().id;
+  const UUID first = scratch.model->document().project->value().timeline.clips.front().id;
   bool odd = false;
   for (auto _ : state) {
     odd = !odd;
     if (trims && odd)
-      scratch.model->edit("Trim clip", [&](DemoProject& p) {
+      scratch.model->document().edit("Trim clip", [&](DemoProject& p) {
         ClipTrimming::trimClip(p, first, ClipEdge::trailing, 11, LaneReducers::kShortestTrimmedClip);
       });
     else if (trims)
-      scratch.model->undo();
+      scratch.model->document().undo();
     else
-      scratch.model->edit("Cover", [&](DemoProject& p) { p.redactions[7].isEnabled = !odd; });
+      scratch.model->document().edit("Cover", [&](DemoProject& p) { p.redactions[7].isEnabled = !odd; });
     settle();
   }
   scratch.main.runPending();

@@ -20,6 +20,7 @@
 #include "app/Timeline/TimelineContent.h"
 #include "app/Timeline/TimelinePainter.h"
 #include "app/Timeline/TimelineView.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 #include "bench/support/HourLongProject.h"
 #include "bench/support/ScratchModel.h"
@@ -120,7 +121,7 @@ struct ShownTimeline {
     bool opened = false;
     scratch.model->projectFiles().openProject(url, [&] { opened = true; });
     if (!scratch.main.runUntil([&] { return opened; }, std::chrono::seconds(60))) return false;
-    if (!scratch.model->project->has_value()) return false;
+    if (!scratch.model->document().project->has_value()) return false;
     timers.emplace(scratch.clock);
     PreviewController::Services services;
     services.clock = &scratch.clock;
@@ -128,7 +129,7 @@ struct ShownTimeline {
     services.mainQueue = &scratch.main;
     services.makesRenderer = false;
     preview = std::make_unique<PreviewController>(std::move(services));
-    preview->update(**scratch.model->project);
+    preview->update(**scratch.model->document().project);
     window = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);

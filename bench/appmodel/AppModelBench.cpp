@@ -12,6 +12,7 @@
 #include <string>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/ProjectSaver.h"
 #include "bench/support/HourLongProject.h"
@@ -38,13 +39,13 @@ struct HourModel : bench::ScratchModel {
   HourModel() : ScratchModel("appmodel-bench") {
     const ProjectPackage package{folder / "Hour.recproj"};
     (void)package.createDirectories();
-    model->package.set(package);
-    model->project.set(bench::hourLongProject());
+    model->document().package.set(package);
+    model->document().project.set(bench::hourLongProject());
   }
 
   // A drag step: one zoom moves.
   void dragZoom(double start) {
-    model->edit("Move Zoom", [&](DemoProject& p) { p.zoomEvents[7].start = start; });
+    model->document().edit("Move Zoom", [&](DemoProject& p) { p.zoomEvents[7].start = start; });
   }
 };
 
@@ -54,14 +55,14 @@ void BM_EditInAThousandStepGesture(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     if (step % 1000 == 0) {
-      hour.model->endContinuousEdit();
-      hour.model->beginContinuousEdit();
+      hour.model->document().endContinuousEdit();
+      hour.model->document().beginContinuousEdit();
     }
     state.ResumeTiming();
     hour.dragZoom(63 + (++step % 1000) * 0.001);
   }
-  hour.model->endContinuousEdit();
-  state.counters["undoSteps"] = static_cast<double>(hour.model->undoStack->size());
+  hour.model->document().endContinuousEdit();
+  state.counters["undoSteps"] = static_cast<double>(hour.model->document().undoStack->size());
 }
 BENCHMARK(BM_EditInAThousandStepGesture)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
@@ -76,7 +77,7 @@ void BM_UndoHistoryMemory(benchmark::State& state) {
     state.PauseTiming();
     const double after = residentBytes();
     state.counters["MBPerSnapshot"] = (after - before) / 60 / 1e6;
-    state.counters["snapshots"] = static_cast<double>(hour->model->undoStack->size());
+    state.counters["snapshots"] = static_cast<double>(hour->model->document().undoStack->size());
     hour.reset();
     state.ResumeTiming();
   }

@@ -50,6 +50,8 @@
 #include <vector>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/RecordingRoad.h"
 #include "bench/support/FloorTable.h"
@@ -361,13 +363,14 @@ struct Road : bench::ScratchModel {
       failure = "Auto Polish found no clicks";
     } else {
       const auto secondsOf = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
-      fmt::print(
-          stderr, "Recording made in {:.1f} s, built and polished through the model in {:.1f} s: {} zooms\n",
-          secondsOf(made - start), secondsOf(Clock::now() - made), model->project->value().zoomEvents.size());
-      for (const ZoomEvent& z : model->project->value().zoomEvents)
+      fmt::print(stderr,
+                 "Recording made in {:.1f} s, built and polished through the model in {:.1f} s: {} zooms\n",
+                 secondsOf(made - start), secondsOf(Clock::now() - made),
+                 model->document().project->value().zoomEvents.size());
+      for (const ZoomEvent& z : model->document().project->value().zoomEvents)
         fmt::print(stderr, "  zoom {:.2f}–{:.2f} s ×{:.2f}{}\n", z.start, z.end(), z.scale,
                    z.followsCursor ? ", following the pointer" : "");
-      polished = model->project->value();
+      polished = model->document().project->value();
     }
   }
 };
@@ -411,7 +414,7 @@ void BM_MainRoadExport(benchmark::State& state) {
   const std::int64_t height = state.range(0);
   const auto look = static_cast<Look>(state.range(1));
   const auto codec = static_cast<Codec>(state.range(2));
-  m.edit(look == Look::plain ? "Plain" : "Polished", [&](DemoProject& p) {
+  m.document().edit(look == Look::plain ? "Plain" : "Polished", [&](DemoProject& p) {
     p = *r.polished;
     if (look == Look::plain) makePlain(p);
   });
@@ -436,8 +439,8 @@ void BM_MainRoadExport(benchmark::State& state) {
     elapsed += std::chrono::duration<double>(Clock::now() - start).count();
     processor += processorSeconds(RUSAGE_SELF) - processorBefore;
     pages += pagesTouched(RUSAGE_SELF) - pagesBefore;
-    if (m.errorMessage.get() || m.exporting().exportedURL.get() != movie) {
-      state.SkipWithError(m.errorMessage.get().value_or("no file was written").c_str());
+    if (m.messages().errorMessage.get() || m.exporting().exportedURL.get() != movie) {
+      state.SkipWithError(m.messages().errorMessage.get().value_or("no file was written").c_str());
       return;
     }
   }

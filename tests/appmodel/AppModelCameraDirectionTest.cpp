@@ -4,6 +4,8 @@
 
 #include "JobFakes.h"
 #include "appmodel/CameraDirectorJob.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Director/CameraDirector/BeatLabeling.h"
 
 namespace vx {
@@ -110,7 +112,7 @@ TEST_F(AppModelCameraDirection, WithoutACameraTrackItSaysSoAndStartsNothing) {
   AppModel& m = makeDirector(analysers());
   openDocument(smallProject("Screen only"));
   m.cameraDirector().directCamera();
-  EXPECT_EQ(m.errorMessage.get(), "This recording has no camera track to direct.");
+  EXPECT_EQ(m.messages().errorMessage.get(), "This recording has no camera track to direct.");
   EXPECT_FALSE(m.cameraDirector().cameraDirectorStage.get());
   EXPECT_FALSE(m.cameraDirector().cameraDirectorTask.get());
 }
@@ -132,12 +134,12 @@ TEST_F(AppModelCameraDirection, RunsTheMissingAnalysesInStagesAndAppliesThemAsOn
   EXPECT_EQ(labeler->calls.load(), 1);
   EXPECT_FALSE(m.cameraDirector().cameraDirectorStage.get());
   EXPECT_FALSE(m.cameraDirector().cameraDirectorProgress.get());
-  const DemoProject& p = *m.project.get();
+  const DemoProject& p = *m.document().project.get();
   ASSERT_TRUE(p.transcript);
   EXPECT_EQ(p.transcript->words.size(), 24u);
   EXPECT_EQ(p.cameraFaces.get(), facesWithYaw());
   EXPECT_EQ(p.screenSceneChanges, std::vector<double>{}) << "an empty list is kept, so the next run skips it";
-  EXPECT_EQ(m.undoStack->size(), 1u);
+  EXPECT_EQ(m.document().undoStack->size(), 1u);
   ASSERT_TRUE(m.cameraDirector().lastCameraDirection.get());
   EXPECT_TRUE(m.cameraDirector().lastCameraDirection.get()->usedOnDeviceAI);
   EXPECT_TRUE(m.cameraDirector().lastCameraDirection.get()->notes.empty());
@@ -154,18 +156,18 @@ TEST_F(AppModelCameraDirection, RunsTheMissingAnalysesInStagesAndAppliesThemAsOn
 TEST_F(AppModelCameraDirection, ACancelledJobChangesAndReportsNothing) {
   AppModel& m = makeDirector(analysers());
   openDocument(unanalysed());
-  const DemoProject before = *m.project.get();
+  const DemoProject before = *m.document().project.get();
   m.cameraDirector().directCamera();
   ASSERT_TRUE(entered(gate));
   m.cameraDirector().cameraDirectorTask.get()->cancel();
   ASSERT_TRUE(finished());
 
   EXPECT_EQ(analyses.load(), 1) << "no stage starts after the cancel";
-  EXPECT_EQ(*m.project.get(), before);
-  EXPECT_TRUE(m.undoStack->empty());
+  EXPECT_EQ(*m.document().project.get(), before);
+  EXPECT_TRUE(m.document().undoStack->empty());
   EXPECT_FALSE(m.cameraDirector().lastCameraDirection.get());
-  EXPECT_FALSE(m.notice.get());
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().notice.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
   EXPECT_FALSE(m.cameraDirector().cameraDirectorStage.get());
   EXPECT_FALSE(m.cameraDirector().cameraDirectorProgress.get());
 }
@@ -181,10 +183,10 @@ TEST_F(AppModelCameraDirection, ARecordingWithoutSpeechKeepsTheCameraAndSaysWhy)
   ASSERT_TRUE(m.cameraDirector().lastCameraDirection.get());
   EXPECT_FALSE(m.cameraDirector().lastCameraDirection.get()->report.hasSpeech);
   EXPECT_FALSE(m.cameraDirector().lastCameraDirection.get()->usedOnDeviceAI);
-  ASSERT_TRUE(m.notice.get());
-  EXPECT_EQ(m.notice.get()->title, "No speech found");
+  ASSERT_TRUE(m.messages().notice.get());
+  EXPECT_EQ(m.messages().notice.get()->title, "No speech found");
   EXPECT_EQ(
-      m.notice.get()->message,
+      m.messages().notice.get()->message,
       "The AI director picks shots from what you say: your face for the hook and the ask, the product while "
       "you demo. This recording has no speech, so it kept your camera on screen throughout.\n\nRecord with "
       "your microphone on and talk through the demo to get a directed camera.");
@@ -224,27 +226,28 @@ TEST_F(AppModelCameraDirection, FailingAnalysesAndModelBecomeNotesAndTheDirector
             (std::vector<std::string>{"no transcript", "no face found", "screen not analysed",
                                       "on-device AI didn't answer"}));
   EXPECT_FALSE(m.cameraDirector().lastCameraDirection.get()->usedOnDeviceAI);
-  EXPECT_FALSE(m.errorMessage.get()) << "no analysis error reaches the user";
-  EXPECT_FALSE(m.project->value().transcript);
-  EXPECT_EQ(m.project->value().cameraFaces.size(), 1u) << "faces without a reading stay for the next run";
-  EXPECT_FALSE(m.project->value().screenSceneChanges);
+  EXPECT_FALSE(m.messages().errorMessage.get()) << "no analysis error reaches the user";
+  EXPECT_FALSE(m.document().project->value().transcript);
+  EXPECT_EQ(m.document().project->value().cameraFaces.size(), 1u)
+      << "faces without a reading stay for the next run";
+  EXPECT_FALSE(m.document().project->value().screenSceneChanges);
 }
 
 TEST_F(AppModelCameraDirection, AProjectSwitchedDuringTheJobStaysAsItWas) {
   AppModel& m = makeDirector(analysers());
   openDocument(unanalysed("First"));
-  const std::filesystem::path first = m.package->value().url;
+  const std::filesystem::path first = m.document().package->value().url;
   m.cameraDirector().directCamera();
   ASSERT_TRUE(entered(gate));
   openDocument(analysed(true, "Second"));
-  const DemoProject second = *m.project.get();
+  const DemoProject second = *m.document().project.get();
   gate.open();
   ASSERT_TRUE(finished());
 
-  EXPECT_EQ(*m.project.get(), second);
-  EXPECT_TRUE(m.undoStack->empty());
+  EXPECT_EQ(*m.document().project.get(), second);
+  EXPECT_TRUE(m.document().undoStack->empty());
   EXPECT_FALSE(m.cameraDirector().lastCameraDirection.get());
-  EXPECT_FALSE(m.notice.get());
+  EXPECT_FALSE(m.messages().notice.get());
   EXPECT_FALSE(m.cameraDirector().cameraDirectorStage.get());
   EXPECT_EQ(labeler->calls.load(), 0);
   settle();

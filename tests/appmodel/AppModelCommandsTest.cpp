@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Director/DirectorSettings.h"
 #include "support/AppModelFixture.h"
 
@@ -11,10 +12,10 @@ using testing::AppModelFixture;
 
 class AppModelCommands : public AppModelFixture {
  protected:
-  const DemoProject& doc() const { return *model->project.get(); }
+  const DemoProject& doc() const { return *model->document().project.get(); }
   void setDocument(const std::function<void(DemoProject&)>& change) {
-    model->edit("Set up", change);
-    model->undoStack.mutate([](auto& s) { s.clear(); });
+    model->document().edit("Set up", change);
+    model->document().undoStack.mutate([](auto& s) { s.clear(); });
   }
   void pointerAt(UnitPoint2 point) {
     setDocument([&](DemoProject& p) {
@@ -36,7 +37,7 @@ TEST_F(AppModelCommands, ALayoutCueReplacesTheCuesWithinFiftyMilliseconds) {
   EXPECT_EQ(doc().layoutCues[1].scene, SceneLayout::cameraOnly);
   EXPECT_FALSE(doc().layoutCues[1].isAutomatic);
   EXPECT_EQ(doc().layoutCues[2].time, 10.05);
-  EXPECT_EQ(m.undoStack->size(), 1u);
+  EXPECT_EQ(m.document().undoStack->size(), 1u);
 
   m.addLayoutCue(SceneLayout::split, -1);
   EXPECT_EQ(doc().layoutCues.front().time, 0);
@@ -55,7 +56,7 @@ TEST_F(AppModelCommands, AZoomInsideAnotherMovesToJustAfterItUnlessThatIsTooLate
   ASSERT_EQ(doc().zoomEvents.size(), 2u);
   EXPECT_DOUBLE_EQ(doc().zoomEvents[1].start, 6.25);
   EXPECT_EQ(doc().zoomEvents[1].id, *id);
-  EXPECT_EQ(m.selection.get(), EditorSelection::zoom(*id));
+  EXPECT_EQ(m.document().selection.get(), EditorSelection::zoom(*id));
 
   setDocument([](DemoProject& p) { p.timeline = Timeline("recording.mov", 6.5); });
   EXPECT_FALSE(m.addZoom(ZoomKind::manual, 4.5));
@@ -147,9 +148,9 @@ TEST_F(AppModelCommands, TheAutomaticKindPlacesTheAutomaticZoomsAndSelectsNothin
       clicks.emplace_back(UUID::random(), 1.0 + i * 0.4, UnitPoint2{0.2, 0.3}, MouseButton::left);
     p.metadata.clicks = clicks;
   });
-  m.selection.set(EditorSelection::camera());
+  m.document().selection.set(EditorSelection::camera());
   EXPECT_FALSE(m.addZoom(ZoomKind::automatic, 3));
-  EXPECT_EQ(m.selection.get(), EditorSelection::camera());
+  EXPECT_EQ(m.document().selection.get(), EditorSelection::camera());
   EXPECT_FALSE(doc().zoomEvents.empty());
   EXPECT_TRUE(std::all_of(doc().zoomEvents.begin(), doc().zoomEvents.end(),
                           [](const ZoomEvent& z) { return z.isAutomatic; }));
@@ -191,7 +192,7 @@ TEST_F(AppModelCommands, APrivacyRegionLastsAtLeastASecondWithinTheTimeline) {
   EXPECT_EQ(blur->radius, 20);
   EXPECT_EQ(blur->region, (NormalizedRect{0.34, 0.42, 0.32, 0.16}));
   EXPECT_EQ(region.backgroundColor, (RGBAColor{0, 0, 0, 0.55}));
-  EXPECT_EQ(m.selection.get(), EditorSelection::overlay(region.id));
+  EXPECT_EQ(m.document().selection.get(), EditorSelection::overlay(region.id));
 
   m.addPrivacyRegion(false, 2);
   EXPECT_DOUBLE_EQ(doc().overlays.back().duration, 8);
@@ -214,7 +215,7 @@ TEST_F(AppModelCommands, DeletingTheSelectionRemovesOnlyItemsThatExist) {
   for (const EditorSelection& refused : {EditorSelection::camera(), EditorSelection::background(),
                                          EditorSelection::clip(doc().timeline.clips.front().id),
                                          EditorSelection::zoom(UUID::random()), EditorSelection::none()}) {
-    m.selection.set(refused);
+    m.document().selection.set(refused);
     EXPECT_FALSE(m.deleteSelected());
   }
   EXPECT_EQ(doc().zoomEvents.size(), 1u);
@@ -225,9 +226,9 @@ TEST_F(AppModelCommands, DeletingTheSelectionRemovesOnlyItemsThatExist) {
 
   for (const EditorSelection& deleted : {EditorSelection::zoom(zoom.id), EditorSelection::redaction(track.id),
                                          EditorSelection::overlay(overlay)}) {
-    m.selection.set(deleted);
+    m.document().selection.set(deleted);
     EXPECT_TRUE(m.deleteSelected());
-    EXPECT_EQ(m.selection.get(), EditorSelection::none());
+    EXPECT_EQ(m.document().selection.get(), EditorSelection::none());
   }
   EXPECT_TRUE(doc().zoomEvents.empty());
   EXPECT_TRUE(doc().redactions.empty());
@@ -243,22 +244,22 @@ TEST_F(AppModelCommands, WithoutAProjectTheCommandsDoNothing) {
   m.runAutoPolish(DirectorSettings::defaults());
   EXPECT_FALSE(m.deleteSelected());
   EXPECT_FALSE(m.lastReport.get());
-  EXPECT_EQ(m.selection.get(), EditorSelection::none());
+  EXPECT_EQ(m.document().selection.get(), EditorSelection::none());
 }
 
 TEST_F(AppModelCommands, AutoPolishKeepsItsReportAlsoWhenNothingChanged) {
   AppModel& m = modelWithProject();
   m.runAutoPolish(DirectorSettings::defaults());
   ASSERT_TRUE(m.lastReport.get());
-  const std::size_t steps = m.undoStack->size();
+  const std::size_t steps = m.document().undoStack->size();
   m.lastReport.set(std::nullopt);
   m.runAutoPolish(DirectorSettings::defaults());
   EXPECT_TRUE(m.lastReport.get());
-  if (m.undoStack->size() != steps) {
+  if (m.document().undoStack->size() != steps) {
     // A second polish of the same document may still refine it; a third must not.
-    const std::size_t again = m.undoStack->size();
+    const std::size_t again = m.document().undoStack->size();
     m.runAutoPolish(DirectorSettings::defaults());
-    EXPECT_EQ(m.undoStack->size(), again);
+    EXPECT_EQ(m.document().undoStack->size(), again);
   }
 }
 

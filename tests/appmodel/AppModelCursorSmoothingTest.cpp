@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 #include "core/Director/CursorSmoother.h"
 #include "support/AppModelFixture.h"
@@ -26,15 +27,15 @@ class AppModelCursorSmoothing : public AppModelFixture {
  protected:
   AppModel& withPath() {
     AppModel& m = modelWithProject();
-    m.edit("Set up", [](DemoProject& p) {
+    m.document().edit("Set up", [](DemoProject& p) {
       p.metadata.cursorSamples = zigzag(0);
       p.metadata.clicks =
           std::vector<ClickEvent>{ClickEvent(UUID::random(), 3, {0.5, 0.5}, MouseButton::left)};
     });
-    m.undoStack.mutate([](auto& stack) { stack.clear(); });
+    m.document().undoStack.mutate([](auto& stack) { stack.clear(); });
     return m;
   }
-  const DemoProject& project() const { return model->project->value(); }
+  const DemoProject& project() const { return model->document().project->value(); }
   bool settled() {
     return runUntil([&] { return !model->pendingCursorSmoothing(); });
   }
@@ -53,26 +54,26 @@ TEST_F(AppModelCursorSmoothing, TheSettingAndItsPathLandTogetherAsOneStepOnceSmo
   // The main thread has not waited for the path: the document is as it was until the result lands.
   EXPECT_EQ(m.pendingCursorSmoothing(), 0.3);
   EXPECT_EQ(project(), before);
-  EXPECT_EQ(m.gestureDepth.get(), 0) << "nothing else waits for it";
+  EXPECT_EQ(m.document().gestureDepth.get(), 0) << "nothing else waits for it";
   ASSERT_TRUE(settled());
   EXPECT_EQ(project(), smoothedHere(before, 0.3));
-  EXPECT_EQ(m.undoStack->size(), 1u);
-  EXPECT_EQ(m.gestureDepth.get(), 0);
-  m.undo();
+  EXPECT_EQ(m.document().undoStack->size(), 1u);
+  EXPECT_EQ(m.document().gestureDepth.get(), 0);
+  m.document().undo();
   EXPECT_EQ(project(), before);
 }
 
 TEST_F(AppModelCursorSmoothing, ANewerAmountSupersedesTheOnesNotYetApplied) {
   AppModel& m = withPath();
   const DemoProject before = project();
-  NotificationCounter changes(m.project);
-  m.beginContinuousEdit();
+  NotificationCounter changes(m.document().project);
+  m.document().beginContinuousEdit();
   for (const double amount : {0.6, 0.45, 0.3, 0.2}) m.setCursorSmoothing(amount);
-  m.endContinuousEdit();
+  m.document().endContinuousEdit();
   ASSERT_TRUE(settled());
   EXPECT_EQ(changes.count(), 1) << "only the newest result is applied";
   EXPECT_EQ(project(), smoothedHere(before, 0.2));
-  EXPECT_EQ(m.undoStack->size(), 1u);
+  EXPECT_EQ(m.document().undoStack->size(), 1u);
 }
 
 // What happens around a request until its result lands. `arrive` waits until every result asked
@@ -148,10 +149,10 @@ TEST_F(AppModelCursorSmoothing, AnUndoOrAnotherEditAroundTheLandingIsNeitherLost
           ++asked;
           break;
         case Step::begin:
-          m.beginContinuousEdit();
+          m.document().beginContinuousEdit();
           break;
         case Step::end:
-          m.endContinuousEdit();
+          m.document().endContinuousEdit();
           break;
         case Step::arrive: {
           const auto deadline = std::chrono::steady_clock::now() + kPatience;
@@ -165,16 +166,16 @@ TEST_F(AppModelCursorSmoothing, AnUndoOrAnotherEditAroundTheLandingIsNeitherLost
           asked = 0;
           break;
         case Step::undo:
-          m.undo();
+          m.document().undo();
           break;
         case Step::redo:
-          m.redo();
+          m.document().redo();
           break;
         case Step::other:
-          m.edit("Bigger", [](DemoProject& p) { p.cursor.size = 2; });
+          m.document().edit("Bigger", [](DemoProject& p) { p.cursor.size = 2; });
           break;
         case Step::movePath:
-          m.edit("Another path", [](DemoProject& p) {
+          m.document().edit("Another path", [](DemoProject& p) {
             p.metadata.rawCursorSamples.reset();
             p.metadata.cursorSamples = zigzag(0.2);
           });
@@ -183,7 +184,7 @@ TEST_F(AppModelCursorSmoothing, AnUndoOrAnotherEditAroundTheLandingIsNeitherLost
     }
     ASSERT_TRUE(settled());
     main.runPending();
-    EXPECT_EQ(m.gestureDepth.get(), 0);
+    EXPECT_EQ(m.document().gestureDepth.get(), 0);
     // The path shown is the one for the amount shown.
     const auto& meta = project().metadata;
     if (meta.rawCursorSamples) {
@@ -191,8 +192,8 @@ TEST_F(AppModelCursorSmoothing, AnUndoOrAnotherEditAroundTheLandingIsNeitherLost
                 resmoothedPath(*meta.rawCursorSamples, meta.clicks.get(), project().cursor.smoothing));
     }
     std::vector<std::string> history = {described(project())};
-    while (!m.undoStack->empty()) {
-      m.undo();
+    while (!m.document().undoStack->empty()) {
+      m.document().undo();
       history.push_back(described(project()));
     }
     EXPECT_EQ(history, ordering.history);
@@ -206,8 +207,8 @@ TEST_F(AppModelCursorSmoothing, AResultForAProjectNoLongerOpenIsDropped) {
   m.setCursorSmoothing(0.4);
   m.projectFiles().discardProject();
   ASSERT_TRUE(settled());
-  EXPECT_FALSE(m.project.get());
-  EXPECT_EQ(m.gestureDepth.get(), 0);
+  EXPECT_FALSE(m.document().project.get());
+  EXPECT_EQ(m.document().gestureDepth.get(), 0);
 }
 
 TEST_F(AppModelCursorSmoothing, WithoutAPathTheSettingIsStoredAtOnce) {
@@ -215,8 +216,8 @@ TEST_F(AppModelCursorSmoothing, WithoutAPathTheSettingIsStoredAtOnce) {
   m.setCursorSmoothing(0.2);
   EXPECT_FALSE(m.pendingCursorSmoothing());
   EXPECT_EQ(project().cursor.smoothing, 0.2);
-  EXPECT_EQ(m.undoStack->size(), 1u);
-  EXPECT_EQ(m.gestureDepth.get(), 0);
+  EXPECT_EQ(m.document().undoStack->size(), 1u);
+  EXPECT_EQ(m.document().gestureDepth.get(), 0);
 }
 
 }  // namespace vx::AppModelCursorSmoothingTests

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
 #include "appmodel/ProjectExport.h"
 #include "core/Project/ProjectPackage.h"
 #include "platform/media/FileFailureReason.h"
@@ -35,7 +36,7 @@ class AppModelExportFailure : public testing::AppModelFixture {
     bool done = false;
     model->exporting().export_(settings, file, [&] { done = true; });
     EXPECT_TRUE(pump([&] { return done; }));
-    return model->errorMessage.get().value_or("");
+    return model->messages().errorMessage.get().value_or("");
   }
 
   static std::size_t occurrences(const std::string& text, const std::string& part) {
@@ -52,7 +53,7 @@ TEST_F(AppModelExportFailure, AFullDiskOrARefusingFolderIsOneSentenceWithTheReas
   EXPECT_EQ(full,
             "Could not write the export: the file has grown to the largest size allowed (File too large)");
   EXPECT_FALSE(std::filesystem::exists(root / "full.mp4"));
-  model->errorMessage.set(std::nullopt);
+  model->messages().errorMessage.set(std::nullopt);
 
   // Sysfs takes no new file, whoever asks, the administrator too.
   const int refused = ::open("/sys/vexmara-probe.mp4", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

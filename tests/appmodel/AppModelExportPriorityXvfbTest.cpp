@@ -16,6 +16,8 @@
 #include <thread>
 
 #include "XvfbRecordingSession.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/RecordingRoad.h"
 #include "platform/dispatch/ThreadPriority.h"
@@ -105,14 +107,14 @@ TEST(AppModelExportPriorityXvfbTest, AnExportRunsAtTheBackgroundPriorityBesideAR
     s.capturesCamera = false;
     s.mode = DemoMode::website;
   });
-  ASSERT_TRUE(session.record(3s)) << m.errorMessage.get().value_or("");
-  ASSERT_TRUE(m.project.get() && m.package.get());
+  ASSERT_TRUE(session.record(3s)) << m.messages().errorMessage.get().value_or("");
+  ASSERT_TRUE(m.document().project.get() && m.document().package.get());
 
   const int base = ThreadPriority::callingThreadNice();
   // Run at a nice value this high, the recording's utility threads would reach the export's.
   if (base + ThreadPriority::kBackgroundSteps > 19) GTEST_SKIP() << "the tests run at nice " << base;
   const int background = base + ThreadPriority::kBackgroundSteps;
-  ExportSettings settings = m.project->value().export_;
+  ExportSettings settings = m.document().project->value().export_;
   settings.size = Size2{640, 360};
   settings.fps = 30;
   settings.container = ExportContainer::mp4;
@@ -122,9 +124,9 @@ TEST(AppModelExportPriorityXvfbTest, AnExportRunsAtTheBackgroundPriorityBesideAR
   ThreadWatch watch;
   // The export starts once the second recording runs, so that both make their threads side by side.
   ASSERT_TRUE(session.record(3s, [&] { m.exporting().export_(settings, movie, [&] { exported = true; }); }))
-      << m.errorMessage.get().value_or("");
+      << m.messages().errorMessage.get().value_or("");
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 600s));
-  EXPECT_EQ(m.exporting().exportedURL.get(), movie) << m.errorMessage.get().value_or("");
+  EXPECT_EQ(m.exporting().exportedURL.get(), movie) << m.messages().errorMessage.get().value_or("");
 
   const std::map<int, SeenThread> seen = watch.seen();
   int exportThreads = 0, recordingThreads = 0;

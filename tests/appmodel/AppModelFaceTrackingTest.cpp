@@ -5,6 +5,8 @@
 
 #include "JobFakes.h"
 #include "appmodel/FaceTrackingJob.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 namespace {
@@ -43,7 +45,7 @@ TEST_F(AppModelFaceTracking, FindsFacesInTheBackgroundAsASecondUndoStep) {
   AppModel& m = makeJobModel(faces(twoFaces()));
   openDocument(cameraProject());
   m.faceTracking().enableFaceTracking();
-  EXPECT_TRUE(m.project->value().camera.tracksFace);
+  EXPECT_TRUE(m.document().project->value().camera.tracksFace);
   EXPECT_EQ(m.faceTracking().faceAnalysisProgress.get(), 0.0);
   ASSERT_TRUE(entered(gate));
   ASSERT_TRUE(until([&] { return m.faceTracking().faceAnalysisProgress.get() == 0.5; }));
@@ -53,11 +55,11 @@ TEST_F(AppModelFaceTracking, FindsFacesInTheBackgroundAsASecondUndoStep) {
 
   EXPECT_EQ(calls.load(), 1);
   EXPECT_EQ(interval, 0.2);
-  EXPECT_EQ(movie, m.package->value().assetURL("camera.mov"));
+  EXPECT_EQ(movie, m.document().package->value().assetURL("camera.mov"));
   EXPECT_FALSE(m.faceTracking().faceAnalysisProgress.get());
-  EXPECT_EQ(m.project->value().cameraFaces.get(), twoFaces());
-  EXPECT_FALSE(m.errorMessage.get());
-  EXPECT_EQ(m.undoStack->size(), 2u) << "tracking on, then the faces";
+  EXPECT_EQ(m.document().project->value().cameraFaces.get(), twoFaces());
+  EXPECT_FALSE(m.messages().errorMessage.get());
+  EXPECT_EQ(m.document().undoStack->size(), 2u) << "tracking on, then the faces";
 }
 
 TEST_F(AppModelFaceTracking, AFailedAnalysisSaysNoFaceKeepsItsReasonAndTurnsTrackingOff) {
@@ -67,17 +69,17 @@ TEST_F(AppModelFaceTracking, AFailedAnalysisSaysNoFaceKeepsItsReasonAndTurnsTrac
   m.faceTracking().enableFaceTracking();
   ASSERT_TRUE(until([&] { return !m.faceTracking().faceTask.get(); }));
 
-  EXPECT_EQ(m.errorMessage.get(), "No face was found in the camera recording.");
-  EXPECT_EQ(m.errorDetail.get(), "The camera recording could not be read.")
+  EXPECT_EQ(m.messages().errorMessage.get(), "No face was found in the camera recording.");
+  EXPECT_EQ(m.messages().errorDetail.get(), "The camera recording could not be read.")
       << "the real error is not swallowed";
-  EXPECT_FALSE(m.project->value().camera.tracksFace);
-  m.undo();
-  EXPECT_TRUE(m.project->value().camera.tracksFace);
-  m.undo();
-  EXPECT_FALSE(m.project->value().camera.tracksFace);
+  EXPECT_FALSE(m.document().project->value().camera.tracksFace);
+  m.document().undo();
+  EXPECT_TRUE(m.document().project->value().camera.tracksFace);
+  m.document().undo();
+  EXPECT_FALSE(m.document().project->value().camera.tracksFace);
 
-  m.errorMessage.set("Something else.");
-  EXPECT_FALSE(m.errorDetail.get()) << "a new message does not carry the old detail";
+  m.messages().errorMessage.set("Something else.");
+  EXPECT_FALSE(m.messages().errorDetail.get()) << "a new message does not carry the old detail";
 }
 
 TEST_F(AppModelFaceTracking, ARecordingWithoutAFaceSaysSoWithoutADetail) {
@@ -86,24 +88,24 @@ TEST_F(AppModelFaceTracking, ARecordingWithoutAFaceSaysSoWithoutADetail) {
   gate.open();
   m.faceTracking().enableFaceTracking();
   ASSERT_TRUE(until([&] { return !m.faceTracking().faceTask.get(); }));
-  EXPECT_EQ(m.errorMessage.get(), "No face was found in the camera recording.");
-  EXPECT_FALSE(m.errorDetail.get());
-  EXPECT_FALSE(m.project->value().camera.tracksFace);
+  EXPECT_EQ(m.messages().errorMessage.get(), "No face was found in the camera recording.");
+  EXPECT_FALSE(m.messages().errorDetail.get());
+  EXPECT_FALSE(m.document().project->value().camera.tracksFace);
 }
 
 TEST_F(AppModelFaceTracking, WithoutACameraOrWithFacesAlreadyNoAnalysisRuns) {
   AppModel& m = makeJobModel(faces(twoFaces()));
   openDocument(smallProject("No camera"));
   m.faceTracking().enableFaceTracking();
-  EXPECT_TRUE(m.undoStack->empty());
+  EXPECT_TRUE(m.document().undoStack->empty());
   EXPECT_FALSE(m.faceTracking().faceAnalysisProgress.get());
 
   DemoProject analysed = cameraProject("Analysed");
   analysed.cameraFaces = twoFaces();
   openDocument(analysed);
   m.faceTracking().enableFaceTracking();
-  EXPECT_TRUE(m.project->value().camera.tracksFace);
-  EXPECT_EQ(m.undoStack->size(), 1u);
+  EXPECT_TRUE(m.document().project->value().camera.tracksFace);
+  EXPECT_EQ(m.document().undoStack->size(), 1u);
   EXPECT_FALSE(m.faceTracking().faceAnalysisProgress.get());
   EXPECT_FALSE(m.faceTracking().faceTask.get());
   EXPECT_EQ(calls.load(), 0);
@@ -112,17 +114,17 @@ TEST_F(AppModelFaceTracking, WithoutACameraOrWithFacesAlreadyNoAnalysisRuns) {
 TEST_F(AppModelFaceTracking, AProjectSwitchedDuringTheAnalysisGetsNothing) {
   AppModel& m = makeJobModel(faces(twoFaces()));
   openDocument(cameraProject("First"));
-  const std::filesystem::path first = m.package->value().url;
+  const std::filesystem::path first = m.document().package->value().url;
   m.faceTracking().enableFaceTracking();
   ASSERT_TRUE(entered(gate));
   openDocument(cameraProject("Second"));
-  const DemoProject second = *m.project.get();
+  const DemoProject second = *m.document().project.get();
   gate.open();
   ASSERT_TRUE(until([&] { return !m.faceTracking().faceTask.get(); }));
 
   EXPECT_FALSE(m.faceTracking().faceAnalysisProgress.get());
-  EXPECT_EQ(*m.project.get(), second);
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_EQ(*m.document().project.get(), second);
+  EXPECT_FALSE(m.messages().errorMessage.get());
   settle();
   const auto reopened = ProjectPackage{first}.load();
   ASSERT_TRUE(reopened);

@@ -5,6 +5,8 @@
 
 #include "AppModelFixtures.h"
 #include "JobFakes.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/SensitiveScanJob.h"
@@ -65,7 +67,7 @@ class AppModelScan : public JobsFixture {
 TEST_F(AppModelScan, MergesTheCoversWithTheFixedOptionsAsOneUndoStep) {
   AppModel& m = makeJobModel(scanner());
   openDocument(scannedBefore());
-  const DemoProject before = *m.project.get();
+  const DemoProject before = *m.document().project.get();
   m.sensitiveScan().scanForSensitiveInfo();
   EXPECT_EQ(m.sensitiveScan().redactionProgress.get(), 0.0);
   ASSERT_TRUE(entered(gate));
@@ -79,27 +81,27 @@ TEST_F(AppModelScan, MergesTheCoversWithTheFixedOptionsAsOneUndoStep) {
   EXPECT_EQ(key, std::vector<std::uint8_t>(32, 7));
   EXPECT_FALSE(m.sensitiveScan().redactionProgress.get());
   std::vector<std::string> labels;
-  for (const RedactionTrack& t : m.project->value().redactions) labels.push_back(t.label);
+  for (const RedactionTrack& t : m.document().project->value().redactions) labels.push_back(t.label);
   std::sort(labels.begin(), labels.end());
   EXPECT_EQ(labels, (std::vector<std::string>{"found", "hand-made"}));
-  EXPECT_TRUE(m.project->value().redactionScan);
-  ASSERT_EQ(m.undoStack->size(), 1u);
-  m.undo();
-  EXPECT_EQ(*m.project.get(), before);
+  EXPECT_TRUE(m.document().project->value().redactionScan);
+  ASSERT_EQ(m.document().undoStack->size(), 1u);
+  m.document().undo();
+  EXPECT_EQ(*m.document().project.get(), before);
 }
 
 TEST_F(AppModelScan, ACancelledScanChangesAndReportsNothing) {
   AppModel& m = makeJobModel(scanner());
   openDocument(scannedBefore());
-  const DemoProject before = *m.project.get();
+  const DemoProject before = *m.document().project.get();
   m.sensitiveScan().scanForSensitiveInfo();
   ASSERT_TRUE(entered(gate));
   m.sensitiveScan().redactionTask.get()->cancel();
   ASSERT_TRUE(until([&] { return !m.sensitiveScan().redactionTask.get(); }));
   EXPECT_FALSE(m.sensitiveScan().redactionProgress.get());
-  EXPECT_FALSE(m.errorMessage.get());
-  EXPECT_EQ(*m.project.get(), before);
-  EXPECT_TRUE(m.undoStack->empty());
+  EXPECT_FALSE(m.messages().errorMessage.get());
+  EXPECT_EQ(*m.document().project.get(), before);
+  EXPECT_TRUE(m.document().undoStack->empty());
 }
 
 TEST_F(AppModelScan, AFailureIsReportedAndAProjectSwitchDropsTheResult) {
@@ -109,8 +111,9 @@ TEST_F(AppModelScan, AFailureIsReportedAndAProjectSwitchDropsTheResult) {
   gate.open();
   m.sensitiveScan().scanForSensitiveInfo();
   ASSERT_TRUE(until([&] { return !m.sensitiveScan().redactionTask.get(); }));
-  EXPECT_EQ(m.errorMessage.get(), "Couldn't scan the recording: The text recogniser could not start.");
-  EXPECT_EQ(m.project->value().redactions.size(), 2u);
+  EXPECT_EQ(m.messages().errorMessage.get(),
+            "Couldn't scan the recording: The text recogniser could not start.");
+  EXPECT_EQ(m.document().project->value().redactions.size(), 2u);
 
   failure.reset();
   AppModel& n = makeJobModel(scanner(&laterGate));
@@ -118,11 +121,11 @@ TEST_F(AppModelScan, AFailureIsReportedAndAProjectSwitchDropsTheResult) {
   n.sensitiveScan().scanForSensitiveInfo();
   ASSERT_TRUE(entered(laterGate));
   openDocument(smallProject("Other"));
-  const DemoProject other = *n.project.get();
+  const DemoProject other = *n.document().project.get();
   laterGate.open();
   ASSERT_TRUE(until([&] { return !n.sensitiveScan().redactionTask.get(); }));
-  EXPECT_EQ(*n.project.get(), other);
-  EXPECT_FALSE(n.errorMessage.get());
+  EXPECT_EQ(*n.document().project.get(), other);
+  EXPECT_FALSE(n.messages().errorMessage.get());
 }
 
 TEST_F(AppModelScan, TheKeyringsReasonIsHeardBeforeTheKeyIsStoredAndARefusalLeavesANote) {
@@ -137,16 +140,16 @@ TEST_F(AppModelScan, TheKeyringsReasonIsHeardBeforeTheKeyIsStoredAndARefusalLeav
   openDocument(scannedBefore());
   gate.open();
   m.sensitiveScan().scanForSensitiveInfo();
-  ASSERT_TRUE(
-      until([&] { return m.notice.get() == std::optional<Notice>(SensitiveScanJob::keyringReason()); }));
+  ASSERT_TRUE(until(
+      [&] { return m.messages().notice.get() == std::optional<Notice>(SensitiveScanJob::keyringReason()); }));
   EXPECT_EQ(scans, 0) << "the key waits for the reason's answer";
   EXPECT_TRUE(m.sensitiveScan().redactionTask.get());
-  m.notice.set(std::nullopt);  // OK
+  m.messages().notice.set(std::nullopt);  // OK
   ASSERT_TRUE(until([&] { return !m.sensitiveScan().redactionTask.get(); }));
   EXPECT_EQ(scans, 1);
-  EXPECT_EQ(m.notice.get(), std::optional<Notice>(SensitiveScanJob::keyInFile(file)));
+  EXPECT_EQ(m.messages().notice.get(), std::optional<Notice>(SensitiveScanJob::keyInFile(file)));
   EXPECT_NE(SensitiveScanJob::keyInFile(file).message.find(file.string()), std::string::npos);
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
 }
 
 // --- Transcription ---
@@ -199,10 +202,10 @@ TEST_F(AppModelTranscription, ReplacesTheTranscriptWholeAsOneUndoStepInTheUsersL
   EXPECT_EQ(gate.entered(), 1);
   EXPECT_EQ(locale, "de_DE");
   EXPECT_FALSE(m.transcription().transcriptionProgress.get());
-  ASSERT_TRUE(m.project->value().transcript);
-  EXPECT_EQ(m.project->value().transcript->words.front().text, "new");
-  m.undo();
-  EXPECT_EQ(m.project->value().transcript->words.front().text, "edited by hand");
+  ASSERT_TRUE(m.document().project->value().transcript);
+  EXPECT_EQ(m.document().project->value().transcript->words.front().text, "new");
+  m.document().undo();
+  EXPECT_EQ(m.document().project->value().transcript->words.front().text, "edited by hand");
 }
 
 TEST_F(AppModelTranscription, SilenceFailuresAndMissingMicrophonesChangeNothing) {
@@ -216,16 +219,17 @@ TEST_F(AppModelTranscription, SilenceFailuresAndMissingMicrophonesChangeNothing)
   openDocument(withMicrophone());
   m.transcription().transcribe();
   ASSERT_TRUE(until([&] { return !m.transcription().transcriptionTask.get(); }));
-  EXPECT_FALSE(m.errorMessage.get()) << "no speech is no error";
-  EXPECT_EQ(m.notice.get(), (Notice{"No speech was found",
-                                    "The microphone recording has no words to turn into a transcript."}));
-  EXPECT_FALSE(m.project->value().transcript);
+  EXPECT_FALSE(m.messages().errorMessage.get()) << "no speech is no error";
+  EXPECT_EQ(
+      m.messages().notice.get(),
+      (Notice{"No speech was found", "The microphone recording has no words to turn into a transcript."}));
+  EXPECT_FALSE(m.document().project->value().transcript);
 
   failure = JobFailure("Speech recognition is not available for de_DE.");
   m.transcription().transcribe();
   ASSERT_TRUE(until([&] { return !m.transcription().transcriptionTask.get(); }));
-  EXPECT_EQ(m.errorMessage.get(), "Speech recognition is not available for de_DE.");
-  EXPECT_TRUE(m.undoStack->empty());
+  EXPECT_EQ(m.messages().errorMessage.get(), "Speech recognition is not available for de_DE.");
+  EXPECT_TRUE(m.document().undoStack->empty());
 }
 
 TEST_F(AppModelTranscription, TheCallerHearsOnceHowItEndedInTheLocaleItAskedFor) {
@@ -266,8 +270,8 @@ TEST_F(AppModelTranscription, AProjectSwitchedDuringTheJobGetsNoTranscriptAndNoM
   openDocument(withMicrophone("Second"));
   gate.open();
   ASSERT_TRUE(until([&] { return !m.transcription().transcriptionTask.get(); }));
-  EXPECT_FALSE(m.project->value().transcript);
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.document().project->value().transcript);
+  EXPECT_FALSE(m.messages().errorMessage.get());
   EXPECT_FALSE(m.transcription().transcriptionProgress.get());
 }
 
@@ -280,9 +284,9 @@ TEST_F(AppModelTranscription, AProjectClosedDuringTheJobStaysClosedAndHearsNothi
   m.projectFiles().discardProject();
   gate.open();
   ASSERT_TRUE(until([&] { return !m.transcription().transcriptionTask.get(); }));
-  EXPECT_FALSE(m.project.get());
-  EXPECT_FALSE(m.isDirty.get());
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.document().project.get());
+  EXPECT_FALSE(m.document().isDirty.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
 }
 
 TEST_F(AppModelTranscription, SubtitlesThatCannotBeWrittenSayWhy) {
@@ -291,14 +295,14 @@ TEST_F(AppModelTranscription, SubtitlesThatCannotBeWrittenSayWhy) {
   p.captions.cues = std::vector<CaptionCue>{};
   openDocument(p);
   m.exporting().exportSubtitles(root / "missing folder" / "captions.srt");
-  ASSERT_TRUE(m.errorMessage.get());
-  EXPECT_FALSE(m.errorMessage.get()->empty());
+  ASSERT_TRUE(m.messages().errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get()->empty());
 
   const std::filesystem::path empty = root / "empty.srt";
   m.exporting().exportSubtitles(empty);
   ASSERT_TRUE(std::filesystem::exists(empty));
   EXPECT_EQ(std::filesystem::file_size(empty), 0u) << "no cues, an empty file";
-  EXPECT_FALSE(m.isDirty.get());
+  EXPECT_FALSE(m.document().isDirty.get());
 }
 
 // --- Export ---
@@ -331,7 +335,7 @@ class AppModelExport : public JobsFixture {
 TEST_F(AppModelExport, WritesWithTheGivenSettingsRefusesASecondAndNeverFloodsTheMainQueue) {
   AppModel& m = makeJobModel(exporter());
   openDocument(smallProject("Export"));
-  const DemoProject before = *m.project.get();
+  const DemoProject before = *m.document().project.get();
   m.exporting().exportedURL.set(root / "earlier.mp4");
   ExportSettings settings;
   settings.fps = 24;
@@ -358,8 +362,8 @@ TEST_F(AppModelExport, WritesWithTheGivenSettingsRefusesASecondAndNeverFloodsThe
   EXPECT_EQ(m.exporting().exportedURL.get(), root / "out.mp4");
   EXPECT_FALSE(m.exporting().exportProgress.get());
   EXPECT_FALSE(m.exporting().isExporting.get());
-  EXPECT_EQ(*m.project.get(), before) << "the project keeps its own settings";
-  EXPECT_FALSE(m.isDirty.get());
+  EXPECT_EQ(*m.document().project.get(), before) << "the project keeps its own settings";
+  EXPECT_FALSE(m.document().isDirty.get());
 }
 
 TEST_F(AppModelExport, AFailureLeavesNoURLAndTheExportersText) {
@@ -375,7 +379,7 @@ TEST_F(AppModelExport, AFailureLeavesNoURLAndTheExportersText) {
   done = false;
   m.exporting().export_(ExportSettings{}, root / "out.mp4", [&] { done = true; });
   ASSERT_TRUE(until([&] { return done; }));
-  EXPECT_EQ(m.errorMessage.get(), "The recording has no video track.");
+  EXPECT_EQ(m.messages().errorMessage.get(), "The recording has no video track.");
   EXPECT_FALSE(m.exporting().exportedURL.get());
   EXPECT_FALSE(m.exporting().exportProgress.get());
   EXPECT_FALSE(m.exporting().isExporting.get());
@@ -395,7 +399,7 @@ TEST_F(AppModelExport, AStoppedExportSaysSoAndAnotherProjectOpensWithoutTheLastE
   m.exporting().cancelExport();
   ASSERT_TRUE(until([&] { return done; }));
   EXPECT_TRUE(m.exporting().exportCancelled.get());
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
   EXPECT_FALSE(m.exporting().exportedURL.get());
   EXPECT_FALSE(m.exporting().exportSettings.get());
   EXPECT_FALSE(m.exporting().exportTask.get());
@@ -483,7 +487,7 @@ TEST_F(AppModelVoiceover, TheAccountsVoicesReplaceTheBuiltInOnesUntilAFailure) {
   account = std::unexpected(JobFailure("Your ElevenLabs API key was rejected."));
   ASSERT_TRUE(load());
   EXPECT_EQ(m.voiceover().voices.get(), builtIn);
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
 }
 
 TEST_F(AppModelVoiceover, TheListingTellsItsCallerHowItEnded) {
@@ -523,11 +527,12 @@ TEST_F(AppModelVoiceover, AServiceVoiceNeedsAKeyASystemVoiceDoesNot) {
   std::optional<VoiceoverOutcome> done;
   m.voiceover().generateVoiceover(plan("60r61Qqf9WmpUt3fhHGT"), false, [&](VoiceoverOutcome o) { done = o; });
   EXPECT_EQ(done, VoiceoverOutcome::failed);
-  EXPECT_EQ(m.errorMessage.get(), "Add your ElevenLabs API key in Settings to generate voiceover.");
+  EXPECT_EQ(m.messages().errorMessage.get(),
+            "Add your ElevenLabs API key in Settings to generate voiceover.");
   EXPECT_FALSE(m.voiceover().voiceoverProgress.get());
   EXPECT_EQ(generations.load(), 0);
 
-  m.errorMessage.set(std::nullopt);
+  m.messages().errorMessage.set(std::nullopt);
   done.reset();
   std::optional<VoiceoverOutcome> secondDone;
   m.voiceover().generateVoiceover(plan("system:gmw/en-US"), true, [&](VoiceoverOutcome o) { done = o; });
@@ -543,14 +548,14 @@ TEST_F(AppModelVoiceover, AServiceVoiceNeedsAKeyASystemVoiceDoesNot) {
 
   EXPECT_EQ(generations.load(), 1);
   EXPECT_FALSE(m.voiceover().voiceoverProgress.get());
-  EXPECT_FALSE(m.errorMessage.get());
-  ASSERT_TRUE(m.project->value().voiceover);
-  EXPECT_EQ(m.project->value().voiceover->segments.front().audioAsset, "voiceover-line.caf");
-  EXPECT_FALSE(m.project->value().captions.cues.empty());
-  ASSERT_EQ(m.undoStack->size(), 1u);
-  m.undo();
-  EXPECT_FALSE(m.project->value().voiceover);
-  EXPECT_TRUE(m.project->value().captions.cues.empty());
+  EXPECT_FALSE(m.messages().errorMessage.get());
+  ASSERT_TRUE(m.document().project->value().voiceover);
+  EXPECT_EQ(m.document().project->value().voiceover->segments.front().audioAsset, "voiceover-line.caf");
+  EXPECT_FALSE(m.document().project->value().captions.cues.empty());
+  ASSERT_EQ(m.document().undoStack->size(), 1u);
+  m.document().undo();
+  EXPECT_FALSE(m.document().project->value().voiceover);
+  EXPECT_TRUE(m.document().project->value().captions.cues.empty());
 }
 
 TEST_F(AppModelVoiceover, AProjectSwitchedDuringGenerationKeepsItsVoiceover) {
@@ -563,8 +568,8 @@ TEST_F(AppModelVoiceover, AProjectSwitchedDuringGenerationKeepsItsVoiceover) {
   gate.open();
   ASSERT_TRUE(until([&] { return done.has_value(); }));
   EXPECT_EQ(done, VoiceoverOutcome::dropped);
-  EXPECT_FALSE(m.project->value().voiceover);
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.document().project->value().voiceover);
+  EXPECT_FALSE(m.messages().errorMessage.get());
   EXPECT_FALSE(m.voiceover().voiceoverProgress.get());
 }
 

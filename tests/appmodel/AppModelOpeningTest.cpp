@@ -9,6 +9,8 @@
 #include "AppModelFixtures.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/AppModelServices.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/ProjectReadAhead.h"
 #include "core/Project/PackageLock.h"
@@ -29,17 +31,18 @@ TEST_F(AppModelOpening, TheRememberedPlaceIsKeptWithinTheTimeline) {
   // The editor starts a project where the playhead is as the project arrives: the place of that
   // project, never the one before it.
   std::optional<double> playheadOnArrival;
-  const auto arrival = m.project.subscribe([&](const auto&) { playheadOnArrival = m.playhead.get(); });
+  const auto arrival =
+      m.document().project.subscribe([&](const auto&) { playheadOnArrival = m.document().playhead.get(); });
   int n = 0;
   for (const auto& [remembered, expected] : cases) {
     const auto url = makePackage("Place " + std::to_string(n++), root / "Projects");
     if (remembered) ProjectPackage{url}.saveEditorState(EditorState{*remembered});
-    m.playhead.set(7.5);
+    m.document().playhead.set(7.5);
     open(url);
     EXPECT_EQ(playheadOnArrival, expected);
-    EXPECT_DOUBLE_EQ(m.playhead.get(), expected);
+    EXPECT_DOUBLE_EQ(m.document().playhead.get(), expected);
     EXPECT_EQ(m.route.get(), Route::editor);
-    EXPECT_FALSE(m.isDirty.get());
+    EXPECT_FALSE(m.document().isDirty.get());
   }
 }
 
@@ -56,20 +59,20 @@ TEST_F(AppModelOpening, ALaunchsReadAheadOpensWhatTheOpenWouldRead) {
     s.launchRead = std::make_shared<ProjectReadAhead>(opened);
     AppModel& m = makeModel(std::move(s));
     open(opened);
-    ASSERT_TRUE(m.project.get()) << opened;
-    EXPECT_EQ(*m.project.get(), *ProjectPackage{opened}.load()) << opened;
+    ASSERT_TRUE(m.document().project.get()) << opened;
+    EXPECT_EQ(*m.document().project.get(), *ProjectPackage{opened}.load()) << opened;
     EXPECT_EQ(m.route.get(), Route::editor);
   }
   // The repair wrote the made-up identity back, so that the next read gives the same one.
   const std::string text = AtomicFile::read(ProjectPackage{repaired}.projectFileURL()).value_or("");
-  EXPECT_NE(text.find(model->project.get()->id.uuidString()), std::string::npos);
+  EXPECT_NE(text.find(model->document().project.get()->id.uuidString()), std::string::npos);
 
   // A read of one package is no answer for another.
   AppModelServices s = services();
   s.launchRead = std::make_shared<ProjectReadAhead>(url);
   AppModel& m = makeModel(std::move(s));
   open(makePackage("Other", root / "Projects"));
-  EXPECT_EQ(m.project.get()->name, "Other");
+  EXPECT_EQ(m.document().project.get()->name, "Other");
 }
 
 TEST_F(AppModelOpening, UnsavedExactlyWhenThePackageLiesInTheUnsavedFolder) {
@@ -83,20 +86,20 @@ TEST_F(AppModelOpening, UnsavedExactlyWhenThePackageLiesInTheUnsavedFolder) {
   for (const auto& [folder, unsaved] : cases) {
     std::filesystem::create_directories(folder);
     open(makePackage("Demo", folder));
-    EXPECT_EQ(m.isUnsaved.get(), unsaved) << folder;
+    EXPECT_EQ(m.document().isUnsaved.get(), unsaved) << folder;
   }
 }
 
 TEST_F(AppModelOpening, ReopeningTheOpenProjectWritesItsChangeFirstAndClearsItsHistory) {
   AppModel& m = modelWithProject("Before");
   rename("Pending");
-  ASSERT_EQ(m.undoStack->size(), 1u);
-  open(m.package->value().url);
+  ASSERT_EQ(m.document().undoStack->size(), 1u);
+  open(m.document().package->value().url);
   EXPECT_EQ(probe.count(), 1);
-  EXPECT_EQ(m.project->value().name, "Pending");
-  EXPECT_TRUE(m.undoStack->empty());
-  EXPECT_TRUE(m.redoStack->empty());
-  EXPECT_FALSE(m.isDirty.get());
+  EXPECT_EQ(m.document().project->value().name, "Pending");
+  EXPECT_TRUE(m.document().undoStack->empty());
+  EXPECT_TRUE(m.document().redoStack->empty());
+  EXPECT_FALSE(m.document().isDirty.get());
 }
 
 // The editor would show the inspector of an item the new project does not have ("Clip not found").
@@ -108,14 +111,14 @@ TEST_F(AppModelOpening, AnotherProjectOpensAndTheOpenOneClosesWithNothingSelecte
     EXPECT_EQ(m.route.get(), Route::editor);
     ++opened;
   });
-  m.selection.set(EditorSelection::clip(m.project->value().timeline.clips.front().id));
+  m.document().selection.set(EditorSelection::clip(m.document().project->value().timeline.clips.front().id));
   open(makePackage("Second", root / "Projects"));
-  ASSERT_EQ(m.project->value().name, "Second");
+  ASSERT_EQ(m.document().project->value().name, "Second");
   EXPECT_EQ(opened, 1);
-  EXPECT_EQ(m.selection.get(), EditorSelection::none());
-  m.selection.set(EditorSelection::clip(m.project->value().timeline.clips.front().id));
+  EXPECT_EQ(m.document().selection.get(), EditorSelection::none());
+  m.document().selection.set(EditorSelection::clip(m.document().project->value().timeline.clips.front().id));
   m.projectFiles().discardProject();
-  EXPECT_EQ(m.selection.get(), EditorSelection::none());
+  EXPECT_EQ(m.document().selection.get(), EditorSelection::none());
 }
 
 TEST_F(AppModelOpening, APackageThatDoesNotLoadLeavesTheOpenProjectAsItWas) {
@@ -124,35 +127,36 @@ TEST_F(AppModelOpening, APackageThatDoesNotLoadLeavesTheOpenProjectAsItWas) {
   m.onProjectOpened.set([&] { ++opened; });
   rename("Kept and changed");
   const UUID selected = UUID::random();
-  m.selection.set(EditorSelection::overlay(selected));
-  const auto before = m.package->value().url;
+  m.document().selection.set(EditorSelection::overlay(selected));
+  const auto before = m.document().package->value().url;
 
   const auto broken = root / "Projects" / "Broken.recproj";
   std::filesystem::create_directories(broken);
   std::ofstream(broken / "project.json") << R"({"timeline": 12})";
   open(broken);
-  ASSERT_TRUE(m.errorMessage.get());
-  EXPECT_EQ(m.errorMessage.get(), ProjectPackage{broken}.load().error().message());
-  EXPECT_TRUE(
-      m.errorMessage.get()->starts_with("The project file isn't in the correct format: project.json: "));
-  EXPECT_EQ(m.project->value().name, "Kept and changed");
-  EXPECT_EQ(m.package->value().url, before);
-  EXPECT_EQ(m.selection.get(), EditorSelection::overlay(selected));
-  EXPECT_EQ(m.undoStack->size(), 1u);
+  ASSERT_TRUE(m.messages().errorMessage.get());
+  EXPECT_EQ(m.messages().errorMessage.get(), ProjectPackage{broken}.load().error().message());
+  EXPECT_TRUE(m.messages().errorMessage.get()->starts_with(
+      "The project file isn't in the correct format: project.json: "));
+  EXPECT_EQ(m.document().project->value().name, "Kept and changed");
+  EXPECT_EQ(m.document().package->value().url, before);
+  EXPECT_EQ(m.document().selection.get(), EditorSelection::overlay(selected));
+  EXPECT_EQ(m.document().undoStack->size(), 1u);
   EXPECT_EQ(probe.count(), 1) << "the pending change was written before the attempt";
 
   open(root / "Projects" / "Missing.recproj");
-  EXPECT_EQ(m.errorMessage.get(), "Couldn't read the project: project.json: no such file or directory.");
-  EXPECT_EQ(m.package->value().url, before);
+  EXPECT_EQ(m.messages().errorMessage.get(),
+            "Couldn't read the project: project.json: no such file or directory.");
+  EXPECT_EQ(m.document().package->value().url, before);
 
   // A file cut off part way is not JSON at all: the sentence names no place inside it.
   const auto cut = root / "Projects" / "Cut.recproj";
   std::filesystem::create_directories(cut);
   std::ofstream(cut / "project.json") << R"({"name": "Cut", "timeline": 5)";
   open(cut);
-  EXPECT_EQ(m.errorMessage.get(),
+  EXPECT_EQ(m.messages().errorMessage.get(),
             "The project file isn't in the correct format: project.json: The given data was not valid JSON.");
-  EXPECT_EQ(m.package->value().url, before);
+  EXPECT_EQ(m.document().package->value().url, before);
   EXPECT_EQ(opened, 0) << "nothing opened";
 }
 
@@ -180,10 +184,10 @@ TEST_F(AppModelOpening, ADocumentThatIsNoDocumentSaysWhatIsWrongWithIt) {
     ASSERT_TRUE(package.createDirectories());
     testing::makeScreenMovie(package.assetDestination("recording.mov"), 1);
     c.make(package.projectFileURL());
-    m.errorMessage.set(std::nullopt);
+    m.messages().errorMessage.set(std::nullopt);
     open(package.url);
     EXPECT_FALSE(m.projectFiles().openOffer.get()) << c.name;
-    EXPECT_EQ(m.errorMessage.get(), c.message) << c.name;
+    EXPECT_EQ(m.messages().errorMessage.get(), c.message) << c.name;
   }
 }
 
@@ -196,7 +200,7 @@ TEST_F(AppModelOpening, ADamagedProjectOffersItsPreviousVersion) {
   ASSERT_TRUE(package.save(smallProject("After the crash")));
   std::filesystem::resize_file(package.projectFileURL(), 40);
   open(url);
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
   ASSERT_TRUE(m.projectFiles().openOffer.get());
   const OpenOffer offer = *m.projectFiles().openOffer.get();
   EXPECT_EQ(offer.kind, OpenOffer::Kind::previousVersion);
@@ -207,10 +211,10 @@ TEST_F(AppModelOpening, ADamagedProjectOffersItsPreviousVersion) {
   bool done = false;
   m.projectFiles().acceptOpenOffer(offer, [&] { done = true; });
   ASSERT_TRUE(pump([&] { return done; }));
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
   EXPECT_FALSE(m.projectFiles().openOffer.get());
-  ASSERT_TRUE(m.project.get());
-  EXPECT_EQ(m.project->value().name, "Before the crash");
+  ASSERT_TRUE(m.document().project.get());
+  EXPECT_EQ(m.document().project->value().name, "Before the crash");
   EXPECT_EQ(m.route.get(), Route::editor);
   EXPECT_TRUE(package.load());
   EXPECT_TRUE(std::filesystem::exists(url / "project.damaged.json"));
@@ -233,9 +237,9 @@ TEST_F(AppModelOpening, ADamagedDocumentIsSetAsideUnderAFreeName) {
   bool done = false;
   m.projectFiles().acceptOpenOffer(*m.projectFiles().openOffer.get(), [&] { done = true; });
   ASSERT_TRUE(pump([&] { return done; }));
-  EXPECT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
-  ASSERT_TRUE(m.project.get());
-  EXPECT_EQ(m.project->value().name, "Before the crash");
+  EXPECT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
+  ASSERT_TRUE(m.document().project.get());
+  EXPECT_EQ(m.document().project->value().name, "Before the crash");
   EXPECT_EQ(AtomicFile::read(url / "project.damaged 2.json"), *damaged);
   EXPECT_TRUE(std::filesystem::is_directory(url / "project.damaged.json" / "inside"));
   EXPECT_NE(AtomicFile::read(package.backupFileURL()), *damaged);
@@ -252,19 +256,19 @@ TEST_F(AppModelOpening, AnUnsavedPackageWithoutADocumentOffersItsRecording) {
   int opened = 0;
   m.onProjectOpened.set([&] { ++opened; });
   open(url);
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
   ASSERT_TRUE(m.projectFiles().openOffer.get());
   EXPECT_EQ(m.projectFiles().openOffer->value().kind, OpenOffer::Kind::recordingInPackage);
 
   bool done = false;
   m.projectFiles().acceptOpenOffer(*m.projectFiles().openOffer.get(), [&] { done = true; });
   ASSERT_TRUE(pump([&] { return done; }));
-  EXPECT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
-  ASSERT_TRUE(m.package.get());
-  EXPECT_NE(m.package->value().url, url);
+  EXPECT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
+  ASSERT_TRUE(m.document().package.get());
+  EXPECT_NE(m.document().package->value().url, url);
   EXPECT_EQ(m.route.get(), Route::editor);
   EXPECT_EQ(opened, 1) << "the project made again from its recording opens as any other";
-  EXPECT_NEAR(m.project->value().timeline.duration(), 2, 0.2);
+  EXPECT_NEAR(m.document().project->value().timeline.duration(), 2, 0.2);
   EXPECT_FALSE(std::filesystem::exists(url));
 
   // A package that holds nothing to offer still says only why it did not open.
@@ -272,7 +276,7 @@ TEST_F(AppModelOpening, AnUnsavedPackageWithoutADocumentOffersItsRecording) {
   std::filesystem::create_directories(empty);
   open(empty);
   EXPECT_FALSE(m.projectFiles().openOffer.get());
-  EXPECT_TRUE(m.errorMessage.get());
+  EXPECT_TRUE(m.messages().errorMessage.get());
 }
 
 // What killed saves left in projects nobody opens goes at the next start: only the names a save

@@ -23,6 +23,8 @@
 #include "PrivacyRoadPictures.h"
 #include "PrivacyRoadScene.h"
 #include "XvfbRecordingSession.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/RecordingRoad.h"
 #include "appmodel/SensitiveScanJob.h"
@@ -140,10 +142,11 @@ bool recordScene(testing::XvfbRecordingSession& session, const PrivacyRoadScene&
       displays->front().id, {40, 40, PrivacyRoadScene::kWidth, PrivacyRoadScene::kHeight}));
   if (!session.mainQueue.runUntil(
           [&] {
-            return m.recordingRoad().captureState.get() == CaptureState::recording() || m.errorMessage.get();
+            return m.recordingRoad().captureState.get() == CaptureState::recording() ||
+                   m.messages().errorMessage.get();
           },
           60s) ||
-      m.errorMessage.get())
+      m.messages().errorMessage.get())
     return false;
   const auto begin = std::chrono::steady_clock::now();
   int drawn = 0;
@@ -161,7 +164,7 @@ bool recordScene(testing::XvfbRecordingSession& session, const PrivacyRoadScene&
   m.recordingRoad().stopRecording([&] { stopped = true; });
   const bool built = session.mainQueue.runUntil([&] { return stopped; }, 180s);
   session.x.destroyWindow(window);
-  return built && !m.errorMessage.get();
+  return built && !m.messages().errorMessage.get();
 }
 
 TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStaysReadable) {
@@ -176,20 +179,21 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
     s.mode = DemoMode::desktopApp;
   });
   const PrivacyRoadScene scene;
-  ASSERT_TRUE(recordScene(session, scene)) << m.errorMessage.get().value_or("");
-  ASSERT_TRUE(m.project.get() && m.package.get());
-  ASSERT_EQ(m.project->value().sourceSize, (Size2{PrivacyRoadScene::kWidth, PrivacyRoadScene::kHeight}));
+  ASSERT_TRUE(recordScene(session, scene)) << m.messages().errorMessage.get().value_or("");
+  ASSERT_TRUE(m.document().project.get() && m.document().package.get());
+  ASSERT_EQ(m.document().project->value().sourceSize,
+            (Size2{PrivacyRoadScene::kWidth, PrivacyRoadScene::kHeight}));
 
   // The model's scan job with its defaults.
   m.sensitiveScan().scanForSensitiveInfo();
   ASSERT_TRUE(session.finishScan(600s));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
 
   // The picture plain, so that a frame of the export is the recording's frame pixel for pixel.
   testing::showPicturePlain(m);
-  const DemoProject project = m.project->value();
+  const DemoProject project = m.document().project->value();
   const std::string asset = project.timeline.clips.front().asset;
-  const fs::path recording = m.package->value().assetURL(asset);
+  const fs::path recording = m.document().package->value().assetURL(asset);
 
   // The items: three keys and a password, two e-mails, a card and a phone number, each counted once.
   EXPECT_EQ(ProjectRedactions::redactionSummary(project),
@@ -322,7 +326,7 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   bool exported = false;
   m.exporting().export_(testing::recordingSizedExport(project, kFps), movie, [&] { exported = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 1200s));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
 
   auto exportedFrames = VideoFrameSource::open(movie);
   ASSERT_TRUE(exportedFrames) << exportedFrames.error().message();
@@ -419,7 +423,8 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   for (const auto& [name, at] : hiddenTexts)
     ADD_FAILURE() << "\"" << name << "\" is hidden in " << at.size() << " exported frames from frame "
                   << at.front() << describe(project.redactions);
-  if (HasFailure()) std::cerr << "What the scan saw:" << scanDetails(project, m.package->value()) << "\n";
+  if (HasFailure())
+    std::cerr << "What the scan saw:" << scanDetails(project, m.document().package->value()) << "\n";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "RecordingRoadFixture.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 
 namespace vx {
 namespace {
@@ -46,7 +48,7 @@ TEST_F(AppModelRecordingTest, ConfigurationHoldsTheStoredSettingsToTheirRangesAn
     EXPECT_EQ(config.mode, DemoMode::terminal);
     EXPECT_EQ(config.target, CaptureTarget::display(7));
   }
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
 }
 
 TEST_F(AppModelRecordingTest, AStopBuildsASavedProjectAndBringsTheEditorForward) {
@@ -63,15 +65,16 @@ TEST_F(AppModelRecordingTest, AStopBuildsASavedProjectAndBringsTheEditorForward)
   bool offMain = false;
   const auto watchState = m.recordingRoad().captureState.subscribe(
       [&](const CaptureState&) { offMain |= !mainQueue.isCurrent(); });
-  const auto watchError = m.errorMessage.subscribe([&](const auto&) { offMain |= !mainQueue.isCurrent(); });
+  const auto watchError =
+      m.messages().errorMessage.subscribe([&](const auto&) { offMain |= !mainQueue.isCurrent(); });
   m.recordingRoad().recordingStartedBy.set("Claude");
   // The playhead of a project before: the new one arrives with its playhead at its start.
-  m.playhead.set(19.19);
+  m.document().playhead.set(19.19);
   // And a clip of it selected: that clip is not in the new one.
-  m.selection.set(EditorSelection::clip(UUID::random()));
+  m.document().selection.set(EditorSelection::clip(UUID::random()));
   std::optional<double> playheadOnArrival;
-  const auto arrival = m.project.subscribe([&](const auto& p) {
-    if (p) playheadOnArrival = m.playhead.get();
+  const auto arrival = m.document().project.subscribe([&](const auto& p) {
+    if (p) playheadOnArrival = m.document().playhead.get();
   });
 
   // Two begins while idle start one recording.
@@ -97,33 +100,33 @@ TEST_F(AppModelRecordingTest, AStopBuildsASavedProjectAndBringsTheEditorForward)
   EXPECT_EQ(m.route.get(), Route::editor);
   EXPECT_TRUE(m.showsReadySheet.get());
   EXPECT_EQ(playheadOnArrival, 0);
-  EXPECT_EQ(m.selection.get(), EditorSelection::none());
+  EXPECT_EQ(m.document().selection.get(), EditorSelection::none());
   EXPECT_EQ(ready, 1);
   EXPECT_FALSE(m.recordingRoad().recordingStartedBy.get());
   // The agent's take that lost its camera is told in its answer and on the ready sheet, never by a
   // modal over the screen.
-  EXPECT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
-  ASSERT_TRUE(m.project.get());
-  EXPECT_EQ(m.project.get()->metadata.health.cameraLost, true);
+  EXPECT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
+  ASSERT_TRUE(m.document().project.get());
+  EXPECT_EQ(m.document().project.get()->metadata.health.cameraLost, true);
   EXPECT_FALSE(fs::exists(working));
 
   // The project is open, unsaved, in the staging folder, and reads back from disk as it is held.
-  ASSERT_TRUE(m.project.get() && m.package.get());
-  EXPECT_TRUE(m.isUnsaved.get());
-  EXPECT_FALSE(m.isDirty.get());
-  EXPECT_EQ(m.package->value().url.parent_path(), home.staging());
-  const DemoProject& p = m.project->value();
+  ASSERT_TRUE(m.document().project.get() && m.document().package.get());
+  EXPECT_TRUE(m.document().isUnsaved.get());
+  EXPECT_FALSE(m.document().isDirty.get());
+  EXPECT_EQ(m.document().package->value().url.parent_path(), home.staging());
+  const DemoProject& p = m.document().project->value();
   EXPECT_EQ(p.name.rfind("Demo ", 0), 0u);
   EXPECT_NEAR(p.timeline.duration(), 2, 0.2);
   ASSERT_EQ(p.audioTracks.size(), 1u);
   EXPECT_FALSE(p.cameraAsset);
   EXPECT_TRUE(m.lastReport.get());
-  auto stored = m.package->value().load();
+  auto stored = m.document().package->value().load();
   ASSERT_TRUE(stored) << stored.error().message();
   EXPECT_EQ(stored->id, p.id);
   EXPECT_EQ(stored->audioTracks, p.audioTracks);
   EXPECT_EQ(stored->timeline, p.timeline);
-  const auto movie = testing::probeMovie(m.package->value().assetURL("recording.mov"));
+  const auto movie = testing::probeMovie(m.document().package->value().assetURL("recording.mov"));
   ASSERT_TRUE(movie && movie->video());
   EXPECT_NEAR(movie->duration, 2, 0.2);
 }
@@ -151,8 +154,8 @@ TEST_F(AppModelRecordingTest, FaultsReachTheModelAsTheyComeAndAFullDiskStopsTheR
   ASSERT_TRUE(runUntil(
       [&] { return m.route.get() == Route::editor && !m.recordingRoad().capture()->recordingFolder(); }));
   EXPECT_EQ(m.recordingRoad().recordingFaults->size(), 2u);
-  ASSERT_TRUE(m.project.get());
-  const CaptureHealth& health = m.project->value().metadata.health;
+  ASSERT_TRUE(m.document().project.get());
+  const CaptureHealth& health = m.document().project->value().metadata.health;
   EXPECT_TRUE(health.captureLost);
   EXPECT_EQ(health.interruptions, 2);
   ASSERT_TRUE(health.microphoneLostAt);
@@ -169,11 +172,11 @@ TEST_F(AppModelRecordingTest, AStopWithNothingRecordingShowsTheEnginesText) {
   AppModel& m = makeModel();
   m.recordingRoad().recordingStartedBy.set("Claude");
   stop();
-  EXPECT_EQ(m.errorMessage.get(), "There is no recording in progress.");
+  EXPECT_EQ(m.messages().errorMessage.get(), "There is no recording in progress.");
   EXPECT_EQ(m.route.get(), Route::recorder);
   EXPECT_FALSE(m.showsReadySheet.get());
   EXPECT_FALSE(m.recordingRoad().recordingStartedBy.get());
-  EXPECT_FALSE(m.project.get());
+  EXPECT_FALSE(m.document().project.get());
 }
 
 // A person's take that lost a track is told at once, in the words of this desktop.
@@ -189,7 +192,7 @@ TEST_F(AppModelRecordingTest, APersonsTakeThatRecordedNoMicrophoneSaysSo) {
   bool stopped = false;
   m.recordingRoad().stopRecording([&] { stopped = true; });
   ASSERT_TRUE(runUntil([&] { return stopped; }));
-  EXPECT_EQ(m.errorMessage.get(),
+  EXPECT_EQ(m.messages().errorMessage.get(),
             "The microphone recorded nothing in this take. Check it is connected and turned on in your "
             "desktop's settings, then record again.");
 }
@@ -219,10 +222,10 @@ TEST_F(AppModelRecordingTest, ARefusalInTheSharingDialogIsANoticeUnlessAnAgentAs
     m.recordingRoad().beginRecording(CaptureTarget::display(0));
     ASSERT_TRUE(runUntil([&] { return !m.recordingRoad().startTask.get(); }));
     EXPECT_EQ(m.recordingRoad().captureState.get(), CaptureState::idle());
-    EXPECT_EQ(m.notice.get(), c.notice);
-    EXPECT_EQ(m.errorMessage.get(), c.error);
-    m.notice.set(std::nullopt);
-    m.errorMessage.set(std::nullopt);
+    EXPECT_EQ(m.messages().notice.get(), c.notice);
+    EXPECT_EQ(m.messages().errorMessage.get(), c.error);
+    m.messages().notice.set(std::nullopt);
+    m.messages().errorMessage.set(std::nullopt);
   }
 }
 
@@ -230,7 +233,7 @@ TEST_F(AppModelRecordingTest, TwoBuildsInOneSecondGetTwoPackages) {
   AppModel& m = makeModel();
   record(1);
   stop();
-  const fs::path first = m.package->value().url;
+  const fs::path first = m.document().package->value().url;
   // The same recording built again at once: the name is the same to the second.
   CaptureResult result;
   result.videoURL = first / "assets" / "recording.mov";
@@ -240,26 +243,26 @@ TEST_F(AppModelRecordingTest, TwoBuildsInOneSecondGetTwoPackages) {
   m.recordingRoad().buildProject(result, DemoMode::website, [&](auto built) { outcome = built; });
   ASSERT_TRUE(runUntil([&] { return outcome.has_value(); }));
   ASSERT_TRUE(*outcome) << outcome->error().message();
-  EXPECT_NE(m.package->value().url, first);
+  EXPECT_NE(m.document().package->value().url, first);
   EXPECT_TRUE(fs::exists(first / "project.json"));
-  EXPECT_TRUE(fs::exists(m.package->value().url / "project.json"));
+  EXPECT_TRUE(fs::exists(m.document().package->value().url / "project.json"));
 }
 
 TEST_F(AppModelRecordingTest, AFailedBuildLeavesTheOpenProjectAndTheWorkingFolder) {
   AppModel& m = makeModel();
   record(1);
   stop();
-  const auto before = m.project.get();
+  const auto before = m.document().project.get();
   record(1);
   const fs::path working = *m.recordingRoad().capture()->recordingFolder();
   // Nothing can be made in the staging folder: a file has taken its place.
   fs::rename(home.staging(), home.root() / "staging-aside");
   testing::writeText(home.staging(), "in the way");
   stop();
-  ASSERT_TRUE(m.errorMessage.get());
-  EXPECT_EQ(m.errorMessage.get()->rfind("Couldn't create the project folder: ", 0), 0u)
-      << *m.errorMessage.get();
-  EXPECT_EQ(m.project.get(), before);
+  ASSERT_TRUE(m.messages().errorMessage.get());
+  EXPECT_EQ(m.messages().errorMessage.get()->rfind("Couldn't create the project folder: ", 0), 0u)
+      << *m.messages().errorMessage.get();
+  EXPECT_EQ(m.document().project.get(), before);
   EXPECT_EQ(m.route.get(), Route::editor);
   EXPECT_TRUE(fs::exists(working / "recording.mov"));
   // The take is not lost: it is offered for recovery, and recovering it builds it.
@@ -269,12 +272,12 @@ TEST_F(AppModelRecordingTest, AFailedBuildLeavesTheOpenProjectAndTheWorkingFolde
   EXPECT_TRUE(fs::exists(working));
   fs::remove(home.staging());
   fs::rename(home.root() / "staging-aside", home.staging());
-  m.errorMessage.set(std::nullopt);
+  m.messages().errorMessage.set(std::nullopt);
   bool recovered = false;
   m.recordingRoad().recover(m.recordingRoad().recoverable->front(), [&] { recovered = true; });
   ASSERT_TRUE(runUntil([&] { return recovered; }));
-  EXPECT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
-  EXPECT_NE(m.project.get(), before);
+  EXPECT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
+  EXPECT_NE(m.document().project.get(), before);
   EXPECT_FALSE(fs::exists(working));
   EXPECT_TRUE(m.recordingRoad().recoverable->empty());
 }
@@ -283,15 +286,16 @@ TEST_F(AppModelRecordingTest, AFailedFirstSaveLeavesThePreviousProjectOpen) {
   AppModel& m = makeModel();
   record(1);
   stop();
-  const auto before = m.project.get();
-  const auto beforePackage = m.package->value().url;
+  const auto before = m.document().project.get();
+  const auto beforePackage = m.document().package->value().url;
   record(1);
   failWrites = true;
   stop();
   failWrites = false;
-  EXPECT_EQ(m.errorMessage.get(), "Couldn't save the project: project.json: no space left on device.");
-  EXPECT_EQ(m.project.get(), before);
-  EXPECT_EQ(m.package->value().url, beforePackage);
+  EXPECT_EQ(m.messages().errorMessage.get(),
+            "Couldn't save the project: project.json: no space left on device.");
+  EXPECT_EQ(m.document().project.get(), before);
+  EXPECT_EQ(m.document().package->value().url, beforePackage);
   // The new package is on disk, without a document, out of the projects' sight: the recording stays
   // offered for recovery.
   std::size_t withoutDocument = 0;

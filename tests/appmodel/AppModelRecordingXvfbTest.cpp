@@ -6,6 +6,8 @@
 #include <chrono>
 
 #include "XvfbRecordingSession.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/RecordingRoad.h"
 #include "platform/camera/TestPatternCamera.h"
 
@@ -33,24 +35,24 @@ TEST(AppModelRecordingXvfbTest, BeginRecordStopGivesASavedPolishedProject) {
     s.mode = DemoMode::website;
   });
 
-  ASSERT_TRUE(session.record(3s)) << m.errorMessage.get().value_or("");
+  ASSERT_TRUE(session.record(3s)) << m.messages().errorMessage.get().value_or("");
   ASSERT_TRUE(session.workingFolder);
   const fs::path working = *session.workingFolder;
   EXPECT_EQ(working.parent_path(), home.recordings());
 
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
   EXPECT_EQ(m.route.get(), Route::editor);
   EXPECT_TRUE(m.showsReadySheet.get());
   EXPECT_FALSE(fs::exists(working));
-  ASSERT_TRUE(m.project.get() && m.package.get() && m.lastReport.get());
-  const ProjectPackage package = m.package->value();
+  ASSERT_TRUE(m.document().project.get() && m.document().package.get() && m.lastReport.get());
+  const ProjectPackage package = m.document().package->value();
   EXPECT_EQ(package.url.parent_path(), home.staging());
 
   // The document on disk is the open one (the save stamps only its own copy's date; dates are
   // stored to the millisecond).
   auto stored = package.load();
   ASSERT_TRUE(stored) << stored.error().message();
-  DemoProject expected = m.project->value();
+  DemoProject expected = m.document().project->value();
   expected.modifiedAt = stored->modifiedAt;
   EXPECT_EQ(ProjectPackage::encode(*stored), ProjectPackage::encode(expected));
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "RecordingRoadFixture.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/RecordingRecovery.h"
 #include "appmodel/RecordingRoad.h"
 
@@ -40,15 +42,15 @@ TEST_F(AppModelRecoveryTest, AFolderWithAMarkerAndTwoSegmentsBecomesTheOpenProje
   m.recordingRoad().recover(recording, [&] { second = true; });
   EXPECT_TRUE(second);
   ASSERT_TRUE(runUntil([&] { return first; }));
-  EXPECT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  EXPECT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
 
   EXPECT_EQ(m.route.get(), Route::editor);
   EXPECT_EQ(ready, 1);
   EXPECT_TRUE(m.recordingRoad().recoverable->empty());
   EXPECT_FALSE(fs::exists(folder));
-  ASSERT_TRUE(m.project.get() && m.package.get());
-  EXPECT_TRUE(m.isUnsaved.get());
-  const DemoProject& p = m.project->value();
+  ASSERT_TRUE(m.document().project.get() && m.document().package.get());
+  EXPECT_TRUE(m.document().isUnsaved.get());
+  const DemoProject& p = m.document().project->value();
   EXPECT_EQ(p.mode, DemoMode::terminal);
   EXPECT_EQ(p.sourceSize, (Size2{320, 180}));
   EXPECT_DOUBLE_EQ(p.timeline.duration(), 2.5);
@@ -58,7 +60,7 @@ TEST_F(AppModelRecoveryTest, AFolderWithAMarkerAndTwoSegmentsBecomesTheOpenProje
   for (const auto& entry : fs::directory_iterator(home.staging()))
     packages += entry.path().extension() == ".recproj";
   EXPECT_EQ(packages, 1u);
-  const auto movie = testing::probeMovie(m.package->value().assetURL("recording.mov"));
+  const auto movie = testing::probeMovie(m.document().package->value().assetURL("recording.mov"));
   ASSERT_TRUE(movie);
   EXPECT_NEAR(movie->duration, 2.5, 0.2);
 }
@@ -70,9 +72,9 @@ TEST_F(AppModelRecoveryTest, ARecoveredRecordingKeepsItsSystemAudio) {
   testing::makeScreenMovieWithSound(folder / "segment-000.mov", 1);
   testing::makeScreenMovieWithSound(folder / "segment-001.mov", 1);
   AppModel& m = recoverTheOnlyOffer();
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
-  ASSERT_TRUE(m.project.get());
-  const DemoProject& p = m.project->value();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
+  ASSERT_TRUE(m.document().project.get());
+  const DemoProject& p = m.document().project->value();
   const AudioTrack* system = p.audioTrack(AudioRole::system);
   ASSERT_TRUE(system);
   EXPECT_DOUBLE_EQ(system->gain, 0.7);
@@ -87,13 +89,13 @@ TEST_F(AppModelRecoveryTest, ASegmentThatIsNoMovieIsLeftOutAndNamed) {
   const fs::path folder = testing::makeUnfinishedRecording(home.recordings(), "crashed", {1, 1});
   testing::writeText(folder / "segment-001.mov", "#EXTM3U\n" + std::string(2000, '#') + "\n#EXT-X-ENDLIST\n");
   AppModel& m = recoverTheOnlyOffer();
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
-  ASSERT_TRUE(m.project.get());
-  EXPECT_NEAR(m.project->value().timeline.duration(), 1, 0.05);
-  ASSERT_TRUE(m.notice.get());
-  EXPECT_EQ(m.notice.get()->title, "Part of the recording could not be recovered");
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
+  ASSERT_TRUE(m.document().project.get());
+  EXPECT_NEAR(m.document().project->value().timeline.duration(), 1, 0.05);
+  ASSERT_TRUE(m.messages().notice.get());
+  EXPECT_EQ(m.messages().notice.get()->title, "Part of the recording could not be recovered");
   EXPECT_EQ(
-      m.notice.get()->message,
+      m.messages().notice.get()->message,
       std::string(RecordingRecovery::kRecoveredSentence) +
           "\nThese segment files could not be read and were left out:\nsegment-001.mov is not a movie file");
 }
@@ -107,9 +109,9 @@ TEST_F(AppModelRecoveryTest, AFailedBuildStaysRecoverableAndIsNotPruned) {
   bool done = false;
   m.recordingRoad().recover(m.recordingRoad().recoverable->front(), [&] { done = true; });
   ASSERT_TRUE(runUntil([&] { return done; }));
-  ASSERT_TRUE(m.errorMessage.get());
-  EXPECT_EQ(m.errorMessage.get()->rfind("Couldn't create the project folder: ", 0), 0u)
-      << *m.errorMessage.get();
+  ASSERT_TRUE(m.messages().errorMessage.get());
+  EXPECT_EQ(m.messages().errorMessage.get()->rfind("Couldn't create the project folder: ", 0), 0u)
+      << *m.messages().errorMessage.get();
   EXPECT_TRUE(fs::exists(folder / RecoveryStore::kMarkerFileName));
   RecoveryStore::pruneOldRecordings(0, home.recordings());
   EXPECT_EQ(RecoveryStore::findRecoverable(home.recordings()).size(), 1u);

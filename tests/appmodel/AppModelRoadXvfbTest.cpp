@@ -10,6 +10,8 @@
 #include <span>
 
 #include "XvfbRecordingSession.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/RecordingRoad.h"
 #include "appmodel/SensitiveScanJob.h"
@@ -44,23 +46,23 @@ TEST(AppModelRoadXvfbTest, RecordPolishScanAndExportAnMP4ThatFFprobeReads) {
     s.capturesCamera = false;
     s.mode = DemoMode::website;
   });
-  ASSERT_TRUE(session.record(5s)) << m.errorMessage.get().value_or("");
-  ASSERT_TRUE(m.project.get() && m.package.get() && m.lastReport.get());
+  ASSERT_TRUE(session.record(5s)) << m.messages().errorMessage.get().value_or("");
+  ASSERT_TRUE(m.document().project.get() && m.document().package.get() && m.lastReport.get());
   EXPECT_GT(m.lastReport.get()->clicksDetected, 0) << "the built project was polished";
-  const double duration = m.project->value().duration();
+  const double duration = m.document().project->value().duration();
   EXPECT_GT(duration, 4.0);
 
   // The scan with the real scanner and the installation's key: one undoable edit with its record.
-  const std::size_t stepsBefore = m.undoStack->size();
+  const std::size_t stepsBefore = m.document().undoStack->size();
   m.sensitiveScan().scanForSensitiveInfo();
   ASSERT_TRUE(m.sensitiveScan().redactionTask.get());
   ASSERT_TRUE(session.finishScan(600s));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
-  EXPECT_TRUE(m.project->value().redactionScan);
-  EXPECT_EQ(m.undoStack->size(), stepsBefore + 1);
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
+  EXPECT_TRUE(m.document().project->value().redactionScan);
+  EXPECT_EQ(m.document().undoStack->size(), stepsBefore + 1);
 
   // The export job with the real exporter, small and at 15 frames a second.
-  ExportSettings exportSettings = m.project->value().export_;
+  ExportSettings exportSettings = m.document().project->value().export_;
   exportSettings.size = Size2{320, 180};
   exportSettings.fps = 15;
   exportSettings.container = ExportContainer::mp4;
@@ -77,10 +79,10 @@ TEST(AppModelRoadXvfbTest, RecordPolishScanAndExportAnMP4ThatFFprobeReads) {
   bool exported = false;
   m.exporting().export_(exportSettings, movie, [&] { exported = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 1200s));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
   EXPECT_EQ(m.exporting().exportedURL.get(), movie);
   EXPECT_GT(progressReports, 0);
-  EXPECT_NE(m.project->value().export_, exportSettings) << "the project keeps its own settings";
+  EXPECT_NE(m.document().project->value().export_, exportSettings) << "the project keeps its own settings";
 
   const auto probed = testing::probeMovie(movie);
   ASSERT_TRUE(probed);
@@ -157,9 +159,9 @@ TEST(AppModelRoadXvfbTest, SystemAudioPlayedWhileRecordingIsInTheExportAtItsTime
         std::system(
             ("(paplay --latency-msec=20 -d vnull " + testing::quoted(tone) + " >/dev/null 2>&1 &)").c_str()),
         0);
-  })) << m.errorMessage.get().value_or("");
-  ASSERT_TRUE(m.project.get());
-  const DemoProject& project = m.project->value();
+  })) << m.messages().errorMessage.get().value_or("");
+  ASSERT_TRUE(m.document().project.get());
+  const DemoProject& project = m.document().project->value();
   const AudioTrack* system = project.audioTrack(AudioRole::system);
   ASSERT_TRUE(system) << "the recording's system audio has a track";
   EXPECT_DOUBLE_EQ(system->gain, 0.7);
@@ -169,7 +171,7 @@ TEST(AppModelRoadXvfbTest, SystemAudioPlayedWhileRecordingIsInTheExportAtItsTime
   // The recording's own movie as the reference: the tone where the engine recorded it, as loud as
   // it was played (its loudest stretch, since a player on a busy machine may skip).
   const std::vector<float> recorded =
-      testing::decodedMono(m.package->value().assetURL("recording.mov"), kRate);
+      testing::decodedMono(m.document().package->value().assetURL("recording.mov"), kRate);
   const auto recordedStart = onset(recorded, kRate, playedLevel / 2);
   ASSERT_TRUE(recordedStart) << "the tone is in the recording";
   double loudest = 0;
@@ -189,7 +191,7 @@ TEST(AppModelRoadXvfbTest, SystemAudioPlayedWhileRecordingIsInTheExportAtItsTime
   bool exported = false;
   m.exporting().export_(exportSettings, movie, [&] { exported = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 1200s));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
 
   // The export plays the same sound at the same moment, scaled by the role's gain.
   const std::vector<float> heard = testing::decodedMono(movie, kRate);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 #include "support/AppModelFixture.h"
 
@@ -11,7 +13,7 @@ using testing::AppModelFixture;
 
 class AppModelSaving : public AppModelFixture {
  protected:
-  DemoProject onDisk() { return *ProjectPackage{model->package->value().url}.load(); }
+  DemoProject onDisk() { return *ProjectPackage{model->document().package->value().url}.load(); }
 };
 
 TEST_F(AppModelSaving, TenEditsATenthOfASecondApartGiveOneWriteSevenTenthsAfterTheLast) {
@@ -21,12 +23,12 @@ TEST_F(AppModelSaving, TenEditsATenthOfASecondApartGiveOneWriteSevenTenthsAfterT
     advance(i < 9 ? 0.1 : 0.69);
   }
   EXPECT_EQ(probe.count(), 0);
-  EXPECT_TRUE(m.isDirty.get());
+  EXPECT_TRUE(m.document().isDirty.get());
 
   clock.advanceSeconds(0.01);
   ASSERT_TRUE(waitForWrites(1));
   EXPECT_EQ(onDisk().name, "Take 9");
-  EXPECT_FALSE(m.isDirty.get());
+  EXPECT_FALSE(m.document().isDirty.get());
 
   advance(5);
   settle();
@@ -39,9 +41,9 @@ TEST_F(AppModelSaving, ASuccessfulSaveCleansTheProjectThoughTheFileIsStamped) {
   bool saved = false;
   m.projectFiles().save([&] { saved = true; });
   ASSERT_TRUE(runUntil([&] { return saved; }));
-  EXPECT_FALSE(m.isDirty.get());
+  EXPECT_FALSE(m.document().isDirty.get());
   // The written copy carries the save's time; the model's own document does not.
-  EXPECT_NE(onDisk().modifiedAt, m.project->value().modifiedAt);
+  EXPECT_NE(onDisk().modifiedAt, m.document().project->value().modifiedAt);
   EXPECT_EQ(onDisk().name, "Stamped");
 }
 
@@ -55,11 +57,11 @@ TEST_F(AppModelSaving, AnEditDuringAWriteKeepsTheProjectDirtyAndWritesAgain) {
   probe.release();
   settle();
   EXPECT_EQ(probe.count(), 1);
-  EXPECT_TRUE(m.isDirty.get());
+  EXPECT_TRUE(m.document().isDirty.get());
 
   clock.advanceSeconds(0.7);
   ASSERT_TRUE(waitForWrites(2));
-  EXPECT_FALSE(m.isDirty.get());
+  EXPECT_FALSE(m.document().isDirty.get());
   EXPECT_EQ(onDisk().name, "Second");
 }
 
@@ -74,7 +76,7 @@ TEST_F(AppModelSaving, SavesHandedOverBackToBackAreWrittenOneAfterTheOtherInThei
   ASSERT_EQ(probe.written.size(), 4u);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(probe.written[i].name, "Version " + std::to_string(i));
   EXPECT_EQ(onDisk().name, "Version 3");
-  EXPECT_FALSE(m.isDirty.get());
+  EXPECT_FALSE(m.document().isDirty.get());
 }
 
 TEST_F(AppModelSaving, AFailedWriteShowsItsTextAndKeepsTheProjectDirty) {
@@ -84,14 +86,14 @@ TEST_F(AppModelSaving, AFailedWriteShowsItsTextAndKeepsTheProjectDirty) {
   bool saved = false;
   m.projectFiles().save([&] { saved = true; });
   ASSERT_TRUE(runUntil([&] { return saved; }));
-  EXPECT_TRUE(m.isDirty.get());
-  EXPECT_EQ(m.errorMessage.get(), "Couldn't save the project: project.json: disk full.");
+  EXPECT_TRUE(m.document().isDirty.get());
+  EXPECT_EQ(m.messages().errorMessage.get(), "Couldn't save the project: project.json: disk full.");
 
   probe.setFail(false);
   saved = false;
   m.projectFiles().flushPendingSave([&] { saved = true; });
   ASSERT_TRUE(runUntil([&] { return saved; }));
-  EXPECT_FALSE(m.isDirty.get());
+  EXPECT_FALSE(m.document().isDirty.get());
   EXPECT_EQ(onDisk().name, "Lost?");
 }
 
@@ -102,7 +104,7 @@ TEST_F(AppModelSaving, AFlushWithoutChangesWritesOnlyThePlaceAndLeavesASleepingA
   ASSERT_TRUE(waitForWrites(1));
   m.projectFiles().scheduleSave();
   const TaskHandle sleeping = m.projectFiles().saveTask.get();
-  m.playhead.set(4.5);
+  m.document().playhead.set(4.5);
 
   bool flushed = false;
   m.projectFiles().flushPendingSave([&] { flushed = true; });
@@ -111,7 +113,7 @@ TEST_F(AppModelSaving, AFlushWithoutChangesWritesOnlyThePlaceAndLeavesASleepingA
   EXPECT_EQ(probe.count(), 1);
   EXPECT_EQ(m.projectFiles().saveTask.get(), sleeping);
   EXPECT_FALSE(sleeping->isCancelled());
-  EXPECT_EQ(ProjectPackage{m.package->value().url}.loadEditorState(), EditorState{4.5});
+  EXPECT_EQ(ProjectPackage{m.document().package->value().url}.loadEditorState(), EditorState{4.5});
 }
 
 TEST_F(AppModelSaving, AFlushWithAChangeCancelsTheSleepingAutosaveForOneWrite) {
@@ -127,7 +129,7 @@ TEST_F(AppModelSaving, AFlushWithAChangeCancelsTheSleepingAutosaveForOneWrite) {
   advance(2);
   settle();
   EXPECT_EQ(probe.count(), 1);
-  EXPECT_FALSE(m.isDirty.get());
+  EXPECT_FALSE(m.document().isDirty.get());
 }
 
 TEST_F(AppModelSaving, ASaveThatEndsAfterTheProjectWasSwitchedLeavesTheNewOneAlone) {
@@ -138,48 +140,48 @@ TEST_F(AppModelSaving, ASaveThatEndsAfterTheProjectWasSwitchedLeavesTheNewOneAlo
   ASSERT_TRUE(probe.waitUntilWriting());
   // Another package holding the very same document is opened meanwhile, with changes of its own.
   const auto copy = makePackage("Copy", root / "Projects");
-  const DemoProject same = m.project.get().value();
-  m.package.set(ProjectPackage{copy});
-  m.project.set(same);
-  m.isDirty.set(true);
+  const DemoProject same = m.document().project.get().value();
+  m.document().package.set(ProjectPackage{copy});
+  m.document().project.set(same);
+  m.document().isDirty.set(true);
   probe.release();
   settle();
-  EXPECT_TRUE(m.isDirty.get());
+  EXPECT_TRUE(m.document().isDirty.get());
 }
 
 TEST_F(AppModelSaving, RestoringThePreviousSaveIsOneUndoableEdit) {
   AppModel& m = modelWithProject("Original");
   m.projectFiles().restorePreviousSave();
-  EXPECT_EQ(m.errorMessage.get(), "There is no earlier save of this project yet.");
-  EXPECT_TRUE(m.undoStack->empty());
+  EXPECT_EQ(m.messages().errorMessage.get(), "There is no earlier save of this project yet.");
+  EXPECT_TRUE(m.document().undoStack->empty());
 
   rename("Changed");
   bool saved = false;
   m.projectFiles().save([&] { saved = true; });
   ASSERT_TRUE(runUntil([&] { return saved; }));
-  m.errorMessage.set(std::nullopt);
+  m.messages().errorMessage.set(std::nullopt);
 
   m.projectFiles().restorePreviousSave();
-  EXPECT_FALSE(m.errorMessage.get());
-  EXPECT_EQ(m.project->value().name, "Original");
-  EXPECT_TRUE(m.isDirty.get());
-  m.undo();
-  EXPECT_EQ(m.project->value().name, "Changed");
+  EXPECT_FALSE(m.messages().errorMessage.get());
+  EXPECT_EQ(m.document().project->value().name, "Original");
+  EXPECT_TRUE(m.document().isDirty.get());
+  m.document().undo();
+  EXPECT_EQ(m.document().project->value().name, "Changed");
 }
 
 TEST_F(AppModelSaving, ThePlaceIsRememberedTheIconRefreshedOnlyForKeptProjects) {
   AppModel& m = modelWithProject();
   int refreshed = 0;
   m.projectFiles().refreshProjectIcon.set([&] { ++refreshed; });
-  m.playhead.set(3);
+  m.document().playhead.set(3);
   m.projectFiles().rememberPlace();
   EXPECT_EQ(refreshed, 1);
 
-  m.isUnsaved.set(true);
-  m.playhead.set(6);
+  m.document().isUnsaved.set(true);
+  m.document().playhead.set(6);
   m.projectFiles().rememberPlace();
   EXPECT_EQ(refreshed, 1);
-  EXPECT_EQ(ProjectPackage{m.package->value().url}.loadEditorState(), EditorState{6});
+  EXPECT_EQ(ProjectPackage{m.document().package->value().url}.loadEditorState(), EditorState{6});
 }
 
 TEST_F(AppModelSaving, WithoutAProjectNothingIsWritten) {
@@ -193,7 +195,7 @@ TEST_F(AppModelSaving, WithoutAProjectNothingIsWritten) {
   advance(1);
   settle();
   EXPECT_EQ(probe.count(), 0);
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <regex>
 
 #include "JobFakes.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/TranscriptionJob.h"
 #include "core/Util/AtomicFile.h"
@@ -34,7 +36,7 @@ TEST_F(AppModelSpeech, TranscribesTheMicrophoneIntoTheOpenProjectAndExportsShift
   p.audioTracks.push_back(AudioTrack(UUID::random(), AudioRole::microphone,
                                      {AudioClip(UUID::random(), "microphone.caf", 0, 0, 10, 1, 0, 0, 1)}));
   openDocument(p);
-  const ProjectPackage package = *m.package.get();
+  const ProjectPackage package = *m.document().package.get();
   std::filesystem::create_directories(package.assetURL("microphone.caf").parent_path());
   auto synthesizer = makeEspeakSynthesizer();
   ASSERT_TRUE(SystemVoices::write(*synthesizer,
@@ -45,30 +47,30 @@ TEST_F(AppModelSpeech, TranscribesTheMicrophoneIntoTheOpenProjectAndExportsShift
   m.transcription().transcribe();
   ASSERT_TRUE(m.transcription().transcriptionTask.get());
   ASSERT_TRUE(until([&] { return !m.transcription().transcriptionTask.get(); }));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
-  ASSERT_TRUE(m.project->value().transcript);
-  const Transcript& transcript = *m.project->value().transcript;
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
+  ASSERT_TRUE(m.document().project->value().transcript);
+  const Transcript& transcript = *m.document().project->value().transcript;
   ASSERT_FALSE(transcript.words.empty());
   EXPECT_FALSE(transcript.localeIdentifier.empty());
   for (const TranscriptWord& w : transcript.words) {
     EXPECT_GE(w.start, 0);
     EXPECT_LE(w.end, 10);
   }
-  EXPECT_EQ(m.undoStack->size(), 1u);
+  EXPECT_EQ(m.document().undoStack->size(), 1u);
 
   m.captionsFromTranscript();
-  ASSERT_FALSE(m.project->value().captions.cues.empty());
-  m.edit("Intro", [](DemoProject& d) {
+  ASSERT_FALSE(m.document().project->value().captions.cues.empty());
+  m.document().edit("Intro", [](DemoProject& d) {
     d.intro = TitleCard("Dashboard tour", "", 3, RGBAColor{0, 0, 0, 1}, RGBAColor::white(), 64,
                         OverlayAnimation::fade);
   });
-  std::vector<CaptionCue> cues = m.project->value().captions.cues.get();
+  std::vector<CaptionCue> cues = m.document().project->value().captions.cues.get();
   std::sort(cues.begin(), cues.end(),
             [](const CaptionCue& a, const CaptionCue& b) { return a.start < b.start; });
 
   const std::filesystem::path srt = root / "captions.srt";
   m.exporting().exportSubtitles(srt);
-  ASSERT_FALSE(m.errorMessage.get());
+  ASSERT_FALSE(m.messages().errorMessage.get());
   const auto text = AtomicFile::read(srt);
   ASSERT_TRUE(text);
   const std::regex timing(R"((\d\d:\d\d:\d\d,\d\d\d) --> (\d\d:\d\d:\d\d,\d\d\d))");
@@ -83,7 +85,7 @@ TEST_F(AppModelSpeech, TranscribesTheMicrophoneIntoTheOpenProjectAndExportsShift
   }
 
   // An intro whose text and subtitle are blank adds nothing.
-  m.edit("Blank Intro", [](DemoProject& d) { d.intro->text = " "; });
+  m.document().edit("Blank Intro", [](DemoProject& d) { d.intro->text = " "; });
   m.exporting().exportSubtitles(srt);
   const auto unshifted = AtomicFile::read(srt);
   ASSERT_TRUE(unshifted);

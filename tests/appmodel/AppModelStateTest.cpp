@@ -12,6 +12,8 @@
 #include "AppModelFixtures.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/AppModelServices.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/PermissionReadings.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/RecordingRoad.h"
@@ -129,11 +131,11 @@ TEST_F(AppModelStart, OpenArgumentOpensTheProjectAfterCreationWithoutOnboarding)
   arguments = {"/usr/bin/vexmara", "--open", url.string()};
   AppModel& m = makeModel();
   EXPECT_FALSE(m.showsOnboarding.get());
-  EXPECT_FALSE(m.project.get()) << "the project opens after creation, not during it";
-  ASSERT_TRUE(runUntil([&] { return m.project.get().has_value(); }));
-  EXPECT_EQ(m.project->value().name, "Launch");
+  EXPECT_FALSE(m.document().project.get()) << "the project opens after creation, not during it";
+  ASSERT_TRUE(runUntil([&] { return m.document().project.get().has_value(); }));
+  EXPECT_EQ(m.document().project->value().name, "Launch");
   EXPECT_EQ(m.route.get(), Route::editor);
-  EXPECT_FALSE(m.isUnsaved.get());
+  EXPECT_FALSE(m.document().isUnsaved.get());
 }
 
 TEST_F(AppModelStart, OpenAsTheLastArgumentIsIgnored) {
@@ -142,7 +144,7 @@ TEST_F(AppModelStart, OpenAsTheLastArgumentIsIgnored) {
   AppModel& m = makeModel();
   EXPECT_TRUE(m.showsOnboarding.get());
   main.runPending();
-  EXPECT_FALSE(m.project.get());
+  EXPECT_FALSE(m.document().project.get());
   EXPECT_EQ(m.route.get(), Route::recorder);
 }
 
@@ -230,8 +232,8 @@ TEST_F(AppModelStart, AKilledExportIsToldOfAtTheNextStart) {
   ASSERT_TRUE(WIFSIGNALED(status)) << "the exporter's ledger entry was not written";
   AppModel& m = makeModel();
   EXPECT_FALSE(fs::exists(partial));
-  EXPECT_EQ(m.notice.get(), (Notice{std::string(AppModel::kUnfinishedExportTitle),
-                                    std::string(AppModel::kUnfinishedExportMessage)}));
+  EXPECT_EQ(m.messages().notice.get(), (Notice{std::string(AppModel::kUnfinishedExportTitle),
+                                               std::string(AppModel::kUnfinishedExportMessage)}));
 }
 
 TEST_F(AppModelStart, AStartAfterFinishedExportsSaysNothing) {
@@ -240,7 +242,7 @@ TEST_F(AppModelStart, AStartAfterFinishedExportsSaysNothing) {
     const auto finished = ExportLedger::Entry::open({{ExportLedger::LeftoverKind::partial, root / ".done.mp4"}});
     ASSERT_TRUE(finished);
   }
-  EXPECT_FALSE(makeModel().notice.get());
+  EXPECT_FALSE(makeModel().messages().notice.get());
 }
 
 class AppModelNotifications : public AppModelFixture {};
@@ -248,23 +250,24 @@ class AppModelNotifications : public AppModelFixture {};
 TEST_F(AppModelNotifications, EqualAssignmentsTellNobodyExceptForTheFieldsThatAlwaysTell) {
   AppModel& m = modelWithProject();
   const UUID x = UUID::random();
-  m.selection.set(EditorSelection::zoom(x));
-  m.notice.set(Notice{"Title", "Message"});
-  m.playhead.set(2.5);
+  m.document().selection.set(EditorSelection::zoom(x));
+  m.messages().notice.set(Notice{"Title", "Message"});
+  m.document().playhead.set(2.5);
 
-  NotificationCounter captureState(m.recordingRoad().captureState), playhead(m.playhead), package(m.package),
-      selection(m.selection), notice(m.notice), project(m.project),
-      recoverable(m.recordingRoad().recoverable), onProjectReady(m.onProjectReady),
-      exportProgress(m.exporting().exportProgress), voiceover(m.voiceover().voiceoverProgress);
+  NotificationCounter captureState(m.recordingRoad().captureState), playhead(m.document().playhead),
+      package(m.document().package), selection(m.document().selection), notice(m.messages().notice),
+      project(m.document().project), recoverable(m.recordingRoad().recoverable),
+      onProjectReady(m.onProjectReady), exportProgress(m.exporting().exportProgress),
+      voiceover(m.voiceover().voiceoverProgress);
 
   m.recordingRoad().captureState.set(CaptureState::idle());
-  m.playhead.set(2.5);
-  m.selection.set(EditorSelection::zoom(x));
-  m.notice.set(Notice{"Title", "Message"});
-  m.project.set(m.project.get());
+  m.document().playhead.set(2.5);
+  m.document().selection.set(EditorSelection::zoom(x));
+  m.messages().notice.set(Notice{"Title", "Message"});
+  m.document().project.set(m.document().project.get());
   EXPECT_EQ(captureState.take() + playhead.take() + selection.take() + notice.take() + project.take(), 0);
 
-  m.package.set(m.package.get());
+  m.document().package.set(m.document().package.get());
   m.recordingRoad().recoverable.set(m.recordingRoad().recoverable.get());
   m.onProjectReady.set(nullptr);
   m.exporting().exportProgress.set(std::nullopt);
@@ -275,8 +278,8 @@ TEST_F(AppModelNotifications, EqualAssignmentsTellNobodyExceptForTheFieldsThatAl
   EXPECT_EQ(exportProgress.take(), 1);
   EXPECT_EQ(voiceover.take(), 1);
 
-  m.selection.set(EditorSelection::overlay(x));
-  m.notice.set(std::nullopt);
+  m.document().selection.set(EditorSelection::overlay(x));
+  m.messages().notice.set(std::nullopt);
   m.recordingRoad().captureState.set(CaptureState::countdown(3));
   m.recordingRoad().captureState.set(CaptureState::countdown(2));
   EXPECT_EQ(selection.take(), 1);
@@ -286,7 +289,7 @@ TEST_F(AppModelNotifications, EqualAssignmentsTellNobodyExceptForTheFieldsThatAl
 
 TEST_F(AppModelNotifications, EmptyingAnEmptyUndoStackStillTells) {
   AppModel& m = makeModel();
-  NotificationCounter undo(m.undoStack), redo(m.redoStack);
+  NotificationCounter undo(m.document().undoStack), redo(m.document().redoStack);
   open(makePackage("Fresh", root / "Projects"));
   EXPECT_EQ(undo.count(), 1);
   EXPECT_EQ(redo.count(), 1);
@@ -341,7 +344,7 @@ TEST_F(AppModelEngine, EngineReportsReachTheModelOnlyThroughTheMainQueue) {
   ASSERT_NE(m.recordingRoad().capture(), nullptr);
 
   NotificationCounter state(m.recordingRoad().captureState), duration(m.recordingRoad().recordingDuration),
-      error(m.errorMessage);
+      error(m.messages().errorMessage);
   std::thread engineQueue([&] {
     m.recordingRoad().capture()->onStateChange(CaptureState::recording());
     m.recordingRoad().capture()->onDurationChange(1.25);
@@ -356,7 +359,7 @@ TEST_F(AppModelEngine, EngineReportsReachTheModelOnlyThroughTheMainQueue) {
   EXPECT_EQ(m.recordingRoad().captureState.get(), CaptureState::recording());
   EXPECT_EQ(m.recordingRoad().recordingDuration.get(), 1.25);
   EXPECT_EQ(
-      m.errorMessage.get(),
+      m.messages().errorMessage.get(),
       CaptureEngineError::file("recording folder", std::make_error_code(std::errc::io_error)).message());
 
   // A report still queued when the model goes changes nothing.
@@ -430,7 +433,7 @@ TEST_F(AppModelSources, AFailureKeepsTheListAndShowsItsText) {
   load(m);
   listed = std::unexpected(std::string("The display can't be reached."));
   load(m);
-  EXPECT_EQ(m.errorMessage.get(), "The display can't be reached.");
+  EXPECT_EQ(m.messages().errorMessage.get(), "The display can't be reached.");
   EXPECT_EQ(m.recordingRoad().sources->size(), 1u);
   EXPECT_EQ(m.recordingRoad().selectedSourceID.get(), "display-1");
   EXPECT_FALSE(m.recordingRoad().isLoadingSources.get());

@@ -22,6 +22,8 @@
 
 #include "PrivacyRoadPictures.h"
 #include "XvfbRecordingSession.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/RecordingRoad.h"
 #include "appmodel/SensitiveScanJob.h"
@@ -189,28 +191,29 @@ TEST_P(AppModelStillPrivacyXvfbTest, EverySecretStaysCoveredWithoutBitingItsName
       {window->x, window->y, 2 * std::floor(window->width / 2), 2 * std::floor(window->height / 2)}));
   ASSERT_TRUE(session.mainQueue.runUntil(
       [&] {
-        return m.recordingRoad().captureState.get() == CaptureState::recording() || m.errorMessage.get();
+        return m.recordingRoad().captureState.get() == CaptureState::recording() ||
+               m.messages().errorMessage.get();
       },
       60s));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
   session.mainQueue.runUntil([] { return false; }, std::chrono::seconds(seconds));
   bool stopped = false;
   m.recordingRoad().stopRecording([&] { stopped = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return stopped; }, 180s));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
 
   m.sensitiveScan().scanForSensitiveInfo();
   ASSERT_TRUE(session.finishScan(600s));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
   testing::showPicturePlain(m);
-  const DemoProject project = m.project->value();
+  const DemoProject project = m.document().project->value();
   const std::string asset = project.timeline.clips.front().asset;
   std::string tracks;
   for (const RedactionTrack& t : project.redactions)
     tracks += fmt::format("\n  {} {} {:.2f}-{:.2f}", rawValue(t.kind), t.label, t.start, t.end);
   EXPECT_EQ(project.redactions.size(), secrets().size()) << tracks;
 
-  auto recorded = VideoFrameSource::open(m.package->value().assetURL(asset));
+  auto recorded = VideoFrameSource::open(m.document().package->value().assetURL(asset));
   ASSERT_TRUE(recorded) << recorded.error().message();
   auto still = (*recorded)->frame(std::min(0.5, (*recorded)->duration() / 2));
   ASSERT_TRUE(still && *still);
@@ -255,7 +258,7 @@ TEST_P(AppModelStillPrivacyXvfbTest, EverySecretStaysCoveredWithoutBitingItsName
   bool exported = false;
   m.exporting().export_(testing::recordingSizedExport(project, kFps), movie, [&] { exported = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 1200s));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
 
   auto out = VideoFrameSource::open(movie);
   ASSERT_TRUE(out) << out.error().message();

@@ -11,6 +11,8 @@
 
 #include "FlashingRecording.h"
 #include "XvfbRecordingSession.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "support/BeepTiming.h"
 #include "support/ToneMeasure.h"
@@ -77,7 +79,7 @@ void expectBeepsWithTheirFlashes(Heard heard, bool defaultMicrophone) {
   std::vector<testing::FlashLateness> lateness;
   testing::recordFlashesWithBeeps(session, road, defaultMicrophone, std::chrono::seconds(1), &lateness);
   if (::testing::Test::HasFatalFailure()) return;
-  const DemoProject& project = m.project->value();
+  const DemoProject& project = m.document().project->value();
 
   ExportSettings settings = project.export_;
   settings.size = Size2{320, 180};
@@ -89,7 +91,7 @@ void expectBeepsWithTheirFlashes(Heard heard, bool defaultMicrophone) {
   bool exported = false;
   m.exporting().export_(settings, movie, [&] { exported = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 1200s));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
 
   const std::vector<Flash> flashes = flashesIn(movie);
   ASSERT_EQ(flashes.size(), std::size_t{kFlashes}) << "each flash is in the export";

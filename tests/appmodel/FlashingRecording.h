@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "XvfbRecordingSession.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/RecordingRoad.h"
 #include "support/BeepTiming.h"
 #include "support/PrivatePulseServer.h"
@@ -99,10 +101,11 @@ inline void recordFlashesWithBeeps(XvfbRecordingSession& session, const Flashing
   m.recordingRoad().beginRecording(CaptureTarget::display(displays->front().id));
   ASSERT_TRUE(session.mainQueue.runUntil(
       [&] {
-        return m.recordingRoad().captureState.get() == CaptureState::recording() || m.errorMessage.get();
+        return m.recordingRoad().captureState.get() == CaptureState::recording() ||
+               m.messages().errorMessage.get();
       },
       60s));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
 
   const Clock::time_point first = Clock::now() + firstFlash;
   std::vector<Clock::time_point> moments;
@@ -127,9 +130,9 @@ inline void recordFlashesWithBeeps(XvfbRecordingSession& session, const Flashing
   bool stopped = false;
   m.recordingRoad().stopRecording([&] { stopped = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return stopped; }, 180s));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
-  ASSERT_TRUE(m.project.get());
-  const DemoProject& project = m.project->value();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
+  ASSERT_TRUE(m.document().project.get());
+  const DemoProject& project = m.document().project->value();
   ASSERT_TRUE(project.audioTrack(AudioRole::system)) << "the system audio has a track";
   ASSERT_TRUE(project.audioTrack(AudioRole::microphone)) << "the microphone has a track";
 }

@@ -12,6 +12,7 @@
 
 #include "appmodel/AppModel.h"
 #include "appmodel/AppModelServices.h"
+#include "appmodel/OpenDocument.h"
 #include "support/AppModelFixture.h"
 
 namespace vx::testing {
@@ -74,7 +75,7 @@ class JobsFixture : public AppModelFixture {
     ASSERT_TRUE(package.createDirectories());
     ASSERT_TRUE(package.save(document));
     open(url);
-    ASSERT_TRUE(model->project.get());
+    ASSERT_TRUE(model->document().project.get());
   }
 
   // A ten-second project with a camera recording.

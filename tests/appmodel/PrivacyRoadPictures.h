@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Util/RectF.h"
 #include "platform/media/PixelBuffer.h"
 
@@ -16,7 +17,7 @@ namespace vx::testing {
 
 // No frame, shadow, pointer, zoom or title cards: the recording's picture as it is.
 inline void showPicturePlain(AppModel& m) {
-  m.edit("Plain picture", [](DemoProject& p) {
+  m.document().edit("Plain picture", [](DemoProject& p) {
     p.screen = ScreenStyle::flat();
     p.cursor.isVisible = false;
     p.zoomEvents.clear();

@@ -13,6 +13,7 @@
 #include "AppModelFixtures.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/AppModelServices.h"
+#include "appmodel/Messages.h"
 #include "appmodel/ProjectSaver.h"
 #include "appmodel/RecordingRoad.h"
 #include "appmodel/SensitiveScanJob.h"
@@ -75,10 +76,10 @@ class XvfbRecordingSession {
     if (!mainQueue.runUntil(
             [&] {
               return model->recordingRoad().captureState.get() == CaptureState::recording() ||
-                     model->errorMessage.get();
+                     model->messages().errorMessage.get();
             },
             60s) ||
-        model->errorMessage.get()) {
+        model->messages().errorMessage.get()) {
       return false;
     }
     if (onRecording) onRecording();
@@ -101,7 +102,7 @@ class XvfbRecordingSession {
     model->recordingRoad().stopRecording([&] { stopped = true; });
     const bool built = mainQueue.runUntil([&] { return stopped; }, 180s);
     x.destroyWindow(window);
-    return built && !model->errorMessage.get();
+    return built && !model->messages().errorMessage.get();
   }
 
   // Runs the model's scan for sensitive info, started before, to its end; whether it ended within
@@ -110,8 +111,8 @@ class XvfbRecordingSession {
   bool finishScan(std::chrono::seconds limit) {
     return mainQueue.runUntil(
         [&] {
-          if (model->notice.get() == std::optional<Notice>(SensitiveScanJob::keyringReason()))
-            model->notice.set(std::nullopt);
+          if (model->messages().notice.get() == std::optional<Notice>(SensitiveScanJob::keyringReason()))
+            model->messages().notice.set(std::nullopt);
           return !model->sensitiveScan().redactionTask.get();
         },
         limit);

@@ -20,6 +20,7 @@
 
 #include "appmodel/AppModel.h"
 #include "appmodel/AppModelServices.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/ProjectSaver.h"
 #include "appmodel/SettingsStore.h"
@@ -209,7 +210,7 @@ class AppModelFixture : public ::testing::Test {
 
   // Renames the project in an edit: a change with a visible trace.
   void rename(const std::string& name) {
-    model->edit("Rename", [&](DemoProject& p) { p.name = name; });
+    model->document().edit("Rename", [&](DemoProject& p) { p.name = name; });
   }
 
   // Moves the clock once the autosave's waiter has taken in its deadline, then runs what it queued.

@@ -17,6 +17,8 @@
 #include "app/Agent/AppMCPBackend.h"
 #include "app/Agent/MCPConsent.h"
 #include "app/Agent/MCPHostQuit.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/RecordingRoad.h"
 #include "core/Project/ExportSettings.h"
@@ -52,7 +54,7 @@ class AgentBackend : public testing::AppModelFixture {
     return result.get();
   }
 
-  std::string openID() const { return model->project->value().id.uuidString(); }
+  std::string openID() const { return model->document().project->value().id.uuidString(); }
 
   QTemporaryDir dir;
   std::filesystem::path package;
@@ -82,7 +84,7 @@ TEST_F(AgentBackend, OpensByExactIdAndEditsAsOneUndoStepEach) {
   ASSERT_TRUE(opened);
   EXPECT_EQ(windowShown, 1);
 
-  const std::size_t undoBefore = model->undoStack->size();
+  const std::size_t undoBefore = model->document().undoStack->size();
   const auto refused = onConnection([&] {
     return backend->edit(id, "Agent", [](DemoProject& p) -> MCPBackend::Result<void> {
       p.name = "half done";
@@ -91,8 +93,8 @@ TEST_F(AgentBackend, OpensByExactIdAndEditsAsOneUndoStepEach) {
   });
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message, "no");
-  EXPECT_EQ(model->undoStack->size(), undoBefore);
-  EXPECT_EQ(model->project->value().name, "Demo");
+  EXPECT_EQ(model->document().undoStack->size(), undoBefore);
+  EXPECT_EQ(model->document().project->value().name, "Demo");
 
   for (const char* name : {"One", "Two"}) {
     const auto edited = onConnection([&] {
@@ -104,12 +106,12 @@ TEST_F(AgentBackend, OpensByExactIdAndEditsAsOneUndoStepEach) {
     ASSERT_TRUE(edited);
     EXPECT_EQ(edited->name, name);
   }
-  EXPECT_EQ(model->undoStack->size(), undoBefore + 2);
+  EXPECT_EQ(model->document().undoStack->size(), undoBefore + 2);
   const auto unchanged = onConnection([&] {
     return backend->edit(id, "Agent", [](DemoProject&) -> MCPBackend::Result<void> { return {}; });
   });
   ASSERT_TRUE(unchanged);
-  EXPECT_EQ(model->undoStack->size(), undoBefore + 2);
+  EXPECT_EQ(model->document().undoStack->size(), undoBefore + 2);
 }
 
 TEST_F(AgentBackend, AnOpenThatFailsAnswersTheAgentAndLeavesNoErrorForThePerson) {
@@ -130,15 +132,16 @@ TEST_F(AgentBackend, AnOpenThatFailsAnswersTheAgentAndLeavesNoErrorForThePerson)
   std::filesystem::last_write_time(document, written);
 
   std::vector<int> holdsWhenSet;
-  const Subscription errors = model->errorMessage.subscribe([&](const std::optional<std::string>& message) {
-    if (message) holdsWhenSet.push_back(*hold.running);
-  });
+  const Subscription errors =
+      model->messages().errorMessage.subscribe([&](const std::optional<std::string>& message) {
+        if (message) holdsWhenSet.push_back(*hold.running);
+      });
   const auto opened = onConnection([&] { return held.open(found->id); });
   ASSERT_FALSE(opened);
   EXPECT_EQ(opened.error().code, MCPErrorCode::failed);
   EXPECT_NE(opened.error().message, "Couldn't open the project.") << "the model's own message";
   EXPECT_EQ(holdsWhenSet, std::vector<int>{1});
-  EXPECT_FALSE(model->errorMessage->has_value());
+  EXPECT_FALSE(model->messages().errorMessage->has_value());
   EXPECT_EQ(*hold.running, 0);
 }
 
@@ -208,7 +211,7 @@ TEST_F(AgentBackend, AnAgentThatGoesEndsItsExportAsCancelDoesAndLeavesNoFile) {
   settings.size = Size2{160, 90};
   settings.fps = 30;
   const std::filesystem::path movie = root / "gone.mp4";
-  const DemoProject before = model->project->value();
+  const DemoProject before = model->document().project->value();
   std::atomic<bool> gone = false;
   std::atomic<double> last = 0;
   const auto exported = onConnection([&] {
@@ -229,7 +232,7 @@ TEST_F(AgentBackend, AnAgentThatGoesEndsItsExportAsCancelDoesAndLeavesNoFile) {
   for (const auto& entry : std::filesystem::directory_iterator(root))
     EXPECT_EQ(entry.path().string().find(".partial"), std::string::npos) << entry.path();
   EXPECT_FALSE(*model->exporting().isExporting);
-  EXPECT_EQ(model->project->value(), before);
+  EXPECT_EQ(model->document().project->value(), before);
 }
 
 TEST_F(AgentBackend, StartChecksComeBeforeAnyChangeAndStopNeedsARecording) {

@@ -8,6 +8,7 @@
 
 #include "app/Editor/CommandMenuState.h"
 #include "appmodel/CameraDirectorJob.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/SensitiveScanJob.h"
 #include "support/AppModelFixture.h"
 
@@ -48,7 +49,7 @@ class EditorCommandTable : public testing::AppModelFixture {
     return ids;
   }
   void withCamera() {
-    model->edit("Camera", [](DemoProject& p) { p.cameraAsset = "camera.mov"; });
+    model->document().edit("Camera", [](DemoProject& p) { p.cameraAsset = "camera.mov"; });
   }
 };
 
@@ -90,7 +91,7 @@ TEST_F(EditorCommandTable, ACameraProjectTogglesAndUndoes) {
   auto rows = build();
   EXPECT_FALSE(row(rows, "cam.cutout").isEnabled) << "no camera recording";
   withCamera();
-  model->edit("Automatic cue", [](DemoProject& p) {
+  model->document().edit("Automatic cue", [](DemoProject& p) {
     p.layoutCues.push_back(LayoutCue(UUID::random(), 2, SceneLayout::split, true));
   });
   rows = build();
@@ -98,34 +99,34 @@ TEST_F(EditorCommandTable, ACameraProjectTogglesAndUndoes) {
     EXPECT_TRUE(row(rows, id).isEnabled) << id;
   EXPECT_EQ(row(rows, "cam.cutout").title, "Turn on camera cutout");
   EXPECT_EQ(row(rows, "cam.frame").title, "Turn off smart framing") << "smart framing starts on";
-  const std::size_t undoBefore = model->undoStack->size();
+  const std::size_t undoBefore = model->document().undoStack->size();
   row(rows, "cam.cutout").run();
-  EXPECT_TRUE((*model->project)->camera.cutout);
+  EXPECT_TRUE((*model->document().project)->camera.cutout);
   rows = build();
   EXPECT_EQ(row(rows, "cam.cutout").title, "Turn off camera cutout");
   row(rows, "cam.cutout").run();
-  EXPECT_FALSE((*model->project)->camera.cutout);
-  EXPECT_EQ(model->undoStack->size(), undoBefore + 2) << "each run one undo step";
+  EXPECT_FALSE((*model->document().project)->camera.cutout);
+  EXPECT_EQ(model->document().undoStack->size(), undoBefore + 2) << "each run one undo step";
   EXPECT_TRUE(build()[42].isEnabled) << "edit.undo";
   row(rows, "cam.direct.clear").run();
-  EXPECT_TRUE((*model->project)->layoutCues.empty());
+  EXPECT_TRUE((*model->document().project)->layoutCues.empty());
 
   row(rows, "cursor.sound").run();
-  EXPECT_TRUE((*model->project)->cursor.clickSound);
+  EXPECT_TRUE((*model->document().project)->cursor.clickSound);
   row(rows, "cursor.loop").run();
-  model->edit("Blur", [](DemoProject& p) { p.cursor.motionBlur = 0.01; });
+  model->document().edit("Blur", [](DemoProject& p) { p.cursor.motionBlur = 0.01; });
   rows = build();
   EXPECT_EQ(row(rows, "cursor.blur").title, "Turn on cursor motion blur");
   row(rows, "cursor.blur").run();
-  EXPECT_EQ((*model->project)->cursor.motionBlur, 0.5);
+  EXPECT_EQ((*model->document().project)->cursor.motionBlur, 0.5);
   row(rows, "cursor.ripple").run();
-  EXPECT_EQ((*model->project)->cursor.clickEffect, ClickEffect::prism);
+  EXPECT_EQ((*model->document().project)->cursor.clickEffect, ClickEffect::prism);
 }
 
 TEST_F(EditorCommandTable, TranscriptRunningJobsAndHistory) {
   modelWithProject("Jobs");
   withCamera();
-  model->edit("Transcript", [](DemoProject& p) { p.transcript = Transcript{}; });
+  model->document().edit("Transcript", [](DemoProject& p) { p.transcript = Transcript{}; });
   model->cameraDirector().cameraDirectorTask.set(ModelTask::make());
   model->sensitiveScan().redactionTask.set(ModelTask::make());
   auto rows = build();
@@ -147,16 +148,16 @@ TEST_F(EditorCommandTable, TranscriptRunningJobsAndHistory) {
   EXPECT_EQ(selected, (std::vector<EditorTool>{EditorTool::camera, EditorTool::background}));
   EXPECT_EQ(exports, 1);
   EXPECT_EQ(crops, 1);
-  model->isPlaying.set(true);
+  model->document().isPlaying.set(true);
   row(rows, "step.forward").run();
-  EXPECT_FALSE(*model->isPlaying) << "a step pauses";
+  EXPECT_FALSE(*model->document().isPlaying) << "a step pauses";
   EXPECT_EQ(steps, std::vector<int>{1});
 }
 
 TEST_F(EditorCommandTable, RowsAtThePlayheadUseTimelineTime) {
   modelWithProject("Intro");
   withCamera();
-  model->edit("Intro", [](DemoProject& p) {
+  model->document().edit("Intro", [](DemoProject& p) {
     TitleCard card;
     card.text = "Welcome";
     card.duration = 2;
@@ -166,18 +167,18 @@ TEST_F(EditorCommandTable, RowsAtThePlayheadUseTimelineTime) {
   auto rows = build();
   EXPECT_EQ(row(rows, "cue.split").title, "Switch to Split screen at 0:03");
   row(rows, "edit.split").run();
-  const auto& clips = (*model->project)->timeline.clips;
+  const auto& clips = (*model->document().project)->timeline.clips;
   ASSERT_EQ(clips.size(), 2u);
   EXPECT_DOUBLE_EQ(clips[1].start, 3);
   row(rows, "cue.overlay").run();
-  ASSERT_EQ((*model->project)->layoutCues.size(), 1u);
-  EXPECT_DOUBLE_EQ((*model->project)->layoutCues[0].time, 3);
+  ASSERT_EQ((*model->document().project)->layoutCues.size(), 1u);
+  EXPECT_DOUBLE_EQ((*model->document().project)->layoutCues[0].time, 3);
   row(rows, "zoom.manual").run();
-  ASSERT_FALSE((*model->project)->zoomEvents.empty());
-  EXPECT_DOUBLE_EQ((*model->project)->zoomEvents.back().start, 3);
+  ASSERT_FALSE((*model->document().project)->zoomEvents.empty());
+  EXPECT_DOUBLE_EQ((*model->document().project)->zoomEvents.back().start, 3);
   EXPECT_EQ(selected.back(), EditorTool::zoom);
   row(rows, "layout.split").run();
-  EXPECT_EQ((*model->project)->baseScene(), SceneLayout::split);
+  EXPECT_EQ((*model->document().project)->baseScene(), SceneLayout::split);
 }
 
 TEST_F(EditorCommandTable, Matching) {

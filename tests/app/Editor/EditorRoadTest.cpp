@@ -18,6 +18,8 @@
 #include "app/Editor/ExportSheet.h"
 #include "app/Editor/PresetCard.h"
 #include "app/Editor/ProjectIcon.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/ProjectFiles.h"
 #include "support/GIFProbe.h"
@@ -37,11 +39,11 @@ class EditorRoad : public testing::EditorWindowFixture {
     makeModel();
     sample = testing::copyOfEditorSample(root / "Projects");
     open(sample);
-    ASSERT_TRUE(model->project->has_value());
+    ASSERT_TRUE(model->document().project->has_value());
   }
   // The cut: two seconds from 3 s into the recording.
   void cutToTwoSeconds() {
-    model->edit("Cut", [](DemoProject& p) {
+    model->document().edit("Cut", [](DemoProject& p) {
       p.timeline.clips[0].sourceStart = 3;
       p.timeline.clips[0].duration = 2;
     });
@@ -61,7 +63,7 @@ TEST_F(EditorRoad, ExportsTheCutAsMP4AndGIFThroughTheSheet) {
   ASSERT_NE(sheet, nullptr);
   EXPECT_TRUE(sheet->sensitiveNote()->isVisible()) << "the sample was never scanned";
   ExportSheetState& state = sheet->mutableState();
-  state.chooseQuality(QualityChoice::customSize(), &model->project->value());
+  state.chooseQuality(QualityChoice::customSize(), &model->document().project->value());
   state.customWidth = "320";
   state.customHeight = "200";
   state.applyCustomSize();
@@ -75,7 +77,7 @@ TEST_F(EditorRoad, ExportsTheCutAsMP4AndGIFThroughTheSheet) {
   EXPECT_EQ(sheet->exportButton()->text(), QString::fromUtf8("Exporting\u2026"));
   EXPECT_FALSE(sheet->exportButton()->isEnabled());
   ASSERT_TRUE(waitForExport());
-  ASSERT_EQ(*model->exporting().exportedURL, exportTo) << model->errorMessage->value_or("");
+  ASSERT_EQ(*model->exporting().exportedURL, exportTo) << model->messages().errorMessage->value_or("");
   EXPECT_TRUE(sheet->exportedRow()->isVisible());
   const auto movie = testing::probeMovie(*exportTo);
   ASSERT_TRUE(movie);
@@ -123,7 +125,7 @@ TEST_F(EditorRoad, ExportsTheCutAsMP4AndGIFThroughTheSheet) {
     EXPECT_TRUE(sheet->statusLabel()->text().startsWith("Encoding GIF")) << sheet->statusLabel()->text().toStdString();
   }
   ASSERT_TRUE(waitForExport());
-  ASSERT_EQ(*model->exporting().exportedURL, exportTo) << model->errorMessage->value_or("");
+  ASSERT_EQ(*model->exporting().exportedURL, exportTo) << model->messages().errorMessage->value_or("");
   EXPECT_TRUE(sheet->exportedRow()->isVisible());
   EXPECT_FALSE(sheet->statusLabel()->isVisible());
   const auto gif = testing::probeMovie(*exportTo);
@@ -148,7 +150,7 @@ TEST_F(EditorRoad, ExportsTheCutAsProResMOVThroughTheSheet) {
   settleEvents();
   ASSERT_EQ(sheet->state().presetID, ExportPreset::proRes().id);
   ExportSheetState& state = sheet->mutableState();
-  state.chooseQuality(QualityChoice::customSize(), &model->project->value());
+  state.chooseQuality(QualityChoice::customSize(), &model->document().project->value());
   state.customWidth = "320";
   state.customHeight = "200";
   state.applyCustomSize();
@@ -160,7 +162,7 @@ TEST_F(EditorRoad, ExportsTheCutAsProResMOVThroughTheSheet) {
   QTest::mouseClick(sheet->exportButton(), Qt::LeftButton);
   EXPECT_TRUE(*model->exporting().isExporting);
   ASSERT_TRUE(waitForExport());
-  ASSERT_EQ(*model->exporting().exportedURL, exportTo) << model->errorMessage->value_or("");
+  ASSERT_EQ(*model->exporting().exportedURL, exportTo) << model->messages().errorMessage->value_or("");
   EXPECT_TRUE(sheet->exportedRow()->isVisible());
   const std::string format = testing::runCommand(
       "ffprobe -v error -show_entries format=format_name -of default=nw=1:nk=1 " + testing::quoted(*exportTo));
@@ -208,7 +210,7 @@ TEST_F(EditorRoad, AnExportStoppedFromTheSheetOrItsToolbarItemLeavesNothingAtIts
   QTest::mouseClick(sheet->stopButton(), Qt::LeftButton);
   ASSERT_TRUE(waitForExport());
   EXPECT_FALSE(model->exporting().exportedURL->has_value());
-  EXPECT_FALSE(model->errorMessage->has_value()) << "a stop is no failure";
+  EXPECT_FALSE(model->messages().errorMessage->has_value()) << "a stop is no failure";
   EXPECT_TRUE(sheet->cancelledRow()->isVisible());
   EXPECT_FALSE(sheet->exportedRow()->isVisible());
   EXPECT_FALSE(sheet->stopButton()->isVisible());
@@ -253,10 +255,10 @@ TEST_F(EditorRoad, TheIconAndThumbnailComeFromTheDrawnPreview) {
   ASSERT_TRUE(settleUntil([&] { return editor->controller().imageSerial() > 0; }));
 
   // An unsaved recording gets no icon.
-  model->isUnsaved.set(true);
+  model->document().isUnsaved.set(true);
   model->projectFiles().rememberPlace();
   EXPECT_TRUE(icons.calls.empty());
-  model->isUnsaved.set(false);
+  model->document().isUnsaved.set(false);
   model->projectFiles().rememberPlace();
   ASSERT_EQ(icons.calls.size(), 1u);
   EXPECT_EQ(icons.calls[0].folder, sample);
@@ -279,16 +281,16 @@ TEST_F(EditorRoad, ARecordingKeptFromTheEditorGetsItsThumbnailAtItsNewPlace) {
   // A finished recording lies in the folder of unsaved recordings while the editor shows it.
   sample = testing::copyOfEditorSample(staging());
   open(sample);
-  ASSERT_TRUE(*model->isUnsaved);
+  ASSERT_TRUE(*model->document().isUnsaved);
   showEditor({1440, 880}, true);
   ASSERT_TRUE(settleUntil([&] { return editor->controller().imageSerial() > 0; }));
 
   std::optional<bool> kept;
   model->projectFiles().keepProject([&](bool ok) { kept = ok; });
   ASSERT_TRUE(settleUntil([&] { return kept.has_value(); }));
-  ASSERT_TRUE(*kept) << model->errorMessage->value_or("");
-  ASSERT_FALSE(*model->isUnsaved);
-  const fs::path moved = model->package.get()->url;
+  ASSERT_TRUE(*kept) << model->messages().errorMessage->value_or("");
+  ASSERT_FALSE(*model->document().isUnsaved);
+  const fs::path moved = model->document().package.get()->url;
   ASSERT_NE(moved, sample);
   model->projectFiles().rememberPlace();
   ASSERT_EQ(icons.calls.size(), 1u);

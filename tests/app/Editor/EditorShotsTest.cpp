@@ -16,22 +16,23 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "app/Editor/CommandMenu.h"
-#include "app/Editor/EditorToolbar.h"
-#include "app/Editor/ExportSheet.h"
-#include "app/Editor/EditorChromeState.h"
-#include "app/Editor/ReadySheet.h"
-#include "app/Editor/RailButton.h"
-#include "app/Editor/ToolRail.h"
-#include "app/Timeline/LaneModel.h"
-#include "app/Timeline/TimelineContent.h"
-#include "app/Timeline/TimelineView.h"
 #include "app/DesignSystem/HintBanner.h"
 #include "app/DesignSystem/IconButton.h"
 #include "app/DesignSystem/Theme.h"
+#include "app/Editor/CommandMenu.h"
+#include "app/Editor/EditorChromeState.h"
+#include "app/Editor/EditorToolbar.h"
+#include "app/Editor/ExportSheet.h"
+#include "app/Editor/RailButton.h"
+#include "app/Editor/ReadySheet.h"
+#include "app/Editor/ToolRail.h"
+#include "app/Shell/Appearance.h"
+#include "app/Timeline/LaneModel.h"
+#include "app/Timeline/TimelineContent.h"
+#include "app/Timeline/TimelineView.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "core/Director/DirectorReport.h"
-#include "app/Shell/Appearance.h"
 #include "tests/app/Editor/EditorSample.h"
 #include "tests/app/Editor/EditorWindowFixture.h"
 
@@ -106,7 +107,7 @@ TEST_F(EditorShots, TheEditorAtTwoSizesWithItsRailAndToolbar) {
   shoot(*editor->rail(), "editor-rail-wide");
   shoot(*editor->toolbar(), "editor-toolbar-labelled");
   // One step to undo and none to redo: the two buttons must read as enabled and disabled.
-  model->edit("Rename", [](DemoProject& d) { d.name = "Privacy sample, renamed"; });
+  model->document().edit("Rename", [](DemoProject& d) { d.name = "Privacy sample, renamed"; });
   settleEvents();
   ASSERT_TRUE(editor->toolbar()->undoButton()->isEnabled());
   ASSERT_FALSE(editor->toolbar()->redoButton()->isEnabled());
@@ -247,7 +248,7 @@ TEST_F(EditorShots, TheExportSheetsStates) {
   shoot(*sheet, "export-sheet-movie");
   scrollToEnd(*sheet);
   shoot(*sheet, "export-sheet-sensitive-note");
-  sheet->mutableState().chooseQuality(QualityChoice::customSize(), &model->project->value());
+  sheet->mutableState().chooseQuality(QualityChoice::customSize(), &model->document().project->value());
   sheet->mutableState().customWidth = "4000";
   sheet->mutableState().customHeight = "3000";
   sheet->mutableState().applyCustomSize();
@@ -262,7 +263,7 @@ TEST_F(EditorShots, TheExportSheetsStates) {
   scrollToEnd(*sheet);
   shoot(*sheet, "export-sheet-gif");
   model->exporting().isExporting.set(true);
-  model->exporting().exportSettings.set(sheet->state().settings(&model->project->value()));
+  model->exporting().exportSettings.set(sheet->state().settings(&model->document().project->value()));
   model->exporting().exportTask.set(ModelTask::make());
   model->exporting().exportProgress.set(ExportProgress{42, 100, "Encoding GIF"});
   settleEvents();

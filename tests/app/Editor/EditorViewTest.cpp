@@ -24,6 +24,7 @@
 #include "app/Editor/RailButton.h"
 #include "app/Editor/ToolRail.h"
 #include "app/Inspectors/TranscriptInspector.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 #include "tests/app/Editor/EditorWindowFixture.h"
 #include "tests/app/Panels/PanelProjects.h"
@@ -90,21 +91,22 @@ TEST_F(EditorWindow, TheSelectionPicksTheToolAndOneLoadServesEveryEditOfAProject
   modelWithProject("Loads");
   showEditor({1440, 880});
   EXPECT_EQ(editor->loads(), 1);
-  model->edit("Edit", [](DemoProject& p) { p.name = "Edited"; });
-  model->undo();
+  model->document().edit("Edit", [](DemoProject& p) { p.name = "Edited"; });
+  model->document().undo();
   bool renamed = false;
   model->projectFiles().rename("Renamed", [&] { renamed = true; });
   ASSERT_TRUE(settleUntil([&] { return renamed; }));
   EXPECT_EQ(editor->loads(), 1) << "edits, undo and a rename keep the project's identity";
 
-  model->selection.set(EditorSelection::captions());
+  model->document().selection.set(EditorSelection::captions());
   EXPECT_EQ(editor->tool(), EditorTool::transcript);
-  model->selection.set(EditorSelection::clip(model->project->value().timeline.clips[0].id));
+  model->document().selection.set(
+      EditorSelection::clip(model->document().project->value().timeline.clips[0].id));
   EXPECT_EQ(editor->tool(), EditorTool::transcript) << "a clip keeps the tool";
-  model->selection.set(EditorSelection::redaction(UUID::random()));
+  model->document().selection.set(EditorSelection::redaction(UUID::random()));
   EXPECT_EQ(editor->tool(), EditorTool::privacy);
 
-  model->playhead.set(4);
+  model->document().playhead.set(4);
   open(makePackage("Second", root / "Projects"));
   settleEvents();
   EXPECT_EQ(editor->loads(), 2) << "another project loads anew";
@@ -116,7 +118,7 @@ TEST_F(EditorWindow, OpeningTheShownProjectAgainOrACopyOfItLoadsThePreviewAfresh
   modelWithProject("Shown");
   showEditor({1440, 880});
   ASSERT_EQ(editor->loads(), 1);
-  const fs::path shown = model->package.get()->url;
+  const fs::path shown = model->document().package.get()->url;
   open(shown);
   settleEvents();
   EXPECT_EQ(editor->loads(), 2) << "the package opened again";
@@ -126,17 +128,17 @@ TEST_F(EditorWindow, OpeningTheShownProjectAgainOrACopyOfItLoadsThePreviewAfresh
   fs::copy(shown, copy, fs::copy_options::recursive);
   open(copy);
   settleEvents();
-  EXPECT_EQ(model->package.get()->url, copy);
+  EXPECT_EQ(model->document().package.get()->url, copy);
   EXPECT_EQ(editor->loads(), 3) << "a copy with the same document";
 
-  model->edit("Edit", [](DemoProject& p) { p.name = "Edited"; });
+  model->document().edit("Edit", [](DemoProject& p) { p.name = "Edited"; });
   settleEvents();
   EXPECT_EQ(editor->loads(), 3) << "an edit is no open";
 }
 
 TEST_F(EditorWindow, KeysStepDeleteAndLeaveTextFieldsAlone) {
   modelWithProject("Keys");
-  model->edit("fps", [](DemoProject& p) { p.export_.fps = 30; });
+  model->document().edit("fps", [](DemoProject& p) { p.export_.fps = 30; });
   showEditor({1440, 880});
   PreviewController& preview = editor->controller();
   editor->setFocus();
@@ -148,7 +150,7 @@ TEST_F(EditorWindow, KeysStepDeleteAndLeaveTextFieldsAlone) {
   EXPECT_NEAR(preview.time(), 31.0 / 30, 1e-9) << "Alt–Left is passed on";
 
   const UUID zoom = addZoom();
-  EXPECT_EQ(*model->selection, EditorSelection::zoom(zoom));
+  EXPECT_EQ(*model->document().selection, EditorSelection::zoom(zoom));
   // Typing in the title edits the text; the editor does not act.
   ProjectTitleField* title = editor->toolbar()->titleField();
   title->setFocus();
@@ -157,7 +159,7 @@ TEST_F(EditorWindow, KeysStepDeleteAndLeaveTextFieldsAlone) {
   title->end(false);
   key(Qt::Key_Backspace);
   key(Qt::Key_Left);
-  EXPECT_EQ(model->project->value().zoomEvents.size(), 1u);
+  EXPECT_EQ(model->document().project->value().zoomEvents.size(), 1u);
   EXPECT_EQ(title->text(), "Key");
   EXPECT_NEAR(preview.time(), 31.0 / 30, 1e-9);
   // Escape ends the editing (and commits the name); the next Escape is the editor's to pass on.
@@ -165,7 +167,7 @@ TEST_F(EditorWindow, KeysStepDeleteAndLeaveTextFieldsAlone) {
   EXPECT_FALSE(title->hasFocus());
   bool flushed = false;
   model->projectFiles().flushPendingSave([&] { flushed = true; });
-  ASSERT_TRUE(settleUntil([&] { return flushed && model->project->value().name == "Key"; }));
+  ASSERT_TRUE(settleUntil([&] { return flushed && model->document().project->value().name == "Key"; }));
 
   // Behind a sheet the keys are the sheet's.
   editor->openExport();
@@ -173,7 +175,7 @@ TEST_F(EditorWindow, KeysStepDeleteAndLeaveTextFieldsAlone) {
   ASSERT_NE(editor->exportSheet(), nullptr);
   QTest::keyClick(editor, Qt::Key_Delete);
   settleEvents();
-  EXPECT_EQ(model->project->value().zoomEvents.size(), 1u) << "no delete behind the export sheet";
+  EXPECT_EQ(model->document().project->value().zoomEvents.size(), 1u) << "no delete behind the export sheet";
   editor->exportSheet()->reject();
   settleEvents();
   window->activateWindow();
@@ -188,13 +190,13 @@ TEST_F(EditorWindow, KeysStepDeleteAndLeaveTextFieldsAlone) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
   QTest::keyClick(editor, Qt::Key_Delete);
   settleEvents();
-  EXPECT_EQ(model->project->value().zoomEvents.size(), 1u);
+  EXPECT_EQ(model->document().project->value().zoomEvents.size(), 1u);
   other.hide();
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   editor->setFocus();
   key(Qt::Key_Delete);
-  EXPECT_TRUE(model->project->value().zoomEvents.empty()) << "Delete removes the selected zoom";
+  EXPECT_TRUE(model->document().project->value().zoomEvents.empty()) << "Delete removes the selected zoom";
 
   // Hidden and shown again, the editor still has exactly one filter: one press, one frame.
   editor->hide();
@@ -202,17 +204,17 @@ TEST_F(EditorWindow, KeysStepDeleteAndLeaveTextFieldsAlone) {
   settleEvents();
   editor->setFocus();
   const double before = preview.time();
-  model->isPlaying.set(true);
+  model->document().isPlaying.set(true);
   key(Qt::Key_Right);
   EXPECT_NEAR(preview.time(), before + 1.0 / 30, 1e-9);
-  EXPECT_FALSE(*model->isPlaying) << "an arrow pauses first";
+  EXPECT_FALSE(*model->document().isPlaying) << "an arrow pauses first";
 }
 
 // Tab reaches the inspector's sliders; the one it reached shows its ring and takes the arrows. A
 // slider that was clicked leaves the arrows to the preview, as before.
 TEST_F(EditorWindow, ASliderReachedByTabTakesTheArrows) {
   modelWithProject("Slider keys");
-  model->edit("fps", [](DemoProject& p) { p.export_.fps = 30; });
+  model->document().edit("fps", [](DemoProject& p) { p.export_.fps = 30; });
   showEditor({1440, 880});
   addZoom();
   settleEvents();
@@ -247,7 +249,7 @@ TEST_F(EditorWindow, ASliderReachedByTabTakesTheArrows) {
 // window: a zoom selected before stays.
 TEST_F(EditorWindow, DeleteCutsTheSelectedWordsNotTheSelectedZoom) {
   modelWithProject("Words cut");
-  model->edit("words", [](DemoProject& p) {
+  model->document().edit("words", [](DemoProject& p) {
     p.transcript =
         testing::wordsProject({{"one", 1, 1.5}, {"two", 3, 3.5}, {"three", 6, 6.5}}, 10).transcript;
   });
@@ -265,10 +267,10 @@ TEST_F(EditorWindow, DeleteCutsTheSelectedWordsNotTheSelectedZoom) {
   settleEvents();
   ASSERT_FALSE(transcript->selectionBar()->isHidden());
   const std::size_t shown = transcript->words().size();
-  const double length = model->project->value().timeline.duration();
+  const double length = model->document().project->value().timeline.duration();
   editor->setFocus();
   key(Qt::Key_Backspace);
-  const DemoProject& p = model->project->value();
+  const DemoProject& p = model->document().project->value();
   EXPECT_EQ(transcript->words().size(), shown - 1) << "the selected word was not cut";
   EXPECT_LT(p.timeline.duration(), length);
   ASSERT_EQ(p.zoomEvents.size(), 1u) << "Delete removed the zoom selected before";
@@ -287,7 +289,7 @@ TEST_F(EditorWindow, AClickOutsideATextFieldEndsItsEditing) {
   QTest::mouseClick(editor->previewPane(), Qt::LeftButton);
   settleEvents();
   EXPECT_FALSE(title->hasFocus());
-  ASSERT_TRUE(settleUntil([&] { return model->project->value().name == "Clicked away"; }));
+  ASSERT_TRUE(settleUntil([&] { return model->document().project->value().name == "Clicked away"; }));
 }
 
 // The title is as wide as the name it shows, whichever way the name came: a project with a longer
@@ -303,7 +305,8 @@ TEST_F(EditorWindow, TheTitleTakesTheWidthOfEachNameItShows) {
   ASSERT_TRUE(fitsItsName());
   const int shortWidth = title->width();
 
-  model->edit("Agent: edit_project", [](DemoProject& p) { p.name = "Demo 2026-12-20 at 10.53.41"; });
+  model->document().edit("Agent: edit_project",
+                         [](DemoProject& p) { p.name = "Demo 2026-12-20 at 10.53.41"; });
   EXPECT_TRUE(fitsItsName()) << title->width() << " for " << title->sizeHint().width();
   EXPECT_GT(title->width(), shortWidth);
   title->setFocus();
@@ -311,14 +314,14 @@ TEST_F(EditorWindow, TheTitleTakesTheWidthOfEachNameItShows) {
   QTest::keyClicks(title, "Hi");
   EXPECT_TRUE(fitsItsName()) << "while typing: " << title->width() << " for " << title->sizeHint().width();
   title->clearFocus();
-  ASSERT_TRUE(settleUntil([&] { return model->package.get()->url.filename() == "Hi.recproj"; }));
+  ASSERT_TRUE(settleUntil([&] { return model->document().package.get()->url.filename() == "Hi.recproj"; }));
   // The save after the rename writes into the package: it is copied once that is done, or the
   // copy may meet a file the save is renaming.
-  ASSERT_TRUE(settleUntil([&] { return !model->isDirty.get(); }));
+  ASSERT_TRUE(settleUntil([&] { return !model->document().isDirty.get(); }));
 
   fs::path copy = root / "Copies" / "Copy.recproj";
   fs::create_directories(copy.parent_path());
-  fs::copy(model->package.get()->url, copy, fs::copy_options::recursive);
+  fs::copy(model->document().package.get()->url, copy, fs::copy_options::recursive);
   ProjectPackage package{copy};
   auto document = package.load();
   ASSERT_TRUE(document);
@@ -338,7 +341,7 @@ TEST_F(EditorWindow, TheTitleCommitsOnReturnAndShowsTheNameTheProjectGot) {
   title->selectAll();
   QTest::keyClicks(title, "  Spaced name  ");
   QTest::keyClick(title, Qt::Key_Return);
-  ASSERT_TRUE(settleUntil([&] { return model->project->value().name == "Spaced name"; }));
+  ASSERT_TRUE(settleUntil([&] { return model->document().project->value().name == "Spaced name"; }));
   title->clearFocus();
   ASSERT_TRUE(settleUntil([&] { return title->text() == "Spaced name"; })) << "the trimmed name is shown";
   // A blank name is refused: the field shows the name the project kept.
@@ -347,27 +350,27 @@ TEST_F(EditorWindow, TheTitleCommitsOnReturnAndShowsTheNameTheProjectGot) {
   QTest::keyClicks(title, "   ");
   title->clearFocus();
   ASSERT_TRUE(settleUntil([&] { return title->text() == "Spaced name"; }));
-  EXPECT_EQ(model->project->value().name, "Spaced name");
+  EXPECT_EQ(model->document().project->value().name, "Spaced name");
 
   // A name given elsewhere (an agent's edit) shows at once; while the person types it waits, and
   // focus that leaves without typing keeps it rather than the name shown before.
-  model->edit("Agent: edit_project", [](DemoProject& p) { p.name = "Agent's name"; });
+  model->document().edit("Agent: edit_project", [](DemoProject& p) { p.name = "Agent's name"; });
   EXPECT_EQ(title->text(), "Agent's name");
   title->setFocus();
   settleEvents();
-  model->edit("Agent: edit_project", [](DemoProject& p) { p.name = "Second agent name"; });
+  model->document().edit("Agent: edit_project", [](DemoProject& p) { p.name = "Second agent name"; });
   EXPECT_EQ(title->text(), "Agent's name");
   title->clearFocus();
   settleEvents();
   EXPECT_EQ(title->text(), "Second agent name");
-  EXPECT_EQ(model->project->value().name, "Second agent name");
+  EXPECT_EQ(model->document().project->value().name, "Second agent name");
   title->setFocus();
   title->selectAll();
   QTest::keyClicks(title, "Typed");
-  model->edit("Agent: edit_project", [](DemoProject& p) { p.name = "Third agent name"; });
+  model->document().edit("Agent: edit_project", [](DemoProject& p) { p.name = "Third agent name"; });
   EXPECT_EQ(title->text(), "Typed");
   QTest::keyClick(title, Qt::Key_Return);
-  ASSERT_TRUE(settleUntil([&] { return model->project->value().name == "Typed"; }));
+  ASSERT_TRUE(settleUntil([&] { return model->document().project->value().name == "Typed"; }));
 }
 
 // Qt warnings while the editor, its tools and its sheets are built: a warning there is a layout
@@ -419,7 +422,7 @@ TEST_F(EditorWindow, BuildingTheEditorItsToolsAndItsSheetsPrintsNoQtWarning) {
 
 TEST_F(EditorWindow, ThePalettesKeysAndBackdrop) {
   modelWithProject("Palette");
-  model->edit("fps", [](DemoProject& p) { p.export_.fps = 30; });
+  model->document().edit("fps", [](DemoProject& p) { p.export_.fps = 30; });
   showEditor({1440, 880});
   QTest::keyClick(editor, Qt::Key_K, Qt::ControlModifier);
   settleEvents();
@@ -489,7 +492,7 @@ TEST_F(EditorWindow, TheToolbarFoldsItsActionsAsAWhole) {
   editor->exportSheet()->reject();
   settleEvents();
   EXPECT_FALSE(editor->toolbar()->undoButton()->isEnabled());
-  model->edit("x", [](DemoProject& p) { p.name = "x"; });
+  model->document().edit("x", [](DemoProject& p) { p.name = "x"; });
   EXPECT_TRUE(editor->toolbar()->undoButton()->isEnabled());
   EXPECT_FALSE(editor->toolbar()->redoButton()->isEnabled());
 }
@@ -508,12 +511,12 @@ TEST_F(EditorWindow, MenuRequestsAndTheReadySheet) {
   EXPECT_FALSE(*model->showsReadySheet);
   EXPECT_EQ(editor->readySheet(), nullptr);
   EXPECT_TRUE(editor->controller().isPlaying());
-  EXPECT_TRUE(*model->isPlaying) << "Watch copies the playing state into the model";
+  EXPECT_TRUE(*model->document().isPlaying) << "Watch copies the playing state into the model";
   EXPECT_NEAR(editor->controller().time(), 0, 1e-9);
 
   model->playPauseRequests.set(*model->playPauseRequests + 1);
   EXPECT_FALSE(editor->controller().isPlaying());
-  EXPECT_FALSE(*model->isPlaying);
+  EXPECT_FALSE(*model->document().isPlaying);
   model->exportRequests.set(*model->exportRequests + 1);
   settleEvents();
   EXPECT_NE(editor->exportSheet(), nullptr);
@@ -524,7 +527,7 @@ TEST_F(EditorWindow, BackAndNewRecordingRememberThePlace) {
   makeModel();
   open(url);
   showEditor({1440, 880});
-  model->playhead.set(2.5);
+  model->document().playhead.set(2.5);
   editor->backToRecording();
   settleEvents();
   EXPECT_EQ(*model->route, Route::recorder);
@@ -532,7 +535,7 @@ TEST_F(EditorWindow, BackAndNewRecordingRememberThePlace) {
   EXPECT_DOUBLE_EQ(ProjectPackage{url}.loadEditorState().value_or(EditorState{}).playhead, 2.5);
 
   model->route.set(Route::editor);
-  model->playhead.set(4);
+  model->document().playhead.set(4);
   editor->newRecording();
   settleEvents();
   EXPECT_EQ(*model->route, Route::recorder);

@@ -19,6 +19,8 @@
 #include "app/Home/RecoveryBanner.h"
 #include "appmodel/AppModelFixtures.h"
 #include "appmodel/AppModelServices.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/RecordingRoad.h"
 #include "support/AppModelFixture.h"
 #include "support/RedactionFixture.h"
@@ -136,8 +138,8 @@ TEST_F(HomeScreen, CardsReadOnlyTheJPEGThumbnailOffTheMainThreadAndOpenTheirProj
   EXPECT_FALSE(view->card(broken)->thumbnail());
 
   QTest::mouseClick(card, Qt::LeftButton);
-  ASSERT_TRUE(settleUntil([&] { return model->project.get().has_value(); }));
-  EXPECT_EQ(model->project.get()->name, "Billing settings walkthrough");
+  ASSERT_TRUE(settleUntil([&] { return model->document().project.get().has_value(); }));
+  EXPECT_EQ(model->document().project.get()->name, "Billing settings walkthrough");
 }
 
 TEST_F(HomeScreen, ACardShowsTheThumbnailWrittenSinceItWasMade) {
@@ -226,7 +228,7 @@ TEST_F(HomeScreen, ShareWritesTheZipOnAWorkerWhileTheCardIsBusy) {
   EXPECT_EQ(card->buildMenu(view.get()), nullptr) << "no second share and no trash meanwhile";
   ASSERT_TRUE(settleUntil([&] { return view->sharesRunning() == 0; }));
   EXPECT_FALSE(card->isBusy());
-  EXPECT_FALSE(model->errorMessage.get());
+  EXPECT_FALSE(model->messages().errorMessage.get());
 
   const auto entries = testing::zipContents(*shareTo);
   ASSERT_TRUE(entries.contains("Onboarding flow.recproj/project.json"));
@@ -245,7 +247,7 @@ TEST_F(HomeScreen, SharingTheOpenProjectWritesItsPendingChangesFirst) {
   const fs::path package = makePackage("Open share", projects());
   open(package);
   rename("Renamed in the editor");
-  ASSERT_TRUE(model->isDirty.get());
+  ASSERT_TRUE(model->document().isDirty.get());
   auto view = makeView();
   shareTo = root / "open.recproj.zip";
   view->share(view->card(package)->item());
@@ -266,7 +268,7 @@ TEST_F(HomeScreen, AShareThatFailsSaysWhyAndFreesTheCard) {
   view->share(view->card(package)->item());
   ASSERT_TRUE(settleUntil([&] { return view->sharesRunning() == 0; }));
   EXPECT_FALSE(view->card(package)->isBusy());
-  ASSERT_TRUE(model->errorMessage.get());
+  ASSERT_TRUE(model->messages().errorMessage.get());
   EXPECT_FALSE(fs::exists(package / "itself.zip"));
   std::lock_guard lock(revealMutex);
   EXPECT_TRUE(revealed.empty());
@@ -295,7 +297,7 @@ TEST_F(HomeScreen, MoveToTrashUsesTheDesktopTrashAndListsAfresh) {
   view->trash(view->card(second)->item());
   EXPECT_TRUE(view->projects().empty());
   EXPECT_TRUE(view->showsEmptyState());
-  EXPECT_FALSE(model->errorMessage.get());
+  EXPECT_FALSE(model->messages().errorMessage.get());
 }
 
 TEST_F(HomeScreen, TheOpenProjectsPackageStaysOutOfTheTrash) {
@@ -304,7 +306,7 @@ TEST_F(HomeScreen, TheOpenProjectsPackageStaysOutOfTheTrash) {
   open(package);
   auto view = makeView();
   view->trash(view->card(package)->item());
-  EXPECT_EQ(model->errorMessage.get(), "Close this project before moving it to the Trash.");
+  EXPECT_EQ(model->messages().errorMessage.get(), "Close this project before moving it to the Trash.");
   EXPECT_TRUE(fs::exists(package / "project.json"));
   EXPECT_EQ(view->projects().size(), 1u);
 }
@@ -403,7 +405,7 @@ TEST_F(RecoveryOnHome, RecoverIsDisabledWhileItsRecoveryRuns) {
   ASSERT_TRUE(settleUntil([&] { return model->route.get() == Route::editor; }));
   EXPECT_TRUE(model->recordingRoad().recoverable->empty());
   EXPECT_FALSE(banner->isVisible());
-  EXPECT_FALSE(model->errorMessage.get());
+  EXPECT_FALSE(model->messages().errorMessage.get());
 }
 
 TEST_F(RecoveryOnHome, AScreenWithProjectsAndARecoveryToOffer) {

@@ -11,6 +11,8 @@
 #include "app/Inspectors/AdaptiveGrid.h"
 #include "app/Inspectors/CanvasBackgroundSection.h"
 #include "app/Inspectors/ThumbnailPool.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Util/AtomicFile.h"
 #include "platform/image/ImageError.h"
 #include "support/AppModelFixture.h"
@@ -23,7 +25,7 @@ using testing::AppModelFixture;
 class BackgroundImports : public AppModelFixture {
  protected:
   std::filesystem::path inbox() const { return root / "inbox"; }
-  const DemoProject& project() const { return model->project->value(); }
+  const DemoProject& project() const { return model->document().project->value(); }
   std::optional<std::string> imageName() const {
     if (const auto* image = std::get_if<BackgroundStyle::Image>(&project().background.value))
       return image->assetName;
@@ -54,19 +56,20 @@ TEST_F(BackgroundImports, DropsTakeOnlyRegularPicturesAndReportTheRest) {
   };
   for (const Case& c : {Case{fifo, false}, Case{inbox() / "folder.png", false},
                         Case{inbox() / "notes.png", false}, Case{png, true}}) {
-    m.errorMessage.set(std::nullopt);
+    m.messages().errorMessage.set(std::nullopt);
     QMimeData drop;
     // A second file rides along; only the first counts.
     drop.setUrls({QUrl::fromLocalFile(QString::fromStdString(c.file.string())),
                   QUrl::fromLocalFile(QString::fromStdString(png.string()))});
     ASSERT_TRUE(panel.loadDropped(drop));
-    ASSERT_TRUE(pump([&] { return m.errorMessage->has_value() || imageName().has_value(); })) << c.file;
+    ASSERT_TRUE(pump([&] { return m.messages().errorMessage->has_value() || imageName().has_value(); }))
+        << c.file;
     EXPECT_EQ(imageName().has_value(), c.applies) << c.file;
-    EXPECT_EQ(m.errorMessage->has_value(), !c.applies) << c.file;
+    EXPECT_EQ(m.messages().errorMessage->has_value(), !c.applies) << c.file;
   }
   EXPECT_EQ(*imageName(), "background-sunset.png");
-  EXPECT_TRUE(
-      std::filesystem::exists(ProjectPackage{model->package->value().url}.assetURL("background-sunset.png")));
+  EXPECT_TRUE(std::filesystem::exists(
+      ProjectPackage{model->document().package->value().url}.assetURL("background-sunset.png")));
   panel.sync();
   EXPECT_TRUE(panel.showsCurrentImage());
   EXPECT_EQ(panel.currentImageName(), QStringLiteral("background-sunset.png"));
@@ -88,7 +91,7 @@ TEST_F(BackgroundImports, DropsTakeOnlyRegularPicturesAndReportTheRest) {
 
 TEST_F(BackgroundImports, TheMessagesAreThePictureErrors) {
   AppModel& m = modelWithProject();
-  const auto package = *m.package.get();
+  const auto package = *m.document().package.get();
   std::filesystem::create_directories(inbox() / "folder.jpg");
   EXPECT_EQ(BackgroundImport::prepare(package, inbox() / "folder.jpg").error(),
             ImageError(ImageError::Kind::unreadable, "not a regular file").message());
@@ -114,16 +117,16 @@ TEST_F(BackgroundImports, TheMessagesAreThePictureErrors) {
 TEST_F(BackgroundImports, AProjectOpenedBeforeTheCopyEndsReceivesNoEdit) {
   AppModel& m = modelWithProject("First");
   const auto png = testing::writePicture(inbox() / "beach.png", {32, 32}, Qt::yellow);
-  const auto ticket = *m.openProjectTicket();
-  const auto prepared = BackgroundImport::prepare(*m.package.get(), png);
+  const auto ticket = *m.document().openProjectTicket();
+  const auto prepared = BackgroundImport::prepare(*m.document().package.get(), png);
   ASSERT_TRUE(prepared);
   open(makePackage("Second", root / "Projects"));
   ASSERT_EQ(project().name, "Second");
   const auto before = project().background;
   EXPECT_FALSE(BackgroundImport::apply(m, ticket, prepared));
   EXPECT_EQ(project().background, before);
-  EXPECT_TRUE(m.undoStack->empty());
-  EXPECT_FALSE(m.errorMessage->has_value());
+  EXPECT_TRUE(m.document().undoStack->empty());
+  EXPECT_FALSE(m.messages().errorMessage->has_value());
 }
 
 TEST_F(BackgroundImports, TwoPicturesOfOneNameBothStayAndUndoShowsTheFirst) {
@@ -134,16 +137,16 @@ TEST_F(BackgroundImports, TwoPicturesOfOneNameBothStayAndUndoShowsTheFirst) {
   ASSERT_EQ(imageName(), "background-beach.jpg");
   importAndWait(second);
   ASSERT_EQ(imageName(), "background-beach-2.jpg");
-  m.undo();
+  m.document().undo();
   ASSERT_EQ(imageName(), "background-beach.jpg");
-  const ProjectPackage package = *m.package.get();
+  const ProjectPackage package = *m.document().package.get();
   EXPECT_EQ(AtomicFile::read(package.assetURL("background-beach.jpg")), AtomicFile::read(first));
   EXPECT_EQ(AtomicFile::read(package.assetURL("background-beach-2.jpg")), AtomicFile::read(second));
   // The same picture again reuses its name: no new file and no step.
-  const std::size_t steps = m.undoStack->size();
+  const std::size_t steps = m.document().undoStack->size();
   importAndWait(first);
   EXPECT_EQ(imageName(), "background-beach.jpg");
-  EXPECT_EQ(m.undoStack->size(), steps);
+  EXPECT_EQ(m.document().undoStack->size(), steps);
 }
 
 TEST_F(BackgroundImports, TheOpenPanelImportsTheChosenFileAndACancelDoesNothing) {

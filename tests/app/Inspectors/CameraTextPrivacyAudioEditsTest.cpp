@@ -13,6 +13,8 @@
 #include "app/Panels/AutoRedactPanelState.h"
 #include "app/Timeline/LaneModel.h"
 #include "app/Timeline/TimelineGeometry.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Util/AtomicFile.h"
 #include "support/AppModelFixture.h"
 #include "support/AudioFixtures.h"
@@ -49,8 +51,8 @@ class InspectorEdits : public AppModelFixture {
     open(testing::saveRecording(p, root / "Projects"));
     return m;
   }
-  std::size_t steps() const { return model->undoStack->size(); }
-  const DemoProject& project() const { return model->project->value(); }
+  std::size_t steps() const { return model->document().undoStack->size(); }
+  const DemoProject& project() const { return model->document().project->value(); }
   std::filesystem::path inbox() const { return root / "inbox"; }
 };
 
@@ -63,7 +65,7 @@ TEST_F(InspectorEdits, LayoutCuesAreOneStepEachOnTheTimelineAxis) {
   EXPECT_EQ(steps(), 1u);
 
   // An automatic cue re-targeted becomes hand-made; to its own scene it stays as it is.
-  m.edit("Mark", [](DemoProject& p) {
+  m.document().edit("Mark", [](DemoProject& p) {
     p.layoutCues[0].isAutomatic = true;
     p.layoutCues[0].reason = "The hook";
   });
@@ -105,7 +107,7 @@ TEST_F(InspectorEdits, MovesPlacementTimingAndStyle) {
   CameraEdits::deleteMove(m, UUID::random());
   EXPECT_EQ(steps(), 4u);
 
-  m.edit("Drag", [](DemoProject& p) { p.camera.position = UnitPoint2{0.4, 0.4}; });
+  m.document().edit("Drag", [](DemoProject& p) { p.camera.position = UnitPoint2{0.4, 0.4}; });
   const auto placement = CameraEdits::placement(m);
   placement.set(CameraPlacement::bottomRight);
   EXPECT_FALSE(project().camera.position);
@@ -116,9 +118,9 @@ TEST_F(InspectorEdits, MovesPlacementTimingAndStyle) {
   const auto timing = CameraEdits::timing(m);
   timing.set(0.003);
   EXPECT_EQ(steps(), 6u);
-  m.beginContinuousEdit();
+  m.document().beginContinuousEdit();
   for (double v : {0.05, 0.1, 0.125}) timing.set(v);
-  m.endContinuousEdit();
+  m.document().endContinuousEdit();
   EXPECT_DOUBLE_EQ(project().cameraOffset, 0.13);
   EXPECT_EQ(steps(), 7u);
 
@@ -139,36 +141,37 @@ TEST_F(InspectorEdits, MovesPlacementTimingAndStyle) {
 TEST_F(InspectorEdits, TextAndRegionsStartAtTheTimelineTime) {
   AppModel& m = recording(false, 2);
   preview.playhead = 12;
-  const UUID title = TextEdits::add(m, preview, TextInspectorState::AddKind::title, "Introducing Vexmara");
+  const UUID title =
+      TextEdits::add(m.document(), preview, TextInspectorState::AddKind::title, "Introducing Vexmara");
   EXPECT_DOUBLE_EQ(project().overlays.back().start, 10);
-  EXPECT_EQ(m.selection->id(), title);
-  const UUID region = PrivacyEdits::add(m, preview, PrivacyInspectorState::RegionKind::blur);
+  EXPECT_EQ(m.document().selection->id(), title);
+  const UUID region = PrivacyEdits::add(m.document(), preview, PrivacyInspectorState::RegionKind::blur);
   EXPECT_DOUBLE_EQ(project().overlays.back().start, 10);
   EXPECT_DOUBLE_EQ(project().overlays.back().duration, 50);
   EXPECT_EQ(steps(), 2u);
 
   // A colour leaves the overlay automatic; a position change takes it over.
-  m.edit("Mark", [](DemoProject& p) { p.overlays[0].isAutomatic = true; });
-  TextEdits::setColour(m, title, RGBAColor{1, 0, 0, 0.5});
+  m.document().edit("Mark", [](DemoProject& p) { p.overlays[0].isAutomatic = true; });
+  TextEdits::setColour(m.document(), title, RGBAColor{1, 0, 0, 0.5});
   EXPECT_TRUE(project().overlays[0].isAutomatic);
-  TextEdits::positionAxis(m, project().overlays[0], true).set(0.3);
+  TextEdits::positionAxis(m.document(), project().overlays[0], true).set(0.3);
   EXPECT_FALSE(project().overlays[0].isAutomatic);
-  TextEdits::positionAxis(m, project().overlays[0], true).set(0.3);
+  TextEdits::positionAxis(m.document(), project().overlays[0], true).set(0.3);
   EXPECT_EQ(steps(), 5u);
 
-  PrivacyEdits::setRadius(m, region, 30);
-  PrivacyEdits::expand(m, region);
+  PrivacyEdits::setRadius(m.document(), region, 30);
+  PrivacyEdits::expand(m.document(), region);
   EXPECT_EQ(project().overlays.back().kind, OverlayKind::blur({0, 0, 1, 1}, 30));
-  PrivacyEdits::remove(m, region);
-  EXPECT_EQ(m.selection->kind(), EditorSelection::Kind::none);
+  PrivacyEdits::remove(m.document(), region);
+  EXPECT_EQ(m.document().selection->kind(), EditorSelection::Kind::none);
   EXPECT_EQ(steps(), 8u);
 
   // Cards: on gives the defaults, a field edit is one step, off and on again gives the defaults.
-  TextEdits::setCard(m, false, TextInspectorState::defaultCard(false));
-  TextEdits::cardField(m, false, &TitleCard::text).set("Bye");
+  TextEdits::setCard(m.document(), false, TextInspectorState::defaultCard(false));
+  TextEdits::cardField(m.document(), false, &TitleCard::text).set("Bye");
   EXPECT_EQ(project().outro->text, "Bye");
-  TextEdits::setCard(m, false, std::nullopt);
-  TextEdits::setCard(m, false, TextInspectorState::defaultCard(false));
+  TextEdits::setCard(m.document(), false, std::nullopt);
+  TextEdits::setCard(m.document(), false, TextInspectorState::defaultCard(false));
   EXPECT_EQ(project().outro->text, "Thanks for watching");
   EXPECT_EQ(steps(), 12u);
 }
@@ -193,8 +196,9 @@ TEST_F(InspectorEdits, ATitleOrARegionAddedNearTheEndStaysWithinTheTimeline) {
                {false, length + 4, length - 1, 1}};
   for (const auto& c : cases) {
     preview.playhead = c.playhead;
-    const UUID id = c.title ? TextEdits::add(m, preview, TextInspectorState::AddKind::title, "Thanks")
-                            : PrivacyEdits::add(m, preview, PrivacyInspectorState::RegionKind::blur);
+    const UUID id = c.title
+                        ? TextEdits::add(m.document(), preview, TextInspectorState::AddKind::title, "Thanks")
+                        : PrivacyEdits::add(m.document(), preview, PrivacyInspectorState::RegionKind::blur);
     const Overlay& added = project().overlays.back();
     EXPECT_DOUBLE_EQ(added.start, c.start) << c.title << " " << c.playhead;
     EXPECT_DOUBLE_EQ(added.duration, c.duration) << c.title << " " << c.playhead;
@@ -210,101 +214,102 @@ TEST_F(InspectorEdits, ATitleOrARegionAddedNearTheEndStaysWithinTheTimeline) {
 
 TEST_F(InspectorEdits, MixerAndRedactionEdits) {
   AppModel& m = recording(false);
-  m.edit("Tracks", [](DemoProject& p) {
+  m.document().edit("Tracks", [](DemoProject& p) {
     p.audioTracks = {AudioTrack(UUID::random(), AudioRole::microphone),
                      AudioTrack(UUID::random(), AudioRole::microphone)};
   });
   const std::size_t base = steps();
-  AudioEdits::setTrack(m, AudioRole::microphone, [](AudioTrack& t) { t.isMuted = !t.isMuted; });
-  AudioEdits::setTrack(m, AudioRole::microphone, [](AudioTrack& t) { t.isMuted = !t.isMuted; });
+  AudioEdits::setTrack(m.document(), AudioRole::microphone, [](AudioTrack& t) { t.isMuted = !t.isMuted; });
+  AudioEdits::setTrack(m.document(), AudioRole::microphone, [](AudioTrack& t) { t.isMuted = !t.isMuted; });
   EXPECT_EQ(steps(), base + 2);
-  AudioEdits::setTrack(m, AudioRole::music, [](AudioTrack& t) { t.gain = 0.5; });
-  AudioEdits::setDucking(m, [](DemoProject& p) { p.voiceover->duckAmount = 0.2; });
+  AudioEdits::setTrack(m.document(), AudioRole::music, [](AudioTrack& t) { t.gain = 0.5; });
+  AudioEdits::setDucking(m.document(), [](DemoProject& p) { p.voiceover->duckAmount = 0.2; });
   EXPECT_EQ(steps(), base + 2);  // no music track, no voiceover
-  m.beginContinuousEdit();
+  m.document().beginContinuousEdit();
   for (double g : {0.9, 0.7, 0.4})
-    AudioEdits::setTrack(m, AudioRole::microphone, [g](AudioTrack& t) { t.gain = g; });
-  m.endContinuousEdit();
+    AudioEdits::setTrack(m.document(), AudioRole::microphone, [g](AudioTrack& t) { t.gain = g; });
+  m.document().endContinuousEdit();
   EXPECT_EQ(steps(), base + 3);
   EXPECT_DOUBLE_EQ(project().audioTracks[0].gain, 0.4);
   EXPECT_DOUBLE_EQ(project().audioTracks[1].gain, 1);
 
-  AutoRedactEdits::commitCustomWords(m, " Acme , , beta,Acme");
+  AutoRedactEdits::commitCustomWords(m.document(), " Acme , , beta,Acme");
   EXPECT_EQ(project().redactionSettings.customWords, (std::vector<std::string>{"Acme", "beta", "Acme"}));
   EXPECT_TRUE(project().redactionSettings.kinds.contains(SensitiveKind::custom));
-  AutoRedactEdits::commitCustomWords(m, "");
+  AutoRedactEdits::commitCustomWords(m.document(), "");
   EXPECT_TRUE(project().redactionSettings.customWords.empty());
   EXPECT_TRUE(project().redactionSettings.kinds.contains(SensitiveKind::custom));
-  m.edit("Tracks", [](DemoProject& p) {
+  m.document().edit("Tracks", [](DemoProject& p) {
     p.redactions = {RedactionTrack(UUID::random(), SensitiveKind::email, "a••@b", "h", std::nullopt, 1, 2, {},
                                    RedactionStyle::mask, true, true),
                     RedactionTrack(UUID::random(), SensitiveKind::email, "c••@d", "h2", std::nullopt, 1, 2,
                                    {}, RedactionStyle::mask, true, false)};
   });
-  AutoRedactEdits::setPrefersBlur(m, true);
+  AutoRedactEdits::setPrefersBlur(m.document(), true);
   EXPECT_EQ(project().redactions[0].style, RedactionStyle::blur);
   EXPECT_EQ(project().redactions[1].style, RedactionStyle::mask);
 }
 
 TEST_F(InspectorEdits, TheMixerRowsSwitchTheFirstTrackOfTheirRole) {
   AppModel& m = recording(false);
-  m.edit("Tracks", [](DemoProject& p) {
+  m.document().edit("Tracks", [](DemoProject& p) {
     p.audioTracks = {AudioTrack(UUID::random(), AudioRole::microphone),
                      AudioTrack(UUID::random(), AudioRole::microphone)};
   });
   const std::size_t base = steps();
   const std::string suppression =
       "Fans, keyboards and the hallway turned down, while your voice keeps its character. ";
-  EXPECT_EQ(testing::rowTexts(AudioEdits::voiceRows(m, AudioRole::microphone, true)),
+  EXPECT_EQ(testing::rowTexts(AudioEdits::voiceRows(m.document(), AudioRole::microphone, true)),
             (std::vector<std::string>{
                 "Noise reduction | " + suppression + "WebRTC noise suppression, on this computer",
                 "Clear voice | Voice EQ and even loudness", "Normalize loudness"}));
-  EXPECT_EQ(testing::rowTexts(AudioEdits::voiceRows(m, AudioRole::microphone, false))[0],
+  EXPECT_EQ(testing::rowTexts(AudioEdits::voiceRows(m.document(), AudioRole::microphone, false))[0],
             "Noise reduction | " + suppression + "Spectral noise reduction, on this computer");
-  EXPECT_EQ(testing::rowTexts(AudioEdits::duckingRows(m)),
+  EXPECT_EQ(testing::rowTexts(AudioEdits::duckingRows(m.document())),
             (std::vector<std::string>{"Duck under narration", "Amount 0…1 0%…100%"}));
 
-  const auto voice = AudioEdits::voiceRows(m, AudioRole::microphone, true);
+  const auto voice = AudioEdits::voiceRows(m.document(), AudioRole::microphone, true);
   std::get<InspectorRows::Toggle>(voice[1]).value.set(true);
   EXPECT_TRUE(project().audioTracks[0].voiceClarity);
   EXPECT_FALSE(project().audioTracks[1].voiceClarity);
   EXPECT_TRUE(std::get<InspectorRows::Toggle>(voice[1]).value.get());
   // A role without a track shows off and changes nothing.
-  const auto music = AudioEdits::voiceRows(m, AudioRole::music, true);
+  const auto music = AudioEdits::voiceRows(m.document(), AudioRole::music, true);
   EXPECT_FALSE(std::get<InspectorRows::Toggle>(music[2]).value.get());
   std::get<InspectorRows::Toggle>(music[2]).value.set(true);
   // Without a voiceover the ducking rows show its defaults and change nothing either.
-  const auto ducking = AudioEdits::duckingRows(m);
+  const auto ducking = AudioEdits::duckingRows(m.document());
   EXPECT_TRUE(std::get<InspectorRows::Toggle>(ducking[0]).value.get());
   EXPECT_DOUBLE_EQ(std::get<InspectorRows::Slider>(ducking[1]).value.get(), 0.75);
   std::get<InspectorRows::Slider>(ducking[1]).value.set(0.2);
   EXPECT_EQ(steps(), base + 1);
 
-  EXPECT_EQ(testing::rowTexts({AudioEdits::strengthRow(m, AudioRole::microphone)}),
+  EXPECT_EQ(testing::rowTexts({AudioEdits::strengthRow(m.document(), AudioRole::microphone)}),
             (std::vector<std::string>{"[Light | Medium | Strong]"}));
-  const auto strength = AudioEdits::strength(m, AudioRole::microphone);
+  const auto strength = AudioEdits::strength(m.document(), AudioRole::microphone);
   strength.set(0.8);
   EXPECT_DOUBLE_EQ(strength.get(), 0.8);
-  m.edit("Stored", [](DemoProject& p) { p.audioTracks[0].noiseReductionStrength = 0.62; });
+  m.document().edit("Stored", [](DemoProject& p) { p.audioTracks[0].noiseReductionStrength = 0.62; });
   EXPECT_DOUBLE_EQ(strength.get(), 0.5);
-  EXPECT_EQ(std::get<InspectorRows::Segments>(AudioEdits::strengthRow(m, AudioRole::microphone)).chosen.get(),
+  EXPECT_EQ(std::get<InspectorRows::Segments>(AudioEdits::strengthRow(m.document(), AudioRole::microphone))
+                .chosen.get(),
             1u);
 }
 
 TEST_F(InspectorEdits, TheRegionEditorsRowsFollowTheKindAndTheTimeline) {
   AppModel& m = recording(false);
   const double length = project().timeline.duration();
-  const UUID blur = PrivacyEdits::add(m, preview, PrivacyInspectorState::RegionKind::blur);
-  const UUID mask = PrivacyEdits::add(m, preview, PrivacyInspectorState::RegionKind::mask);
+  const UUID blur = PrivacyEdits::add(m.document(), preview, PrivacyInspectorState::RegionKind::blur);
+  const UUID mask = PrivacyEdits::add(m.document(), preview, PrivacyInspectorState::RegionKind::mask);
   const Overlay blurred = project().overlays[0];
-  const auto rows = PrivacyEdits::editorRows(m, blurred);
+  const auto rows = PrivacyEdits::editorRows(m.document(), blurred);
   const std::string timing = fmt::format("Start 0…{} 0:00…", length);
   ASSERT_EQ(testing::rowTexts(rows).size(), 3u);
   EXPECT_EQ(testing::rowTexts(rows)[0], "Strength 4…48 4…48");
   EXPECT_EQ(testing::rowTexts(rows)[1].rfind(timing, 0), 0u);
   EXPECT_EQ(testing::rowTexts(rows)[2], fmt::format("Duration 0.2…{} 0.2s…{:.1f}s", length, length));
   std::vector<std::string> labels;
-  for (const auto& row : PrivacyEdits::editorRows(m, project().overlays[1]))
+  for (const auto& row : PrivacyEdits::editorRows(m.document(), project().overlays[1]))
     labels.push_back(InspectorRows::label(row));
   EXPECT_EQ(labels, (std::vector<std::string>{"Start", "Duration"}));
 
@@ -316,7 +321,7 @@ TEST_F(InspectorEdits, TheRegionEditorsRowsFollowTheKindAndTheTimeline) {
   EXPECT_DOUBLE_EQ(project().overlays[0].duration, 4);
   EXPECT_EQ(steps(), base + 2);
   // Once the region is gone its rows read it as it was drawn.
-  PrivacyEdits::remove(m, blur);
+  PrivacyEdits::remove(m.document(), blur);
   EXPECT_DOUBLE_EQ(std::get<InspectorRows::Slider>(rows[0]).value.get(),
                    *PrivacyInspectorState::blurRadius(blurred));
   EXPECT_DOUBLE_EQ(std::get<InspectorRows::Slider>(rows[2]).value.get(), blurred.duration);
@@ -328,12 +333,12 @@ TEST_F(InspectorEdits, ALutIsImportedOnceBoundedAndChecked) {
   std::filesystem::create_directories(inbox());
   const std::string cube = identityCube(33);
   ASSERT_TRUE(AtomicFile::write(inbox() / "look.cube", cube));
-  const auto& package = *m.package.get();
+  const auto& package = *m.document().package.get();
   const auto prepared = LutImport::prepare(package, inbox() / "look.cube");
   ASSERT_TRUE(prepared) << prepared.error();
   EXPECT_TRUE(std::regex_match(*prepared, std::regex("camera-look-[0-9A-F]{8}\\.cube"))) << *prepared;
   EXPECT_EQ(*AtomicFile::read(package.assetURL(*prepared)), cube);
-  ASSERT_TRUE(LutImport::apply(m, *m.openProjectTicket(), prepared));
+  ASSERT_TRUE(LutImport::apply(m, *m.document().openProjectTicket(), prepared));
   EXPECT_EQ(project().camera.look, CameraLook::lut);
   EXPECT_EQ(project().camera.lutAsset, *prepared);
   EXPECT_EQ(steps(), 1u);
@@ -350,8 +355,8 @@ TEST_F(InspectorEdits, ALutIsImportedOnceBoundedAndChecked) {
   const auto wrong = LutImport::prepare(package, inbox() / "short.cube");
   ASSERT_FALSE(wrong);
   EXPECT_EQ(wrong.error(), "The .cube file should have 8 entries but has 7.");
-  EXPECT_FALSE(LutImport::apply(m, *m.openProjectTicket(), wrong));
-  EXPECT_EQ(m.errorMessage.get(), wrong.error());
+  EXPECT_FALSE(LutImport::apply(m, *m.document().openProjectTicket(), wrong));
+  EXPECT_EQ(m.messages().errorMessage.get(), wrong.error());
 
   // A file beyond the cap is refused before it is read whole.
   {
@@ -374,13 +379,13 @@ TEST_F(InspectorEdits, AnImportedLutThroughTheWorker) {
   EXPECT_EQ(project().camera.look, CameraLook::lut);
 
   // A table that arrives after a switch to another project leaves that project alone.
-  const auto ticket = *m.openProjectTicket();
-  const auto stored = LutImport::prepare(*m.package.get(), inbox() / "look.cube");
+  const auto ticket = *m.document().openProjectTicket();
+  const auto stored = LutImport::prepare(*m.document().package.get(), inbox() / "look.cube");
   ASSERT_TRUE(stored);
   open(testing::saveRecording(testing::demoRecording("Other"), root / "Projects"));
   EXPECT_FALSE(LutImport::apply(m, ticket, stored));
   EXPECT_FALSE(project().camera.lutAsset);
-  EXPECT_TRUE(m.undoStack->empty());
+  EXPECT_TRUE(m.document().undoStack->empty());
 }
 
 TEST_F(InspectorEdits, MusicLastsNoLongerThanItsFileAndStaysWithItsProject) {
@@ -391,7 +396,7 @@ TEST_F(InspectorEdits, MusicLastsNoLongerThanItsFileAndStaysWithItsProject) {
   std::optional<bool> applied;
   MusicImport::start(m, inbox() / "tone.wav", [&](bool ok) { applied = ok; });
   ASSERT_TRUE(pump([&] { return applied.has_value(); }));
-  ASSERT_TRUE(*applied) << m.errorMessage.get().value_or("");
+  ASSERT_TRUE(*applied) << m.messages().errorMessage.get().value_or("");
   const AudioTrack& music = project().audioTracks.back();
   EXPECT_EQ(music.role, AudioRole::music);
   ASSERT_EQ(music.clips.size(), 1u);
@@ -401,13 +406,13 @@ TEST_F(InspectorEdits, MusicLastsNoLongerThanItsFileAndStaysWithItsProject) {
 
   // The same name with other bytes goes under a numbered name.
   testing::writeWav(inbox() / "tone.wav", {testing::sine(2, 220, 0.3f, rate)}, rate);
-  const auto second = MusicImport::prepare(*m.package.get(), inbox() / "tone.wav");
+  const auto second = MusicImport::prepare(*m.document().package.get(), inbox() / "tone.wav");
   ASSERT_TRUE(second);
   EXPECT_EQ(second->asset, "tone-2.wav");
   EXPECT_NEAR(second->length, 2, 0.05);
 
   // A project switched before the copy ends is left alone, and so is the new one.
-  const auto ticket = *m.openProjectTicket();
+  const auto ticket = *m.document().openProjectTicket();
   open(testing::saveRecording(testing::demoRecording("Other"), root / "Projects"));
   EXPECT_FALSE(MusicImport::apply(m, ticket, 60, second));
   EXPECT_TRUE(project().audioTracks.empty() || project().audioTracks.back().role != AudioRole::music);

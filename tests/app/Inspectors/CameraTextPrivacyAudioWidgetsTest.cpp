@@ -34,6 +34,8 @@
 #include "appmodel/CameraDirection.h"
 #include "appmodel/CameraDirectorJob.h"
 #include "appmodel/FaceTrackingJob.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/SensitiveScanJob.h"
 #include "core/Director/DirectorSettings.h"
 #include "core/Project/ClipTrimming.h"
@@ -89,7 +91,7 @@ class CameraTextPrivacyAudioInspectors : public AppModelFixture {
     m.runAutoPolish(DirectorSettings{});
     return m;
   }
-  const DemoProject& project() const { return model->project->value(); }
+  const DemoProject& project() const { return model->document().project->value(); }
   std::unique_ptr<InspectorPane> pane(EditorTool shown) {
     *tool = shown;
     auto view = std::make_unique<InspectorPane>(*model, preview, Binding<EditorTool>::to(tool),
@@ -143,10 +145,10 @@ TEST_F(CameraTextPrivacyAudioInspectors, CameraInspectorShowsItsSectionsTheDirec
   shoot(*view, "inspector-camera");
 
   // A tile click picks the base layout in one step.
-  const std::size_t before = m.undoStack->size();
+  const std::size_t before = m.document().undoStack->size();
   QTest::mouseClick(camera->tiles()->tiles()[2], Qt::LeftButton);
   EXPECT_EQ(project().baseScene(), SceneLayout::split);
-  EXPECT_EQ(m.undoStack->size(), before + 1);
+  EXPECT_EQ(m.document().undoStack->size(), before + 1);
 
   // The add menu puts a cue at the playhead's timeline time; the panel opens with it.
   preview.playhead = 20;
@@ -170,13 +172,13 @@ TEST_F(CameraTextPrivacyAudioInspectors, CameraSwitchingWithCuesAndMoves) {
   CameraEdits::addCue(m, preview, SceneLayout::split);
   preview.playhead = 22;
   CameraEdits::addCue(m, preview, SceneLayout::cameraOnly);
-  m.edit("Automatic", [](DemoProject& p) {
+  m.document().edit("Automatic", [](DemoProject& p) {
     p.layoutCues[1].isAutomatic = true;
     p.layoutCues[1].reason = "The ask";
   });
   preview.playhead = 14;
   CameraEdits::addMove(m, preview);
-  m.edit("Drag", [](DemoProject& p) { p.cameraMoves[0].position = UnitPoint2{0.3, 0.7}; });
+  m.document().edit("Drag", [](DemoProject& p) { p.cameraMoves[0].position = UnitPoint2{0.3, 0.7}; });
   auto view = pane(EditorTool::camera);
   auto* camera = dynamic_cast<CameraInspector*>(view->inspector());
   ASSERT_TRUE(camera);
@@ -266,19 +268,19 @@ TEST_F(CameraTextPrivacyAudioInspectors, TextInspectorAddsEditsAndColoursWithThe
   EXPECT_EQ(project().intro->textColor, RGBAColor::white());
   QApplication::processEvents();
   EXPECT_FALSE(text->introPanel()->rows()->isHidden());
-  EXPECT_EQ(m.selection->kind(), EditorSelection::Kind::overlay);
+  EXPECT_EQ(m.document().selection->kind(), EditorSelection::Kind::overlay);
   shoot(*view, "inspector-text");
 }
 
 TEST_F(CameraTextPrivacyAudioInspectors, AudioGainDragIsOneStepAndMusicGoesThroughThePanel) {
   AppModel& m = polished(false);
-  m.edit("Tracks", [](DemoProject& p) {
+  m.document().edit("Tracks", [](DemoProject& p) {
     p.audioTracks = {AudioTrack(UUID::random(), AudioRole::microphone),
                      AudioTrack(UUID::random(), AudioRole::voiceover),
                      AudioTrack(UUID::random(), AudioRole::music, {}, 0.15)};
     p.voiceover = VoiceoverPlan{};
   });
-  const std::size_t before = m.undoStack->size();
+  const std::size_t before = m.document().undoStack->size();
   auto view = pane(EditorTool::audio);
   auto* audio = dynamic_cast<AudioInspector*>(view->inspector());
   ASSERT_TRUE(audio);
@@ -293,17 +295,17 @@ TEST_F(CameraTextPrivacyAudioInspectors, AudioGainDragIsOneStepAndMusicGoesThrou
   QTest::mousePress(gain, Qt::LeftButton, {}, sliderPoint(gain, 0.3));
   for (double f : {0.35, 0.45, 0.5}) QTest::mouseMove(gain, sliderPoint(gain, f));
   QTest::mouseRelease(gain, Qt::LeftButton, {}, sliderPoint(gain, 0.5));
-  EXPECT_EQ(m.undoStack->size(), before + 1);
+  EXPECT_EQ(m.document().undoStack->size(), before + 1);
   EXPECT_NEAR(project().audioTracks[0].gain, 0.75, 0.1);
 
   files.answer.reset();
   QTest::mouseClick(audio->musicButton(), Qt::LeftButton);
   ASSERT_EQ(files.asked.size(), 1u);
   EXPECT_EQ(files.asked[0], FileOpenPanel::Kind::audio);
-  EXPECT_EQ(m.undoStack->size(), before + 1);
+  EXPECT_EQ(m.document().undoStack->size(), before + 1);
 
   // With noise reduction on, its strength shows under the switch, at the option nearest the stored one.
-  m.edit("Noise", [](DemoProject& p) {
+  m.document().edit("Noise", [](DemoProject& p) {
     p.audioTracks[0].noiseReduction = true;
     p.audioTracks[0].noiseReductionStrength = 0.75;
   });
@@ -321,7 +323,7 @@ TEST_F(CameraTextPrivacyAudioInspectors, AudioGainDragIsOneStepAndMusicGoesThrou
 TEST_F(CameraTextPrivacyAudioInspectors, AScanFromThePanelsButtonCoversTheSampleSecrets) {
   AppModel& m = modelWithKey();
   open(testing::copyOfEditorSample(root / "Projects"));
-  ASSERT_TRUE(m.project.get());
+  ASSERT_TRUE(m.document().project.get());
   auto view = pane(EditorTool::privacy);
   auto* privacy = dynamic_cast<PrivacyInspector*>(view->inspector());
   ASSERT_TRUE(privacy);
@@ -336,7 +338,7 @@ TEST_F(CameraTextPrivacyAudioInspectors, AScanFromThePanelsButtonCoversTheSample
   EXPECT_EQ(panel->percentLabel()->text(), QStringLiteral("42%"));
   shoot(*view, "inspector-privacy-scanning");
   ASSERT_TRUE(pump([&] { return !m.sensitiveScan().redactionTask.get(); }));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
   ASSERT_FALSE(project().redactions.empty());
   QApplication::processEvents();
   ASSERT_TRUE(panel->foundPanel());
@@ -354,7 +356,7 @@ TEST_F(CameraTextPrivacyAudioInspectors, AScanFromThePanelsButtonCoversTheSample
   // A row selects its item and seeks into it; the detail panel follows.
   QTest::mouseClick(panel->foundRowButtons().front(), Qt::LeftButton);
   QApplication::processEvents();
-  EXPECT_EQ(m.selection->kind(), EditorSelection::Kind::redaction);
+  EXPECT_EQ(m.document().selection->kind(), EditorSelection::Kind::redaction);
   EXPECT_TRUE(panel->detailPanel());
   EXPECT_FALSE(preview.seeks.empty());
   shoot(*view, "inspector-privacy");
@@ -375,7 +377,7 @@ TEST_F(CameraTextPrivacyAudioInspectors, PrivacyTilesAddRegionsAtThePlayhead) {
   const Overlay& region = project().overlays.back();
   EXPECT_DOUBLE_EQ(region.start, 10);
   EXPECT_DOUBLE_EQ(region.duration, 50);
-  EXPECT_EQ(m.selection->id(), region.id);
+  EXPECT_EQ(m.document().selection->id(), region.id);
 }
 
 // An edit shows the new values in the Found rows already there: a switch changes its own row, a
@@ -384,7 +386,7 @@ TEST_F(CameraTextPrivacyAudioInspectors, FoundRowsStayAndFollowTheItemsTheyShow)
   AppModel& m = modelWithKey();
   open(testing::saveRecording(testing::demoRecording("Covers"), root / "Projects"));
   const std::string asset = project().timeline.clips.front().asset;
-  m.edit("Covers", [&](DemoProject& p) {
+  m.document().edit("Covers", [&](DemoProject& p) {
     for (int i = 0; i < 3; ++i)
       p.redactions.push_back(RedactionTrack(UUID::random(), SensitiveKind::email,
                                             "a" + std::to_string(i) + "@b.c", "h" + std::to_string(i), asset,
@@ -405,14 +407,14 @@ TEST_F(CameraTextPrivacyAudioInspectors, FoundRowsStayAndFollowTheItemsTheyShow)
   EXPECT_FALSE(panel->foundLabels()[0]->font().strikeOut());
 
   const UUID second = project().redactions[1].id;
-  m.edit("Remove", [](DemoProject& p) { p.redactions.erase(p.redactions.begin()); });
+  m.document().edit("Remove", [](DemoProject& p) { p.redactions.erase(p.redactions.begin()); });
   QApplication::processEvents();
   ASSERT_EQ(panel->foundRowButtons().size(), 2u);
   EXPECT_EQ(panel->foundRowButtons()[0], rows[0]);
   EXPECT_EQ(panel->foundLabels()[0]->text(), QStringLiteral("a1@b.c"));
   EXPECT_TRUE(panel->foundLabels()[0]->font().strikeOut());
   QTest::mouseClick(panel->foundRowButtons()[0], Qt::LeftButton);
-  EXPECT_EQ(m.selection->id(), second);
+  EXPECT_EQ(m.document().selection->id(), second);
 }
 
 // The Found list after edits that reach it in different ways: a trim and its undo move the later
@@ -428,7 +430,7 @@ TEST_F(CameraTextPrivacyAudioInspectors, FoundListShowsEachEditAndItsUndo) {
                           "h" + std::to_string(i), "recording.mov", i * 3.0, i * 3.0 + 1, {},
                           RedactionStyle::mask, true, true);
   };
-  m.edit("Covers", [&](DemoProject& p) {
+  m.document().edit("Covers", [&](DemoProject& p) {
     for (int i = 0; i < 30; ++i) p.redactions.push_back(cover(i));
   });
   auto view = pane(EditorTool::privacy);
@@ -450,38 +452,40 @@ TEST_F(CameraTextPrivacyAudioInspectors, FoundListShowsEachEditAndItsUndo) {
       {"as opened", [] {}, 30, 8, "c8@x.io", "0:20"},
       {"trim",
        [&] {
-         m.edit("Trim", [&](DemoProject& p) {
+         m.document().edit("Trim", [&](DemoProject& p) {
            ClipTrimming::trimClip(p, first, ClipEdge::trailing, 10, LaneReducers::kShortestTrimmedClip);
          });
        },
        30, 8, "c8@x.io", "0:12"},
-      {"undo of the trim", [&] { m.undo(); }, 30, 8, "c8@x.io", "0:20"},
-      {"switch", [&] { AutoRedactEdits::setEnabled(m, project().redactions[8].id, false); }, 30, 8, "c8@x.io",
-       "0:20"},
-      {"removal", [&] { m.edit("Remove", [](DemoProject& p) { p.redactions.erase(p.redactions.begin()); }); },
+      {"undo of the trim", [&] { m.document().undo(); }, 30, 8, "c8@x.io", "0:20"},
+      {"switch", [&] { AutoRedactEdits::setEnabled(m.document(), project().redactions[8].id, false); }, 30, 8,
+       "c8@x.io", "0:20"},
+      {"removal",
+       [&] { m.document().edit("Remove", [](DemoProject& p) { p.redactions.erase(p.redactions.begin()); }); },
        29, 7, "c8@x.io", "0:20"},
       {"more than a block",
        [&] {
-         m.edit("More", [&](DemoProject& p) {
+         m.document().edit("More", [&](DemoProject& p) {
            for (int i = 30; i < 40; ++i) p.redactions.push_back(cover(i % 30));
          });
        },
        39, 38, "c9@x.io", "0:23"},
-      {"undo of the addition", [&] { m.undo(); }, 29, 7, "c8@x.io", "0:20"},
-      {"undo of the removal", [&] { m.undo(); }, 30, 0, "c0@x.io", "0:00"},
-      {"a longer time", [&] { m.edit("Move", [](DemoProject& p) { p.timeline.clips.back().start = 600; }); },
-       30, 25, "c25@x.io", "10:05"},
+      {"undo of the addition", [&] { m.document().undo(); }, 29, 7, "c8@x.io", "0:20"},
+      {"undo of the removal", [&] { m.document().undo(); }, 30, 0, "c0@x.io", "0:00"},
+      {"a longer time",
+       [&] { m.document().edit("Move", [](DemoProject& p) { p.timeline.clips.back().start = 600; }); }, 30,
+       25, "c25@x.io", "10:05"},
       {"a scan's status",
        [&] {
-         m.edit("Scan", [](DemoProject& p) {
+         m.document().edit("Scan", [](DemoProject& p) {
            p.redactionScan = RedactionScanInfo{{}, p.redactionSettings, {TimeRange::make(0, 90)}};
          });
        },
        30, 0, "c0@x.io", "0:00"},
-      {"out of date", [&] { AutoRedactEdits::setPrefersBlur(m, true); }, 30, 0, "c0@x.io", "0:00"},
+      {"out of date", [&] { AutoRedactEdits::setPrefersBlur(m.document(), true); }, 30, 0, "c0@x.io", "0:00"},
       {"cut",
        [&] {
-         m.edit("Cut", [&](DemoProject& p) {
+         m.document().edit("Cut", [&](DemoProject& p) {
            std::erase_if(p.timeline.clips, [&](const VideoClip& c) { return c.id == middle; });
          });
        },
@@ -515,7 +519,7 @@ TEST_F(CameraTextPrivacyAudioInspectors, FoundListShowsEachEditAndItsUndo) {
   }
   // A row reused through all of it selects the item it shows now.
   QTest::mouseClick(panel->foundRows()[3]->button(), Qt::LeftButton);
-  EXPECT_EQ(m.selection->id(), project().redactions[3].id);
+  EXPECT_EQ(m.document().selection->id(), project().redactions[3].id);
 }
 
 }  // namespace vx::CameraTextPrivacyAudioWidgetsTests

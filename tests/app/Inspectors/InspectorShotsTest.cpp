@@ -23,6 +23,7 @@
 #include "app/Inspectors/FieldBinding.h"
 #include "app/Inspectors/InspectorPane.h"
 #include "app/Inspectors/WallpaperThumb.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Director/DirectorSettings.h"
 #include "support/AppModelFixture.h"
 #include "support/ClippedText.h"
@@ -75,21 +76,22 @@ class InspectorShots : public AppModelFixture {
 
 TEST_F(InspectorShots, Cursor) {
   AppModel& m = polished();
-  FieldBindings::cursor(m, &CursorSettings::clickSound).set(true);
+  FieldBindings::cursor(m.document(), &CursorSettings::clickSound).set(true);
   auto view = pane(EditorTool::cursor);
   auto* cursor = dynamic_cast<CursorInspector*>(view->inspector());
   ASSERT_TRUE(cursor);
   EXPECT_EQ(cursor->clicksLabel()->text(), QStringLiteral("12 clicks captured"));
   EXPECT_FALSE(cursor->volumeSlider()->isHidden());
-  EXPECT_EQ(cursor->smoothingSlider()->readout()->text(),
-            QString::fromStdString(fmt::format("{:.0f}%", m.project->value().cursor.smoothing * 100)));
+  EXPECT_EQ(
+      cursor->smoothingSlider()->readout()->text(),
+      QString::fromStdString(fmt::format("{:.0f}%", m.document().project->value().cursor.smoothing * 100)));
   shoot(*view, "inspector-cursor");
 }
 
 TEST_F(InspectorShots, Clip) {
   AppModel& m = polished();
-  const auto clip = m.project->value().timeline.clips[1];
-  m.selection.set(EditorSelection::clip(clip.id));
+  const auto clip = m.document().project->value().timeline.clips[1];
+  m.document().selection.set(EditorSelection::clip(clip.id));
   auto view = pane(EditorTool::background);
   auto* inspector = dynamic_cast<ClipInspector*>(view->inspector());
   ASSERT_TRUE(inspector);
@@ -100,7 +102,7 @@ TEST_F(InspectorShots, Clip) {
   shoot(*view, "inspector-clip");
 
   // The clip deleted elsewhere (the timeline, an agent): the empty state until the selection changes.
-  m.edit("Delete", [&](DemoProject& p) {
+  m.document().edit("Delete", [&](DemoProject& p) {
     std::erase_if(p.timeline.clips, [&](const VideoClip& c) { return c.id == clip.id; });
   });
   EXPECT_TRUE(inspector->showsEmptyState());
@@ -137,7 +139,8 @@ TEST_F(InspectorShots, CanvasWithAnImage) {
   bool done = false;
   BackgroundImport::start(m, wallpapers[1].url, [&] { done = true; });
   ASSERT_TRUE(pump([&] { return done; }));
-  m.edit("Blur", [](DemoProject& p) { std::get<BackgroundStyle::Image>(p.background.value).blur = 18; });
+  m.document().edit("Blur",
+                    [](DemoProject& p) { std::get<BackgroundStyle::Image>(p.background.value).blur = 18; });
 
   auto view = pane(EditorTool::background);
   auto* canvas = dynamic_cast<CanvasInspector*>(view->inspector());
@@ -159,17 +162,18 @@ TEST_F(InspectorShots, CanvasWithAnImage) {
   QTest::mouseClick(tiles[3], Qt::LeftButton);
   ASSERT_TRUE(pump([&] { return tiles[3]->isApplied(); }));
   EXPECT_FALSE(tiles[1]->isApplied());
-  EXPECT_EQ(m.project->value().background, BackgroundStyle::image("background-wallpaper-3.jpg", 0));
+  EXPECT_EQ(m.document().project->value().background,
+            BackgroundStyle::image("background-wallpaper-3.jpg", 0));
   // "Remove" brings back the third preset; the tab stays on "Image" without the image rows.
   QTest::mouseClick(canvas->background()->removeButton(), Qt::LeftButton);
-  EXPECT_EQ(m.project->value().background, BackgroundPreset::all()[2].style);
+  EXPECT_EQ(m.document().project->value().background, BackgroundPreset::all()[2].style);
   EXPECT_EQ(canvas->background()->tab(), BackgroundPreset::Family::image);
   EXPECT_FALSE(canvas->background()->showsCurrentImage());
 }
 
 TEST_F(InspectorShots, CanvasWhileCropping) {
   AppModel& m = polished();
-  m.edit("Crop", [](DemoProject& p) { p.sourceCrop = NormalizedRect{0.1, 0.1, 0.5, 0.75}; });
+  m.document().edit("Crop", [](DemoProject& p) { p.sourceCrop = NormalizedRect{0.1, 0.1, 0.5, 0.75}; });
   auto view = pane(EditorTool::background);
   auto* canvas = dynamic_cast<CanvasInspector*>(view->inspector());
   ASSERT_TRUE(canvas);
@@ -182,14 +186,14 @@ TEST_F(InspectorShots, CanvasWhileCropping) {
   EXPECT_TRUE(canvas->cropEditingResetButton()->isEnabled());
   shoot(*view, "inspector-canvas-crop");
   QTest::mouseClick(canvas->cropEditingResetButton(), Qt::LeftButton);
-  EXPECT_FALSE(m.project->value().sourceCrop);
+  EXPECT_FALSE(m.document().project->value().sourceCrop);
   EXPECT_TRUE(preview.editingCrop());
   EXPECT_FALSE(canvas->cropEditingResetButton()->isEnabled());
 }
 
 TEST_F(InspectorShots, CanvasSplitWithoutACamera) {
   AppModel& m = polished();
-  m.edit("Split", [](DemoProject& p) { p.layout = CanvasLayout::defaultSplit(); });
+  m.document().edit("Split", [](DemoProject& p) { p.layout = CanvasLayout::defaultSplit(); });
   auto view = pane(EditorTool::background);
   auto* canvas = dynamic_cast<CanvasInspector*>(view->inspector());
   ASSERT_TRUE(canvas);
@@ -202,7 +206,7 @@ TEST_F(InspectorShots, CanvasSplitWithoutACamera) {
 
 TEST_F(InspectorShots, CanvasScreenWithADevice) {
   AppModel& m = polished();
-  m.edit("Frame", [](DemoProject& p) {
+  m.document().edit("Frame", [](DemoProject& p) {
     p.screen.frame = DeviceFrame::macbook;
     p.screen.frameTint = RGBAColor{0.16, 0.2, 0.27, 1};
     p.export_ = ExportSettings(ExportPreset::youtube1080(), true);

@@ -13,6 +13,7 @@
 #include "app/Inspectors/CursorInspectorState.h"
 #include "app/Inspectors/FieldBinding.h"
 #include "app/Inspectors/InspectorRouting.h"
+#include "appmodel/OpenDocument.h"
 #include "support/AppModelFixture.h"
 #include "tests/app/Model/FakeEditorPreview.h"
 #include "tests/app/Model/RowTexts.h"
@@ -24,11 +25,11 @@ using testing::FakeEditorPreview;
 
 class InspectorStates : public AppModelFixture {
  protected:
-  std::size_t steps() const { return model->undoStack->size(); }
-  const DemoProject& project() const { return model->project->value(); }
+  std::size_t steps() const { return model->document().undoStack->size(); }
+  const DemoProject& project() const { return model->document().project->value(); }
   void change(const std::function<void(DemoProject&)>& body) {
-    model->edit("Set up", body);
-    model->undoStack.mutate([](auto& stack) { stack.clear(); });
+    model->document().edit("Set up", body);
+    model->document().undoStack.mutate([](auto& stack) { stack.clear(); });
   }
   FakeEditorPreview preview;
 };
@@ -128,22 +129,22 @@ TEST_F(InspectorStates, TheCanvasRowsCarryTheirRangesAndOptions) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {CanvasScreenState::styleRows(m),
+      {CanvasScreenState::styleRows(m.document()),
        {"Padding 0…0.2 0%…20%", "Corners 0…0.08 0.0%…8.0%", "Shadow 0…1 0%…100%",
         "Shadow size 0…0.1 0.0%…10.0%", "Frame: " + labelsOf(CanvasScreenState::frameOptions())}},
-      {CanvasScreenState::insetRows(m), {"Inset 0…0.06 Off…6.0%"}},
-      {CanvasSplitState::splitRows(m),
+      {CanvasScreenState::insetRows(m.document()), {"Inset 0…0.06 Off…6.0%"}},
+      {CanvasSplitState::splitRows(m.document()),
        {"Camera: " + labelsOf(CanvasSplitState::arrangementOptions()),
         fmt::format("Camera size {}…{} {:.0f}%…{:.0f}%", CanvasLayout::kMinimumCameraFraction,
                     CanvasLayout::kMaximumCameraFraction, CanvasLayout::kMinimumCameraFraction * 100,
                     CanvasLayout::kMaximumCameraFraction * 100)}},
-      {CanvasBackgroundState::imageRows(m), {"Blur 0…60 None…60"}},
+      {CanvasBackgroundState::imageRows(m.document()), {"Blur 0…60 None…60"}},
   };
   for (const Case& c : cases) EXPECT_EQ(testing::rowTexts(c.rows), c.expected);
 
-  std::get<InspectorRows::Slider>(CanvasScreenState::styleRows(m)[0]).value.set(0.1);
+  std::get<InspectorRows::Slider>(CanvasScreenState::styleRows(m.document())[0]).value.set(0.1);
   EXPECT_DOUBLE_EQ(project().screen.padding, 0.1);
-  const auto split = CanvasSplitState::splitRows(m);
+  const auto split = CanvasSplitState::splitRows(m.document());
   std::get<InspectorRows::Menu>(split[0]).chosen.set(2);
   EXPECT_EQ(project().layout.arrangement(), std::optional(CanvasSplitState::arrangementOptions()[2].value));
 }
@@ -160,28 +161,28 @@ TEST_F(InspectorStates, SmoothingResmoothsInOneStepAndSkipsTinyChanges) {
   smoothing.set(0.70005);
   EXPECT_EQ(steps(), 0u);
 
-  m.beginContinuousEdit();
+  m.document().beginContinuousEdit();
   for (double v : {0.6, 0.45, 0.3, 0.2}) smoothing.set(v);
   // The amount being smoothed is the one shown, and a step back to it is none.
   EXPECT_EQ(smoothing.get(), 0.2);
   smoothing.set(0.20005);
-  m.endContinuousEdit();
+  m.document().endContinuousEdit();
   ASSERT_TRUE(runUntil([&] { return !m.pendingCursorSmoothing(); }));
   EXPECT_EQ(steps(), 1u);
   EXPECT_EQ(project().cursor.smoothing, 0.2);
   EXPECT_NE(project().metadata.cursorSamples, before.metadata.cursorSamples);
-  m.undo();
+  m.document().undo();
   EXPECT_EQ(project().cursor.smoothing, 0.7);
   EXPECT_EQ(project().metadata.cursorSamples, before.metadata.cursorSamples);
 }
 
 TEST_F(InspectorStates, ClickSoundsShowTheVolume) {
   AppModel& m = modelWithProject();
-  EXPECT_FALSE(CursorInspectorState::make(m.project.get()).showsVolume);
+  EXPECT_FALSE(CursorInspectorState::make(m.document().project.get()).showsVolume);
   CursorEdits::clickSound(m).set(false);
   EXPECT_EQ(steps(), 0u);
   CursorEdits::clickSound(m).set(true);
-  const auto view = CursorInspectorState::make(m.project.get());
+  const auto view = CursorInspectorState::make(m.document().project.get());
   EXPECT_TRUE(view.showsVolume);
   EXPECT_EQ(view.cursor.clickSoundVolume, 0.6);
   CursorEdits::clickVolume(m).set(0.60009);
@@ -195,11 +196,11 @@ TEST_F(InspectorStates, ClickSoundsShowTheVolume) {
 
 TEST_F(InspectorStates, WithoutAProjectTheCursorInspectorShowsDefaults) {
   AppModel& m = makeModel();
-  const auto view = CursorInspectorState::make(m.project.get());
+  const auto view = CursorInspectorState::make(m.document().project.get());
   EXPECT_EQ(view.clicks, 0u);
   EXPECT_FALSE(view.showsVolume);
   CursorEdits::clickSound(m).set(true);
-  EXPECT_FALSE(m.project->has_value());
+  EXPECT_FALSE(m.document().project->has_value());
 }
 
 TEST_F(InspectorStates, ClipTexts) {
@@ -211,12 +212,13 @@ TEST_F(InspectorStates, ClipTexts) {
     p.assetDurations = {{"recording.mov", 3612.5}};
   });
   const auto& clips = project().timeline.clips;
-  const auto second = ClipInspectorState::make(model->project.get(), clips[1].id);
+  const auto second = ClipInspectorState::make(model->document().project.get(), clips[1].id);
   EXPECT_EQ(second.range, "0:05 \u2013 0:12");
   EXPECT_EQ(second.length, "7.50s");
   EXPECT_EQ(second.headroom, "5.0s available before, 3600.0s after");
-  EXPECT_EQ(ClipInspectorState::make(model->project.get(), clips[2].id).range, "0:12 \u2013 1:00:12");
-  EXPECT_FALSE(ClipInspectorState::make(model->project.get(), UUID::random()).clip);
+  EXPECT_EQ(ClipInspectorState::make(model->document().project.get(), clips[2].id).range,
+            "0:12 \u2013 1:00:12");
+  EXPECT_FALSE(ClipInspectorState::make(model->document().project.get(), UUID::random()).clip);
   EXPECT_FALSE(ClipInspectorState::make(std::nullopt, clips[0].id).clip);
 
   EXPECT_EQ(ClipInspectorState::rateText(1.333), "1.3\u00d7");
@@ -228,7 +230,7 @@ TEST_F(InspectorStates, ClipTexts) {
 
 TEST_F(InspectorStates, ClipWithNoMaterialBeyondItsEdges) {
   modelWithProject();
-  const auto view = ClipInspectorState::make(model->project.get(), project().timeline.clips[0].id);
+  const auto view = ClipInspectorState::make(model->document().project.get(), project().timeline.clips[0].id);
   EXPECT_EQ(view.headroom, "0.0s available before, 0.0s after");
 }
 
@@ -239,19 +241,19 @@ TEST_F(InspectorStates, PresetsRetimeTheClipInOneStep) {
     p.assetDurations = {{"recording.mov", 4}};
   });
   const UUID id = project().timeline.clips[0].id;
-  ClipEdits::rate(m, id).set(2.0);
+  ClipEdits::rate(m.document(), id).set(2.0);
   EXPECT_DOUBLE_EQ(project().timeline.clips[0].duration, 2);
   EXPECT_EQ(steps(), 1u);
-  m.undo();
+  m.document().undo();
   EXPECT_DOUBLE_EQ(project().timeline.clips[0].duration, 4);
 
-  m.beginContinuousEdit();
-  for (double v : {1.5, 2.2, 3.0}) ClipEdits::rate(m, id).set(v);
-  m.endContinuousEdit();
+  m.document().beginContinuousEdit();
+  for (double v : {1.5, 2.2, 3.0}) ClipEdits::rate(m.document(), id).set(v);
+  m.document().endContinuousEdit();
   EXPECT_EQ(steps(), 1u);
 
   // Muting the muted state again is no step.
-  ClipEdits::mute(m, id).set(false);
+  ClipEdits::mute(m.document(), id).set(false);
   EXPECT_EQ(steps(), 1u);
 }
 
@@ -262,13 +264,13 @@ TEST_F(InspectorStates, TheClipRowsCarryTheRateRangeAndEditTheClip) {
     p.assetDurations = {{"recording.mov", 4}};
   });
   const UUID id = project().timeline.clips[0].id;
-  EXPECT_EQ(testing::rowTexts(ClipEdits::clipRows(m, id)),
+  EXPECT_EQ(testing::rowTexts(ClipEdits::clipRows(m.document(), id)),
             (std::vector<std::string>{"Mute this clip | Silences the recording here; the picture stays"}));
-  EXPECT_EQ(testing::rowTexts(ClipEdits::speedRows(m, id)),
+  EXPECT_EQ(testing::rowTexts(ClipEdits::speedRows(m.document(), id)),
             (std::vector<std::string>{"Rate 0.25…4 0.25\u00d7…4\u00d7"}));
-  std::get<InspectorRows::Toggle>(ClipEdits::clipRows(m, id)[0]).value.set(true);
+  std::get<InspectorRows::Toggle>(ClipEdits::clipRows(m.document(), id)[0]).value.set(true);
   EXPECT_TRUE(project().timeline.clips[0].isMuted);
-  std::get<InspectorRows::Slider>(ClipEdits::speedRows(m, id)[0]).value.set(2);
+  std::get<InspectorRows::Slider>(ClipEdits::speedRows(m.document(), id)[0]).value.set(2);
   EXPECT_DOUBLE_EQ(project().timeline.clips[0].duration, 2);
   EXPECT_EQ(steps(), 2u);
 }
@@ -293,7 +295,7 @@ TEST_F(InspectorStates, SplitAtThePlayheadSplitsAtItsTimelineTime) {
                             OverlayAnimation::none);
     });
     preview.playhead = c.playhead;
-    ClipEdits::splitAtPlayhead(m, preview);
+    ClipEdits::splitAtPlayhead(m.document(), preview);
     std::vector<double> durations;
     for (const auto& clip : project().timeline.clips) durations.push_back(clip.duration);
     ASSERT_EQ(durations.size(), c.durations.size()) << c.playhead;
@@ -311,11 +313,11 @@ TEST_F(InspectorStates, DeletingAClipRipplesAndClearsTheSelection) {
                         VideoClip(UUID::random(), "recording.mov", 4, 4, 6, 1, 0, false)};
   });
   const VideoClip first = project().timeline.clips[0];
-  m.selection.set(EditorSelection::clip(first.id));
-  ClipEdits::deleteClip(m, first);
+  m.document().selection.set(EditorSelection::clip(first.id));
+  ClipEdits::deleteClip(m.document(), first);
   ASSERT_EQ(project().timeline.clips.size(), 1u);
   EXPECT_EQ(project().timeline.clips[0].start, 0);
-  EXPECT_EQ(*m.selection, EditorSelection::none());
+  EXPECT_EQ(*m.document().selection, EditorSelection::none());
   EXPECT_EQ(steps(), 1u);
 }
 
@@ -358,19 +360,19 @@ TEST_F(InspectorStates, AspectAndQuality) {
     p.export_.presetID = "web";
     p.export_.fit = ContentFit::fill;
   });
-  S::pickAspect(m, CanvasAspect::vertical());
+  S::pickAspect(m.document(), CanvasAspect::vertical());
   EXPECT_EQ(project().canvas, (Size2{1080, 1920}));
   EXPECT_EQ(project().export_.size, (Size2{1080, 1920}));
   EXPECT_EQ(project().export_.fit, ContentFit::fit);
   EXPECT_FALSE(project().export_.presetID);
   change([](DemoProject& p) { p.canvas = {1920, 1080}; });
-  S::pickAspect(m, CanvasAspect::original());
+  S::pickAspect(m.document(), CanvasAspect::original());
   EXPECT_EQ(project().canvas, (Size2{1728, 1080}));
   change([](DemoProject& p) {
     p.export_.presetID = "web";
     p.export_.fit = ContentFit::stretch;
   });
-  S::pickQuality(m, CanvasQuality::qhd);
+  S::pickQuality(m.document(), CanvasQuality::qhd);
   EXPECT_EQ(project().canvas.height, 1440);
   EXPECT_FALSE(project().export_.presetID);
   EXPECT_EQ(project().export_.fit, ContentFit::stretch);
@@ -389,10 +391,10 @@ TEST_F(InspectorStates, CropTextsAndReset) {
   EXPECT_EQ(a.status, "Keeping 50% \u00d7 75%");
 
   AppModel& m = modelWithProject();
-  S::reset(m);
+  S::reset(m.document());
   EXPECT_EQ(steps(), 0u);
   change([](DemoProject& d) { d.sourceCrop = NormalizedRect{0, 0, 0.5, 0.5}; });
-  S::reset(m);
+  S::reset(m.document());
   EXPECT_FALSE(project().sourceCrop);
   EXPECT_EQ(steps(), 1u);
 }
@@ -400,18 +402,18 @@ TEST_F(InspectorStates, CropTextsAndReset) {
 TEST_F(InspectorStates, SplitLayout) {
   namespace S = CanvasSplitState;
   AppModel& m = makeModel();
-  EXPECT_FALSE(S::make(m.project.get()).isSplit);
-  S::chooseSplit(m, true);
-  EXPECT_FALSE(m.project->has_value());
+  EXPECT_FALSE(S::make(m.document().project.get()).isSplit);
+  S::chooseSplit(m.document(), true);
+  EXPECT_FALSE(m.document().project->has_value());
 
   modelWithProject();
-  S::chooseSplit(*model, true);
+  S::chooseSplit(model->document(), true);
   EXPECT_EQ(project().layout, CanvasLayout::split(SplitArrangement::cameraTop, 0.32));
-  EXPECT_TRUE(S::make(model->project.get()).showsNoCameraBanner);
-  S::chooseSplit(*model, true);
+  EXPECT_TRUE(S::make(model->document().project.get()).showsNoCameraBanner);
+  S::chooseSplit(model->document(), true);
   EXPECT_EQ(steps(), 1u);
   change([](DemoProject& p) { p.layout = CanvasLayout::split(SplitArrangement::cameraLeft, 0.45); });
-  S::chooseSplit(*model, true);
+  S::chooseSplit(model->document(), true);
   EXPECT_EQ(project().layout, CanvasLayout::defaultSplit());
   EXPECT_EQ(steps(), 1u);
 
@@ -419,18 +421,18 @@ TEST_F(InspectorStates, SplitLayout) {
     p.layout = CanvasLayout::split(SplitArrangement::cameraTop, 0.8);
     p.cameraAsset = "camera.mov";
   });
-  const auto view = S::make(model->project.get());
+  const auto view = S::make(model->document().project.get());
   EXPECT_EQ(view.cameraSize, 0.6);
   EXPECT_EQ(S::sizeText(view.cameraSize), "60%");
   EXPECT_FALSE(view.showsNoCameraBanner);
   EXPECT_EQ(project().layout.storedCameraFraction(), 0.8);
-  S::chooseArrangement(*model, SplitArrangement::cameraLeft);
+  S::chooseArrangement(model->document(), SplitArrangement::cameraLeft);
   EXPECT_EQ(project().layout, CanvasLayout::split(SplitArrangement::cameraLeft, 0.6));
-  S::cameraSize(*model).set(0.25);
+  S::cameraSize(model->document()).set(0.25);
   EXPECT_EQ(project().layout, CanvasLayout::split(SplitArrangement::cameraLeft, 0.25));
-  S::chooseSplit(*model, false);
+  S::chooseSplit(model->document(), false);
   EXPECT_EQ(project().layout, CanvasLayout::single());
-  S::cameraSize(*model).set(0.3);
+  S::cameraSize(model->document()).set(0.3);
   EXPECT_EQ(project().layout, CanvasLayout::single());
   EXPECT_EQ(S::arrangementOptions()[0].label, "Camera on top");
 }
@@ -449,31 +451,31 @@ TEST_F(InspectorStates, FormatPresets) {
 
   AppModel& m = modelWithProject();
   change([](DemoProject& p) { p.export_.includeWatermark = false; });
-  S::apply(m, ExportPreset::tiktok());
-  EXPECT_TRUE(S::isLit(m.project.get(), ExportPreset::tiktok()));
-  EXPECT_EQ(CanvasShapeState::make(m.project.get()).quality, CanvasQuality::hd);
+  S::apply(m.document(), ExportPreset::tiktok());
+  EXPECT_TRUE(S::isLit(m.document().project.get(), ExportPreset::tiktok()));
+  EXPECT_EQ(CanvasShapeState::make(m.document().project.get()).quality, CanvasQuality::hd);
   EXPECT_TRUE(CanvasAspect::matching(project().export_.size, 0.02) == CanvasAspect::vertical());
   EXPECT_FALSE(project().export_.includeWatermark);
   EXPECT_TRUE(project().export_.includesAudio);
-  S::apply(m, ExportPreset::web());
-  EXPECT_FALSE(CanvasShapeState::make(m.project.get()).quality);
+  S::apply(m.document(), ExportPreset::web());
+  EXPECT_FALSE(CanvasShapeState::make(m.document().project.get()).quality);
 
-  S::apply(m, ExportPreset::splitVertical());
+  S::apply(m.document(), ExportPreset::splitVertical());
   EXPECT_EQ(project().layout, CanvasLayout::defaultSplit());
   EXPECT_EQ(project().export_.fit, ContentFit::fill);
   change([](DemoProject& p) { p.layout = CanvasLayout::split(SplitArrangement::cameraLeft, 0.4); });
-  S::apply(m, ExportPreset::splitVertical());
+  S::apply(m.document(), ExportPreset::splitVertical());
   EXPECT_EQ(project().layout, CanvasLayout::split(SplitArrangement::cameraLeft, 0.4));
   EXPECT_EQ(steps(), 0u);  // nothing differed
 
-  S::chooseFit(m, ContentFit::stretch);
-  EXPECT_TRUE(S::isLit(m.project.get(), ExportPreset::splitVertical()));
-  S::apply(m, ExportPreset::splitVertical());
+  S::chooseFit(m.document(), ContentFit::stretch);
+  EXPECT_TRUE(S::isLit(m.document().project.get(), ExportPreset::splitVertical()));
+  S::apply(m.document(), ExportPreset::splitVertical());
   EXPECT_EQ(project().export_.fit, ContentFit::fill);
-  S::chooseFit(m, ContentFit::stretch);
-  CanvasShapeState::pickAspect(m, CanvasAspect::wide());
+  S::chooseFit(m.document(), ContentFit::stretch);
+  CanvasShapeState::pickAspect(m.document(), CanvasAspect::wide());
   EXPECT_EQ(project().export_.fit, ContentFit::fit);
-  EXPECT_FALSE(S::isLit(m.project.get(), ExportPreset::splitVertical()));
+  EXPECT_FALSE(S::isLit(m.document().project.get(), ExportPreset::splitVertical()));
 }
 
 TEST_F(InspectorStates, BackgroundSwatchesImagesBlurAndRemove) {
@@ -520,19 +522,20 @@ TEST_F(InspectorStates, BackgroundSwatchesImagesBlurAndRemove) {
 
   AppModel& m = modelWithProject();
   change([](DemoProject& p) { p.background = BackgroundStyle::solid(RGBAColor{0.2, 0.3, 0.4, 1}); });
-  for (const auto& preset : S::gradientPresets()) EXPECT_FALSE(S::isApplied(m.project.get(), preset));
-  S::blur(m).set(12);
+  for (const auto& preset : S::gradientPresets())
+    EXPECT_FALSE(S::isApplied(m.document().project.get(), preset));
+  S::blur(m.document()).set(12);
   EXPECT_EQ(steps(), 0u);
   change([](DemoProject& p) { p.background = BackgroundStyle::image("background-beach.jpg", 0); });
-  m.beginContinuousEdit();
-  for (double v : {5.0, 10.0, 20.0}) S::blur(m).set(v);
-  m.endContinuousEdit();
+  m.document().beginContinuousEdit();
+  for (double v : {5.0, 10.0, 20.0}) S::blur(m.document()).set(v);
+  m.document().endContinuousEdit();
   EXPECT_EQ(project().background, BackgroundStyle::image("background-beach.jpg", 20));
   EXPECT_EQ(steps(), 1u);
-  S::remove(m);
+  S::remove(m.document());
   EXPECT_EQ(project().background, BackgroundPreset::all()[2].style);
-  EXPECT_TRUE(S::isApplied(m.project.get(), BackgroundPreset::all()[2]));
-  EXPECT_FALSE(S::currentImage(m.project.get()));
+  EXPECT_TRUE(S::isApplied(m.document().project.get(), BackgroundPreset::all()[2]));
+  EXPECT_FALSE(S::currentImage(m.document().project.get()));
 }
 
 TEST_F(InspectorStates, ScreenFramesFinishesAndTints) {
@@ -547,33 +550,33 @@ TEST_F(InspectorStates, ScreenFramesFinishesAndTints) {
   EXPECT_EQ(S::finishOptions().back().value, -1);
 
   AppModel& m = modelWithProject();
-  FieldBindings::screen(m, &ScreenStyle::inset).set(0.01);
-  EXPECT_TRUE(S::make(m.project.get()).showsInsetColour);
-  FieldBindings::screen(m, &ScreenStyle::frame).set(DeviceFrame::browserDark);
-  auto view = S::make(m.project.get());
+  FieldBindings::screen(m.document(), &ScreenStyle::inset).set(0.01);
+  EXPECT_TRUE(S::make(m.document().project.get()).showsInsetColour);
+  FieldBindings::screen(m.document(), &ScreenStyle::frame).set(DeviceFrame::browserDark);
+  auto view = S::make(m.document().project.get());
   EXPECT_FALSE(view.showsInset || view.showsInsetColour || view.showsFinish);
 
-  FieldBindings::screen(m, &ScreenStyle::frame).set(DeviceFrame::macbook);
-  view = S::make(m.project.get());
+  FieldBindings::screen(m.document(), &ScreenStyle::frame).set(DeviceFrame::macbook);
+  view = S::make(m.document().project.get());
   EXPECT_TRUE(view.showsFinish);
   EXPECT_FALSE(view.showsTintWell);
   EXPECT_EQ(view.finish, 0);
   const std::size_t before = steps();
-  S::finish(m).set(S::kCustomFinish);
+  S::finish(m.document()).set(S::kCustomFinish);
   EXPECT_EQ(project().screen.frameTint, S::kCustomGrey);
-  EXPECT_EQ(S::make(m.project.get()).finish, S::kCustomFinish);
-  S::finish(m).set(1);
-  EXPECT_EQ(S::make(m.project.get()).finish, 1);
+  EXPECT_EQ(S::make(m.document().project.get()).finish, S::kCustomFinish);
+  S::finish(m.document()).set(1);
+  EXPECT_EQ(S::make(m.document().project.get()).finish, 1);
   const std::size_t afterSilver = steps();
-  S::finish(m).set(S::kCustomFinish);
+  S::finish(m.document()).set(S::kCustomFinish);
   EXPECT_EQ(steps(), afterSilver);
-  EXPECT_EQ(S::make(m.project.get()).finish, 1);
+  EXPECT_EQ(S::make(m.document().project.get()).finish, 1);
   EXPECT_EQ(afterSilver, before + 2);
-  S::frameTint(m).set(RGBAColor{0.84, 0.85, 0.861, 1});
-  EXPECT_EQ(S::make(m.project.get()).finish, S::kCustomFinish);
-  S::finish(m).set(0);
+  S::frameTint(m.document()).set(RGBAColor{0.84, 0.85, 0.861, 1});
+  EXPECT_EQ(S::make(m.document().project.get()).finish, S::kCustomFinish);
+  S::finish(m.document()).set(0);
   EXPECT_FALSE(project().screen.frameTint);
-  EXPECT_FALSE(S::make(m.project.get()).showsTintWell);
+  EXPECT_FALSE(S::make(m.document().project.get()).showsTintWell);
 }
 
 TEST(InspectorRouting, ChoosesThePanelAndHandlesToolChanges) {

@@ -33,6 +33,7 @@
 #include "app/Inspectors/WallpaperThumb.h"
 #include "app/Inspectors/ZoomInspector.h"
 #include "app/Panels/MagicPanel.h"
+#include "appmodel/OpenDocument.h"
 #include "support/AppModelFixture.h"
 #include "tests/app/Inspectors/InspectorFakes.h"
 #include "tests/core/Project/WallpaperFiles.h"
@@ -61,7 +62,7 @@ class InspectorWidgets : public AppModelFixture {
     pane.toolDidChange();
     QApplication::processEvents();
   }
-  const DemoProject& project() const { return model->project->value(); }
+  const DemoProject& project() const { return model->document().project->value(); }
   QPoint at(GestureSlider* s, double fraction) {
     const double x = GestureSlider::kKnob / 2 + (s->width() - GestureSlider::kKnob) * fraction;
     return QPoint(static_cast<int>(x), s->height() / 2);
@@ -71,11 +72,11 @@ class InspectorWidgets : public AppModelFixture {
 TEST_F(InspectorWidgets, ThePaneFollowsTheSelectionAndTheTool) {
   AppModel& m = modelWithProject();
   const UUID clip = project().timeline.clips[0].id;
-  m.selection.set(EditorSelection::clip(clip));
+  m.document().selection.set(EditorSelection::clip(clip));
   preview.setEditingCrop(true);
   auto pane = makePane();
   // The first showing changes nothing.
-  EXPECT_EQ(*m.selection, EditorSelection::clip(clip));
+  EXPECT_EQ(*m.document().selection, EditorSelection::clip(clip));
   EXPECT_TRUE(preview.editingCrop());
   EXPECT_TRUE(dynamic_cast<ClipInspector*>(pane->inspector()));
   EXPECT_EQ(pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -83,11 +84,11 @@ TEST_F(InspectorWidgets, ThePaneFollowsTheSelectionAndTheTool) {
 
   // The same tool again is no change.
   switchTool(*pane, EditorTool::cursor);
-  EXPECT_EQ(*m.selection, EditorSelection::clip(clip));
+  EXPECT_EQ(*m.document().selection, EditorSelection::clip(clip));
   EXPECT_TRUE(preview.editingCrop());
 
   switchTool(*pane, EditorTool::background);
-  EXPECT_EQ(*m.selection, EditorSelection::none());
+  EXPECT_EQ(*m.document().selection, EditorSelection::none());
   EXPECT_FALSE(preview.editingCrop());
   EXPECT_TRUE(dynamic_cast<CanvasInspector*>(pane->inspector()));
 
@@ -101,9 +102,9 @@ TEST_F(InspectorWidgets, ThePaneFollowsTheSelectionAndTheTool) {
 
   // A zoom selection never changes the panel; a clip selection shows the clip on any tool.
   switchTool(*pane, EditorTool::cursor);
-  m.selection.set(EditorSelection::zoom(UUID::random()));
+  m.document().selection.set(EditorSelection::zoom(UUID::random()));
   EXPECT_TRUE(dynamic_cast<CursorInspector*>(pane->inspector()));
-  m.selection.set(EditorSelection::clip(clip));
+  m.document().selection.set(EditorSelection::clip(clip));
   EXPECT_TRUE(dynamic_cast<ClipInspector*>(pane->inspector()));
 
   switchTool(*pane, EditorTool::camera);
@@ -137,13 +138,13 @@ TEST_F(InspectorWidgets, TheCanvasInspectorReturnsFromAClipAsANewOne) {
   ASSERT_TRUE(pump([&] { return canvas->background()->wallpapers().size() == 1; }));
   canvas->background()->showTab(BackgroundPreset::Family::colour);
 
-  m.selection.set(EditorSelection::clip(project().timeline.clips[0].id));
+  m.document().selection.set(EditorSelection::clip(project().timeline.clips[0].id));
   EXPECT_TRUE(dynamic_cast<ClipInspector*>(pane->inspector()));
   EXPECT_TRUE(canvas->isHidden());
-  m.edit("Padding", [](DemoProject& p) { p.screen.padding = 0.15; });
-  m.edit("Aspect", [](DemoProject& p) { p.setCanvasAspect(CanvasAspect::square()); });
+  m.document().edit("Padding", [](DemoProject& p) { p.screen.padding = 0.15; });
+  m.document().edit("Aspect", [](DemoProject& p) { p.setCanvasAspect(CanvasAspect::square()); });
 
-  m.selection.set(EditorSelection::none());
+  m.document().selection.set(EditorSelection::none());
   ASSERT_EQ(pane->inspector(), canvas);
   EXPECT_FALSE(canvas->isHidden());
   CanvasInspector fresh(m, preview, colours, images, noWallpapers);
@@ -168,7 +169,7 @@ TEST_F(InspectorWidgets, EditsUpdateTheShownInspectorInPlace) {
   EXPECT_TRUE(project().cursor.clickSound);
   EXPECT_FALSE(cursor->volumeSlider()->isHidden());
   EXPECT_EQ(cursor->volumeSlider()->readout()->text(), QStringLiteral("60%"));
-  m.undo();
+  m.document().undo();
   EXPECT_TRUE(cursor->volumeSlider()->isHidden());
   EXPECT_EQ(pane->inspector(), shown);
   EXPECT_EQ(cursor->clicksLabel()->text(), QStringLiteral("0 clicks captured"));
@@ -176,7 +177,7 @@ TEST_F(InspectorWidgets, EditsUpdateTheShownInspectorInPlace) {
 
 TEST_F(InspectorWidgets, ADragOfACanvasSliderIsOneUndoStep) {
   AppModel& m = modelWithProject();
-  CanvasScreenSection panel(m, colours);
+  CanvasScreenSection panel(m.document(), colours);
   panel.resize(280, 400);
   panel.show();
   GestureSlider* padding = panel.sliders()[0]->slider();
@@ -184,9 +185,9 @@ TEST_F(InspectorWidgets, ADragOfACanvasSliderIsOneUndoStep) {
   for (double f : {0.35, 0.45, 0.6, 0.7}) QTest::mouseMove(padding, at(padding, f));
   QTest::mouseRelease(padding, Qt::LeftButton, {}, at(padding, 0.7));
   EXPECT_NEAR(project().screen.padding, 0.14, 0.01);
-  EXPECT_EQ(m.undoStack->size(), 1u);
-  EXPECT_EQ(m.gestureDepth.get(), 0);
-  m.undo();
+  EXPECT_EQ(m.document().undoStack->size(), 1u);
+  EXPECT_EQ(m.document().gestureDepth.get(), 0);
+  m.document().undo();
   EXPECT_EQ(project().screen.padding, 0.055);
 }
 
@@ -197,13 +198,13 @@ TEST_F(InspectorWidgets, TheColourWellMakesOneEditPerReportedColour) {
   inspector.clickColourWell()->open();
   EXPECT_EQ(colours.lastWithAlpha, true);
   EXPECT_NEAR(colours.lastInitial.alphaF(), 0.85, 0.001);
-  EXPECT_EQ(m.undoStack->size(), 3u);
+  EXPECT_EQ(m.document().undoStack->size(), 3u);
   EXPECT_EQ(project().cursor.clickColor, (RGBAColor{0, 0, 1, 1}));
 
   // A device frame's tint has no opacity: a colour reported with one is stored opaque.
-  FieldBindings::screen(m, &ScreenStyle::frame).set(DeviceFrame::iphone);
-  FieldBindings::screen(m, &ScreenStyle::frameTint).set(RGBAColor{0.5, 0.5, 0.5, 1});
-  CanvasScreenSection screen(m, colours);
+  FieldBindings::screen(m.document(), &ScreenStyle::frame).set(DeviceFrame::iphone);
+  FieldBindings::screen(m.document(), &ScreenStyle::frameTint).set(RGBAColor{0.5, 0.5, 0.5, 1});
+  CanvasScreenSection screen(m.document(), colours);
   ASSERT_FALSE(screen.tintWell()->isHidden());
   colours.toReport = {QColor(10, 20, 30, 40)};
   screen.tintWell()->open();

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "app/DesignSystem/LabeledSlider.h"
+#include "appmodel/OpenDocument.h"
 #include "support/AppModelFixture.h"
 
 namespace vx {
@@ -17,9 +18,11 @@ class SliderOnTheModel : public testing::AppModelFixture {
     auto row = std::make_unique<LabeledSlider>(
         QStringLiteral("Size"),
         Binding<double>{
-            [&m] { return m.project.get() ? m.project.get()->cursor.size : 0.0; },
-            [&m](const double& v) { m.edit("Cursor size", [v](DemoProject& p) { p.cursor.size = v; }); }},
-        0.5, 3.0, [](double v) { return QString::number(v, 'f', 1); }, continuousEditing(m));
+            [&m] { return m.document().project.get() ? m.document().project.get()->cursor.size : 0.0; },
+            [&m](const double& v) {
+              m.document().edit("Cursor size", [v](DemoProject& p) { p.cursor.size = v; });
+            }},
+        0.5, 3.0, [](double v) { return QString::number(v, 'f', 1); }, continuousEditing(m.document()));
     row->resize(300, 30);
     row->show();
     return row;
@@ -32,24 +35,24 @@ class SliderOnTheModel : public testing::AppModelFixture {
 
 TEST_F(SliderOnTheModel, ADragIsOneUndoStep) {
   AppModel& m = modelWithProject();
-  const double before = m.project.get()->cursor.size;
-  const std::size_t steps = m.undoStack->size();
+  const double before = m.document().project.get()->cursor.size;
+  const std::size_t steps = m.document().undoStack->size();
   auto row = slider(m);
   GestureSlider* s = row->slider();
   QTest::mousePress(s, Qt::LeftButton, {}, at(s, 0.2));
-  EXPECT_EQ(m.gestureDepth.get(), 1);
+  EXPECT_EQ(m.document().gestureDepth.get(), 1);
   for (double f : {0.3, 0.45, 0.6, 0.8}) QTest::mouseMove(s, at(s, f));
   QTest::mouseRelease(s, Qt::LeftButton, {}, at(s, 0.8));
-  EXPECT_EQ(m.gestureDepth.get(), 0);
-  EXPECT_NE(m.project.get()->cursor.size, before);
-  EXPECT_EQ(m.undoStack->size(), steps + 1);
-  m.undo();
-  EXPECT_EQ(m.project.get()->cursor.size, before);
+  EXPECT_EQ(m.document().gestureDepth.get(), 0);
+  EXPECT_NE(m.document().project.get()->cursor.size, before);
+  EXPECT_EQ(m.document().undoStack->size(), steps + 1);
+  m.document().undo();
+  EXPECT_EQ(m.document().project.get()->cursor.size, before);
 }
 
 TEST_F(SliderOnTheModel, APressThatMovesNothingLeavesNoStepAndDestroyingMidDragClosesTheGesture) {
   AppModel& m = modelWithProject();
-  const std::size_t steps = m.undoStack->size();
+  const std::size_t steps = m.document().undoStack->size();
   {
     auto row = slider(m);
     GestureSlider* s = row->slider();
@@ -57,15 +60,15 @@ TEST_F(SliderOnTheModel, APressThatMovesNothingLeavesNoStepAndDestroyingMidDragC
     const QPoint knob(static_cast<int>(s->knobCentre()), s->height() / 2);
     QTest::mousePress(s, Qt::LeftButton, {}, knob);
     QTest::mouseRelease(s, Qt::LeftButton, {}, knob);
-    EXPECT_EQ(m.gestureDepth.get(), 0);
-    EXPECT_EQ(m.undoStack->size(), steps);
+    EXPECT_EQ(m.document().gestureDepth.get(), 0);
+    EXPECT_EQ(m.document().undoStack->size(), steps);
     // A press on the groove jumps (one step), then the slider goes away mid-drag.
     QTest::mousePress(s, Qt::LeftButton, {}, at(s, 0.9));
-    EXPECT_EQ(m.gestureDepth.get(), 1);
+    EXPECT_EQ(m.document().gestureDepth.get(), 1);
   }
-  EXPECT_EQ(m.gestureDepth.get(), 0);
-  EXPECT_FALSE(m.gestureHasBaseline.get());
-  EXPECT_EQ(m.undoStack->size(), steps + 1);
+  EXPECT_EQ(m.document().gestureDepth.get(), 0);
+  EXPECT_FALSE(m.document().gestureHasBaseline.get());
+  EXPECT_EQ(m.document().undoStack->size(), steps + 1);
 }
 
 }  // namespace

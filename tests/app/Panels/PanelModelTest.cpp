@@ -23,6 +23,8 @@
 #include "app/Panels/MagicPanel.h"
 #include "app/Panels/SpeedUpTypingPanel.h"
 #include "app/Panels/SubtitleSavePanel.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/TranscriptionJob.h"
 #include "platform/tts/SpeechSynthesizer.h"
 #include "support/AppModelFixture.h"
@@ -64,7 +66,7 @@ class PanelModel : public testing::AppModelFixture {
     open(testing::saveRecording(project, root / "Projects"));
     return m;
   }
-  std::size_t undoSteps() const { return model->undoStack->size(); }
+  std::size_t undoSteps() const { return model->document().undoStack->size(); }
 };
 
 ZoomEvent cameraZoom(double start, double scale) {
@@ -84,7 +86,7 @@ TEST_F(PanelModel, ZoomEditsAreOneUndoStepEachAndKeepTheCentreRule) {
   const UUID first = p.zoomEvents[0].id;
   const UUID second = p.zoomEvents[1].id;
 
-  ZoomInspector inspector(m, preview);
+  ZoomInspector inspector(m.document(), preview);
   inspector.resize(300, 900);
   inspector.show();
   EXPECT_TRUE(showsText(inspector.editorPanel(), ZoomInspectorState::kEmptyText));
@@ -92,11 +94,11 @@ TEST_F(PanelModel, ZoomEditsAreOneUndoStepEachAndKeepTheCentreRule) {
 
   // A list row selects its zoom and seeks to its middle plus the intro.
   QTest::mouseClick(inspector.rows()[1], Qt::LeftButton, {}, QPoint(20, 8));
-  EXPECT_EQ(m.selection.get(), EditorSelection::zoom(second));
+  EXPECT_EQ(m.document().selection.get(), EditorSelection::zoom(second));
   ASSERT_FALSE(preview.seeks.empty());
   EXPECT_DOUBLE_EQ(preview.seeks.back(), 23);
 
-  m.selection.set(EditorSelection::zoom(first));
+  m.document().selection.set(EditorSelection::zoom(first));
   QApplication::processEvents();
   LabeledSlider* x = inspector.slider(QStringLiteral("X"));
   ASSERT_TRUE(x);
@@ -106,41 +108,42 @@ TEST_F(PanelModel, ZoomEditsAreOneUndoStepEachAndKeepTheCentreRule) {
   QTest::mousePress(groove, Qt::LeftButton, {}, QPoint(groove->width() / 2, y));
   for (int at = groove->width() / 2; at >= 0; at -= 10) QTest::mouseMove(groove, QPoint(at, y));
   QTest::mouseRelease(groove, Qt::LeftButton, {}, QPoint(0, y));
-  EXPECT_DOUBLE_EQ(m.project->value().zoomEvents[0].center.x, 0.25);
+  EXPECT_DOUBLE_EQ(m.document().project->value().zoomEvents[0].center.x, 0.25);
   EXPECT_EQ(undoSteps(), 1u);
 
-  ZoomEdits::setField(m, first, &ZoomEvent::scale, 2.0);
+  ZoomEdits::setField(m.document(), first, &ZoomEvent::scale, 2.0);
   EXPECT_EQ(undoSteps(), 1u) << "the value it already has makes no edit";
-  ZoomEdits::setKind(m, first, ZoomKind::loupe);
+  ZoomEdits::setKind(m.document(), first, ZoomKind::loupe);
   EXPECT_EQ(undoSteps(), 2u);
-  const ZoomEvent& loupe = m.project->value().zoomEvents[0];
+  const ZoomEvent& loupe = m.document().project->value().zoomEvents[0];
   EXPECT_TRUE(loupe.isLoupe() && loupe.followsCursor);
   EXPECT_DOUBLE_EQ(loupe.scale, 2) << "a scale of 1.8 or more is kept";
   QApplication::processEvents();
   EXPECT_TRUE(inspector.slider(QStringLiteral("Lens size")));
   EXPECT_FALSE(inspector.slider(QStringLiteral("X")));
 
-  ZoomEdits::setField(m, first, &ZoomEvent::scale, 3.0);
-  ZoomEdits::setCentreX(m, first, 0.05);
-  EXPECT_DOUBLE_EQ(m.project->value().zoomEvents[0].center.x, 0.05) << "a loupe's centre is never adjusted";
-  ZoomEdits::setKind(m, first, ZoomKind::manual);
-  EXPECT_NEAR(m.project->value().zoomEvents[0].center.x, 1.0 / 6, 1e-9);
+  ZoomEdits::setField(m.document(), first, &ZoomEvent::scale, 3.0);
+  ZoomEdits::setCentreX(m.document(), first, 0.05);
+  EXPECT_DOUBLE_EQ(m.document().project->value().zoomEvents[0].center.x, 0.05)
+      << "a loupe's centre is never adjusted";
+  ZoomEdits::setKind(m.document(), first, ZoomKind::manual);
+  EXPECT_NEAR(m.document().project->value().zoomEvents[0].center.x, 1.0 / 6, 1e-9);
 
-  ZoomEdits::centreOnCursor(m, first);
+  ZoomEdits::centreOnCursor(m.document(), first);
   EXPECT_EQ(undoSteps(), 6u);
-  ZoomEdits::remove(m, first);
-  EXPECT_EQ(m.selection.get(), EditorSelection::none());
+  ZoomEdits::remove(m.document(), first);
+  EXPECT_EQ(m.document().selection.get(), EditorSelection::none());
   QApplication::processEvents();
   EXPECT_TRUE(showsText(inspector.editorPanel(), ZoomInspectorState::kEmptyText));
-  m.undo();
-  EXPECT_EQ(m.project->value().zoomEvents.size(), 2u);
+  m.document().undo();
+  EXPECT_EQ(m.document().project->value().zoomEvents.size(), 2u);
 }
 
 TEST_F(PanelModel, CentreOnCursorWithoutPointerSamplesDoesNothing) {
   DemoProject p = testing::wordsProject({});
   p.zoomEvents = {cameraZoom(4, 2)};
   AppModel& m = openProject(p);
-  ZoomEdits::centreOnCursor(m, p.zoomEvents[0].id);
+  ZoomEdits::centreOnCursor(m.document(), p.zoomEvents[0].id);
   EXPECT_EQ(undoSteps(), 0u);
 }
 
@@ -167,12 +170,12 @@ TEST_F(PanelModel, AutoPolishPanelRunsAgainAndRemovesSilenceAsOneStep) {
   ASSERT_FALSE(typing->speedUpButton()->isHidden());
   EXPECT_EQ(typing->countLabel()->text(), QStringLiteral("1 stretch, 7.0s of typing"));
   EXPECT_EQ(typing->speedUpButton()->text(), QStringLiteral("Speed up — saves 4.7s"));
-  const double before = m.project->value().duration();
+  const double before = m.document().project->value().duration();
   QTest::mouseClick(typing->speedUpButton(), Qt::LeftButton);
   EXPECT_EQ(undoSteps(), afterRun + 1);
-  EXPECT_NEAR(before - m.project->value().duration(), 7.0 * 2 / 3, 0.05);
+  EXPECT_NEAR(before - m.document().project->value().duration(), 7.0 * 2 / 3, 0.05);
 
-  if (!m.project->value().silences.empty()) {
+  if (!m.document().project->value().silences.empty()) {
     QTest::mouseClick(panel.removeSilenceButton(), Qt::LeftButton);
     EXPECT_EQ(undoSteps(), afterRun + 2);
     EXPECT_TRUE(panel.silencePanel()->isHidden());
@@ -279,7 +282,7 @@ TEST_F(TranscriptWidget, DoubleClickOpensTheCorrectionWithoutSeekingAndKeysEditT
   QTest::keyClick(inspector->correctionField(), Qt::Key_Return);
   EXPECT_EQ(undoSteps(), 1u);
   EXPECT_EQ(inspector->wordSelection().selected.size(), 2u) << "the new words are selected";
-  EXPECT_EQ(model->project->value().transcript->words.get()[1].text, "fixed");
+  EXPECT_EQ(model->document().project->value().transcript->words.get()[1].text, "fixed");
 }
 
 TEST_F(TranscriptWidget, OnlyAPlainBackspaceOrDeleteCutsAndOnlyWhileTheBarShows) {
@@ -321,11 +324,12 @@ TEST_F(PanelModel, CleanUpRowsAreOneStepEachAndOnlyFillersEmptyTheSelection) {
   EXPECT_EQ(inspector.pauseDetail()->text(), QStringLiteral("1 pause, 2.0s in total"));
   EXPECT_EQ(inspector.fillerDetail()->text(), QStringLiteral("1 found — um, uh and the like"));
   inspector.tapWord(3, {});
-  const double before = m.project->value().timeline.duration();
+  const double before = m.document().project->value().timeline.duration();
 
   QTest::mouseClick(inspector.pauseButton(), Qt::LeftButton);
   EXPECT_EQ(undoSteps(), 1u);
-  EXPECT_NEAR(before - m.project->value().timeline.duration(), 1.65, 0.01) << "the pause keeps 0.35 s";
+  EXPECT_NEAR(before - m.document().project->value().timeline.duration(), 1.65, 0.01)
+      << "the pause keeps 0.35 s";
   EXPECT_EQ(inspector.wordSelection().selected.size(), 1u) << "tightening pauses keeps the selection";
   EXPECT_EQ(inspector.pauseDetail()->text(), QStringLiteral("No long pauses"));
   EXPECT_FALSE(inspector.pauseButton()->isEnabled());
@@ -383,11 +387,11 @@ TEST_F(PanelModel, CaptionControlsEditOnceAndTheBackgroundComesBackBlack) {
   EXPECT_FALSE(panel.exportButton()->isEnabled());
   QTest::mouseClick(panel.transcriptButton(), Qt::LeftButton);
   EXPECT_EQ(undoSteps(), 1u);
-  EXPECT_TRUE(m.project->value().captions.isEnabled);
+  EXPECT_TRUE(m.document().project->value().captions.isEnabled);
   QTest::mouseClick(panel.backgroundToggle()->toggle(), Qt::LeftButton);
-  EXPECT_FALSE(m.project->value().captions.backgroundColor);
+  EXPECT_FALSE(m.document().project->value().captions.backgroundColor);
   QTest::mouseClick(panel.backgroundToggle()->toggle(), Qt::LeftButton);
-  EXPECT_EQ(m.project->value().captions.backgroundColor, CaptionTrack::kDefaultPlateColor);
+  EXPECT_EQ(m.document().project->value().captions.backgroundColor, CaptionTrack::kDefaultPlateColor);
   EXPECT_EQ(undoSteps(), 3u);
   EXPECT_TRUE(panel.highlightRow()->isHidden());
 }
@@ -416,7 +420,7 @@ TEST_F(PanelModel, TranscribeTurnsSpokenWordsIntoTimedChips) {
   EXPECT_FALSE(inspector.progressBar()->isHidden()) << "the progress row takes the button's place";
   EXPECT_TRUE(inspector.transcribeButton()->isHidden());
   ASSERT_TRUE(pump([&] { return !m.transcription().transcriptionProgress.get().has_value(); }));
-  ASSERT_TRUE(m.project->value().transcript) << m.errorMessage.get().value_or("");
+  ASSERT_TRUE(m.document().project->value().transcript) << m.messages().errorMessage.get().value_or("");
   const auto& words = inspector.words();
   ASSERT_GE(words.size(), 3u);
   for (std::size_t i = 1; i < words.size(); ++i) EXPECT_GE(words[i].range.start, words[i - 1].range.start);

@@ -18,6 +18,7 @@
 #include "app/Panels/MagicPanel.h"
 #include "app/Panels/SubtitleSavePanel.h"
 #include "app/Panels/VoiceoverPanel.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/VoiceoverJob.h"
 #include "platform/secrets/SecretStore.h"
 #include "platform/tts/SpeechSynthesizer.h"
@@ -108,15 +109,15 @@ class PanelShots : public testing::AppModelFixture {
 
 TEST_F(PanelShots, Zoom) {
   AppModel& m = polished();
-  ASSERT_FALSE(m.project->value().zoomEvents.empty());
-  const ZoomEvent first = m.project->value().zoomEvents.front();
-  m.selection.set(EditorSelection::zoom(first.id));
-  ZoomInspector view(m, preview);
+  ASSERT_FALSE(m.document().project->value().zoomEvents.empty());
+  const ZoomEvent first = m.document().project->value().zoomEvents.front();
+  m.document().selection.set(EditorSelection::zoom(first.id));
+  ZoomInspector view(m.document(), preview);
   EXPECT_TRUE(view.slider(QStringLiteral("Scale")));
-  EXPECT_EQ(view.rows().size(), m.project->value().zoomEvents.size());
+  EXPECT_EQ(view.rows().size(), m.document().project->value().zoomEvents.size());
   shoot(view, "panel-zoom");
 
-  ZoomEdits::setKind(m, first.id, ZoomKind::loupe);
+  ZoomEdits::setKind(m.document(), first.id, ZoomKind::loupe);
   QApplication::processEvents();
   EXPECT_TRUE(view.slider(QStringLiteral("Lens size")));
   EXPECT_TRUE(view.slider(QStringLiteral("Magnify")));
@@ -172,11 +173,11 @@ TEST_F(PanelShots, TranscriptWithASelectionAndACorrection) {
 TEST_F(PanelShots, Captions) {
   AppModel& m = polished();
   m.captionsFromTranscript();
-  m.edit("Karaoke", [](DemoProject& p) { p.captions.style = CaptionStyle::karaoke; });
+  m.document().edit("Karaoke", [](DemoProject& p) { p.captions.style = CaptionStyle::karaoke; });
   TranscriptInspector transcript(m, preview, colours, &savePanel);
   CaptionsPanel* view = transcript.captions();
   view->setParent(nullptr);
-  ASSERT_FALSE(m.project->value().captions.cues.empty());
+  ASSERT_FALSE(m.document().project->value().captions.cues.empty());
   shoot(*view, "panel-captions");
   delete view;
 }

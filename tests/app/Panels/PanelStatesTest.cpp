@@ -7,6 +7,7 @@
 #include "app/Panels/SpeedUpTypingState.h"
 #include "app/Panels/VoiceoverPanelState.h"
 #include "app/Timeline/TimelineLabels.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/RippleEditing.h"
 #include "support/AppModelFixture.h"
 #include "tests/app/Model/RowTexts.h"
@@ -51,16 +52,16 @@ TEST(ZoomInspectorStateTest, EditorRowsFollowTheKind) {
 
 class PanelRows : public testing::AppModelFixture {
  protected:
-  const DemoProject& project() const { return model->project->value(); }
+  const DemoProject& project() const { return model->document().project->value(); }
 };
 
 TEST_F(PanelRows, EachZoomKindListsItsRowsAndTheRowsEditTheLiveZoom) {
   AppModel& m = modelWithProject();
   ZoomEvent camera(UUID::random(), 1, 2, 0.5, 0.5, {0.4, 0.6}, 2, Easing::smooth, 0.6, true, false,
                    ZoomStyle::camera, ZoomEvent::defaultLoupeSize, std::nullopt);
-  m.edit("Zoom", [&](DemoProject& p) { p.zoomEvents = {camera}; });
+  m.document().edit("Zoom", [&](DemoProject& p) { p.zoomEvents = {camera}; });
   const auto editorOf = [&](const ZoomEvent& z) { return ZoomInspectorState::editor(&project(), z); };
-  const auto camRows = ZoomEdits::editorRows(m, camera, editorOf(camera));
+  const auto camRows = ZoomEdits::editorRows(m.document(), camera, editorOf(camera));
   EXPECT_EQ(testing::rowTexts(camRows),
             (std::vector<std::string>{
                 "Scale 1…3 1.0\u00d7…3.0\u00d7", "X 0…1 0%…100%", "Y 0…1 0%…100%", "Start 0…10 0:00…0:10",
@@ -70,11 +71,11 @@ TEST_F(PanelRows, EachZoomKindListsItsRowsAndTheRowsEditTheLiveZoom) {
   ZoomEvent loupe = camera;
   loupe.setKind(ZoomKind::loupe);
   std::vector<std::string> labels;
-  for (const auto& row : ZoomEdits::editorRows(m, loupe, editorOf(loupe)))
+  for (const auto& row : ZoomEdits::editorRows(m.document(), loupe, editorOf(loupe)))
     labels.push_back(InspectorRows::label(row));
   EXPECT_EQ(labels, (std::vector<std::string>{"Magnify", "Lens size", "Start", "Duration", "Ramp in",
                                               "Ramp out", "Follow the cursor", "Easing"}));
-  EXPECT_EQ(testing::rowTexts(ZoomEdits::editorRows(m, loupe, editorOf(loupe)))[1],
+  EXPECT_EQ(testing::rowTexts(ZoomEdits::editorRows(m.document(), loupe, editorOf(loupe)))[1],
             "Lens size 0.06…0.4 6%…40%");
 
   // The centre's rows move the live zoom and make it hand-made; once it is gone they read it as drawn.
@@ -83,7 +84,7 @@ TEST_F(PanelRows, EachZoomKindListsItsRowsAndTheRowsEditTheLiveZoom) {
   EXPECT_FALSE(project().zoomEvents[0].isAutomatic);
   std::get<InspectorRows::Menu>(camRows.back()).chosen.set(0);
   EXPECT_EQ(project().zoomEvents[0].easing, ZoomInspectorState::easingOptions()[0].value);
-  m.edit("Remove", [](DemoProject& p) { p.zoomEvents.clear(); });
+  m.document().edit("Remove", [](DemoProject& p) { p.zoomEvents.clear(); });
   EXPECT_DOUBLE_EQ(std::get<InspectorRows::Slider>(camRows[1]).value.get(), 0.4);
   EXPECT_DOUBLE_EQ(std::get<InspectorRows::Slider>(camRows[4]).value.get(), 2);
 }
@@ -96,31 +97,31 @@ TEST_F(PanelRows, TheCaptionRowsCarryTheirOptionsAndRangesAndEditTheTrack) {
     for (const auto& o : options) out += (out.empty() ? "" : ", ") + o.label;
     return out;
   };
-  EXPECT_EQ(testing::rowTexts(S::fontRows(m)),
+  EXPECT_EQ(testing::rowTexts(S::fontRows(m.document())),
             (std::vector<std::string>{"Show captions", "Style: " + optionsOf(enumOptions<CaptionStyle>()),
                                       "Font: " + optionsOf(enumOptions<CaptionFont>()),
                                       "[Line by line | Word by word]"}));
-  EXPECT_EQ(testing::rowTexts(S::motionRows(m)),
+  EXPECT_EQ(testing::rowTexts(S::motionRows(m.document())),
             (std::vector<std::string>{"Animation: " + optionsOf(enumOptions<CaptionAnimation>()),
                                       "Size 0.02…0.08 2.0%…8.0%", "Position 0.08…0.95 8%…95%"}));
-  EXPECT_EQ(testing::rowTexts({S::backgroundRow(m)}), (std::vector<std::string>{"Background"}));
+  EXPECT_EQ(testing::rowTexts({S::backgroundRow(m.document())}), (std::vector<std::string>{"Background"}));
 
-  const std::size_t before = model->undoStack->size();
-  const auto font = S::fontRows(m);
+  const std::size_t before = model->document().undoStack->size();
+  const auto font = S::fontRows(m.document());
   const std::size_t last = enumOptions<CaptionStyle>().size() - 1;
   ASSERT_NE(std::get<InspectorRows::Menu>(font[1]).chosen.get(), last);
   std::get<InspectorRows::Menu>(font[1]).chosen.set(last);
   EXPECT_EQ(project().captions.style, enumOptions<CaptionStyle>()[last].value);
   std::get<InspectorRows::Menu>(font[1]).chosen.set(last);
-  const auto motion = S::motionRows(m);
+  const auto motion = S::motionRows(m.document());
   std::get<InspectorRows::Slider>(motion[2]).value.set(0.5);
   EXPECT_DOUBLE_EQ(project().captions.position.y, 0.5);
   std::get<InspectorRows::Slider>(motion[1]).value.set(std::nan(""));
-  EXPECT_TRUE(std::get<InspectorRows::Toggle>(S::backgroundRow(m)).value.get());
-  std::get<InspectorRows::Toggle>(S::backgroundRow(m)).value.set(false);
+  EXPECT_TRUE(std::get<InspectorRows::Toggle>(S::backgroundRow(m.document())).value.get());
+  std::get<InspectorRows::Toggle>(S::backgroundRow(m.document())).value.set(false);
   EXPECT_FALSE(project().captions.backgroundColor);
   // The same option again and a value that is not a number make no step.
-  EXPECT_EQ(model->undoStack->size(), before + 3);
+  EXPECT_EQ(model->document().undoStack->size(), before + 3);
 }
 
 // The zoom lane's block, the inspector's slider and its list read one zoom's scale alike.

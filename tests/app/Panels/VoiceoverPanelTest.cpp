@@ -27,6 +27,8 @@
 #include "app/Panels/VoiceoverPanel.h"
 #include "appmodel/AppModelServices.h"
 #include "appmodel/JobDefaults.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/VoiceoverJob.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/net/HTTPSession.h"
@@ -245,12 +247,12 @@ TEST_F(VoiceoverPanelTest, GeneratesWithAComputerVoiceIntoThePackageAndCloses) {
   EXPECT_EQ(panel.generateButton()->text(), QStringLiteral("Generating…"));
   ASSERT_TRUE(pump([&] { return panel.result() == QDialog::Accepted; }));
   EXPECT_FALSE(panel.isVisible());
-  ASSERT_TRUE(m.project->value().voiceover);
-  const auto& spoken = m.project->value().voiceover->segments;
+  ASSERT_TRUE(m.document().project->value().voiceover);
+  const auto& spoken = m.document().project->value().voiceover->segments;
   ASSERT_EQ(spoken.size(), 2u);
   ASSERT_TRUE(spoken[0].audioAsset);
-  EXPECT_TRUE(std::filesystem::exists(m.package->value().assetURL(*spoken[0].audioAsset)));
-  EXPECT_EQ(model->undoStack->size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(m.document().package->value().assetURL(*spoken[0].audioAsset)));
+  EXPECT_EQ(model->document().undoStack->size(), 1u);
 }
 
 TEST_F(VoiceoverPanelTest, ListenPlaysTheComputerVoiceSampleOnTheSoundServer) {
@@ -348,7 +350,8 @@ TEST_F(VoiceoverPanelTest, ListenFetchesAServiceVoiceSampleThatTheSoundServerPla
         << panel.previewErrorLabel()->text().toStdString();
     EXPECT_EQ(previewer->playingVoiceID(), std::nullopt);
   }
-  EXPECT_FALSE(m.errorMessage.get()) << "a sample's failure is shown under the menu, not as an alert";
+  EXPECT_FALSE(m.messages().errorMessage.get())
+      << "a sample's failure is shown under the menu, not as an alert";
   const std::size_t quiet = sink.heardFrames() + testing::SinkMonitor::kRate * 3 / 2;
   ASSERT_TRUE(sink.waitForFrames(quiet, 1.0, std::chrono::seconds(20), turnEvents));
   EXPECT_LT(sink.loudest(quiet, 0.25), 0.005) << "nothing sounds after the failed samples";
@@ -446,7 +449,7 @@ TEST_F(VoiceoverPanelTest, ScriptRowsEditTheirOwnLineAndTheLinesAfterFollow) {
   EXPECT_NE(lines().front().text.find("Notes"), std::string::npos) << lines().front().text;
   EXPECT_TRUE(panel.plan().ducksOtherAudio);
   EXPECT_DOUBLE_EQ(panel.plan().duckAmount, 0.75);
-  EXPECT_EQ(model->undoStack->size(), 0u) << "nothing reaches the project before generating";
+  EXPECT_EQ(model->document().undoStack->size(), 0u) << "nothing reaches the project before generating";
 }
 
 TEST_F(VoiceoverPanelTest, AProjectSwitchedDuringGenerationLeavesThePanelOpen) {
@@ -478,7 +481,7 @@ TEST_F(VoiceoverPanelTest, AProjectSwitchedDuringGenerationLeavesThePanelOpen) {
   ASSERT_TRUE(pump([&] { return !panel.isGenerating(); }));
   EXPECT_TRUE(panel.isVisible()) << "a dropped generation keeps the sheet open with its plan";
   EXPECT_EQ(panel.plan().segments.size(), 1u);
-  EXPECT_FALSE(m.project->value().voiceover);
+  EXPECT_FALSE(m.document().project->value().voiceover);
 }
 
 TEST_F(VoiceoverPanelTest, TheServiceRefusingTheKeyKeepsThePanelOpen) {
@@ -513,9 +516,9 @@ TEST_F(VoiceoverPanelTest, TheServiceRefusingTheKeyKeepsThePanelOpen) {
   EXPECT_FALSE(panel.serviceSliders()->isHidden());
   QTest::mouseClick(panel.generateButton(), Qt::LeftButton);
   ASSERT_TRUE(pump([&] { return !panel.isGenerating(); }));
-  EXPECT_EQ(m.errorMessage.get(), "That ElevenLabs API key was rejected.");
+  EXPECT_EQ(m.messages().errorMessage.get(), "That ElevenLabs API key was rejected.");
   EXPECT_TRUE(panel.isVisible());
-  EXPECT_FALSE(m.project->value().voiceover);
+  EXPECT_FALSE(m.document().project->value().voiceover);
   const auto requests = server.requests();
   ASSERT_FALSE(requests.empty());
   EXPECT_EQ(requests.front().headers.at("xi-api-key"), "sk_test_0123456789");
@@ -545,7 +548,7 @@ TEST_F(VoiceoverPanelTest, AutoDirectorAsksBeforeReplacingTypedLines) {
   panel.editablePlan().segments = {VoiceoverSegment::line("")};
   panel.runAutoDirector();
   EXPECT_EQ(asked, 2) << "a plan without typed text is replaced at once";
-  EXPECT_EQ(model->undoStack->size(), 0u) << "the sheet never edits the project before generating";
+  EXPECT_EQ(model->document().undoStack->size(), 0u) << "the sheet never edits the project before generating";
 }
 
 TEST_F(VoiceoverPanelTest, KeysAreTrimmedRefusedWithControlsAndStoredOnlyInTheKeyring) {
@@ -565,8 +568,8 @@ TEST_F(VoiceoverPanelTest, KeysAreTrimmedRefusedWithControlsAndStoredOnlyInTheKe
   panel.keyField()->setText(QStringLiteral("  sk_0123456789  "));
   panel.saveKey();
   EXPECT_FALSE(m.voiceover().elevenLabsKey.get());
-  ASSERT_TRUE(m.errorMessage.get());
-  EXPECT_NE(m.errorMessage.get()->find("keyring"), std::string::npos);
+  ASSERT_TRUE(m.messages().errorMessage.get());
+  EXPECT_NE(m.messages().errorMessage.get()->find("keyring"), std::string::npos);
   EXPECT_FALSE(panel.keyField()->text().isEmpty()) << "the draft stays after a failure";
 
   keyring->refuses = false;
@@ -602,7 +605,7 @@ TEST_F(VoiceoverPanelTest, WithoutASecretServiceNothingIsWrittenUnderTheConfigur
   VoiceoverPanel panel(m, services());
   panel.keyField()->setText(QStringLiteral("sk_0123456789abc"));
   panel.saveKey();
-  EXPECT_TRUE(m.errorMessage.get());
+  EXPECT_TRUE(m.messages().errorMessage.get());
   EXPECT_TRUE(std::filesystem::is_empty(config));
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file()) continue;
@@ -638,8 +641,8 @@ TEST_F(VoiceoverPanelTest, SavingAKeyWithoutAUsableKeyringWritesNoFile) {
     std::size_t at = 0;
     for (const char* folder : folders)
       EXPECT_EQ(folderState(folder), before[at++]) << "nothing is written under " << folder;
-    ASSERT_TRUE(m.errorMessage.get());
-    const std::string& said = *m.errorMessage.get();
+    ASSERT_TRUE(m.messages().errorMessage.get());
+    const std::string& said = *m.messages().errorMessage.get();
     EXPECT_TRUE(said.starts_with("Could not reach ElevenLabs: keyring write failed (") && said.ends_with(")"))
         << said;
     EXPECT_EQ(said.find(kNoKeyringKey), std::string::npos);

@@ -10,6 +10,7 @@
 
 #include "app/Preview/CanvasOverlay.h"
 #include "app/Preview/PreviewController.h"
+#include "appmodel/OpenDocument.h"
 #include "support/ChildTestOnXServer.h"
 #include "support/ManualPreviewTimers.h"
 #include "support/TestXServer.h"
@@ -26,7 +27,7 @@ TEST_F(CanvasOverlayOnX, DISABLED_ChildCropDragWithXTestInput) {
   ASSERT_TRUE(std::getenv(kChildVariable));
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
   modelWithProject("Crop");
-  model->edit("Set up", [](DemoProject& p) {
+  model->document().edit("Set up", [](DemoProject& p) {
     p.sourceSize = {1920, 1080};
     p.export_.size = {1920, 1080};
     p.screen.padding = 0;
@@ -38,8 +39,8 @@ TEST_F(CanvasOverlayOnX, DISABLED_ChildCropDragWithXTestInput) {
   services.mainQueue = &main;
   services.makesRenderer = false;
   PreviewController controller(std::move(services));
-  controller.update(*model->project.get());
-  auto follow = model->project.subscribe([&](const std::optional<DemoProject>& p) {
+  controller.update(*model->document().project.get());
+  auto follow = model->document().project.subscribe([&](const std::optional<DemoProject>& p) {
     if (p) controller.update(*p);
   });
   controller.setEditingCrop(true);
@@ -55,7 +56,7 @@ TEST_F(CanvasOverlayOnX, DISABLED_ChildCropDragWithXTestInput) {
 
   const testing::XServerLock xLock;
   testing::TestXClient x;
-  const std::size_t before = model->undoStack.get().size();
+  const std::size_t before = model->document().undoStack.get().size();
   // The crop's right handle, pulled in by a quarter of the picture.
   const QPoint from = overlay->mapToGlobal(QPoint(958, 270));
   x.movePointer(static_cast<std::int16_t>(from.x()), static_cast<std::int16_t>(from.y()));
@@ -72,13 +73,13 @@ TEST_F(CanvasOverlayOnX, DISABLED_ChildCropDragWithXTestInput) {
   x.button(1, false);
   x.sync();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (model->gestureDepth.get() != 0 || model->undoStack.get().size() == before) {
+  while (model->document().gestureDepth.get() != 0 || model->document().undoStack.get().size() == before) {
     if (std::chrono::steady_clock::now() > deadline) break;
     QTest::qWait(20);
   }
-  EXPECT_EQ(model->undoStack.get().size(), before + 1);
-  EXPECT_EQ(model->gestureDepth.get(), 0);
-  const auto& crop = model->project.get()->sourceCrop;
+  EXPECT_EQ(model->document().undoStack.get().size(), before + 1);
+  EXPECT_EQ(model->document().gestureDepth.get(), 0);
+  const auto& crop = model->document().project.get()->sourceCrop;
   ASSERT_TRUE(crop);
   EXPECT_NEAR(crop->width, 1 - 240.0 / 960 - 2.0 / 960, 0.01);
 }

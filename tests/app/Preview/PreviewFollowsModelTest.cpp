@@ -10,6 +10,7 @@
 
 #include "app/Preview/PreviewController.h"
 #include "app/Timeline/TimelineActions.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 #include "core/Project/ClipMuting.h"
 #include "platform/audio/SeekableAudioPlayer.h"
@@ -71,7 +72,7 @@ class PreviewFollowsModelTest : public testing::AppModelFixture {
     // A recording that cannot be opened: no pictures, the sound all the same.
     std::ofstream(package.assetURL("recording.mov")) << "not a movie";
     open(url);
-    ASSERT_TRUE(model->project->has_value());
+    ASSERT_TRUE(model->document().project->has_value());
     PreviewController::Services services;
     services.clock = &clock;
     services.timers = &timers;
@@ -92,7 +93,7 @@ class PreviewFollowsModelTest : public testing::AppModelFixture {
     preview = std::make_unique<PreviewController>(std::move(services));
     preview->follow(*model);
     bool loaded = false;
-    preview->load(**model->project, *model->package.get(), [&] { loaded = true; });
+    preview->load(**model->document().project, *model->document().package.get(), [&] { loaded = true; });
     ASSERT_TRUE(runUntil([&] { return loaded && preview->hasAudioPlayer(); }));
     preview->play();
     ASSERT_TRUE(preview->isPlaying());
@@ -118,7 +119,7 @@ class PreviewFollowsModelTest : public testing::AppModelFixture {
 TEST_F(PreviewFollowsModelTest, AClipMutedWhilePlayingIsHeardMutedWithinTheRefreshDelay) {
   ASSERT_NO_FATAL_FAILURE(openAndPlay(withSound()));
   const std::size_t before = mixes->built.size();
-  const UUID clip = (*model->project)->timeline.clips[1].id;
+  const UUID clip = (*model->document().project)->timeline.clips[1].id;
   TimelineActions::perform(*model, TimelineAction{TimelineActionKinds::MuteClip{clip, true}},
                            preview->time());
   wait(PreviewController::kAudioRefreshDelay);
@@ -134,7 +135,7 @@ TEST_F(PreviewFollowsModelTest, EveryEditTheMixerReadsRebuildsTheSoundAndOthersD
     std::function<void()> make;
     bool rebuilds;
   };
-  const UUID first = (*model->project)->timeline.clips[0].id;
+  const UUID first = (*model->document().project)->timeline.clips[0].id;
   const Case cases[] = {
       {"rename", [&] { rename("Other"); }, false},
       {"clip speed",
@@ -142,12 +143,12 @@ TEST_F(PreviewFollowsModelTest, EveryEditTheMixerReadsRebuildsTheSoundAndOthersD
          TimelineActions::perform(*model, TimelineAction{TimelineActionKinds::SetClipSpeed{first, 2}}, 0);
        },
        true},
-      {"undo", [&] { model->undo(); }, true},
-      {"redo", [&] { model->redo(); }, true},
-      {"microphone gain", [&] { model->edit("Gain", [](DemoProject& p) { p.audioTracks[0].gain = 0.5; }); },
-       true},
-      {"click sound", [&] { model->edit("Clicks", [](DemoProject& p) { p.cursor.clickSound = true; }); },
-       true},
+      {"undo", [&] { model->document().undo(); }, true},
+      {"redo", [&] { model->document().redo(); }, true},
+      {"microphone gain",
+       [&] { model->document().edit("Gain", [](DemoProject& p) { p.audioTracks[0].gain = 0.5; }); }, true},
+      {"click sound",
+       [&] { model->document().edit("Clicks", [](DemoProject& p) { p.cursor.clickSound = true; }); }, true},
       {"zoom", [&] { model->addZoom(ZoomKind::manual, 1); }, false},
   };
   for (const Case& c : cases) {
@@ -167,17 +168,17 @@ TEST_F(PreviewFollowsModelTest, EveryEditTheMixerReadsRebuildsTheSoundAndOthersD
 // the sound and any reload after it read from the new place, not from the folder that is gone.
 TEST_F(PreviewFollowsModelTest, AfterThePackageMovesTheSoundAndAReloadReadFromItsNewPlace) {
   ASSERT_NO_FATAL_FAILURE(openAndPlay(withSound(), staging()));
-  ASSERT_TRUE(*model->isUnsaved);
-  const std::filesystem::path unsaved = model->package.get()->url;
+  ASSERT_TRUE(*model->document().isUnsaved);
+  const std::filesystem::path unsaved = model->document().package.get()->url;
   std::optional<bool> kept;
   model->projectFiles().keepProject([&](bool k) { kept = k; });
   ASSERT_TRUE(pump([&] { return kept.has_value(); }));
   ASSERT_TRUE(*kept);
-  const std::filesystem::path before = model->package.get()->url;
+  const std::filesystem::path before = model->document().package.get()->url;
   ASSERT_NE(before, unsaved);
 
   std::size_t mixed = mixes->built.size();
-  model->edit("Gain", [](DemoProject& p) { p.audioTracks[0].gain = 0.5; });
+  model->document().edit("Gain", [](DemoProject& p) { p.audioTracks[0].gain = 0.5; });
   wait(PreviewController::kAudioRefreshDelay);
   ASSERT_TRUE(newMixPlays(mixed));
   EXPECT_EQ(mixes->from.back(), before);
@@ -185,12 +186,12 @@ TEST_F(PreviewFollowsModelTest, AfterThePackageMovesTheSoundAndAReloadReadFromIt
   bool renamed = false;
   model->projectFiles().rename("Moved", [&] { renamed = true; });
   ASSERT_TRUE(pump([&] { return renamed; }));
-  const std::filesystem::path moved = model->package.get()->url;
+  const std::filesystem::path moved = model->document().package.get()->url;
   ASSERT_NE(moved, before);
   ASSERT_FALSE(std::filesystem::exists(before));
 
   mixed = mixes->built.size();
-  model->edit("Gain", [](DemoProject& p) { p.audioTracks[0].gain = 0.25; });
+  model->document().edit("Gain", [](DemoProject& p) { p.audioTracks[0].gain = 0.25; });
   wait(PreviewController::kAudioRefreshDelay);
   ASSERT_TRUE(newMixPlays(mixed));
   EXPECT_EQ(mixes->from.back(), moved);
@@ -200,7 +201,7 @@ TEST_F(PreviewFollowsModelTest, AfterThePackageMovesTheSoundAndAReloadReadFromIt
   const std::optional<std::string> unreadable = preview->loadError();
   ASSERT_TRUE(unreadable.has_value());
   const std::size_t reloaded = mixes->built.size();
-  model->edit("Cutout", [](DemoProject& p) { p.camera.cutout = !p.camera.cutout; });
+  model->document().edit("Cutout", [](DemoProject& p) { p.camera.cutout = !p.camera.cutout; });
   ASSERT_TRUE(pump([&] { return mixes->built.size() > reloaded; }));
   EXPECT_EQ(preview->loadError(), unreadable);
   EXPECT_EQ(mixes->from.back(), moved);
@@ -209,11 +210,11 @@ TEST_F(PreviewFollowsModelTest, AfterThePackageMovesTheSoundAndAReloadReadFromIt
 TEST_F(PreviewFollowsModelTest, TheModelsPlayheadIsThePreviewsOwn) {
   ASSERT_NO_FATAL_FAILURE(openAndPlay(withSound()));
   wait(0.5);
-  EXPECT_DOUBLE_EQ(*model->playhead, preview->time());
-  EXPECT_GT(*model->playhead, 0.4);
+  EXPECT_DOUBLE_EQ(*model->document().playhead, preview->time());
+  EXPECT_GT(*model->document().playhead, 0.4);
   preview->pause();
   preview->seek(3);
-  EXPECT_EQ(*model->playhead, 3);
+  EXPECT_EQ(*model->document().playhead, 3);
 }
 
 }  // namespace vx::preview_follows_model_tests
@@ -229,7 +230,7 @@ TEST_F(PreviewFollowsModelTest, APointerPathAloneIsComposedAwayAndTheComposersCa
   p.metadata.cursorSamples = std::vector<CursorSample>{{0, {0.2, 0.2}}, {4, {0.7, 0.6}}, {9, {0.3, 0.8}}};
   openAndPlay(p);
   const auto composedIsShown = [&] {
-    return preview->canvasComposer() && preview->canvasComposer()->project() == **model->project;
+    return preview->canvasComposer() && preview->canvasComposer()->project() == **model->document().project;
   };
   ASSERT_TRUE(composedIsShown());
   const auto newPath = [](DemoProject& d) {
@@ -237,15 +238,16 @@ TEST_F(PreviewFollowsModelTest, APointerPathAloneIsComposedAwayAndTheComposersCa
     d.metadata.cursorSamples = std::vector<CursorSample>{{0, {0.25, 0.2}}, {4, {0.65, 0.6}}, {9, {0.3, 0.75}}};
   };
 
-  model->edit("Cursor Smoothing", newPath);
-  EXPECT_EQ(preview->project(), *model->project) << "the preview's document is the new one at once";
+  model->document().edit("Cursor Smoothing", newPath);
+  EXPECT_EQ(preview->project(), *model->document().project)
+      << "the preview's document is the new one at once";
   EXPECT_TRUE(runUntil(composedIsShown)) << "after the edit";
 
-  model->undo();
+  model->document().undo();
   EXPECT_TRUE(runUntil(composedIsShown)) << "after its undo";
 
-  model->redo();
-  model->edit("Padding", [](DemoProject& d) { d.screen.padding = 0.12; });
+  model->document().redo();
+  model->document().edit("Padding", [](DemoProject& d) { d.screen.padding = 0.12; });
   ASSERT_TRUE(composedIsShown()) << "an edit of more than the path is composed at once";
   // The padding's composers were built on the compose queue after the path's: those are done and
   // their install waits on the main queue.

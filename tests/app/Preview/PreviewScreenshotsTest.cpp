@@ -19,6 +19,7 @@
 #include "app/Preview/PreviewPane.h"
 #include "app/Preview/PreviewToolbar.h"
 #include "app/Preview/TransportBar.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Director/DirectorSettings.h"
 #include "render/Source/PreviewFrameLoader.h"
 #include "support/ManualPreviewTimers.h"
@@ -86,9 +87,10 @@ class PreviewScreenshots : public testing::AppModelFixture {
     services.mainQueue = &main;
     controller = std::make_unique<PreviewController>(std::move(services));
     bool loaded = false;
-    controller->load(*model->project.get(), *model->package.get(), [&] { loaded = true; });
+    controller->load(*model->document().project.get(), *model->document().package.get(),
+                     [&] { loaded = true; });
     ASSERT_TRUE(pump([&] { return loaded; }));
-    follow = model->project.subscribe([this](const std::optional<DemoProject>& p) {
+    follow = model->document().project.subscribe([this](const std::optional<DemoProject>& p) {
       if (p) controller->update(*p);
     });
     pane = std::make_unique<PreviewPane>(*model, *controller, tool, [this](EditorTool t) {
@@ -165,10 +167,10 @@ TEST_F(PreviewScreenshots, ThePaneShowsAnAutoPolishedRecordingWithItsToolbarAndT
 
   // Playing hides the toolbar; pausing from the bar shows it again and tells the model.
   pane->transportBar()->togglePlayback();
-  EXPECT_TRUE(model->isPlaying.get());
+  EXPECT_TRUE(model->document().isPlaying.get());
   EXPECT_FALSE(pane->toolbar()->isVisibleTo(pane.get()));
   pane->transportBar()->togglePlayback();
-  EXPECT_FALSE(model->isPlaying.get());
+  EXPECT_FALSE(model->document().isPlaying.get());
   EXPECT_TRUE(pane->toolbar()->isVisibleTo(pane.get()));
 }
 
@@ -180,7 +182,7 @@ TEST_F(PreviewScreenshots, AfterAnAspectChangeTheOldPictureIsLetterboxedUntilThe
   auto* view = pane->findChild<GLPreviewView*>();
   ASSERT_NE(view, nullptr);
   // 9:16 chosen: the box turns portrait at once, while the newest picture is still the wide one.
-  model->edit("Aspect", [](DemoProject& p) { p.export_.size = {1080, 1920}; });
+  model->document().edit("Aspect", [](DemoProject& p) { p.export_.size = {1080, 1920}; });
   QApplication::processEvents();
   ASSERT_LT(view->width(), view->height());
   bool wide = false;
@@ -297,7 +299,7 @@ TEST_F(PreviewScreenshots, ThePrivacyToolShowsOutlinesASelectedRegionAndItsBadge
     covers = p.redactions.size();
   });
   EXPECT_EQ(covers, 4u) << "the form's key, the typed password and the terminal's key and password";
-  model->selection.set(EditorSelection::overlay(selected));
+  model->document().selection.set(EditorSelection::overlay(selected));
   tool = EditorTool::privacy;
   makePane();
   controller->seek(kAt);
@@ -326,7 +328,7 @@ TEST_F(PreviewScreenshots, TheCameraToolEditsTheBubble) {
   camera.width = 320;
   camera.height = 240;
   camera.seconds = 10;
-  ASSERT_TRUE(testing::makeCountingMovie(model->package.get()->assetURL("camera.mov"), camera));
+  ASSERT_TRUE(testing::makeCountingMovie(model->document().package.get()->assetURL("camera.mov"), camera));
   tool = EditorTool::camera;
   makePane();
   controller->seek(6.0);
@@ -339,7 +341,7 @@ TEST_F(PreviewScreenshots, TheCameraToolEditsTheBubble) {
   testing::writeShot(*pane, pane->size(), "canvas-camera");
 
   // Dragging the bubble is one undo step and moves it.
-  const std::size_t before = model->undoStack.get().size();
+  const std::size_t before = model->document().undoStack.get().size();
   CanvasOverlay& overlay = *pane->overlay();
   const QPointF from(bubble->geometry.x + bubble->geometry.width / 2,
                      bubble->geometry.y + bubble->geometry.height / 2);
@@ -351,8 +353,8 @@ TEST_F(PreviewScreenshots, TheCameraToolEditsTheBubble) {
   send(QEvent::MouseButtonPress, from, Qt::LeftButton);
   for (int i = 1; i <= 4; ++i) send(QEvent::MouseMove, from - QPointF(60 * i, 30 * i), Qt::LeftButton);
   send(QEvent::MouseButtonRelease, from - QPointF(240, 120), Qt::NoButton);
-  EXPECT_EQ(model->undoStack.get().size(), before + 1);
-  ASSERT_TRUE(model->project.get()->camera.position);
+  EXPECT_EQ(model->document().undoStack.get().size(), before + 1);
+  ASSERT_TRUE(model->document().project.get()->camera.position);
 }
 
 TEST_F(PreviewScreenshots, ASelectedLoupeShowsItsRingAndHandle) {
@@ -366,7 +368,7 @@ TEST_F(PreviewScreenshots, ASelectedLoupeShowsItsRingAndHandle) {
     loupe.center = {0.4, 0.35};
     p.zoomEvents = {loupe};
   });
-  model->selection.set(EditorSelection::zoom(loupeID));
+  model->document().selection.set(EditorSelection::zoom(loupeID));
   tool = EditorTool::zoom;
   makePane();
   controller->seek(6.0);

@@ -27,6 +27,7 @@
 #include "app/Preview/GLPreviewView.h"
 #include "app/Preview/PreviewController.h"
 #include "appmodel/FlashingRecording.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Project/PresentationTime.h"
 #include "platform/audio/AudioCapture.h"
 #include "platform/dispatch/Clock.h"
@@ -155,12 +156,12 @@ TEST(PreviewSyncRoadXvfbTest, EachBeepIsHeardWithItsFlashInThePreviewsPlayback) 
   std::vector<testing::FlashLateness> lateness;
   testing::recordFlashesWithBeeps(session, road, false, 2500ms, &lateness);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(m.package.get());
-  DemoProject project = m.project->value();
+  ASSERT_TRUE(m.document().package.get());
+  DemoProject project = m.document().project->value();
   // The size of the recording: a preview drawn at 1920 × 1080 under the sanitizer on a busy
   // machine draws fewer frames than the refreshes ask for.
   project.export_.size = Size2{480, 270};
-  const ProjectPackage package = *m.package.get();
+  const ProjectPackage package = *m.document().package.get();
 
   // The probe's player goes on playing silence into the sink, which keeps rendering in small
   // blocks as while recording; the monitor is recorded only once it does, or its first chunks would

@@ -8,6 +8,7 @@
 
 #include "app/Preview/PreviewController.h"
 #include "app/Preview/PreviewToolbar.h"
+#include "appmodel/OpenDocument.h"
 #include "support/ManualPreviewTimers.h"
 #include "tests/support/AppModelFixture.h"
 
@@ -21,7 +22,7 @@ class PreviewToolbarTest : public testing::AppModelFixture {
 
   void SetUp() override {
     modelWithProject("Toolbar");
-    model->edit("Intro", [](DemoProject& p) {
+    model->document().edit("Intro", [](DemoProject& p) {
       p.intro = TitleCard{};
       p.intro->text = "Welcome";
       p.intro->duration = 2;
@@ -32,7 +33,7 @@ class PreviewToolbarTest : public testing::AppModelFixture {
     services.mainQueue = &main;
     services.makesRenderer = false;
     controller = std::make_unique<PreviewController>(std::move(services));
-    controller->update(*model->project.get());
+    controller->update(*model->document().project.get());
   }
   void TearDown() override { controller.reset(); }
 
@@ -49,14 +50,14 @@ TEST_F(PreviewToolbarTest, AGlassLoupeAtPlayheadSixBehindATwoSecondIntroStartsAt
   const auto& zoomMenu = bar.items().front().menu;
   bar.choose(zoomMenu[2]);
   EXPECT_EQ(selected, std::vector<EditorTool>{EditorTool::zoom});
-  ASSERT_EQ(model->project.get()->zoomEvents.size(), 1u);
-  EXPECT_EQ(model->project.get()->zoomEvents[0].style, ZoomStyle::loupe);
-  EXPECT_NEAR(model->project.get()->zoomEvents[0].start, 4, 1e-9);
+  ASSERT_EQ(model->document().project.get()->zoomEvents.size(), 1u);
+  EXPECT_EQ(model->document().project.get()->zoomEvents[0].style, ZoomStyle::loupe);
+  EXPECT_NEAR(model->document().project.get()->zoomEvents[0].start, 4, 1e-9);
 
   bar.addBlurMask();
   EXPECT_EQ(selected.back(), EditorTool::privacy);
-  ASSERT_EQ(model->project.get()->overlays.size(), 1u);
-  EXPECT_NEAR(model->project.get()->overlays[0].start, 4, 1e-9);
+  ASSERT_EQ(model->document().project.get()->overlays.size(), 1u);
+  EXPECT_NEAR(model->document().project.get()->overlays[0].start, 4, 1e-9);
 }
 
 TEST_F(PreviewToolbarTest, CropTogglesAndTheCameraMenuFollowsTheCameraRecording) {
@@ -71,7 +72,7 @@ TEST_F(PreviewToolbarTest, CropTogglesAndTheCameraMenuFollowsTheCameraRecording)
   EXPECT_FALSE(controller->editingCrop());
   EXPECT_EQ(selected, (std::vector<EditorTool>{EditorTool::background, EditorTool::background}));
 
-  model->edit("Camera", [](DemoProject& p) { p.cameraAsset = "camera.mov"; });
+  model->document().edit("Camera", [](DemoProject& p) { p.cameraAsset = "camera.mov"; });
   ASSERT_TRUE(bar.button(PreviewToolbarItem::Kind::cameraMenu));
   QToolButton* camera = bar.button(PreviewToolbarItem::Kind::cameraMenu);
   EXPECT_EQ(camera->popupMode(), QToolButton::InstantPopup);
@@ -79,7 +80,7 @@ TEST_F(PreviewToolbarTest, CropTogglesAndTheCameraMenuFollowsTheCameraRecording)
   controller->seek(5);
   bar.choose(bar.items()[1].menu[2]);
   EXPECT_EQ(selected.back(), EditorTool::camera);
-  const auto& cues = model->project.get()->layoutCues;
+  const auto& cues = model->document().project.get()->layoutCues;
   ASSERT_FALSE(cues.empty());
   EXPECT_NEAR(cues.back().time, 3, 1e-9);
   EXPECT_EQ(cues.back().scene, SceneLayout::split);

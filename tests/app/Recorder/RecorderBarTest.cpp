@@ -30,6 +30,7 @@
 #include "app/Recorder/RecorderSettingsPopover.h"
 #include "app/Recorder/RecordingDot.h"
 #include "app/Shell/Appearance.h"
+#include "appmodel/Messages.h"
 #include "appmodel/PermissionReadings.h"
 #include "appmodel/RecordingRoad.h"
 #include "platform/dispatch/ManualClock.h"
@@ -323,17 +324,17 @@ TEST_F(RecorderBarView, AFaultWhileRecordingIsNamedOnTheBarAndInOneNotice) {
   EXPECT_EQ(b.faultLabel()->text(), "Mic and system audio lost at 0:08");
   EXPECT_TRUE(b.faultLabel()->isVisibleTo(&b));
   // The notice waits a moment for faults that come together.
-  EXPECT_FALSE(model->notice.get().has_value());
+  EXPECT_FALSE(model->messages().notice.get().has_value());
   EXPECT_EQ(timers.nextDelay(), RecorderController::kFaultNoticeGatherSeconds);
   ASSERT_TRUE(timers.runNext());
-  ASSERT_TRUE(model->notice.get().has_value());
-  EXPECT_EQ(model->notice.get()->title, "Microphone and system audio lost");
+  ASSERT_TRUE(model->messages().notice.get().has_value());
+  EXPECT_EQ(model->messages().notice.get()->title, "Microphone and system audio lost");
   shoot("recorder-bar-fault");
   // Each fault is told once: the notice dismissed stays dismissed.
-  model->notice.set(std::nullopt);
+  model->messages().notice.set(std::nullopt);
   model->recordingRoad().recordingDuration.set(10);
   EXPECT_FALSE(timers.nextDelay());
-  EXPECT_FALSE(model->notice.get().has_value());
+  EXPECT_FALSE(model->messages().notice.get().has_value());
 }
 
 // System audio that could not start at all: the bar says so, and the notice keeps nothing "until then".
@@ -345,9 +346,9 @@ TEST_F(RecorderBarView, SystemAudioThatNeverStartedIsToldAsItsOwnFault) {
   ASSERT_NE(b.faultLabel(), nullptr);
   EXPECT_EQ(b.faultLabel()->text(), "No system audio");
   ASSERT_TRUE(timers.runNext());
-  ASSERT_TRUE(model->notice.get().has_value());
-  EXPECT_EQ(model->notice.get()->title, "No system audio");
-  EXPECT_EQ(model->notice.get()->message,
+  ASSERT_TRUE(model->messages().notice.get().has_value());
+  EXPECT_EQ(model->messages().notice.get()->title, "No system audio");
+  EXPECT_EQ(model->messages().notice.get()->message,
             "System audio couldn't start, so the recording goes on without the computer's sound.");
   shoot("recorder-bar-no-system-audio");
 }

@@ -23,6 +23,7 @@
 #include "app/Recorder/RecorderBar.h"
 #include "app/Recorder/RecorderFixture.h"
 #include "app/Recorder/RecordingPanelsState.h"
+#include "appmodel/Messages.h"
 #include "appmodel/RecordingRoad.h"
 #include "platform/camera/TestPatternCamera.h"
 #include "platform/display/HotKeys.h"
@@ -449,13 +450,13 @@ TEST_F(RecorderRecording, ThroughThePortalTheBarStandsAsideWhileADisplayRecordsA
   record();
   EXPECT_FALSE(barShown()) << "the bar would be in the portal's picture of the display";
   EXPECT_TRUE(c.barStandsAside());
-  EXPECT_EQ(*model->notice, std::nullopt) << "the shortcut notice would be recorded too";
+  EXPECT_EQ(*model->messages().notice, std::nullopt) << "the shortcut notice would be recorded too";
   c.togglePause();
   ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::paused(); }));
   EXPECT_TRUE(barShown()) << "back while paused, to resume or stop";
-  ASSERT_TRUE(model->notice->has_value());
-  EXPECT_EQ((*model->notice)->title, RecorderController::kShortcutNoticeTitle);
-  EXPECT_EQ((*model->notice)->message,
+  ASSERT_TRUE(model->messages().notice->has_value());
+  EXPECT_EQ((*model->messages().notice)->title, RecorderController::kShortcutNoticeTitle);
+  EXPECT_EQ((*model->messages().notice)->message,
             "This desktop gives the shortcuts Ctrl+Shift+1 and Ctrl+Shift+2 to Vexmara only while one of its "
             "windows is in front; the bar's buttons always work.");
   c.togglePause();
@@ -482,12 +483,12 @@ TEST_F(RecorderRecording, ThroughThePortalWithoutATrayNoNoticeOpensWhileItRecord
   c.showBar();
   record();
   EXPECT_TRUE(c.barPanel()->isVisible());
-  EXPECT_EQ(*model->notice, std::nullopt) << "the shortcut notice would be recorded";
+  EXPECT_EQ(*model->messages().notice, std::nullopt) << "the shortcut notice would be recorded";
   parts->frames(clock, 1);
   c.stop();
   ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::idle(); }));
-  ASSERT_TRUE(model->notice->has_value()) << "the held notice was lost";
-  EXPECT_EQ((*model->notice)->title, RecorderController::kShortcutNoticeTitle);
+  ASSERT_TRUE(model->messages().notice->has_value()) << "the held notice was lost";
+  EXPECT_EQ((*model->messages().notice)->title, RecorderController::kShortcutNoticeTitle);
 }
 
 TEST_F(RecorderRecording, OnX11TheBarStaysThroughARecording) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "appmodel/Messages.h"
 #include "appmodel/RecordingRoad.h"
 #include "support/TestXServer.h"
 #include "tests/app/Recorder/RecorderFixture.h"
@@ -72,7 +73,7 @@ TEST_F(RecorderHotKeys, CtrlShiftOnePausesAndResumesAndCtrlShiftTwoStops) {
   EXPECT_FALSE(c.confirmsDiscard());
   // Finishing or idle: the shortcuts are given back.
   EXPECT_FALSE(c.hasHotKeys());
-  EXPECT_EQ(*model->notice, std::nullopt);
+  EXPECT_EQ(*model->messages().notice, std::nullopt);
 }
 
 TEST_F(RecorderHotKeys, AShortcutAnotherClientHoldsIsReportedAndTheOtherStillWorks) {
@@ -87,17 +88,17 @@ TEST_F(RecorderHotKeys, AShortcutAnotherClientHoldsIsReportedAndTheOtherStillWor
 
   RecorderController& c = makeRecorder();
   record();
-  ASSERT_TRUE(model->notice->has_value());
-  EXPECT_EQ((*model->notice)->title, RecorderController::kShortcutNoticeTitle);
-  EXPECT_EQ((*model->notice)->message,
+  ASSERT_TRUE(model->messages().notice->has_value());
+  EXPECT_EQ((*model->messages().notice)->title, RecorderController::kShortcutNoticeTitle);
+  EXPECT_EQ((*model->messages().notice)->message,
             "The shortcut Ctrl+Shift+2 is in use by another application, so it does nothing here.");
-  model->notice.set(std::nullopt);
+  model->messages().notice.set(std::nullopt);
   if (!xdotool({"ctrl+shift+1"})) GTEST_SKIP() << "xdotool is not installed";
   ASSERT_TRUE(stateBecomes(CaptureState::paused()));
   // Taken again at the resume; told once a recording.
   c.togglePause();
   ASSERT_TRUE(stateBecomes(CaptureState::recording()));
-  EXPECT_EQ(*model->notice, std::nullopt);
+  EXPECT_EQ(*model->messages().notice, std::nullopt);
 }
 
 }  // namespace

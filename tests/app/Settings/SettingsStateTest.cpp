@@ -3,6 +3,7 @@
 #include "app/Settings/SettingsState.h"
 #include "app/Settings/VoiceKeySettings.h"
 #include "appmodel/AppModelServices.h"
+#include "appmodel/Messages.h"
 #include "appmodel/VoiceoverJob.h"
 #include "platform/secrets/SecretStore.h"
 #include "support/AppModelFixture.h"
@@ -142,7 +143,7 @@ TEST_F(VoiceKeys, ARefusedKeyIsStoredAllTheSameAndTheLineSaysItWasRejected) {
   EXPECT_EQ(m.voiceover().elevenLabsKey.get(), "sk_wrong_key_123");
   EXPECT_EQ(askedWith, std::vector<std::string>{"sk_wrong_key_123"});
   EXPECT_EQ(m.voiceover().voices.get(), ElevenLabsClient::builtInVoices());
-  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.messages().errorMessage.get());
 
   account = std::vector<ElevenVoice>{voice("a"), voice("b")};
   EXPECT_EQ(save(settings, "sk_right_key_456"),
@@ -169,8 +170,9 @@ TEST_F(VoiceKeys, AKeyThatCannotBeSavedChangesNothing) {
   settings.save("sk_1234567890", [&](ValidationLine) { shown = true; });
   main.runPending();
   EXPECT_FALSE(shown);
-  ASSERT_TRUE(m.errorMessage.get());
-  EXPECT_NE(m.errorMessage.get()->find("keyring write failed"), std::string::npos) << *m.errorMessage.get();
+  ASSERT_TRUE(m.messages().errorMessage.get());
+  EXPECT_NE(m.messages().errorMessage.get()->find("keyring write failed"), std::string::npos)
+      << *m.messages().errorMessage.get();
   EXPECT_FALSE(m.voiceover().elevenLabsKey.get());
   EXPECT_TRUE(askedWith.empty());
 }

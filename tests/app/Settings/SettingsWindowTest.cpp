@@ -15,6 +15,7 @@
 #include "app/Settings/SettingsTabBar.h"
 #include "app/Settings/SettingsWindow.h"
 #include "appmodel/AppModelServices.h"
+#include "appmodel/Messages.h"
 #include "appmodel/VoiceoverJob.h"
 #include "platform/secrets/SecretStore.h"
 #include "support/AppModelFixture.h"
@@ -85,7 +86,7 @@ TEST_F(Settings, ThreeTabsAndSaveWaitsForTenCharacters) {
 
   // A keyring that refuses: its sentence is the model's error, nothing else changes.
   QTest::mouseClick(window.saveButton(), Qt::LeftButton);
-  EXPECT_TRUE(model->errorMessage.get());
+  EXPECT_TRUE(model->messages().errorMessage.get());
   EXPECT_FALSE(model->voiceover().elevenLabsKey.get());
   EXPECT_FALSE(window.validationLabel()->isVisible());
   EXPECT_EQ(window.keyField()->text(), QStringLiteral("1234567890"));
@@ -233,7 +234,7 @@ TEST_F(SettingsKeyring, SaveStoresTheTrimmedKeyEvenWhenTheServiceRefusesItAndRem
   EXPECT_EQ(credentials.load(), "sk_refused_by_the_service");
   EXPECT_EQ(model->voiceover().elevenLabsKey.get(), "sk_refused_by_the_service");
   EXPECT_EQ(window.keyCaption()->text(), QStringLiteral("A key is stored in your keyring."));
-  EXPECT_FALSE(model->errorMessage.get());
+  EXPECT_FALSE(model->messages().errorMessage.get());
 
   account = std::vector<ElevenVoice>(3);
   QTest::mouseClick(window.saveButton(), Qt::LeftButton);

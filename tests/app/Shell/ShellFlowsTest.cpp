@@ -13,6 +13,8 @@
 #include "app/Shell/CloseGuardInstaller.h"
 #include "app/Shell/ModelAlerts.h"
 #include "app/Shell/WindowCloseGuard.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/RecordingRoad.h"
@@ -41,7 +43,7 @@ class ShellFlows : public testing::AppModelFixture {
     makeModel();
     const fs::path url = makePackage(name, staging());
     open(url);
-    EXPECT_TRUE(*model->isUnsaved);
+    EXPECT_TRUE(*model->document().isUnsaved);
     return url;
   }
   void TearDown() override { delegate_.reset(); }
@@ -92,9 +94,9 @@ TEST_F(ShellFlows, AFlushThatFailsCancelsTheQuitUntilQuitAnyway) {
   settle();
   EXPECT_FALSE(exitCode);
   EXPECT_EQ(alerter.shown[0].alert.title, "Your changes couldn't be saved.");
-  EXPECT_TRUE(*model->isDirty);
+  EXPECT_TRUE(*model->document().isDirty);
   // The model's error is in the question, not in a second alert after it.
-  EXPECT_FALSE(model->errorMessage->has_value());
+  EXPECT_FALSE(model->messages().errorMessage->has_value());
 
   alerter.answer("Quit Anyway");
   delegate().quit();
@@ -116,7 +118,7 @@ TEST_F(ShellFlows, QuittingWithAnUnsavedRecordingAsksAndEachAnswerDoesItsPart) {
   EXPECT_EQ(exitCode, 0);
   settle();
   EXPECT_FALSE(fs::exists(url));
-  EXPECT_FALSE(model->project->has_value());
+  EXPECT_FALSE(model->document().project->has_value());
 }
 
 TEST_F(ShellFlows, SavingTheUnsavedRecordingMovesItIntoTheProjectsBeforeTheQuit) {
@@ -125,9 +127,9 @@ TEST_F(ShellFlows, SavingTheUnsavedRecordingMovesItIntoTheProjectsBeforeTheQuit)
   delegate().quit();
   ASSERT_TRUE(pump([&] { return exitCode.has_value(); }));
   EXPECT_FALSE(fs::exists(url));
-  EXPECT_FALSE(*model->isUnsaved);
-  ASSERT_TRUE(model->package->has_value());
-  EXPECT_EQ((*model->package)->url.parent_path(), root / "Projects");
+  EXPECT_FALSE(*model->document().isUnsaved);
+  ASSERT_TRUE(model->document().package->has_value());
+  EXPECT_EQ((*model->document().package)->url.parent_path(), root / "Projects");
 }
 
 // The kept project's card on the home screen shows its picture: the icon and thumbnail are made as
@@ -135,7 +137,8 @@ TEST_F(ShellFlows, SavingTheUnsavedRecordingMovesItIntoTheProjectsBeforeTheQuit)
 TEST_F(ShellFlows, SavingTheUnsavedRecordingAtTheQuitMakesItsIcon) {
   openUnsaved();
   std::vector<bool> unsavedWhenRefreshed;
-  model->projectFiles().refreshProjectIcon.set([&] { unsavedWhenRefreshed.push_back(*model->isUnsaved); });
+  model->projectFiles().refreshProjectIcon.set(
+      [&] { unsavedWhenRefreshed.push_back(*model->document().isUnsaved); });
   alerter.answer("Save");
   delegate().quit();
   ASSERT_TRUE(pump([&] { return exitCode.has_value(); }));
@@ -153,7 +156,7 @@ TEST_F(ShellFlows, AQuitWithoutQuestionsWritesThePendingEditAndAsksNothing) {
 
 TEST_F(ShellFlows, TheUnsavedPromptWithoutARecordingRunsOnAtOnce) {
   makeModel();
-  model->isUnsaved.set(true);
+  model->document().isUnsaved.set(true);
   int then = 0, cancelled = 0;
   UnsavedRecordingPrompt::guardLeaving(
       *model, alerter, nullptr, [&] { ++cancelled; }, [&] { ++then; });
@@ -173,7 +176,7 @@ TEST_F(ShellFlows, EscapeInThePromptRunsOnlyTheCancelAction) {
   // Without a cancel action nothing happens at all.
   UnsavedRecordingPrompt::guardLeaving(*model, alerter, nullptr, {}, [&] { ++then; });
   EXPECT_EQ(then, 0);
-  EXPECT_TRUE(*model->isUnsaved);
+  EXPECT_TRUE(*model->document().isUnsaved);
 }
 
 TEST_F(ShellFlows, AMainWindowWithAnUnsavedRecordingClosesOnlyAfterTheAnswer) {
@@ -190,7 +193,7 @@ TEST_F(ShellFlows, AMainWindowWithAnUnsavedRecordingClosesOnlyAfterTheAnswer) {
   EXPECT_FALSE(window.close()) << "the close waits for the answer, then happens unguarded";
   QCoreApplication::processEvents();
   EXPECT_FALSE(window.isVisible());
-  EXPECT_FALSE(model->project->has_value());
+  EXPECT_FALSE(model->document().project->has_value());
 
   // Nothing unsaved: no question.
   window.show();
@@ -223,16 +226,16 @@ TEST(WindowCloseGuardTest, ASecondInstallReplacesTheFirst) {
 TEST_F(ShellFlows, ErrorsAndNoticesAreShownOnceEachAndClearedByOK) {
   makeModel();
   ModelAlerts alerts(*model, alerter, [] { return nullptr; });
-  model->errorMessage.set("The <b>file</b> is gone.");
+  model->messages().errorMessage.set("The <b>file</b> is gone.");
   ASSERT_EQ(alerter.shown.size(), 1u);
   EXPECT_EQ(alerter.shown[0].alert, ModelAlerts::errorAlert("The <b>file</b> is gone."));
   EXPECT_EQ(alerter.shown[0].alert.title, "Something went wrong");
-  EXPECT_FALSE(model->errorMessage->has_value());
-  model->notice.set(Notice{"Saved", "All good."});
+  EXPECT_FALSE(model->messages().errorMessage->has_value());
+  model->messages().notice.set(Notice{"Saved", "All good."});
   ASSERT_EQ(alerter.shown.size(), 2u);
   EXPECT_EQ(alerter.shown[1].alert.title, "Saved");
   EXPECT_EQ(alerter.shown[1].alert.buttons, std::vector<QString>{"OK"});
-  EXPECT_FALSE(model->notice->has_value());
+  EXPECT_FALSE(model->messages().notice->has_value());
 
   // An offer of a package that did not open, cancelled: it goes, and nothing else happens.
   alerter.answer("Cancel");
@@ -242,7 +245,7 @@ TEST_F(ShellFlows, ErrorsAndNoticesAreShownOnceEachAndClearedByOK) {
   EXPECT_EQ(alerter.shown[2].alert.title, "The project file is missing");
   EXPECT_EQ(alerter.shown[2].alert.buttons, (std::vector<QString>{"Recover Recording", "Cancel"}));
   EXPECT_FALSE(model->projectFiles().openOffer->has_value());
-  EXPECT_FALSE(model->errorMessage->has_value());
+  EXPECT_FALSE(model->messages().errorMessage->has_value());
 }
 
 TEST_F(ShellFlows, AnErrorAnAgentOperationAnswersNeverComesUpAndOneItLeavesComesUpAfterIt) {
@@ -251,16 +254,17 @@ TEST_F(ShellFlows, AnErrorAnAgentOperationAnswersNeverComesUpAndOneItLeavesComes
   ModelAlerts alerts(
       *model, alerter, [] { return nullptr; }, &hold);
   hold.running.set(1);
-  model->errorMessage.set("Could not write the recording: no segments");
+  model->messages().errorMessage.set("Could not write the recording: no segments");
   EXPECT_TRUE(alerter.shown.empty());
-  EXPECT_EQ(AgentErrorHold::take(*model, "Fallback."), "Could not write the recording: no segments");
-  EXPECT_EQ(AgentErrorHold::take(*model, "Fallback."), "Fallback.");
+  EXPECT_EQ(AgentErrorHold::take(model->messages(), "Fallback."),
+            "Could not write the recording: no segments");
+  EXPECT_EQ(AgentErrorHold::take(model->messages(), "Fallback."), "Fallback.");
   hold.running.set(0);
   EXPECT_TRUE(alerter.shown.empty());
 
   // One the operation did not answer with waits for its end.
   hold.running.set(2);
-  model->errorMessage.set("The microphone was lost.");
+  model->messages().errorMessage.set("The microphone was lost.");
   hold.running.set(1);
   EXPECT_TRUE(alerter.shown.empty());
   hold.running.set(0);
@@ -270,7 +274,7 @@ TEST_F(ShellFlows, AnErrorAnAgentOperationAnswersNeverComesUpAndOneItLeavesComes
   // So does one of a recording an agent started, while it runs.
   model->recordingRoad().recordingStartedBy.set("Claude Code");
   model->recordingRoad().captureState.set(CaptureState::recording());
-  model->errorMessage.set("The microphone went away.");
+  model->messages().errorMessage.set("The microphone went away.");
   EXPECT_EQ(alerter.shown.size(), 1u);
   model->recordingRoad().captureState.set(CaptureState::finishing());
   EXPECT_EQ(alerter.shown.size(), 1u);
@@ -279,7 +283,7 @@ TEST_F(ShellFlows, AnErrorAnAgentOperationAnswersNeverComesUpAndOneItLeavesComes
   EXPECT_EQ(alerter.shown[1].alert, ModelAlerts::errorAlert("The microphone went away."));
   // One that ended on its own, with nobody's call to answer, is the person's.
   model->recordingRoad().recordingStartedBy.set("Claude Code");
-  model->errorMessage.set("The display went away.");
+  model->messages().errorMessage.set("The display went away.");
   model->recordingRoad().captureState.set(CaptureState::idle());
   ASSERT_EQ(alerter.shown.size(), 3u);
 }

@@ -30,6 +30,8 @@
 #include "app/Shell/RootView.h"
 #include "app/Shell/TrayIcon.h"
 #include "app/Shell/WindowCloseGuard.h"
+#include "appmodel/Messages.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
 #include "appmodel/RecordingRoad.h"
 #include "support/AppModelFixture.h"
@@ -290,7 +292,7 @@ TEST_F(ShellWindows, AProjectOpenedWhileTheBarIsUpHidesTheBarUnlessARecordingRun
 
   RecorderController::shared().showBar();
   open(makePackage("Second", root / "Projects"));
-  ASSERT_EQ((*model->package)->url.filename(), "Second.recproj");
+  ASSERT_EQ((*model->document().package)->url.filename(), "Second.recproj");
   EXPECT_FALSE(bar->isVisible()) << "a project opened in the editor takes over from its New button's bar";
 
   RecorderController::shared().showBar();
@@ -320,12 +322,12 @@ TEST_F(ShellWindows, AHandedOverOpenThatFailsLeavesTheBarUp) {
   std::filesystem::create_directories(broken);
   std::ofstream(broken / "project.json") << "{not json";
   delegate->handOff({"--open", broken.string()});
-  ASSERT_TRUE(runUntil([&] { return model->errorMessage->has_value(); }));
+  ASSERT_TRUE(runUntil([&] { return model->messages().errorMessage->has_value(); }));
   QCoreApplication::processEvents();
   EXPECT_TRUE(bar->isVisible());
   EXPECT_FALSE(anyWindowShown()) << "the home window came out for a project that did not open";
   EXPECT_EQ(*model->route, before);
-  model->errorMessage.set(std::nullopt);
+  model->messages().errorMessage.set(std::nullopt);
 
   const auto damaged = makePackage("Before the crash", root / "Projects");
   ASSERT_TRUE(ProjectPackage{damaged}.save(smallProject("After the crash")));
@@ -363,7 +365,7 @@ TEST_F(ShellWindows, TheMenuBarFollowsTheModelAndItsCommandsReachIt) {
   rename("Edited");
   EXPECT_TRUE(menus.action(C::undo)->isEnabled());
   menus.action(C::undo)->trigger();
-  EXPECT_EQ((*model->project)->name, "Menus");
+  EXPECT_EQ((*model->document().project)->name, "Menus");
   EXPECT_TRUE(menus.action(C::redo)->isEnabled());
 
   QLineEdit field;
@@ -378,7 +380,7 @@ TEST_F(ShellWindows, TheMenuBarFollowsTheModelAndItsCommandsReachIt) {
   field.hide();
 
   menus.action(C::save)->trigger();
-  ASSERT_TRUE(pump([&] { return !*model->isUnsaved; }));
+  ASSERT_TRUE(pump([&] { return !*model->document().isUnsaved; }));
   EXPECT_EQ(menus.action(C::save)->text(), "Save");
 }
 

@@ -9,6 +9,7 @@
 #include <future>
 
 #include "app/Shell/TrayIcon.h"
+#include "appmodel/OpenDocument.h"
 #include "appmodel/RecordingRoad.h"
 #include "appmodel/RecordingRoadFixture.h"
 
@@ -58,8 +59,8 @@ TEST_F(TrayDiscard, TheEngineEndsTheRecordingOffTheMainThreadAndNoProjectIsMade)
 
   ASSERT_TRUE(pumpBoth([&] { return !model->recordingRoad().recordingStartedBy->has_value(); }));
   EXPECT_EQ(model->recordingRoad().capture()->state(), CaptureState::idle());
-  EXPECT_FALSE(model->project->has_value());
-  EXPECT_FALSE(*model->isUnsaved);
+  EXPECT_FALSE(model->document().project->has_value());
+  EXPECT_FALSE(*model->document().isUnsaved);
   parts->onStopStream = nullptr;
 }
 

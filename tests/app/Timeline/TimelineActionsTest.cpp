@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Timeline/TimelineActions.h"
+#include "appmodel/OpenDocument.h"
 #include "tests/app/Timeline/TimelineWidgetFixture.h"
 
 namespace vx::timeline_actions_tests {
@@ -77,7 +78,7 @@ TEST_F(TimelineActionsTest, SelectionsAndSeeksAreNoEditsAndSeekPastTheIntro) {
   EXPECT_EQ(perform(A::SeekTimeline{3}).seek, 5);
   const PreviewRequest selected = perform(A::Select{EditorSelection::zoom(doc().zoomEvents[0].id), 2.5});
   EXPECT_EQ(selected.seek, 4.5);
-  EXPECT_EQ(*model->selection, EditorSelection::zoom(doc().zoomEvents[0].id));
+  EXPECT_EQ(*model->document().selection, EditorSelection::zoom(doc().zoomEvents[0].id));
   const UUID blur = doc().overlays[1].id;
   EXPECT_EQ(perform(A::SelectRegion{blur, 6, 3}, 8 + 2).seek, std::nullopt) << "the playhead already lies in it";
   EXPECT_NEAR(perform(A::SelectRegion{blur, 6, 3}, 6).seek.value(), 6.1 + 2, 1e-12)

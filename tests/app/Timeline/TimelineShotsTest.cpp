@@ -13,6 +13,7 @@
 #include "app/DesignSheet/DesignSheet.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/Timeline/ShotPickerPopup.h"
+#include "appmodel/OpenDocument.h"
 #include "core/Director/DirectorSettings.h"
 #include "support/RedactionFixture.h"
 #include "tests/app/Timeline/TimelineWidgetFixture.h"
@@ -83,7 +84,7 @@ TEST_F(TimelineShots, EveryLaneOfAPolishedRecording) {
   settings.keystrokeOverlays = true;
   model->runAutoPolish(settings);
   model->captionsFromTranscript();
-  model->edit("Camera and sound", [](DemoProject& d) {
+  model->document().edit("Camera and sound", [](DemoProject& d) {
     d.cameraAsset = "camera.mov";
     d.layoutCues = {LayoutCue(UUID::random(), 6, SceneLayout::overlay, true, "You start explaining the flow"),
                     LayoutCue(UUID::random(), 19, SceneLayout::split, true, "Side by side while you type"),
@@ -119,7 +120,7 @@ TEST_F(TimelineShots, ZoomedInWithASelectedBlockAndATrimUnderWay) {
   openTimeline(p, kShotSize.width(), kShotSize.height());
   for (int i = 0; i < 10; ++i) timeline->zoomIn();
   ASSERT_EQ(timeline->zoomFactor(), 24);
-  model->selection.set(EditorSelection::zoom(p.zoomEvents[0].id));
+  model->document().selection.set(EditorSelection::zoom(p.zoomEvents[0].id));
   QApplication::processEvents();
   const TimelineGeometry& g = content().lanes().geometry;
   timeline->scrollArea()->horizontalScrollBar()->setValue(static_cast<int>(g.x(9.2)));
@@ -161,7 +162,7 @@ TEST_F(TimelineShots, ThePrivacySamplesCoversAndASelectedRegion) {
   const Overlay region = overlayOf(OverlayKind::blur({0.5, 0.5, 0.2, 0.1}, 12), 2, 2.5);
   p.overlays.push_back(region);
   openTimeline(p, kShotSize.width(), kShotSize.height());
-  model->selection.set(EditorSelection::overlay(region.id));
+  model->document().selection.set(EditorSelection::overlay(region.id));
   QApplication::processEvents();
   const LaneRow* privacy = content().lanes().row(LaneKind::privacy);
   ASSERT_TRUE(privacy);
@@ -190,7 +191,7 @@ TEST_F(TimelineShots, TheRulerStaysInViewWhileTheLanesScrollUnderIt) {
   const QPointF underRuler(content().lanes().geometry.x(3), zoomRow->top + 13);
   press(underRuler);
   release(underRuler);
-  EXPECT_EQ(*model->selection, EditorSelection::none()) << "the zoom lies under the ruler";
+  EXPECT_EQ(*model->document().selection, EditorSelection::none()) << "the zoom lies under the ruler";
   EXPECT_NEAR(preview->time(), 3, 0.05) << "a click on the ruler seeks";
   testing::writeShot(*window, {kShotSize.width(), 220}, "timeline-scrolled");
 
@@ -199,7 +200,8 @@ TEST_F(TimelineShots, TheRulerStaysInViewWhileTheLanesScrollUnderIt) {
   EXPECT_EQ(content().rulerShift(), 0);
   press(underRuler);
   release(underRuler);
-  EXPECT_EQ(*model->selection, EditorSelection::zoom(doc().zoomEvents[0].id)) << "back in view, the zoom is hit";
+  EXPECT_EQ(*model->document().selection, EditorSelection::zoom(doc().zoomEvents[0].id))
+      << "back in view, the zoom is hit";
 }
 
 // Five seconds: half-second ticks, the last at the very end, its label kept inside the ruler.

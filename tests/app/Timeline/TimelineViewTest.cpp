@@ -17,6 +17,7 @@
 #include "app/Timeline/TimelineBlocks.h"
 #include "app/Timeline/TimelineHeader.h"
 #include "app/Timeline/TimelinePainter.h"
+#include "appmodel/OpenDocument.h"
 #include "tests/app/Timeline/TimelineWidgetFixture.h"
 
 namespace vx::timeline_view_tests {
@@ -96,7 +97,7 @@ TEST_F(TimelineViewTest, AZoomDroppedOnAnotherLandsBesideItAsOneUndoStep) {
   EXPECT_NEAR(doc().zoomEvents[0].start, 4.98, 1e-9) << "just before the other, 0.02 s away";
   EXPECT_FALSE(doc().zoomEvents[0].isAutomatic) << "a moved zoom is the user's";
   EXPECT_FALSE(content().drags().moving);
-  model->undo();
+  model->document().undo();
   EXPECT_EQ(doc().zoomEvents[0].start, 2);
   EXPECT_TRUE(doc().zoomEvents[0].isAutomatic);
 }
@@ -119,7 +120,7 @@ TEST_F(TimelineViewTest, ACutDraggedPastAnotherLandsBeyondIt) {
   ASSERT_NE(moved, doc().layoutCues.end());
   EXPECT_NEAR(moved->time, 12.6, 1e-9);
   EXPECT_FALSE(moved->isAutomatic);
-  model->undo();
+  model->document().undo();
   EXPECT_EQ(doc().layoutCues[0].id, cue);
   EXPECT_EQ(doc().layoutCues[0].time, 5);
   EXPECT_TRUE(doc().layoutCues[0].isAutomatic);
@@ -133,16 +134,16 @@ TEST_F(TimelineViewTest, APressWithoutTravelSelects) {
   press(zoom);
   dragTo(zoom + QPointF(1, 0));
   release(zoom + QPointF(1, 0));
-  EXPECT_EQ(*model->selection, EditorSelection::zoom(doc().zoomEvents[0].id));
+  EXPECT_EQ(*model->document().selection, EditorSelection::zoom(doc().zoomEvents[0].id));
   EXPECT_EQ(doc().zoomEvents[0].start, 2) << "under 2 points is a click";
   EXPECT_EQ(undoSteps(), before);
 
   press(at(10, LaneKind::video));
   release(at(10, LaneKind::video));
-  EXPECT_EQ(*model->selection, EditorSelection::clip(doc().timeline.clips[0].id));
+  EXPECT_EQ(*model->document().selection, EditorSelection::clip(doc().timeline.clips[0].id));
   press(at(0.8, LaneKind::captions));
   release(at(0.8, LaneKind::captions));
-  EXPECT_EQ(*model->selection, EditorSelection::captions());
+  EXPECT_EQ(*model->document().selection, EditorSelection::captions());
   EXPECT_EQ(undoSteps(), before);
 }
 
@@ -160,7 +161,7 @@ TEST_F(TimelineViewTest, HandlesShowWhileHoveredOrSelectedAndHideWhileMoved) {
   hoverAt(at(15, LaneKind::text));
   EXPECT_FALSE(content().drags().hoveredBlock);
   EXPECT_FALSE(handles());
-  model->selection.set(EditorSelection::overlay(title));
+  model->document().selection.set(EditorSelection::overlay(title));
   EXPECT_TRUE(handles());
   press(at(2, LaneKind::text));
   dragTo(at(2.5, LaneKind::text));
@@ -249,7 +250,7 @@ TEST_F(TimelineViewTest, AudioClipsOfASecondMusicTrackMoveAndEachCommitRefreshes
 
   press(atRow(10, 6));
   release(atRow(10, 6));
-  EXPECT_EQ(*model->selection, EditorSelection::audio()) << "the microphone only selects";
+  EXPECT_EQ(*model->document().selection, EditorSelection::audio()) << "the microphone only selects";
   EXPECT_EQ(timers.audioRefreshes, 3);
 }
 
@@ -271,15 +272,15 @@ TEST_F(TimelineViewTest, EachMenuActionIsOneUndoStepAndAnUnchangedOneNone) {
   ASSERT_TRUE(choose(at(1, LaneKind::camera, 3), "Clear director shots"));
   EXPECT_TRUE(doc().layoutCues.empty());
   EXPECT_EQ(undoSteps(), ++steps);
-  model->selection.set(EditorSelection::zoom(doc().zoomEvents[0].id));
+  model->document().selection.set(EditorSelection::zoom(doc().zoomEvents[0].id));
   ASSERT_TRUE(choose(at(doc().zoomEvents[0].start + 0.5, LaneKind::zoom), "Delete zoom"));
   EXPECT_TRUE(doc().zoomEvents.empty());
-  EXPECT_EQ(*model->selection, EditorSelection::none());
+  EXPECT_EQ(*model->document().selection, EditorSelection::none());
   EXPECT_EQ(undoSteps(), ++steps);
-  model->selection.set(EditorSelection::overlay(doc().overlays[1].id));
+  model->document().selection.set(EditorSelection::overlay(doc().overlays[1].id));
   ASSERT_TRUE(choose(at(doc().overlays[1].start + 0.5, LaneKind::privacy, 3), "Delete blur"));
   EXPECT_EQ(doc().overlays.size(), 1u);
-  EXPECT_EQ(*model->selection, EditorSelection::none());
+  EXPECT_EQ(*model->document().selection, EditorSelection::none());
   EXPECT_EQ(undoSteps(), ++steps);
   EXPECT_FALSE(content().contextMenuAt(at(1, LaneKind::captions).toPoint())) << "captions have no menu";
 }
@@ -350,7 +351,7 @@ TEST_F(TimelineViewTest, PinSplitAndClicksUseThePlayheadsTimelineTime) {
   preview->seek(9);  // timeline 7: inside the blur region 6–9
   press(at(8, LaneKind::privacy, 3));
   release(at(8, LaneKind::privacy, 3));
-  EXPECT_EQ(*model->selection, EditorSelection::overlay(doc().overlays[1].id));
+  EXPECT_EQ(*model->document().selection, EditorSelection::overlay(doc().overlays[1].id));
   EXPECT_NEAR(preview->time(), 9, 1e-9) << "already inside the region";
   preview->seek(2);
   press(at(8, LaneKind::privacy, 3));
@@ -358,7 +359,7 @@ TEST_F(TimelineViewTest, PinSplitAndClicksUseThePlayheadsTimelineTime) {
   EXPECT_NEAR(preview->time(), 8.1, 1e-9) << "0.1 s into the region, shifted by the intro";
   press(at(11, LaneKind::privacy, 19));
   release(at(11, LaneKind::privacy, 19));
-  EXPECT_EQ(*model->selection, EditorSelection::redaction(doc().redactions[0].id));
+  EXPECT_EQ(*model->document().selection, EditorSelection::redaction(doc().redactions[0].id));
   EXPECT_NEAR(preview->time(), 12.1, 1e-9) << "a bar at timeline 10";
 
   const std::size_t zooms = doc().zoomEvents.size();
@@ -473,7 +474,7 @@ TEST_F(TimelineViewTest, OnlyAnItemWhoseClickSeeksMovesThePlayheadForGood) {
   hoverAt(at(10, LaneKind::video));
   press(at(10, LaneKind::video));
   release(at(10, LaneKind::video));
-  EXPECT_EQ(*model->selection, EditorSelection::clip(doc().timeline.clips[0].id));
+  EXPECT_EQ(*model->document().selection, EditorSelection::clip(doc().timeline.clips[0].id));
   hoverAt(at(10.5, LaneKind::zoom));
   leave();
   EXPECT_NEAR(preview->time(), 3, 1e-9) << "the clip's click kept the hovered moment";
@@ -496,7 +497,7 @@ TEST_F(TimelineViewTest, AnItemUndoneFromUnderADragChangesNothingWhenDropped) {
   press(at(2.5, LaneKind::zoom));
   dragTo(at(4, LaneKind::zoom));
   ASSERT_TRUE(content().drags().moving);
-  model->undo();
+  model->document().undo();
   dragTo(at(6, LaneKind::zoom));
   release(at(6, LaneKind::zoom));
   EXPECT_TRUE(doc().zoomEvents.empty());
@@ -505,12 +506,12 @@ TEST_F(TimelineViewTest, AnItemUndoneFromUnderADragChangesNothingWhenDropped) {
   EXPECT_EQ(content().cursor().shape(), Qt::ArrowCursor);
 
   // A click whose item went away under the held button selects nothing.
-  model->redo();
-  model->selection.set(EditorSelection::none());
+  model->document().redo();
+  model->document().selection.set(EditorSelection::none());
   press(at(2.5, LaneKind::zoom));
-  model->undo();
+  model->document().undo();
   release(at(2.5, LaneKind::zoom));
-  EXPECT_EQ(*model->selection, EditorSelection::none());
+  EXPECT_EQ(*model->document().selection, EditorSelection::none());
 }
 
 }  // namespace vx::timeline_view_tests

@@ -12,6 +12,7 @@
 #include "app/Preview/PreviewController.h"
 #include "app/Timeline/TimelineContent.h"
 #include "app/Timeline/TimelineView.h"
+#include "appmodel/OpenDocument.h"
 #include "support/ManualPreviewTimers.h"
 #include "tests/app/Timeline/TimelineFixtures.h"
 #include "tests/support/AppModelFixture.h"
@@ -56,7 +57,7 @@ class TimelineWidgetFixture : public testing::AppModelFixture {
     ASSERT_TRUE(package.createDirectories());
     ASSERT_TRUE(package.save(project));
     open(url);
-    ASSERT_TRUE(model->project->has_value());
+    ASSERT_TRUE(model->document().project->has_value());
     PreviewController::Services services;
     services.clock = &clock;
     services.timers = &timers;
@@ -66,7 +67,7 @@ class TimelineWidgetFixture : public testing::AppModelFixture {
       return std::expected<AudioMixer::Result, AudioMixError>(AudioMixer::Result{});
     };
     preview = std::make_unique<PreviewController>(std::move(services));
-    preview->update(**model->project);
+    preview->update(**model->document().project);
     // As the editor does: the preview follows every edit.
     preview->follow(*model);
     window = std::make_unique<QWidget>();
@@ -80,8 +81,8 @@ class TimelineWidgetFixture : public testing::AppModelFixture {
   }
 
   TimelineContent& content() const { return *timeline->content(); }
-  const DemoProject& doc() const { return **model->project; }
-  std::size_t undoSteps() const { return model->undoStack->size(); }
+  const DemoProject& doc() const { return **model->document().project; }
+  std::size_t undoSteps() const { return model->document().undoStack->size(); }
 
   // The content point of timeline time t in the middle of the row of `kind` (its first one).
   QPointF at(double t, LaneKind kind, double dy = 5) const {

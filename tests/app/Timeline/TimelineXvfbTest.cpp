@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/Timeline/TimelineHeader.h"
+#include "appmodel/OpenDocument.h"
 #include "support/ChildTestOnXServer.h"
 #include "support/PrivateXServer.h"
 #include "support/XTestPointer.h"
@@ -130,7 +131,7 @@ TEST_F(TimelinePointer, DISABLED_AddZoomMenuLeavesTheButtonAtRest) {
   QToolButton* button = timeline->header()->addZoomButton();
   ASSERT_TRUE(waitFor([&] { return !button->underMouse(); }));
   const QImage resting = button->grab().toImage();
-  const std::size_t zooms = (*model->project)->zoomEvents.size();
+  const std::size_t zooms = (*model->document().project)->zoomEvents.size();
 
   // The menu runs its own event loop from the press: the pointer picks the item from a timer there.
   QMenu* menu = button->menu();
@@ -153,7 +154,7 @@ TEST_F(TimelinePointer, DISABLED_AddZoomMenuLeavesTheButtonAtRest) {
   pointer.click();
   ASSERT_TRUE(waitFor([&] { return picked && !menu->isVisible(); }));
   picker.stop();
-  EXPECT_EQ((*model->project)->zoomEvents.size(), zooms + 1);
+  EXPECT_EQ((*model->document().project)->zoomEvents.size(), zooms + 1);
 
   pointer.moveTo(outside());
   EXPECT_TRUE(waitFor([&] { return button->grab().toImage() == resting; }));

@@ -1,0 +1,73 @@
+#pragma once
+// The open project as the editor works on it: the document with its package, whether it is saved
+// and where it lives, the editor's selection and playhead, and the one way it changes (edits,
+// gestures, undo and redo over whole-document snapshots). Main thread only; the model holds the
+// one instance.
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "appmodel/EditorSelection.h"
+#include "appmodel/Observable.h"
+#include "appmodel/ProjectTicket.h"
+#include "core/Project/DemoProject.h"
+#include "core/Project/ProjectPackage.h"
+
+namespace vx {
+
+class OpenDocument {
+ public:
+  static constexpr std::size_t kUndoLimit = 60;
+
+  // What the holder does around a change of the document.
+  struct Hooks {
+    // After every change made by an edit, an undo or a redo (the autosave).
+    std::function<void()> changed;
+    // Before an undo or a redo moves to another snapshot (work still on its way to the document is
+    // withdrawn, since it would land over the step the user went back or forward to).
+    std::function<void()> steppingThroughHistory;
+  };
+
+  explicit OpenDocument(Hooks hooks) : hooks_(std::move(hooks)) {}
+
+  Observable<std::optional<DemoProject>> project;
+  Observable<std::optional<ProjectPackage>, ObserveRule::always> package;
+  Observable<bool> isUnsaved{false};
+  Observable<EditorSelection> selection;
+  Observable<bool> isDirty{false};
+  // Whole-document snapshots, oldest first; changed in place, telling observers every time.
+  Observable<std::deque<DemoProject>, ObserveRule::always> undoStack;  // internal
+  Observable<std::deque<DemoProject>, ObserveRule::always> redoStack;  // internal
+  Observable<int> gestureDepth{0};                                     // internal
+  Observable<bool> gestureHasBaseline{false};                          // internal
+  Observable<double> playhead{0};
+  Observable<bool> isPlaying{false};
+
+  // The one way the open project changes: `body` edits a copy, and when the copy differs it
+  // becomes the project, with an undo snapshot (one per gesture, at most 60), redo cleared, the
+  // project dirty and an autosave scheduled. The label names the change for people; it is kept
+  // nowhere.
+  void edit(std::string_view label, const std::function<void(DemoProject&)>& body);
+  void beginContinuousEdit();
+  void endContinuousEdit();
+  void undo();
+  void redo();
+
+  // The open project, for work that applies its result later; nothing without one.
+  std::optional<ProjectTicket> openProjectTicket() const;
+  // Whether the project `ticket` was taken for is still the open one.
+  bool isOpen(const ProjectTicket& ticket) const;
+
+ private:
+  // The newest snapshot of `from` becomes the project, which goes onto `to`.
+  void stepThroughHistory(Observable<std::deque<DemoProject>, ObserveRule::always>& from,
+                          Observable<std::deque<DemoProject>, ObserveRule::always>& to);
+
+  const Hooks hooks_;
+};
+
+}  // namespace vx
