@@ -102,17 +102,29 @@ TEST(KdePortal, KWinAgreesCursorMetadataWithOurStreamAndThePointerComesOnItsBuff
   }
   EXPECT_GT(buffersWithPointer.load(), 0);
 
-  // The room agreed holds the pointer's picture: KWin sends it within what our stream offered. It
-  // may send the picture later than the first positions (seen once in a whole run of the suite).
-  for (auto deadline = std::chrono::steady_clock::now() + 15s;
-       !(*stream)->cursor().bitmap && std::chrono::steady_clock::now() < deadline;
-       std::this_thread::sleep_for(50ms)) {
-    (void)input.moveTo(400, 300);
-    (void)input.moveTo(410, 310);
+  // The room agreed holds the pointer's picture: KWin sends it within what our stream offered. KWin
+  // sends the picture seldom, not with every position: in whole runs of the suite a stream had none
+  // after 15 s of moves, so a new session is asked for then.
+  StreamCursor cursor = (*stream)->cursor();
+  std::size_t agreed = (*stream)->cursorMetadataSize();
+  for (int attempt = 0; !cursor.bitmap && attempt < 3; ++attempt) {
+    auto again = ScreenCastPortal::start({.restoreToken = keptScreenToken(), .timeout = 30s},
+                                         std::string(testing::testKdeBus()));
+    ASSERT_TRUE(again) << again.error().message();
+    auto againRemote = (*again)->openPipeWireRemote();
+    ASSERT_TRUE(againRemote) << againRemote.error().message();
+    auto opened = PipeWireStream::open({.fd = *againRemote, .nodeId = (*again)->stream().nodeId}, clock, {});
+    ASSERT_TRUE(opened) << opened.error().message();
+    for (auto deadline = std::chrono::steady_clock::now() + 5s;
+         !(*opened)->cursor().bitmap && std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(50ms)) {
+      (void)input.moveTo(400, 300);
+      (void)input.moveTo(410, 310);
+    }
+    cursor = (*opened)->cursor();
+    agreed = (*opened)->cursorMetadataSize();
   }
-  const auto cursor = (*stream)->cursor();
-  const std::size_t agreed = (*stream)->cursorMetadataSize();
-  ASSERT_TRUE(cursor.bitmap) << "KWin sent no picture of the pointer";
+  ASSERT_TRUE(cursor.bitmap) << "KWin sent no picture of the pointer on four streams";
   constexpr std::size_t header = sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap);
   EXPECT_GE(agreed, header + std::size_t(cursor.bitmap->width) * std::size_t(cursor.bitmap->height) * 4);
   EXPECT_LE(agreed, header + std::size_t(1024) * 1024 * 4) << "beyond the largest room our stream offers";
