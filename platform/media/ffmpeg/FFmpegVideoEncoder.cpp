@@ -11,6 +11,7 @@ extern "C" {
 #include <thread>
 #include <vector>
 
+#include "platform/media/ffmpeg/BgraToYuv420.h"
 #include "platform/media/ffmpeg/EncoderCalls.h"
 #include "platform/media/ffmpeg/FFmpegHardware.h"
 #include "platform/dispatch/UsableCores.h"
@@ -60,8 +61,9 @@ MediaError unusableSize(const VideoSettings& s) {
                     fmt::format("unusable frame size {}x{}", s.width, s.height));
 }
 
-// Converting a 1080p picture takes a single core about 15 ms, most of a 60 fps frame's time, so the
-// converter works in slices on a few threads; beyond four the gain is gone.
+// Converting a 1080p picture takes swscale's scaler on a single core about 15 ms, most of a 60 fps
+// frame's time, so it works in slices on a few threads; beyond four the gain is gone. Pictures of
+// the movie's size skip it (BgraToYuv420).
 constexpr unsigned kMaxConverterThreads = 4;
 
 // BGRA of any size in, the encoder's size and memory format out.
@@ -230,6 +232,15 @@ std::expected<void, MediaError> FFmpegVideoEncoder::encode(std::shared_ptr<const
   // The encoder may still hold the previous picture; then this gives the frame new memory.
   if (const int rc = av_frame_make_writable(frame_.get()); rc < 0) {
     return std::unexpected(error(MediaError::Kind::encoderFailed, "no frame memory", rc));
+  }
+  // The common case, a picture of the movie's size for 8-bit 4:2:0, takes the direct converter.
+  if (memoryFormat_ == AV_PIX_FMT_YUV420P && image.width == context_->width &&
+      image.height == context_->height && image.width % 2 == 0 && image.height % 2 == 0) {
+    AVFrame& f = *frame_;
+    convertBgraToYuv420(image.bytes.data(), image.bytesPerRow, image.width, image.height,
+                        {f.data[0], f.linesize[0]}, {f.data[1], f.linesize[1]}, {f.data[2], f.linesize[2]});
+    converted_ = std::move(picture);
+    return sendInMemory(frame_.get(), pts, sink);
   }
   if (!scaler_ || scalerWidth_ != image.width || scalerHeight_ != image.height) {
     auto scaler = makeScaler(image.width, image.height, context_->width, context_->height, memoryFormat_);
