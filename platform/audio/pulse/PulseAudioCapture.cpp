@@ -27,6 +27,8 @@ constexpr std::chrono::microseconds kDefaultFragment{10'000};
 // A chunk's measured time further than this from where the sample count puts it re-anchors the
 // stream.
 constexpr double kReanchorSeconds = 0.05;
+// The stretch of audio over which every chunk must have come late for the anchor to move on.
+constexpr double kSettleSeconds = 0.25;
 
 struct SourceLookup {
   const PulseConnection* connection;
@@ -218,16 +220,20 @@ class PulseAudioCapture final : public AudioCapture {
     const std::size_t frames = count / channels;
     if (frames == 0) return;
     const double rate = format_.sampleRate;
+    // A record stream's latency is the age of its first unread frame, the first of this chunk. A
+    // monitor of a sink that renders ahead tells it as negative: that frame is heard at the sink
+    // only that long from now, and is stamped then.
     pa_usec_t latency = 0;
     int negative = 0;
-    double delay = 0;
-    if (pa_stream_get_latency(stream_, &latency, &negative) == 0 && !negative) {
-      delay = static_cast<double>(latency) / PA_USEC_PER_SEC;
+    const double chunkSeconds = static_cast<double>(frames) / rate;
+    double delay = chunkSeconds;
+    if (pa_stream_get_latency(stream_, &latency, &negative) == 0) {
+      const double told = static_cast<double>(latency) / PA_USEC_PER_SEC;
+      // A source that delivers late holds a chunk's first frame at least as long as the chunk is,
+      // whatever the estimate says: one that delivers seconds at once would otherwise be stamped
+      // seconds late. Until the server has sent timing, that is all that is known.
+      delay = negative ? -told : std::max(told, chunkSeconds);
     }
-    // A record stream's latency is the age of its first unread frame, the first of this chunk. Until
-    // the server has sent timing, and whatever it says, that frame is at least as old as the chunk
-    // is long: a source that delivers seconds at once would otherwise be stamped seconds late.
-    delay = std::max(delay, static_cast<double>(frames) / rate);
     const double measured = hostClock().seconds() - delay;
     std::int64_t lost = 0;
     double at = measured;
@@ -237,7 +243,20 @@ class PulseAudioCapture final : public AudioCapture {
       // the latency estimate wavering, and times never run backwards.
       if (measured - expected <= kReanchorSeconds && !(overflowed_ && measured > expected)) {
         at = expected;
+        // A stream whose every chunk over a while came later than its anchor says was anchored too
+        // early: on the estimate of its first chunks, which for a sink's monitor hold the idle sink's
+        // long latency and settle only once something plays. The anchor moves on by the least it
+        // was late, which the estimate's wavering cannot make more than it truly was.
+        leastLate_ = std::min(leastLate_, measured - expected);
+        lateFrames_ += static_cast<std::int64_t>(frames);
+        if (lateFrames_ >= std::llround(kSettleSeconds * rate)) {
+          if (leastLate_ > 0) *anchor_ += leastLate_;
+          leastLate_ = INFINITY;
+          lateFrames_ = 0;
+        }
       } else {
+        leastLate_ = INFINITY;
+        lateFrames_ = 0;
         lost = std::llround((measured - expected) * rate);
         anchor_ = measured;
         framesSinceAnchor_ = 0;
@@ -248,6 +267,8 @@ class PulseAudioCapture final : public AudioCapture {
       // block that long before the take began, and the picture would play against its end.
       at = std::max(measured, connectedAt_);
       anchor_ = at;
+      leastLate_ = INFINITY;
+      lateFrames_ = 0;
     }
     overflowed_ = false;
     framesSinceAnchor_ += static_cast<std::int64_t>(frames);
@@ -276,6 +297,9 @@ class PulseAudioCapture final : public AudioCapture {
   bool overflowed_ = false;
   std::optional<double> anchor_;
   std::int64_t framesSinceAnchor_ = 0;
+  // The least any chunk since `lateFrames_` frames ago came later than the anchor put it.
+  double leastLate_ = INFINITY;
+  std::int64_t lateFrames_ = 0;
   // Host-clock seconds at which the stream was asked to record.
   double connectedAt_ = 0;
 };
