@@ -1,5 +1,6 @@
 #include "platform/display/portal/ScreenChangeWait.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "platform/dispatch/Clock.h"
@@ -7,10 +8,16 @@
 
 namespace vx::ScreenChangeWait {
 
+std::chrono::nanoseconds aloneFor(const StreamPicture& picture) {
+  const std::chrono::nanoseconds pace =
+      picture.madeAfter ? picture.madeAt - *picture.madeAfter : std::chrono::nanoseconds{};
+  return std::max(kSettleTime, 2 * pace);
+}
+
 bool showsChange(const StreamPicture& picture, std::chrono::nanoseconds changedAt,
                  std::chrono::nanoseconds now) {
   if (picture.madeAfter && *picture.madeAfter >= changedAt) return true;
-  return picture.madeAt >= changedAt && now - picture.madeAt >= kSettleTime;
+  return picture.madeAt >= changedAt && now - picture.madeAt >= aloneFor(picture);
 }
 
 bool waitForChange(const PipeWireStream& stream, std::chrono::nanoseconds changedAt, const Clock& clock) {
@@ -20,9 +27,12 @@ bool waitForChange(const PipeWireStream& stream, std::chrono::nanoseconds change
   for (const auto deadline = clock.now() + kLongestWait; !stream.hasEnded();
        std::this_thread::sleep_for(kLook)) {
     const auto now = clock.now();
-    if (const auto picture = stream.latestPicture(); picture && showsChange(*picture, changedAt, now))
-      return true;
-    if (now >= deadline) return false;
+    const auto picture = stream.latestPicture();
+    if (picture && showsChange(*picture, changedAt, now)) return true;
+    // A picture made after the change is waited on until it has stood alone long enough (it shows
+    // the change then), however late it came.
+    const bool madeSince = picture && picture->madeAt >= changedAt;
+    if (now >= deadline && !madeSince) return false;
   }
   return false;
 }

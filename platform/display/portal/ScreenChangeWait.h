@@ -2,8 +2,10 @@
 // Which picture of a screen-cast stream first shows the screen as it stood after a change of ours
 // (the countdown leaving it), and the wait for that picture. The desktop may have begun a picture
 // before the change reached it and finish it after: the first picture made after the change shows
-// it only once it has stood alone for a while (the desktop makes the next one at once where the
-// one it had begun still showed the screen as it was); the picture after that one shows it always.
+// it only once it has stood alone for a while (the desktop makes the next one as soon as it can
+// where the one it had begun still showed the screen as it was); the picture after that one shows
+// it always. How soon it can is its own pace: GNOME's compositor, headless on a busy machine, made
+// its pictures 0.15 to 0.7 s apart, where a picture alone for a fixed 0.3 s proved nothing.
 
 #include <chrono>
 
@@ -16,18 +18,22 @@ class PipeWireStream;
 
 namespace ScreenChangeWait {
 
-// GNOME's compositor, headless on a busy machine, took up to a quarter of a second between two
-// pictures.
+// The least a first picture made after the change stands alone before it is taken: twice the time
+// between it and the picture before (the desktop's pace as it is now), and never less than this.
 inline constexpr std::chrono::nanoseconds kSettleTime = std::chrono::milliseconds(300);
 // A desktop sends no picture while nothing changes on the part of the screen recorded.
 inline constexpr std::chrono::nanoseconds kLongestWait = std::chrono::seconds(1);
+
+// How long `picture`, were it the first made after a change, stands alone before it is taken.
+std::chrono::nanoseconds aloneFor(const StreamPicture& picture);
 
 // Whether `picture` shows the screen as it stood from `changedAt` on, at `now` (host clock).
 bool showsChange(const StreamPicture& picture, std::chrono::nanoseconds changedAt,
                  std::chrono::nanoseconds now);
 
-// Waits until the stream's latest picture shows the change, for kLongestWait on `clock` at most;
-// false when none did by then or the stream ended.
+// Waits until the stream's latest picture shows the change, for kLongestWait on `clock` at most,
+// or until the first picture made since has stood alone long enough where that is later; false
+// when none did by then or the stream ended.
 bool waitForChange(const PipeWireStream& stream, std::chrono::nanoseconds changedAt, const Clock& clock);
 
 }  // namespace ScreenChangeWait
