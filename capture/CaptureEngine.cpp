@@ -463,7 +463,10 @@ std::expected<CaptureResult, CaptureEngineError> CaptureEngine::stop() {
     const bool readOnly = parts.writer->isOnReadOnlyDisk();
     parts.writer.reset();
     if (readOnly) return fail(CaptureError::readOnlyDiskToFinish());
-    return fail(full ? CaptureError::noRoomToFinish() : joined.error());
+    if (full) return fail(CaptureError::noRoomToFinish());
+    // A segment starts with the first picture: without one the screen gave nothing to record (a
+    // desktop's stream that sends only the pointer, or corrupted buffers).
+    return fail(segments.empty() ? CaptureError::noPicture() : joined.error());
   }
 
   Size2 size;

@@ -20,6 +20,8 @@ std::string CaptureError::message() const {
     case Kind::screenCastRefused:
     case Kind::partUnavailable:
       return detail_;
+    case Kind::noPicture:
+      return "The screen sent no picture, so nothing was recorded.";
     case Kind::noRoomToFinish:
       return "There is no room left on the disk to finish the recording. It is kept: make room on the disk, "
              "then recover it from the home window.";

@@ -23,6 +23,8 @@ class CaptureError {
     noRoomToFinish,
     // The disk turned read-only and the recording could not be finished there; its folder is kept.
     readOnlyDiskToFinish,
+    // The take ended before the screen sent a single picture, so there is nothing to keep.
+    noPicture,
     // A part of the program the recording is written with cannot be loaded; the detail is the
     // loader's whole sentence.
     partUnavailable
@@ -39,6 +41,7 @@ class CaptureError {
   static CaptureError notRecording() { return CaptureError(Kind::notRecording); }
   static CaptureError noRoomToFinish() { return CaptureError(Kind::noRoomToFinish); }
   static CaptureError readOnlyDiskToFinish() { return CaptureError(Kind::readOnlyDiskToFinish); }
+  static CaptureError noPicture() { return CaptureError(Kind::noPicture); }
   static CaptureError screenCastFailed(std::string message) {
     return CaptureError(Kind::screenCastFailed, std::move(message));
   }

@@ -544,10 +544,11 @@ TEST_F(CaptureEngineTest, FailedStopEndsIdleAndKeepsTheRecordingForRecovery) {
   c.recordsMetadata = true;
   startRecording(c);
   const fs::path folder = *engine_->recordingFolder();
-  // No frame ever came, so there is no segment to join.
+  // No frame ever came, so there is no segment to join: the screen gave nothing, which is what the
+  // stop says, not the writer's "no segments".
   auto result = engine_->stop();
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().message(), "Could not write the recording: no segments");
+  EXPECT_EQ(result.error().message(), "The screen sent no picture, so nothing was recorded.");
   EXPECT_EQ(engine_->state(), CaptureState::idle());
   EXPECT_EQ(states().back(), CaptureState::idle());
   EXPECT_TRUE(fs::exists(folder / RecoveryStore::kMarkerFileName));

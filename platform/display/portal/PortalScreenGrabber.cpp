@@ -23,11 +23,13 @@ double pictureScale(const ScreenCastStreamInfo& info, const PixelBuffer& picture
 class PortalFrameGrabber final : public FrameGrabber {
  public:
   PortalFrameGrabber(std::unique_ptr<ScreenCastSession> session, std::unique_ptr<PipeWireStream> stream,
-                     GrabSettings settings, const Clock& clock)
+                     GrabSettings settings, const Clock& clock, std::chrono::nanoseconds noPictureTimeout)
       : session_(std::move(session)),
         stream_(std::move(stream)),
         settings_(std::move(settings)),
         clock_(clock),
+        openedAt_(clock.now()),
+        noPictureTimeout_(noPictureTimeout),
         // The stream's pictures are opaque already.
         scaler_(settings_.width, settings_.height, FrameScaler::SourceAlpha::opaque) {}
 
@@ -35,7 +37,13 @@ class PortalFrameGrabber final : public FrameGrabber {
     const auto now = clock_.now();
     if (stream_->hasEnded()) return std::unexpected(GrabError::targetGone());
     const auto picture = stream_->latestPicture();
-    if (!picture) return ScreenFrame{.status = FrameStatus::blank, .hostTime = now};
+    if (!picture) {
+      // A stream that is linked but never gives a picture (KWin's virtual output sends only the
+      // pointer, its buffers marked corrupted) would make a recording of nothing.
+      if (now - openedAt_ >= noPictureTimeout_)
+        return std::unexpected(GrabError::screenCastFailed(PipeWireError::noPictures().message()));
+      return ScreenFrame{.status = FrameStatus::blank, .hostTime = now};
+    }
     if (picture->sequence == lastSequence_) return ScreenFrame{.status = FrameStatus::idle, .hostTime = now};
     lastSequence_ = picture->sequence;
     const PixelBuffer& image = *picture->image;
@@ -72,6 +80,8 @@ class PortalFrameGrabber final : public FrameGrabber {
   std::unique_ptr<PipeWireStream> stream_;
   GrabSettings settings_;
   const Clock& clock_;
+  const std::chrono::nanoseconds openedAt_;
+  const std::chrono::nanoseconds noPictureTimeout_;
   FrameScaler scaler_;
   std::uint64_t lastSequence_ = 0;
 };
@@ -142,7 +152,7 @@ class PortalScreenGrabber final : public ScreenGrabber {
       (void)ScreenChangeWait::waitForChange(*cast->stream, *settings.changedAt, clock_);
     }
     return std::make_unique<PortalFrameGrabber>(std::move(cast->session), std::move(cast->stream), settings,
-                                                clock_);
+                                                clock_, options_.noPictureTimeout);
   }
 
  private:

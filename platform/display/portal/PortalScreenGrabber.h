@@ -31,6 +31,10 @@ struct PortalGrabOptions {
   // How long the pointer may stay away from the first pictures before the stream is opened again
   // with the pointer drawn into them.
   std::chrono::milliseconds cursorMetadataTimeout = std::chrono::seconds(1);
+  // How long a recording's stream may go on without giving a single picture it can use (none at
+  // all, or only buffers the producer marks corrupted or leaves empty) before the recording stops
+  // with that error rather than record nothing; measured on the clock the grabber is given.
+  std::chrono::milliseconds noPictureTimeout = std::chrono::seconds(4);
 };
 
 std::unique_ptr<ScreenGrabber> makePortalScreenGrabber(PortalGrabOptions options, const Clock& clock,

@@ -9,7 +9,7 @@ std::string PipeWireError::message() const {
     case Kind::streamFailed:
       return "The screen stream from PipeWire could not be started: " + detail_ + ".";
     case Kind::noPictures:
-      return "The screen stream from PipeWire sent no pictures.";
+      return "The screen sent no picture to record: the desktop shared it, but its stream carried nothing to see.";
   }
   return {};
 }

@@ -155,8 +155,15 @@ TEST(KdePortal, TheGrabbersPointerComesFromKWinsMetadataAndTheTokenItKeepsSkipsT
     EXPECT_FALSE(pointer->isMetadataMissing()) << "KWin's cursor metadata never came";
     for (const PointF at : {PointF{400, 300}, PointF{1700, 900}})
       EXPECT_TRUE(pointerArrives(input, at, seen)) << "the pointer never reported " << at.x << ", " << at.y;
+    // KWin's virtual output sends no picture, only the pointer: blank until the time given, then
+    // the stream's error rather than a recording of nothing.
     auto frame = (*opened)->grab();
     ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->status, FrameStatus::blank);
+    clock.advance(options.noPictureTimeout);
+    auto silent = (*opened)->grab();
+    ASSERT_FALSE(silent) << "KWin's stream without pictures went on giving frames: " << int(silent->status);
+    EXPECT_EQ(silent.error().message(), PipeWireError::noPictures().message());
   }
   // The token the portal gave back is the one the next recording takes; it needs nothing written.
   ASSERT_TRUE(stored);
