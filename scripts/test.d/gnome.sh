@@ -118,6 +118,9 @@ EOF
       done
     fi
   fi
+  # Once everything here has stopped: the desktop's programs write into the folder as they exit,
+  # and a folder removed before them was left behind.
+  cleanup_hooks+=("rm -rf '$gnome_dir'")
   if [ $gnome_ready -ne 1 ]; then
     echo "gnome: the headless gnome-shell and its portal did not start:" >&2
     tail -n 40 "$gnome_log" >&2 || true
