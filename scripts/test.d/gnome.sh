@@ -7,6 +7,8 @@
 # Wayland socket's full path), VEXMARA_TEST_GNOME_X_DISPLAY and VEXMARA_TEST_GNOME_XAUTHORITY (its
 # XWayland), VEXMARA_TEST_GNOME_RUNTIME (the runtime folder, where PipeWire's socket lies). Where
 # the programs are not installed the service is left out and its tests skip; in CI it must start.
+# shellcheck source=lib/private-bus.sh
+source "$root/scripts/test.d/lib/private-bus.sh"
 gnome_missing=()
 for program in gnome-shell pipewire wireplumber dbus-daemon gdbus /usr/libexec/xdg-desktop-portal \
   /usr/libexec/xdg-desktop-portal-gnome /usr/libexec/xdg-permission-store; do
@@ -26,21 +28,7 @@ else
   cp /usr/share/xdg-desktop-portal/portals/gnome.portal "$gnome_dir/portals/"
   # No service folders: nothing is started on demand, so what answers is only what runs here.
   for bus_type in session system; do
-    cat >"$gnome_dir/$bus_type.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>$bus_type</type>
-  <listen>unix:dir=$gnome_dir</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow own="*"/>
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-  </policy>
-</busconfig>
-EOF
+    write_private_bus_config "$gnome_dir/$bus_type.conf" "$bus_type" "$gnome_dir"
   done
   # Starts the bus of type $1 and sets gnome_<type>_bus to its address; its stop is a cleanup hook.
   gnome_start_bus() {

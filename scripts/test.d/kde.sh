@@ -8,6 +8,8 @@
 # XWayland), VEXMARA_TEST_KDE_RUNTIME (the runtime folder, where PipeWire's socket lies) and
 # VEXMARA_TEST_KDE_INPUT (the fake input's program). Where the programs are not installed the
 # service is left out and its tests skip; in CI it must start.
+# shellcheck source=lib/private-bus.sh
+source "$root/scripts/test.d/lib/private-bus.sh"
 kde_portal_backend=/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde
 kde_missing=()
 for program in kwin_wayland Xwayland pipewire wireplumber dbus-daemon gdbus cc /usr/libexec/xdg-desktop-portal \
@@ -34,21 +36,7 @@ else
     kde_kwin="$kde_dir/kwin_wayland"
   fi
   # No service folders: nothing is started on demand, so what answers is only what runs here.
-  cat >"$kde_dir/session.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$kde_dir</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow own="*"/>
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-  </policy>
-</busconfig>
-EOF
+  write_private_bus_config "$kde_dir/session.conf" session "$kde_dir"
   # Whether a name is owned on the session bus now.
   kde_has_name() {
     DBUS_SESSION_BUS_ADDRESS="$kde_bus" gdbus call --session --timeout 1 -d org.freedesktop.DBus \

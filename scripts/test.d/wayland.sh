@@ -7,6 +7,8 @@
 # VEXMARA_TEST_WAYLAND_BUS (the bus address), VEXMARA_TEST_WAYLAND_X_DISPLAY (its XWayland),
 # VEXMARA_TEST_PIPEWIRE_REMOTE (PipeWire's socket) and VEXMARA_TEST_WAYLAND_CHOOSER (the chooser's
 # folder). Where the programs are not installed the service is left out and its tests skip.
+# shellcheck source=lib/private-bus.sh
+source "$root/scripts/test.d/lib/private-bus.sh"
 wayland_missing=()
 for program in sway Xwayland xhost pipewire wireplumber dbus-daemon /usr/libexec/xdg-desktop-portal \
   /usr/libexec/xdg-desktop-portal-wlr /usr/libexec/xdg-permission-store cc; do
@@ -54,21 +56,7 @@ chooser_type=simple
 chooser_cmd=$wayland_dir/chooser/choose
 EOF
   # No service folders: nothing is started on demand, so what answers is only what runs here.
-  cat >"$wayland_dir/bus.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$wayland_dir</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow own="*"/>
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-  </policy>
-</busconfig>
-EOF
+  write_private_bus_config "$wayland_dir/bus.conf" session "$wayland_dir"
   wayland_ready=0
   if wayland_bus=$(dbus-daemon --config-file="$wayland_dir/bus.conf" --fork --nopidfile --print-address=1 \
     --print-pid=1 2>>"$wayland_log"); then

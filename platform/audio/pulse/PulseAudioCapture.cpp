@@ -220,9 +220,9 @@ class PulseAudioCapture final : public AudioCapture {
     const std::size_t frames = count / channels;
     if (frames == 0) return;
     const double rate = format_.sampleRate;
-    // A record stream's latency is the age of its first unread frame, the first of this chunk. A
-    // monitor of a sink that renders ahead tells it as negative: that frame is heard at the sink
-    // only that long from now, and is stamped then.
+    // A record stream's latency is the age of its first unread frame, the first of this chunk. Told
+    // as negative, that frame lies that long ahead, and is stamped then (libpulse allows it; a null
+    // sink's monitor here always told it as positive).
     pa_usec_t latency = 0;
     int negative = 0;
     const double chunkSeconds = static_cast<double>(frames) / rate;
