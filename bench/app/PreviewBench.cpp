@@ -546,6 +546,7 @@ struct TenMinuteMix {
   fs::path folder = scratch.path();
   ProjectPackage package{folder / "Mix.recproj"};
   DemoProject project;
+  bool made = true;  // whether ffmpeg made every sound file
 
   TenMinuteMix() {
     (void)package.createDirectories();
@@ -555,7 +556,7 @@ struct TenMinuteMix {
                                    : name[0] == 'm' ? "440"
                                                     : "880") +
                                   ":sample_rate=48000:duration=60 '" + package.assetURL(name).string() + "'";
-      (void)std::system(command.c_str());
+      made = std::system(command.c_str()) == 0 && made;
     }
     project.timeline = Timeline("recording.mov", 600);
     project.assetDurations = {
@@ -573,6 +574,7 @@ struct TenMinuteMix {
 
 void BM_PreviewMixPreparation(benchmark::State& state) {
   TenMinuteMix mix;
+  if (!mix.made) return state.SkipWithError("ffmpeg could not make the sound files");
   for (auto _ : state) {
     auto built = AudioMixer(mix.project, mix.package).build();
     if (!built) return state.SkipWithError(built.error().message().c_str());
@@ -587,6 +589,7 @@ void BM_PreviewPlayToFirstSound(benchmark::State& state) {
   if (!std::getenv("PULSE_SERVER") && !std::getenv("VEXMARA_TEST_PULSE"))
     return state.SkipWithError("no sound server (run under scripts/with-services)");
   TenMinuteMix mix;
+  if (!mix.made) return state.SkipWithError("ffmpeg could not make the sound files");
   ManualClock clock;
   ManualMainQueue main;
   ManualPreviewTimers timers{clock};

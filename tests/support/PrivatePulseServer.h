@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/RunRegardless.h"
 #include "support/SyntheticMedia.h"
 
 namespace vx::testing {
@@ -37,8 +38,8 @@ class PrivatePulseServer {
       if (!ready_) ::usleep(10'000);
     }
     if (ready_) {
-      (void)std::system(("PULSE_SERVER='" + server_ + "' pactl set-default-source " + defaultSource).c_str());
-      (void)std::system(("PULSE_SERVER='" + server_ + "' pactl set-default-sink vnull").c_str());
+      runRegardless("PULSE_SERVER='" + server_ + "' pactl set-default-source " + defaultSource);
+      runRegardless("PULSE_SERVER='" + server_ + "' pactl set-default-sink vnull");
     }
   }
   ~PrivatePulseServer() {
@@ -67,7 +68,7 @@ class PrivatePulseServer {
     std::ifstream pidFile(folder_ / "pulse" / "pid");
     pid_t pid = 0;
     if (pidFile >> pid && pid > 0) ::kill(pid, SIGKILL);
-    (void)std::system((env_ + "pulseaudio --kill >/dev/null 2>&1").c_str());
+    runRegardless(env_ + "pulseaudio --kill >/dev/null 2>&1");
     ready_ = false;
   }
 

@@ -32,6 +32,7 @@
 #include "support/PackagesInFolder.h"
 #include "support/PrivatePulseServer.h"
 #include "support/PrivateXServer.h"
+#include "support/RunRegardless.h"
 #include "support/TestXServer.h"
 #include "support/WaitUntil.h"
 #include "tests/app/Recorder/RecorderFixture.h"
@@ -431,14 +432,14 @@ TEST_F(RecorderProcess, AFullDiskIsToldWhileRecordingAndStopsItKeepingWhatWasWri
     GTEST_SKIP() << "no tmpfs could be mounted";
   struct Unmount {
     fs::path at;
-    ~Unmount() { (void)std::system(("umount -l '" + at.string() + "'").c_str()); }
+    ~Unmount() { vx::testing::runRegardless("umount -l '" + at.string() + "'"); }
   } unmount{data};
   launch({"--pick", "area:100,100,800,600", "--autostart", "--autostop", "60"});
   ASSERT_TRUE(throughCountdown());
   std::this_thread::sleep_for(1500ms);
   ASSERT_FALSE(openFiles(app.processId(), "segment-").empty()) << "no segment being written";
   // Whatever room is left goes to a file of the test's.
-  (void)std::system(("dd if=/dev/zero of='" + (data / "filler").string() + "' bs=1M 2>/dev/null").c_str());
+  vx::testing::runRegardless("dd if=/dev/zero of='" + (data / "filler").string() + "' bs=1M 2>/dev/null");
   ASSERT_TRUE(waitUntil([&] { return isMapped(x, "Vexmara"); }, 30s)) << "no notice of the full disk";
   // The recording stopped by itself, long before its autostop: its files are closed.
   EXPECT_TRUE(waitUntil([&] { return openFiles(app.processId(), "segment-").empty(); }, 30s))
