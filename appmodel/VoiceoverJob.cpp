@@ -49,7 +49,7 @@ void VoiceoverJob::loadVoices(std::function<void(VoiceListing)> done) {
   launchJob(
       threads_, model_.mainHandoff(), ModelTask::make(),
       [list = services_.accountVoices, key = *key](std::stop_token stop) { return list(key, stop); },
-      [this, done](std::expected<std::vector<ElevenVoice>, JobFailure> listed) {
+      [this, done](std::expected<std::vector<ElevenVoice>, JobFailure>&& listed) {
         VoiceListing ending = VoiceListing::listed;
         if (!listed) {
           voices.set(ElevenLabsClient::builtInVoices());
