@@ -87,8 +87,8 @@ class PreviewRenderThread {
   // theirs once it has, and each draws a stock frame, so that the GPU's programs and the lane's
   // fonts are ready before its first job (both are made on first use). With an empty shader cache
   // the programs are compiled on the processor: three lanes compiling at once, the first frame's
-  // ones among stock frames' that it does not use, held it up by most of a second; made after it,
-  // the later lanes find the first lane's in the cache.
+  // ones after stock frames' that it does not use, held it up by about half a second; made after
+  // it, the later lanes find the first lane's in the cache.
   explicit PreviewRenderThread(Callbacks callbacks, int lanes = kLanes, bool warmsUp = false);
   // Finishes the jobs under way; those waiting are dropped.
   ~PreviewRenderThread();
