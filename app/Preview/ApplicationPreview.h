@@ -1,7 +1,7 @@
 #pragma once
 // The preview controller of an editor window in the running application: the host clock, Qt's
-// precise timers on the main thread, `mainQueue` for results, the sound on PulseAudio, and a
-// renderer that builds its programs as soon as it is made.
+// precise timers on the main thread, `mainQueue` for results, the sound on PulseAudio, and render
+// lanes that build their programs before they are needed (the first lane's for the first frame).
 
 #include <memory>
 

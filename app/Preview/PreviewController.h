@@ -63,8 +63,9 @@ class PreviewController final : public EditorPreview {
     // 1080p60 recording at the 1280×720 proxy played at 47–49 fps on two lanes and at 60 on three
     // (four gave nothing more).
     int renderLanes = 3;
-    // The renderer draws a stock frame as soon as it is made, so that the first frame shown does
-    // not wait for the GPU's programs to be built (see PreviewRenderThread).
+    // The first render lane draws the project's first frame alone; the others are made after it
+    // and draw a stock frame first, so that their first frames do not wait for the GPU's programs
+    // to be built (see PreviewRenderThread).
     bool warmsRenderer = false;
     // Called on a render lane before each job is drawn: where tests hold the GPU.
     std::function<void()> beforeComposite;

@@ -100,7 +100,7 @@ struct PreviewRenderThread::Lane {
 };
 
 PreviewRenderThread::PreviewRenderThread(Callbacks callbacks, int lanes, bool warmsUp)
-    : callbacks_(std::move(callbacks)) {
+    : callbacks_(std::move(callbacks)), laterLanesBegin_(!warmsUp) {
   const int count = std::clamp(lanes, 1, kLanes);
   for (int i = 0; i < count; ++i) {
     lanes_.push_back(std::make_unique<Lane>());
@@ -123,9 +123,15 @@ PreviewRenderThread::~PreviewRenderThread() {
 }
 
 void PreviewRenderThread::runLane(Lane& lane, bool warmsUp) {
+  const bool first = &lane == lanes_.front().get();
+  if (!first) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return stopping_ || laterLanesBegin_; });
+    if (stopping_) return;
+  }
   // Apart from the export's renderers: a scrub's picture never waits for an export's dispatches.
   auto made = GLRenderer::make({}, gpu::GPUContext::Display::apart);
-  if (made && warmsUp) warmUp(**made);
+  if (made && warmsUp && !first) warmUp(**made);
   {
     std::lock_guard lock(mutex_);
     ++lanesReady_;
@@ -133,6 +139,8 @@ void PreviewRenderThread::runLane(Lane& lane, bool warmsUp) {
     if (!made) {
       ++lanesFailed_;
       lane.failed = true;
+      // The others try their own.
+      laterLanesBegin_ = true;
     }
   }
   changed_.notify_all();
@@ -174,6 +182,10 @@ void PreviewRenderThread::runLane(Lane& lane, bool warmsUp) {
       stepTimes_.upload += seconds(start, uploaded);
       stepTimes_.composite += seconds(uploaded, drawn);
       stepTimes_.readBack += seconds(drawn, read);
+    }
+    if (first && taken.job.frame) {
+      std::lock_guard lock(mutex_);
+      laterLanesBegin_ = true;
     }
     finished(lane, taken);
     taken = Taken();
@@ -268,7 +280,9 @@ void PreviewRenderThread::waitUntilIdle() const {
   const int count = static_cast<int>(lanes_.size());
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] {
-    return stopping_ || (lanesReady_ == count &&
+    // Lanes that have not begun wait for a job of the first: with none, none waits for them.
+    const int begun = laterLanesBegin_ ? count : 1;
+    return stopping_ || (lanesReady_ == begun &&
                          (lanesFailed_ == count || (!pending_ && ahead_.empty() && finished_ == taken_)));
   });
 }

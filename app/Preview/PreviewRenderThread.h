@@ -11,9 +11,9 @@
 // core of its own), rather than with more pictures that are no longer wanted; the first lane draws
 // them unless it is busy with another, so that a scrub's pictures find its textures, kept layers and
 // background made. While playing, the jobs of the frames ahead of the playhead queue up in order, and their
-// pictures wait until present() reaches their time. dropAhead() forgets the frames ahead: those queued, those being drawn and
-// those waiting, so a picture of an earlier document or playhead never appears. Once the playback
-// clock runs (setPlayback()), a lane leaves each frame ahead that it would finish too late to be
+// pictures wait until present() reaches their time. dropAhead() forgets the frames ahead: those queued, those
+// being drawn and those waiting, so a picture of an earlier document or playhead never appears. Once the
+// playback clock runs (setPlayback()), a lane leaves each frame ahead that it would finish too late to be
 // shown, by how long its last frames took, and takes the first it can finish in time: a machine
 // that cannot draw every frame draws fewer, each on time, rather than all of them late.
 
@@ -79,11 +79,16 @@ class PreviewRenderThread {
   // Jobs drawn ahead that wait for a lane, at most; the oldest is dropped beyond it.
   static constexpr std::size_t kAheadJobs = 8;
 
-  // Long edge of the stock frame each lane draws for nothing, with `warmsUp`.
+  // Long edge of the stock frame the later lanes draw for nothing, with `warmsUp`.
   static constexpr std::int64_t kWarmUpEdge = 64;
 
-  // With `warmsUp` each lane draws a stock frame as soon as its renderer is made, so that the GPU's
-  // programs and the lane's fonts are ready before the first job (both are made on first use).
+  // With `warmsUp` the first lane makes its renderer alone and draws the first job with a frame
+  // (the project's picture at the playhead, which the person waits for); the later lanes make
+  // theirs once it has, and each draws a stock frame, so that the GPU's programs and the lane's
+  // fonts are ready before its first job (both are made on first use). With an empty shader cache
+  // the programs are compiled on the processor: three lanes compiling at once, the first frame's
+  // ones after stock frames' that it does not use, held it up by about half a second; made after
+  // it, the later lanes find the first lane's in the cache.
   explicit PreviewRenderThread(Callbacks callbacks, int lanes = kLanes, bool warmsUp = false);
   // Finishes the jobs under way; those waiting are dropped.
   ~PreviewRenderThread();
@@ -174,6 +179,8 @@ class PreviewRenderThread {
   std::optional<Playback> playback_;
   // Lanes whose renderer was made or could not be.
   int lanesReady_ = 0;
+  // Whether the lanes after the first may make their renderers (see the constructor).
+  bool laterLanesBegin_ = true;
   int lanesFailed_ = 0;
   bool stopping_ = false;
   std::uint64_t numbered_ = 0;

@@ -149,7 +149,7 @@ void BM_LaunchOpenToMainWindowPainted(benchmark::State& state) {
   const auto perLaunch = [&](double total) { return total / static_cast<double>(state.iterations()); };
   state.counters["main_thread_cpu_ms"] = perLaunch(running);
   state.counters["main_thread_waiting_ms"] = perLaunch(waiting);
-  // Every open counts: the first, whose fresh home holds no shader cache, with the rest.
+  // Every open counts: the first, whose fresh cache holds no compiled shader, with the rest.
   if (!opens.empty()) {
     state.counters["first_ms"] = opens.front();
     std::sort(opens.begin(), opens.end());

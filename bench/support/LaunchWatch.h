@@ -1,7 +1,7 @@
 #pragma once
-// Programs started as a desktop starts them (a private home and runtime folder, the X display, no
-// terminal) and watched from outside on the X server: a window of the process mapped, and drawn
-// (its pixels read back), and the main thread's processor time from /proc.
+// Programs started as a desktop starts them (a private home, cache and runtime folder, the X
+// display, no terminal) and watched from outside on the X server: a window of the process mapped,
+// and drawn (its pixels read back), and the main thread's processor time from /proc.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -42,8 +42,9 @@ class LaunchWatch {
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
       bool replaced = false;
-      for (const char* name : {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_RUNTIME_DIR=", "DISPLAY=",
-                               "QT_QPA_PLATFORM=", "VEXMARA_ALLOW_CAPTURE="}) {
+      for (const char* name : {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_CACHE_HOME=",
+                               "MESA_SHADER_CACHE_DIR=", "XDG_RUNTIME_DIR=", "DISPLAY=", "QT_QPA_PLATFORM=",
+                               "VEXMARA_ALLOW_CAPTURE="}) {
         replaced = replaced || entry.starts_with(name);
       }
       if (!replaced) environment_.push_back(entry);
@@ -51,6 +52,9 @@ class LaunchWatch {
     environment_.push_back("HOME=" + home_.string());
     environment_.push_back("XDG_CONFIG_HOME=" + (home_ / "config").string());
     environment_.push_back("XDG_DATA_HOME=" + (home_ / "data").string());
+    // Mesa keeps its compiled shaders under the account's home, not $HOME, unless told: the first
+    // launch finds the cache empty, as after an install.
+    environment_.push_back("XDG_CACHE_HOME=" + (home_ / "cache").string());
     environment_.push_back("XDG_RUNTIME_DIR=" + (home_ / "run").string());
     environment_.push_back(std::string("DISPLAY=") + launchDisplay());
     environment_.push_back("QT_QPA_PLATFORM=xcb");

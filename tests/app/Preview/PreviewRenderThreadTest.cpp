@@ -200,8 +200,8 @@ TEST(PreviewRenderThread, SubmittingNeverWaitsForTheGPUAndTheNewestJobIsDrawn) {
   EXPECT_EQ(shownGrey(thread), 200);
 }
 
-// The stock frame each lane draws first is nobody's picture: nothing is shown, called back or
-// counted for it, and what it leaves in the renderer does not show in the first job's picture.
+// The stock frame each later lane draws first is nobody's picture: nothing is shown, called back
+// or counted for it, and what it leaves in the renderer does not show in the first job's picture.
 TEST(PreviewRenderThread, AWarmedUpLaneShowsNothingOfItsWarmUpAndDrawsTheFirstJobAsItIs) {
   const GreyJobs job;
   std::atomic<int> called = 0;
@@ -219,6 +219,50 @@ TEST(PreviewRenderThread, AWarmedUpLaneShowsNothingOfItsWarmUpAndDrawsTheFirstJo
   EXPECT_EQ(shownGrey(thread), 120);
   EXPECT_EQ(thread.rendered(), 1u);
   EXPECT_EQ(called, 1);
+}
+
+// Warmed up, the first lane draws the first frame with the processor to itself: a newer job waits
+// for it rather than going to a lane being made beside it. The other lanes are made after it, and
+// then draw beside the first.
+TEST(PreviewRenderThread, WarmedUpTheOtherLanesAreMadeOnceTheFirstHasDrawnAFrame) {
+  const GreyJobs job;
+  GPUGate first, later;
+  std::atomic<int> composites = 0;
+  std::atomic<bool> holdsLater = false;
+  std::mutex mutex;
+  std::vector<std::thread::id> drawnOn;
+  PreviewRenderThread::Callbacks callbacks;
+  callbacks.beforeComposite = [&] {
+    {
+      std::lock_guard lock(mutex);
+      drawnOn.push_back(std::this_thread::get_id());
+    }
+    if (composites++ == 0) first.hold();
+    if (holdsLater.exchange(false)) later.hold();
+  };
+  PreviewRenderThread thread(std::move(callbacks), PreviewRenderThread::kLanes, true);
+  thread.submit(job(40));
+  ASSERT_TRUE(first.waitForArrival(1));
+  thread.submit(job(200));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(composites, 1) << "another lane drew while the first frame was drawn";
+  first.open();
+  EXPECT_EQ(shownGreyWithin(thread, 200), 200);
+  thread.waitUntilIdle();
+  {
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(drawnOn.size(), 2u);
+    EXPECT_EQ(drawnOn[0], drawnOn[1]);
+  }
+  // Made now: a job held on its lane does not hold up the next.
+  holdsLater = true;
+  thread.submit(job(80));
+  ASSERT_TRUE(later.waitForArrival(1));
+  thread.submit(job(160));
+  EXPECT_EQ(shownGreyWithin(thread, 160), 160);
+  later.open();
+  thread.waitUntilIdle();
+  EXPECT_EQ(shownGrey(thread), 160);
 }
 
 TEST(PreviewRenderThread, FramesDrawnAheadAreShownAtTheirTimeAndNeverOnceDropped) {
