@@ -50,6 +50,20 @@ void takeInOverlapping(Span& span, std::span<const LaneItem> before, std::span<c
 
 }  // namespace
 
+bool sameLabelColumn(const LaneModel& before, const LaneModel& after) {
+  if (before.rulerTop != after.rulerTop || before.height != after.height ||
+      before.isDirecting != after.isDirecting || before.rows.size() != after.rows.size())
+    return false;
+  for (std::size_t r = 0; r < after.rows.size(); ++r) {
+    const LaneRow& was = before.rows[r];
+    const LaneRow& is = after.rows[r];
+    if (was.label != is.label || was.tint != is.tint || was.tintOpacity != is.tintOpacity ||
+        was.top != is.top || was.hasAccessory != is.hasAccessory)
+      return false;
+  }
+  return true;
+}
+
 std::optional<std::vector<ItemRect>> changedAreas(const LaneModel& before, const LaneModel& after,
                                                   std::span<const std::uint8_t> kept) {
   if (!(before.geometry == after.geometry) || before.rulerTop != after.rulerTop ||

@@ -19,4 +19,9 @@ namespace vx::LaneChanges {
 std::optional<std::vector<ItemRect>> changedAreas(const LaneModel& before, const LaneModel& after,
                                                   std::span<const std::uint8_t> kept = {});
 
+// Whether the label column (each row's name, colour and buttons, at the row's place, over the
+// ruler's band) shows in `after` what it showed in `before`: a new scale or an edit that moves
+// every item after it leaves the names as they were.
+bool sameLabelColumn(const LaneModel& before, const LaneModel& after);
+
 }  // namespace vx::LaneChanges

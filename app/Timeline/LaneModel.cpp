@@ -230,12 +230,26 @@ struct Builder {
     auto spans = std::make_shared<Spans>();
     spans->reserve(project->zoomEvents.size());
     for (const ZoomEvent& z : project->zoomEvents) spans->push_back({z.id, z.start, z.duration});
+    // A label reads the zoom's style, following and scale only; zooms alike, as most of an Auto
+    // Polish's are, share the texts of the one before instead of formatting them again.
+    struct Texts {
+      ZoomStyle style;
+      bool followsCursor;
+      double scale;
+      std::string label;
+      std::string shortLabel;
+    };
+    std::optional<Texts> texts;
     for (const ZoomEvent& z : project->zoomEvents) {
+      if (!texts || texts->style != z.style || texts->followsCursor != z.followsCursor ||
+          texts->scale != z.scale)
+        texts = Texts{z.style, z.followsCursor, z.scale, TimelineLabels::zoomLabel(z),
+                      ZoomScaleText::of(z.scale)};
       addBlock(row, ItemKind::zoom,
                movableBlock(z.id, z.start, z.duration, g.duration, spans, kZoomMinDuration, std::nullopt),
-               z.style == ZoomStyle::loupe ? LaneTint::loupe : LaneTint::zoom, TimelineLabels::zoomLabel(z),
+               z.style == ZoomStyle::loupe ? LaneTint::loupe : LaneTint::zoom, texts->label,
                selection == EditorSelection::zoom(z.id));
-      row.items.back().shortLabel = ZoomScaleText::of(z.scale);
+      row.items.back().shortLabel = texts->shortLabel;
     }
   }
 
@@ -259,7 +273,7 @@ struct Builder {
         LaneItem item;
         item.kind = ItemKind::redactionBar;
         item.id = bar.track;
-        item.barID = std::move(bar.id);
+        item.barIndex = bar.index;
         item.span = bar.span;
         item.rect = {x(bar.span.start), row.top + kBarTop, std::max(bar.span.duration * pps, kNarrowestBar),
                      kBarHeight};
@@ -486,6 +500,8 @@ std::string helpText(const LaneModel& model, const LaneHit& hit) {
   if (item.kind == ItemKind::silence) return TimelineLabels::silenceHelp(item.span.duration);
   return item.tooltip;
 }
+
+std::string barID(const LaneItem& bar) { return bar.id.uuidString() + "-" + std::to_string(bar.barIndex); }
 
 double playheadX(const DemoProject* project, const TimelineGeometry& geometry, double playhead) {
   const double t = project ? PlayheadTime::timelineTime(*project, playhead) : playhead;

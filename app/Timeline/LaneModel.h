@@ -96,8 +96,8 @@ struct LaneItem {
   double labelInset = 0;
   // A movable block's index in its row's `blocks`; -1 for other items.
   int block = -1;
-  // A redaction bar's id: the track's UUID in upper case, "-", and the bar's index in the track.
-  std::string barID;
+  // A redaction bar's index in its track (LaneModels::barID); -1 for other items.
+  int barIndex = -1;
 
   bool operator==(const LaneItem&) const = default;
 };
@@ -172,6 +172,9 @@ bool drawnAsBlock(ItemKind kind);
 
 // The help text shown over a hit: an edge handle's own, else the item's.
 std::string helpText(const LaneModel& model, const LaneHit& hit);
+
+// A redaction bar's id: its track's UUID in upper case, "-", and the bar's index in the track.
+std::string barID(const LaneItem& bar);
 
 // The content x of the playhead at presentation time `playhead`: the gutter plus its timeline
 // time, held to the lane duration.

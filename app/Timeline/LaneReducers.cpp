@@ -9,6 +9,12 @@
 #include "core/Project/DemoProject.h"
 #include "core/Project/ItemResizing.h"
 
+namespace vx {
+
+std::string RedactionBlock::id() const { return track.uuidString() + "-" + std::to_string(index); }
+
+}  // namespace vx
+
 namespace vx::LaneReducers {
 
 TimeRange clipBounds(const VideoClip& clip, const std::optional<TrimDrag>& trimming) {
@@ -64,10 +70,9 @@ std::vector<RedactionBlock> redactionBlocks(const DemoProject* project) {
         finder.spans(source, track.asset ? std::optional<std::string_view>(*track.asset)
                                          : std::optional<std::string_view>());
     if (spans.empty()) continue;
-    const std::string trackID = track.id.uuidString();
     const std::string label = TimelineLabels::redactionLabel(track);
     for (std::size_t i = 0; i < spans.size(); ++i)
-      blocks.push_back({trackID + "-" + std::to_string(i), track.id, spans[i], track.isEnabled, label});
+      blocks.push_back({track.id, static_cast<int>(i), spans[i], track.isEnabled, label});
   }
   return blocks;
 }

@@ -21,12 +21,16 @@ struct VideoClip;
 
 // One redaction bar: a stretch of the timeline in which a track covers something.
 struct RedactionBlock {
-  std::string id;  // the track's UUID in upper case, "-", the bar's index within the track
   UUID track;
+  int index = 0;   // within the track
   TimeRange span;  // timeline seconds
   bool enabled = true;
   std::string label;
   bool operator==(const RedactionBlock&) const = default;
+
+  // The track's UUID in upper case, "-", the bar's index within the track; made when asked for,
+  // as a row of hundreds of covers is built on every edit and its ids are read rarely.
+  std::string id() const;
 };
 
 namespace LaneReducers {

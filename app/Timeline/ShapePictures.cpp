@@ -46,16 +46,18 @@ void ShapePictures::paint(QPainter& painter, const QRectF& rect, const Look& loo
     pictures_.push_back(std::move(picture));
     found = &pictures_.back();
   }
-  // The picture's pixels land on the device's own, one for one.
-  painter.save();
-  painter.setOpacity(1);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  // The picture's pixels land on the device's own, one for one. Only what differs is set and put
+  // back: a painter's save and restore cost more than the copy of a small picture.
+  const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+  if (smooth) painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  if (opacity != 1) painter.setOpacity(1);
   const QImage& image = found->image;
   const QRectF target(rect.left() - kMargin / scale,
                       (std::floor(top) - device.dy()) / scale - kMargin / scale, image.width() / scale,
                       image.height() / scale);
   painter.drawImage(target, image);
-  painter.restore();
+  if (opacity != 1) painter.setOpacity(opacity);
+  if (smooth) painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
 }
 
 }  // namespace vx

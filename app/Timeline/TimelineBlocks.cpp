@@ -175,17 +175,32 @@ QRectF visiblePart(const QRectF& rect, const QRectF& visible) {
   return QRectF(left, rect.top(), right - left, rect.height());
 }
 
-void Block::paint(QPainter& painter, const QRectF& full, const QRectF& visible,
-                  ShapePictures* pictures) const {
-  const QRectF shown = visiblePart(full, visible);
-  const double fill = 1 - std::pow(1 - (isSelected ? kSelectedFill : kFill), std::max(depth, 1.0)) *
-                               std::pow(1 - kBorderOpacity, std::max(borderDepth, 0.0));
+namespace {
+
+double blockFill(const Block& block) {
+  return 1 -
+         std::pow(1 - (block.isSelected ? Block::kSelectedFill : Block::kFill), std::max(block.depth, 1.0)) *
+             std::pow(1 - kBorderOpacity, std::max(block.borderDepth, 0.0));
+}
+
+}  // namespace
+
+std::optional<Block::PlainBar> Block::plainBar(const QRectF& rect, const QRectF& visible) const {
   // A block under a few points (a long recording at a small zoom) is a plain bar: its border and
   // label could not be seen, and thousands of them must paint quickly.
-  if (shown.width() < kPlainBelow) {
-    painter.fillRect(plainRect(shown), Theme::opacity(color, fill));
+  const QRectF shown = visiblePart(rect, visible);
+  if (shown.width() >= kPlainBelow) return std::nullopt;
+  return PlainBar{plainRect(shown), Theme::opacity(color, blockFill(*this))};
+}
+
+void Block::paint(QPainter& painter, const QRectF& full, const QRectF& visible,
+                  ShapePictures* pictures) const {
+  if (const auto bar = plainBar(full, visible)) {
+    painter.fillRect(bar->rect, bar->color);
     return;
   }
+  const QRectF shown = visiblePart(full, visible);
+  const double fill = blockFill(*this);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   const double scale = deviceScale(painter);

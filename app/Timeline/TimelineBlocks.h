@@ -55,6 +55,14 @@ struct Block {
   // The label as it fits `width` in `metrics`: whole, else the short label, elided where needed.
   QString fittedLabel(const QFontMetricsF& metrics, double width) const;
 
+  // The whole-point bar, in its fill, that the block at `rect` is drawn as where the part of it
+  // shown (see paint) is narrower than kPlainBelow; none where the block is drawn with its shape.
+  struct PlainBar {
+    QRect rect;
+    QColor color;
+  };
+  std::optional<PlainBar> plainBar(const QRectF& rect, const QRectF& visible = {}) const;
+
   // Draws the block at `rect`; of a block much longer than `visible` (the area being painted) only
   // the part near it is drawn, with the label still at the block's start. The shape goes through
   // `pictures` when given.

@@ -151,7 +151,11 @@ void TimelineContent::relayout() {
   }
   // An edit of one part of an hour repaints that part: what it changed, and the playhead if it moved.
   const auto changed = before && !resized ? LaneChanges::changedAreas(*before, lanes(), kept) : std::nullopt;
-  if (!changed) return update();
+  if (!changed) {
+    // A new scale (a trim changes the length the lanes fit) moves every item, not the rows' names.
+    if (before && !resized && LaneChanges::sameLabelColumn(*before, lanes())) return updateBesideLabels();
+    return update();
+  }
   for (const ItemRect& area : *changed) {
     update(QRectF(area.x, area.y, area.width, area.height).toAlignedRect());
   }
@@ -159,6 +163,13 @@ void TimelineContent::relayout() {
     update(PlayheadLine::strip(playheadBefore, height()));
     update(PlayheadLine::strip(playheadX_, height()));
   }
+}
+
+void TimelineContent::updateBesideLabels() {
+  const int left = static_cast<int>(std::floor(labelLeft_));
+  const int right = static_cast<int>(std::ceil(labelLeft_ + TimelineGeometry::kGutter));
+  if (left > 0) update(QRect(0, 0, left, height()));
+  update(QRect(right, 0, width() - right, height()));
 }
 
 void TimelineContent::perform(const TimelineAction& action) {

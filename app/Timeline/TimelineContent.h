@@ -94,6 +94,8 @@ class TimelineContent final : public QWidget {
   // Builds lanes_ (with `reuse`, keeping the unchanged rows of the build before) and notes its inputs.
   void buildLanes(LaneReuse* reuse) const;
   void relayout();
+  // Repaints all but the label column.
+  void updateBesideLabels();
   void apply(const ScrubEffect& effect);
   void apply(const PreviewRequest& request);
   void hover(QPointF point);

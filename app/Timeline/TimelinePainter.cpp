@@ -121,6 +121,32 @@ bool landsOnWholePixels(const QTransform& t) {
          whole(t.dy());
 }
 
+// The lanes' antialiasing. Whole points on whole device pixels need no smoothing, and unsmoothed
+// the raster engine fills them straight instead of rasterising each as a shape: the same pixels
+// for less. It is turned off for such plain fills and on again only when a shape follows, since
+// each turn costs the engine a replay of its clip.
+class Smoothing {
+ public:
+  explicit Smoothing(QPainter& painter)
+      : painter_(painter), wholePixels_(landsOnWholePixels(painter.deviceTransform())) {}
+
+  void forPlainFill() {
+    if (!wholePixels_ || off_ || !painter_.testRenderHint(QPainter::Antialiasing)) return;
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    off_ = true;
+  }
+  void forShape() {
+    if (!off_) return;
+    painter_.setRenderHint(QPainter::Antialiasing, true);
+    off_ = false;
+  }
+
+ private:
+  QPainter& painter_;
+  bool wholePixels_;
+  bool off_ = false;
+};
+
 // Plain bars of one colour side by side or over one another, drawn as few fills: each stretch of
 // points covered by the same number of bars once, as deep as that many fills.
 struct PlainRun {
@@ -145,12 +171,9 @@ struct PlainRun {
     right = std::max(right, end);
     bars.push_back(bar.rect);
   }
-  void paint(QPainter& p) {
+  void paint(QPainter& p, Smoothing& smoothing) {
     if (bars.empty()) return;
-    // Whole points on whole device pixels need no smoothing, and unsmoothed the raster engine
-    // fills them straight instead of rasterising each as a shape: the same pixels for less.
-    const bool smooth = p.testRenderHint(QPainter::Antialiasing);
-    if (landsOnWholePixels(p.deviceTransform())) p.setRenderHint(QPainter::Antialiasing, false);
+    smoothing.forPlainFill();
     if (bars.size() == 1) p.fillRect(bars.front(), color);
     if (bars.size() > 1) {
       std::vector<int> steps(static_cast<std::size_t>(right - left) + 1, 0);
@@ -173,7 +196,6 @@ struct PlainRun {
         from = x;
       }
     }
-    p.setRenderHint(QPainter::Antialiasing, smooth);
     bars.clear();
   }
 };
@@ -186,11 +208,13 @@ void paintHandleGrip(QPainter& p, const QRectF& handle, ShapePictures& pictures)
 }
 
 void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const TimelineDrags& drags,
-               const QRectF& visible, ShapePictures& pictures, double depth = 1, double borderDepth = 0) {
+               const QRectF& visible, ShapePictures& pictures, Smoothing& smoothing, double depth = 1,
+               double borderDepth = 0) {
   const QRectF rect(item.rect.x, item.rect.y, item.rect.width, item.rect.height);
   const QColor tint = tintColor(item.tint);
   switch (item.kind) {
     case ItemKind::trimHandle: {
+      smoothing.forShape();
       if (item.isActive) fillRoundedBlock(p, rect, 3, Theme::accent, &pictures);
       fillRoundedBlock(p,
                        QRectF(rect.center().x() - kTrimGripWidth / 2, rect.center().y() - kTrimGripHeight / 2,
@@ -200,9 +224,11 @@ void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const Time
     }
     case ItemKind::silence: {
       if (const auto bar = plainBar(item)) {
+        smoothing.forPlainFill();
         p.fillRect(bar->rect, bar->color);
         return;
       }
+      smoothing.forShape();
       QPen pen(Theme::opacity(Theme::warning, kSilenceOpacity), 1);
       pen.setDashPattern({3, 2});
       pen.setCapStyle(Qt::FlatCap);
@@ -213,9 +239,11 @@ void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const Time
       return;
     }
     case ItemKind::cutHandle:
+      smoothing.forShape();
       if (item.isActive) p.fillRect(rect, Theme::opacity(Qt::white, 0.9));
       return;
     case ItemKind::marker: {
+      smoothing.forShape();
       const double cx = rect.center().x();
       p.fillRect(QRectF(cx - 1, rect.top(), 2, rect.height()),
                  Theme::opacity(Theme::accent, item.isActive ? 1.0 : kMarkerOpacity));
@@ -229,9 +257,11 @@ void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const Time
     }
     case ItemKind::redactionBar: {
       if (const auto bar = plainBar(item)) {
+        smoothing.forPlainFill();
         p.fillRect(bar->rect, bar->color);
         return;
       }
+      smoothing.forShape();
       fillRoundedBlock(p, visiblePart(rect, visible), 2, Theme::opacity(Theme::warning, barOpacity(item)),
                        &pictures);
       return;
@@ -240,10 +270,6 @@ void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const Time
       break;
   }
   const bool plain = rect.width() < Block::kPlainBelow && item.opacity == 1;
-  if (!plain) {
-    p.save();
-    p.setOpacity(item.opacity);
-  }
   const bool handles = item.block >= 0 && row.blocks[static_cast<std::size_t>(item.block)].showsHandles(
                                                item.isSelected, drags);
   Block block{tint, item.label ? std::optional<QString>(QString::fromStdString(*item.label)) : std::nullopt,
@@ -253,6 +279,19 @@ void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const Time
   if (item.shortLabel) block.shortLabel = QString::fromStdString(*item.shortLabel);
   block.depth = depth;
   block.borderDepth = borderDepth;
+  if (plain) {
+    // In whichever smoothing the lanes are in: unsmoothed only where that fills the same pixels,
+    // and a turn for each block between the shapes around it would cost more than it saves.
+    if (const auto bar = block.plainBar(rect, visible)) {
+      p.fillRect(bar->rect, bar->color);
+      return;
+    }
+  }
+  smoothing.forShape();
+  if (!plain) {
+    p.save();
+    p.setOpacity(item.opacity);
+  }
   block.paint(p, rect, visible, &pictures);
   if (plain) return;
   const double glyph = Symbols::boxFor(kGlyphPoints);
@@ -303,10 +342,10 @@ struct Run {
     ++count;
   }
   void paint(QPainter& p, const LaneRow& row, const TimelineDrags& drags, const QRectF& visible,
-             ShapePictures& pictures) {
+             ShapePictures& pictures, Smoothing& smoothing) {
     if (!first) return;
     if (count == 1) {
-      paintItem(p, row, *first, drags, visible, pictures);
+      paintItem(p, row, *first, drags, visible, pictures, smoothing);
     } else {
       LaneItem merged = *first;
       merged.rect.width = right - first->rect.x;
@@ -314,7 +353,7 @@ struct Run {
       merged.block = -1;
       // The blocks' own borders, less the run's two, lay over their fills.
       const double borders = std::max(0.0, 2.0 * (count - 1) * Block::kBorderWidth / merged.rect.width);
-      paintItem(p, row, merged, drags, visible, pictures, covered / merged.rect.width, borders);
+      paintItem(p, row, merged, drags, visible, pictures, smoothing, covered / merged.rect.width, borders);
     }
     first = nullptr;
   }
@@ -346,6 +385,7 @@ void paint(QPainter& p, const LaneModel& lanes, const TimelineDrags& drags, cons
   if (area.right() >= lanesLeft) {
     p.save();
     p.setClipRect(QRectF(lanesLeft, area.top(), area.right() - lanesLeft + 1, area.height()), Qt::IntersectClip);
+    Smoothing smoothing(p);
     for (const LaneRow& row : lanes.rows) {
       if (row.top > area.bottom() || row.top + kLaneHeight < area.top()) continue;
       Run run;
@@ -353,24 +393,24 @@ void paint(QPainter& p, const LaneModel& lanes, const TimelineDrags& drags, cons
       for (const LaneItem& item : row.items) {
         if (item.rect.right() < area.left() - 1 || item.rect.x > area.right() + 1) continue;
         if (const auto bar = plainBar(item)) {
-          run.paint(p, row, drags, area, pictures);
-          if (!plain.joins(*bar)) plain.paint(p);
+          run.paint(p, row, drags, area, pictures, smoothing);
+          if (!plain.joins(*bar)) plain.paint(p, smoothing);
           plain.add(*bar);
           continue;
         }
-        plain.paint(p);
+        plain.paint(p, smoothing);
         if (!Run::mayJoin(row, item, drags)) {
-          run.paint(p, row, drags, area, pictures);
-          paintItem(p, row, item, drags, area, pictures);
+          run.paint(p, row, drags, area, pictures, smoothing);
+          paintItem(p, row, item, drags, area, pictures, smoothing);
         } else if (run.joins(item)) {
           run.add(item);
         } else {
-          run.paint(p, row, drags, area, pictures);
+          run.paint(p, row, drags, area, pictures, smoothing);
           run.start(item);
         }
       }
-      run.paint(p, row, drags, area, pictures);
-      plain.paint(p);
+      run.paint(p, row, drags, area, pictures, smoothing);
+      plain.paint(p, smoothing);
     }
     p.restore();
   }

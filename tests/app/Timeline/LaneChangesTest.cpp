@@ -93,4 +93,30 @@ TEST(LaneChanges, AreasCoverWhatChangedAndWhatPaintsWithIt) {
   }
 }
 
+// The label column stays as it was while every item moves; a name, colour, button, place or the
+// direction's state changed is drawn there again.
+TEST(LaneChanges, TheLabelColumnIsTheSameWhileOnlyItemsMove) {
+  const LaneModel before = lanes({block(ItemKind::clip, 100, 20)}, {block(ItemKind::zoom, 150, 10)});
+  LaneModel moved = lanes({block(ItemKind::clip, 101, 19)}, {block(ItemKind::zoom, 149, 10)});
+  moved.geometry.duration = 19;
+  EXPECT_TRUE(LaneChanges::sameLabelColumn(before, moved));
+  const struct {
+    const char* name;
+    void (*change)(LaneModel&);
+  } cases[] = {
+      {"renamed", [](LaneModel& m) { m.rows[1].label = "Zoom"; }},
+      {"tinted", [](LaneModel& m) { m.rows[1].tint = LaneTint::zoom; }},
+      {"faded", [](LaneModel& m) { m.rows[0].tintOpacity = 0.6; }},
+      {"with buttons", [](LaneModel& m) { m.rows[0].hasAccessory = true; }},
+      {"moved down", [](LaneModel& m) { m.rows[1].top += 30; }},
+      {"directing", [](LaneModel& m) { m.isDirecting = true; }},
+      {"a row less", [](LaneModel& m) { m.rows.pop_back(); }},
+  };
+  for (const auto& c : cases) {
+    LaneModel after = moved;
+    c.change(after);
+    EXPECT_FALSE(LaneChanges::sameLabelColumn(before, after)) << c.name;
+  }
+}
+
 }  // namespace vx::lane_changes_tests

@@ -117,7 +117,7 @@ TEST(LaneModel, ItemsCarryTheirLooksAndTexts) {
   EXPECT_EQ(itemsOf(m, ItemKind::region)[0]->label, "Blur");
   const auto bars = itemsOf(m, ItemKind::redactionBar);
   ASSERT_EQ(bars.size(), 1u);
-  EXPECT_EQ(bars[0]->barID, p.redactions[0].id.uuidString() + "-0");
+  EXPECT_EQ(LaneModels::barID(*bars[0]), p.redactions[0].id.uuidString() + "-0");
   EXPECT_EQ(bars[0]->tooltip, "Email: a•••@b.c");
   EXPECT_EQ(bars[0]->rect.y - m.row(LaneKind::privacy)->top, 17);
   EXPECT_EQ(itemsOf(m, ItemKind::caption)[0]->tooltip, "Hello there");
@@ -150,8 +150,8 @@ TEST(LaneModel, RedactionBarsFollowCutsSpeedAndTheTracksAsset) {
   std::vector<RedactionBlock> bars = LaneReducers::redactionBlocks(&p);
   ASSERT_EQ(bars.size(), 2u);
   const std::string id = p.redactions[0].id.uuidString();
-  EXPECT_EQ(bars[0].id, id + "-0");
-  EXPECT_EQ(bars[1].id, id + "-1");
+  EXPECT_EQ(bars[0].id(), id + "-0");
+  EXPECT_EQ(bars[1].id(), id + "-1");
   EXPECT_EQ(bars[0].span, (TimeRange{10, 2}));
   EXPECT_EQ(bars[1].span, (TimeRange{12, 4}));
 

@@ -74,26 +74,35 @@ TEST(TimelinePainter, ALabelTooWideForItsBlockShortensToWhatTellsBlocksApart) {
   EXPECT_TRUE(clip.fittedLabel(metrics, 30).endsWith(QChar(0x2026)));
 }
 
+// Zooms one after another, alike and not: each block's texts are its own zoom's.
 TEST(LaneModel, ZoomBlocksShortenToTheirScale) {
   DemoProject p;
   p.timeline = Timeline("recording.mov", 10);
-  ZoomEvent zoom;
-  zoom.start = 1;
-  zoom.duration = 0.4;
-  zoom.scale = 2;
-  zoom.followsCursor = true;
-  p.zoomEvents = {zoom};
+  const auto zoom = [](double scale, bool follows, ZoomStyle style) {
+    ZoomEvent z;
+    z.id = UUID::random();
+    z.start = 1;
+    z.duration = 0.4;
+    z.scale = scale;
+    z.followsCursor = follows;
+    z.style = style;
+    return z;
+  };
+  p.zoomEvents = {zoom(2, true, ZoomStyle::camera),     zoom(2, true, ZoomStyle::camera),
+                  zoom(2, false, ZoomStyle::camera),    zoom(1.65, false, ZoomStyle::camera),
+                  zoom(1.65, false, ZoomStyle::loupe), zoom(2, true, ZoomStyle::camera)};
   const LaneModel lanes =
       LaneModels::build(&p, {}, {}, TimelineGeometry::make(&p, 88 + 112 + 2000, 1), false);
-  bool found = false;
+  std::vector<std::pair<std::string, std::string>> texts;
   for (const LaneRow& row : lanes.rows)
     for (const LaneItem& item : row.items)
-      if (item.kind == ItemKind::zoom) {
-        found = true;
-        EXPECT_EQ(item.label, "Follow 2.0\u00d7");
-        EXPECT_EQ(item.shortLabel, "2.0\u00d7");
-      }
-  EXPECT_TRUE(found);
+      if (item.kind == ItemKind::zoom)
+        texts.emplace_back(item.label.value_or(""), item.shortLabel.value_or(""));
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"Follow 2.0\u00d7", "2.0\u00d7"}, {"Follow 2.0\u00d7", "2.0\u00d7"},
+      {"2.0\u00d7", "2.0\u00d7"},        {"1.65\u00d7", "1.65\u00d7"},
+      {"Loupe 1.65\u00d7", "1.65\u00d7"}, {"Follow 2.0\u00d7", "2.0\u00d7"}};
+  EXPECT_EQ(texts, expected);
 }
 
 TEST(TimelinePainter, AShortTextOrPrivacyBlockKeepsTheFirstLetterOfItsKind) {

@@ -373,12 +373,28 @@ TEST_F(TimelineViewTest, PinSplitAndClicksUseThePlayheadsTimelineTime) {
   EXPECT_NEAR(added->start, 15, 1e-9);
 }
 
+// The pixels in which `shown` (the content before an edit) with the edit's repaints drawn over it
+// differs from a whole paint of the content now.
+int differingFromAWholePaint(TimelineContent& content, QImage shown, const std::vector<QRect>& painted) {
+  {
+    QPainter onShown(&shown);
+    for (const QRect& rect : painted) content.render(&onShown, rect.topLeft(), QRegion(rect));
+  }
+  const QImage whole = content.grab().toImage();
+  if (shown.size() != whole.size()) return -1;
+  int differing = 0;
+  for (int y = 0; y < whole.height(); ++y) {
+    for (int x = 0; x < whole.width(); ++x) differing += shown.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
+  }
+  return differing;
+}
+
 // A split repaints a part of the lanes, and what it paints there is what a whole paint shows.
 TEST_F(TimelineViewTest, AnEditRepaintsWhatItChangedAsAWholePaintDrawsIt) {
   openTimeline(everyLane());
   preview->seek(5);
   QApplication::processEvents();
-  QImage shown = content().grab().toImage();
+  const QImage shown = content().grab().toImage();
   content().takePaintedRects();
   timeline->header()->splitButton()->click();
   ASSERT_EQ(doc().timeline.clips.size(), 2u);
@@ -386,21 +402,42 @@ TEST_F(TimelineViewTest, AnEditRepaintsWhatItChangedAsAWholePaintDrawsIt) {
   const std::vector<QRect> painted = content().takePaintedRects();
   ASSERT_FALSE(painted.empty());
   double area = 0;
-  {
-    QPainter onShown(&shown);
-    for (const QRect& rect : painted) {
-      area += static_cast<double>(rect.width()) * rect.height();
-      content().render(&onShown, rect.topLeft(), QRegion(rect));
-    }
-  }
+  for (const QRect& rect : painted) area += static_cast<double>(rect.width()) * rect.height();
   EXPECT_LT(area, 0.25 * content().width() * content().height());
-  const QImage whole = content().grab().toImage();
-  ASSERT_EQ(shown.size(), whole.size());
-  int differing = 0;
-  for (int y = 0; y < whole.height(); ++y) {
-    for (int x = 0; x < whole.width(); ++x) differing += shown.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
+  EXPECT_EQ(differingFromAWholePaint(content(), shown, painted), 0);
+}
+
+// A trim changes the length the lanes fit, so every item moves, but not the rows' names: all of
+// the content but the label column is repainted, and then shows what a whole paint draws.
+TEST_F(TimelineViewTest, AnEditThatRescalesTheLanesRepaintsAllButTheLabels) {
+  openTimeline(everyLane());
+  QApplication::processEvents();
+  const QImage shown = content().grab().toImage();
+  content().takePaintedRects();
+  const VideoClip clip = doc().timeline.clips.front();
+  const double length = content().lanes().geometry.duration;
+  content().perform(TimelineActionKinds::TrimClip{TrimDrag{clip.id, ClipEdge::trailing, clip.end() - 2}});
+  ASSERT_LT(content().lanes().geometry.duration, length);
+  QApplication::processEvents();
+  const std::vector<QRect> painted = content().takePaintedRects();
+  ASSERT_FALSE(painted.empty());
+  int right = 0;
+  for (const QRect& rect : painted) {
+    EXPECT_GE(rect.left(), TimelineGeometry::kGutter) << "the label column";
+    right = std::max(right, rect.right() + 1);
   }
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(right, content().width());
+  EXPECT_EQ(differingFromAWholePaint(content(), shown, painted), 0);
+
+  // Rows that come or go move the names below them: the whole content is repainted.
+  model->document().edit("Captions", [](DemoProject& p) { p.captions.cues.mutate().clear(); });
+  QApplication::processEvents();
+  const std::vector<QRect> whole = content().takePaintedRects();
+  ASSERT_FALSE(whole.empty());
+  EXPECT_EQ(std::min_element(whole.begin(), whole.end(), [](const QRect& a, const QRect& b) {
+              return a.left() < b.left();
+            })->left(),
+            0);
 }
 
 TEST_F(TimelineViewTest, PlaybackRepaintsOnlyThePlayheadStrips) {
