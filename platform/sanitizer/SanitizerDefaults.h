@@ -15,6 +15,45 @@
 // within a CI machine's memory, and still catches a use of what was freed lately.
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
 
+#include <dirent.h>
+#include <time.h>
+
+#include <cstdlib>
+
+namespace vx::sanitizer_exit {
+
+// A thread that Qt's exit has just waited for (its D-Bus thread, as its global goes) has said it
+// finished but may still be freeing its thread-local storage while the leak checker runs at exit:
+// the checker then either crashes reading that storage ("Tracer caught signal 11") or misses the
+// last reference to what the storage held and reports it as leaked (Qt's data of that thread). So
+// the program's end first waits, up to a second, until its number of threads has held for 30 ms.
+inline int threadCount() {
+  DIR* tasks = ::opendir("/proc/self/task");
+  if (tasks == nullptr) return -1;
+  int count = 0;
+  while (const dirent* entry = ::readdir(tasks))
+    if (entry->d_name[0] != '.') ++count;
+  ::closedir(tasks);
+  return count;
+}
+
+inline void waitForEndingThreads() {
+  constexpr timespec tick{0, 10'000'000};
+  int last = threadCount();
+  for (int ticks = 0, steady = 0; ticks < 100 && steady < 3; ++ticks) {
+    ::nanosleep(&tick, nullptr);
+    const int now = threadCount();
+    steady = now == last ? steady + 1 : 0;
+    last = now;
+  }
+}
+
+// Registered before main, so it runs after the exit handlers of every global made later (Qt's
+// lazily made ones among them) and before the leak checker's, which its runtime registered first.
+inline const bool waitsAtExit = std::atexit(waitForEndingThreads) == 0;
+
+}  // namespace vx::sanitizer_exit
+
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libx265.so\nleak:libx264.so\nleak:libfontconfig.so\nleak:libdbus-1.so\nleak:swrast_dri.so\n";
 }
