@@ -214,12 +214,18 @@ class FFmpegVideoTrackReader final : public VideoTrackReader {
   // index keeps decode times, which run ahead of the shown ones by the decoder's reordering delay
   // where frames are reordered (B-frames): a key frame decoded at 57 s of a movie at one frame a
   // second is shown at 59 s. Seeks and decoded frames go by the shown times, so the index must too.
-  // The delay is that of the first frame, the same for every frame of an encoder's fixed delay;
-  // none where the index keeps the shown times already.
+  // The delay is that of the first frame shown (frames an edit list cuts off before it are left
+  // out), the same for every frame of an encoder's fixed delay; none where the index keeps the
+  // shown times already.
   std::int64_t indexDelay() const {
-    if (stream_->start_time == AV_NOPTS_VALUE || avformat_index_get_entries_count(stream_) == 0) return 0;
-    const AVIndexEntry* first = avformat_index_get_entry(stream_, 0);
-    return first ? std::max<std::int64_t>(stream_->start_time - first->timestamp, 0) : 0;
+    if (stream_->start_time == AV_NOPTS_VALUE) return 0;
+    const int count = avformat_index_get_entries_count(stream_);
+    for (int i = 0; i < count; ++i) {
+      const AVIndexEntry* entry = avformat_index_get_entry(stream_, i);
+      if (entry && !(entry->flags & AVINDEX_DISCARD_FRAME))
+        return std::max<std::int64_t>(stream_->start_time - entry->timestamp, 0);
+    }
+    return 0;
   }
 
   std::shared_ptr<const DecodedPlanes> planes(const DecodedVideoFrame& decoded) override {
