@@ -1,5 +1,6 @@
 #include "app/Inspectors/ThumbnailPool.h"
 
+#include "platform/dispatch/ThreadPriority.h"
 #include "platform/image/ImageThumbnail.h"
 
 namespace vx {
@@ -36,6 +37,7 @@ void ThumbnailPool::request(std::filesystem::path file, std::weak_ptr<const void
 }
 
 void ThumbnailPool::run() {
+  ThreadPriority::lowerCallingThread(kNiceSteps);
   for (;;) {
     Job job;
     {

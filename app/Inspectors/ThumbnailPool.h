@@ -21,6 +21,9 @@ namespace vx {
 class ThumbnailPool {
  public:
   static constexpr int kWorkers = 2;
+  // The workers' nice steps: they yield the processor to the preview's decodes and render lanes,
+  // which a person scrubbing waits for, as the preview's own work ahead of a scrub does.
+  static constexpr int kNiceSteps = 5;
   using Decoder = std::function<std::optional<PixelBuffer>(const std::filesystem::path&)>;
 
   // `decoder` empty: ImageThumbnail's decode at its default size.

@@ -59,18 +59,29 @@ KeyframeScrubber::~KeyframeScrubber() {
 }
 
 TimedPicture KeyframeScrubber::frame(double seconds, const std::shared_ptr<FrameSource>& source) {
-  if (!source) return {};
+  return ask(seconds, source) ? answer() : TimedPicture{};
+}
+
+bool KeyframeScrubber::ask(double seconds, const std::shared_ptr<FrameSource>& source) {
+  if (!source) return false;
   if (!worker_) {
     worker_ = std::make_shared<Worker>();
     worker_->thread = std::thread([worker = worker_] { Worker::run(worker); });
   }
-  std::unique_lock lock(worker_->mutex);
-  if (worker_->busy) return {};
+  std::lock_guard lock(worker_->mutex);
+  if (worker_->busy) return false;
   worker_->source = source;
   worker_->seconds = seconds;
+  worker_->result = {};
   worker_->hasJob = true;
   worker_->busy = true;
   worker_->changed.notify_all();
+  return true;
+}
+
+TimedPicture KeyframeScrubber::answer() {
+  if (!worker_) return {};
+  std::unique_lock lock(worker_->mutex);
   if (!worker_->changed.wait_for(lock, wait_, [&] { return !worker_->busy; })) return {};
   return std::exchange(worker_->result, {});
 }

@@ -23,6 +23,11 @@ class KeyframeScrubber {
   // A key-frame picture near `seconds` of `source`, with its time; no picture when there is none,
   // when the decode took longer than the wait, or while such a decode is still running.
   TimedPicture frame(double seconds, const std::shared_ptr<FrameSource>& source);
+  // frame() in two steps, so that another decode runs meanwhile: ask() starts the decode and
+  // returns at once (false while an earlier one still runs), answer() waits for it as frame() does.
+  // An answer not taken is dropped by the next ask.
+  bool ask(double seconds, const std::shared_ptr<FrameSource>& source);
+  TimedPicture answer();
 
  private:
   struct Worker;

@@ -265,6 +265,9 @@ std::optional<PreviewFrameLoader::Frame> PreviewFrameLoader::kept(const Request&
 
 std::optional<PreviewFrameLoader::Frame> PreviewFrameLoader::approximate(
     const Request& request, double cameraTime, const std::shared_ptr<PersonMatte>& matte) {
+  // The camera's key frame decodes on its worker while the screen's does on the other: a scrub's
+  // picture waits for the slower of the two, not for both one after the other.
+  const bool cameraAsked = cameraSource_ && cameraScrub_.ask(cameraTime, cameraSource_);
   TimedPicture screen = keyframeScrub_.frame(request.sourceTime, screenSource_);
   if (!screen.picture) return std::nullopt;
   keepNear(request.sourceTime, cameraTime);
@@ -273,8 +276,8 @@ std::optional<PreviewFrameLoader::Frame> PreviewFrameLoader::approximate(
   frame.sourceTime = screen.time;
   frame.screen = std::move(screen.picture);
   frame.isExact = false;
-  if (cameraSource_) {
-    frame.camera = cameraScrub_.frame(cameraTime, cameraSource_).picture;
+  if (cameraAsked) {
+    frame.camera = cameraScrub_.answer().picture;
     frame.cameraMatte = matteOf(matte, frame.camera);
   }
   return frame;

@@ -180,22 +180,24 @@ class FFmpegVideoTrackReader final : public VideoTrackReader {
 
   double keyFrameTime(double seconds) const override {
     const double unit = av_q2d(stream_->time_base);
-    const auto ticks = static_cast<std::int64_t>(std::floor(seconds / unit));
+    const std::int64_t delay = indexDelay();
+    const auto ticks = static_cast<std::int64_t>(std::floor(seconds / unit)) - delay;
     const int found = av_index_search_timestamp(stream_, ticks, AVSEEK_FLAG_BACKWARD);
     const AVIndexEntry* entry = found >= 0 ? avformat_index_get_entry(stream_, found) : nullptr;
     if (!entry) return std::numeric_limits<double>::quiet_NaN();
-    return static_cast<double>(entry->timestamp) * unit;
+    return static_cast<double>(entry->timestamp + delay) * unit;
   }
 
   KeyFrameIndex keyFrameIndex() const override {
     const double unit = av_q2d(stream_->time_base);
+    const std::int64_t delay = indexDelay();
     KeyFrameIndex index;
     const int count = avformat_index_get_entries_count(stream_);
     double last = -std::numeric_limits<double>::infinity();
     for (int i = 0; i < count; ++i) {
       const AVIndexEntry* entry = avformat_index_get_entry(stream_, i);
       if (!entry) continue;
-      last = static_cast<double>(entry->timestamp) * unit;
+      last = static_cast<double>(entry->timestamp + delay) * unit;
       if (entry->flags & AVINDEX_KEYFRAME) index.times.push_back(last);
     }
     // An index out of time order tells nothing that can be relied on.
@@ -206,6 +208,24 @@ class FFmpegVideoTrackReader final : public VideoTrackReader {
     index.whole = stream_->nb_frames > 0 && count == stream_->nb_frames &&
                   (info_.duration <= 0 || last >= info_.duration - kEndSlack);
     return index;
+  }
+
+  // Ticks from the times the container's index keeps to those the frames are shown at. A QuickTime
+  // index keeps decode times, which run ahead of the shown ones by the decoder's reordering delay
+  // where frames are reordered (B-frames): a key frame decoded at 57 s of a movie at one frame a
+  // second is shown at 59 s. Seeks and decoded frames go by the shown times, so the index must too.
+  // The delay is that of the first frame shown (frames an edit list cuts off before it are left
+  // out), the same for every frame of an encoder's fixed delay; none where the index keeps the
+  // shown times already.
+  std::int64_t indexDelay() const {
+    if (stream_->start_time == AV_NOPTS_VALUE) return 0;
+    const int count = avformat_index_get_entries_count(stream_);
+    for (int i = 0; i < count; ++i) {
+      const AVIndexEntry* entry = avformat_index_get_entry(stream_, i);
+      if (entry && !(entry->flags & AVINDEX_DISCARD_FRAME))
+        return std::max<std::int64_t>(stream_->start_time - entry->timestamp, 0);
+    }
+    return 0;
   }
 
   std::shared_ptr<const DecodedPlanes> planes(const DecodedVideoFrame& decoded) override {

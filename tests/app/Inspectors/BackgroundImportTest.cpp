@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -14,6 +17,7 @@
 #include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "core/Util/AtomicFile.h"
+#include "platform/dispatch/ThreadPriority.h"
 #include "platform/image/ImageError.h"
 #include "support/AppModelFixture.h"
 #include "tests/app/Inspectors/InspectorFakes.h"
@@ -160,6 +164,22 @@ TEST_F(BackgroundImports, TheOpenPanelImportsTheChosenFileAndACancelDoesNothing)
   panel.chooseImage();
   ASSERT_TRUE(pump([&] { return imageName().has_value(); }));
   EXPECT_EQ(imageName(), "background-hills.png");
+}
+
+// Thumbnails decode below the main thread's priority, so that a scrub's decodes and pictures come
+// first on a busy processor.
+TEST_F(BackgroundImports, ThumbnailsDecodeAtALowerPriority) {
+  AppModel& m = modelWithProject();
+  std::atomic<int> nice = -100;
+  ThumbnailPool pool(m.mainHandoff(), [&](const std::filesystem::path&) -> std::optional<PixelBuffer> {
+    nice = ThreadPriority::callingThreadNice();
+    return PixelBuffer::make(2, 2);
+  });
+  bool done = false;
+  auto owner = std::make_shared<int>(0);
+  pool.request(inbox() / "any.png", owner, [&](std::optional<PixelBuffer>) { done = true; });
+  ASSERT_TRUE(pump([&] { return done; }));
+  EXPECT_EQ(nice.load(), std::min(ThreadPriority::callingThreadNice() + ThumbnailPool::kNiceSteps, 19));
 }
 
 }  // namespace vx::background_import_tests

@@ -466,6 +466,23 @@ TEST_F(PreviewFrameLoaderTest, ReadsTheCameraAtTheOffsetTimeWithItsMatte) {
   EXPECT_EQ(matte->calls.load(), 3);
 }
 
+// A scrub's picture waits for the slower of the two key frames: the camera's is asked for while the
+// screen's is still being decoded.
+TEST_F(PreviewFrameLoaderTest, TheCamerasKeyFrameDecodesBesideTheScreens) {
+  auto loader = makeLoader(true);
+  screen_->keyFrameGate.close();
+  loader->request(1, 1.5, false);
+  ASSERT_TRUE(screen_->awaitKeyFrameAsks(1));
+  EXPECT_TRUE(camera_->awaitKeyFrameAsks(1)) << "the camera waited for the screen's decode";
+  EXPECT_EQ(published_.count(), 0);
+  screen_->keyFrameGate.open();
+  ASSERT_TRUE(published_.await(1));
+  const auto frame = loader->latestFrame();
+  EXPECT_FALSE(frame->isExact);
+  EXPECT_TRUE(frame->camera);
+  EXPECT_EQ(camera_->keyFrameAsks(), (std::vector<double>{1.5}));
+}
+
 TEST_F(PreviewFrameLoaderTest, WithoutACameraFramesHaveNoCameraOrMatte) {
   auto loader = makeLoader(false);
   auto matte = std::make_shared<FakeMatte>();

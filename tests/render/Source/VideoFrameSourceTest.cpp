@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
-#include <chrono>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -404,6 +404,34 @@ TEST_F(VideoFrameSourceTest, KeepsTheKeyFramesBesideAScrubWhenAsked) {
   ASSERT_TRUE(fresh);
   EXPECT_EQ(fresh->keyFramePicture(2.2).picture->bytes, after->picture->bytes);
   EXPECT_TRUE(log_->starts.empty());
+}
+
+// Where frames are reordered (B-frames) each key frame is decoded ahead of its time on screen, here
+// by a whole second (two frames at two a second): the key frames kept beside a scrub are still the
+// ones shown at 0, 4 and 6 s, each as a decode of its own gives it.
+TEST_F(VideoFrameSourceTest, KeepsTheKeyFramesBesideAScrubOfAMovieWithReorderedFrames) {
+  const auto path = *folder_ / "reordered.mov";
+  ASSERT_TRUE(
+      makeCountingMovie(path, CountingMovie{.fps = 2, .seconds = 10, .keyInterval = 4, .extra = "-bf 3"}));
+  auto source = openLogged(path);
+  ASSERT_TRUE(source);
+  source->keepKeyFramesNear(2.2);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline &&
+         !(source->keptKeyFramePicture(4.2) && source->keptKeyFramePicture(6.2) &&
+           source->keptKeyFramePicture(0.2)))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  struct Case {
+    double at;
+    int frame;
+    double time;
+  };
+  for (const Case c : {Case{4.2, 8, 4.0}, Case{6.2, 12, 6.0}, Case{0.2, 0, 0.0}}) {
+    const auto kept = source->keptKeyFramePicture(c.at);
+    ASSERT_TRUE(kept) << c.at;
+    EXPECT_EQ(frameNumber(*kept->picture), c.frame) << c.at;
+    EXPECT_NEAR(kept->time, c.time, 1e-6) << c.at;
+  }
 }
 
 TEST_F(VideoFrameSourceTest, KeyFramePictureDecodesOnWhenTheKeyFrameIsTooFarBefore) {
