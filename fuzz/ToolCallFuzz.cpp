@@ -10,7 +10,7 @@
 #include "fuzz/FuzzInput.h"
 #include "mcp/Handler/MCPToolHandler.h"
 #include "mcp/JSONValue.h"
-#include "tests/mcp/Handler/FakeBackend.h"
+#include "tests/support/FakeBackend.h"
 
 namespace {
 constexpr std::string_view kProjectToken = "PROJECT_ID";

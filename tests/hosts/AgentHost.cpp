@@ -14,7 +14,7 @@
 #include "mcp/Handler/MCPToolHandler.h"
 #include "mcp/MCPSocketPath.h"
 #include "mcp/Socket/UnixSocketServer.h"
-#include "tests/mcp/Handler/FakeBackend.h"
+#include "support/FakeBackend.h"
 
 int main(int argc, char** argv) {
   using namespace vx;

@@ -25,8 +25,8 @@
 #include "mcp/BridgeReply.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/dispatch/ManualMainQueue.h"
+#include "support/FakeBackend.h"
 #include "support/SyntheticMedia.h"
-#include "tests/mcp/Handler/FakeBackend.cpp"
 
 namespace vx::MCPHostTests {
 

@@ -14,7 +14,7 @@
 
 #include "mcp/Handler/MCPToolHandler.h"
 #include "mcp/JSONValue.h"
-#include "tests/mcp/Handler/FakeBackend.h"
+#include "support/FakeBackend.h"
 
 namespace vx::testing {
 

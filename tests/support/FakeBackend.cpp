@@ -1,4 +1,4 @@
-#include "tests/mcp/Handler/FakeBackend.h"
+#include "tests/support/FakeBackend.h"
 
 #include <fmt/format.h>
 
