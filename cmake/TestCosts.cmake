@@ -45,3 +45,9 @@ set(vexmara_suite_costs
   CaptureEngineOwnScreen 17
   AppProcess 16
 )
+# Suites whose tests mostly wait in real time (on the application they launch and its recordings:
+# the agent road took 21 s of processor in 133 s), in that many processes side by side, a test slot
+# of ctest's between them (TestSuitesAdd.cmake); their tests make their own X servers and homes.
+set(vexmara_suite_parts
+  AgentRoad 3
+)
