@@ -5,6 +5,7 @@
 # (Testing/Temporary/CTestCostData.txt) that record counts instead; a fresh clone has none.
 # Read by TestSuitesAdd.cmake when ctest starts.
 set(vexmara_suite_costs
+  RecordingCrash 240
   GnomeRecordingProcess 160
   AgentRoad 138
   RecorderProcess 97
@@ -45,9 +46,12 @@ set(vexmara_suite_costs
   CaptureEngineOwnScreen 17
   AppProcess 16
 )
-# Suites whose tests mostly wait in real time (on the application they launch and its recordings:
-# the agent road took 21 s of processor in 133 s), in that many processes side by side, a test slot
-# of ctest's between them (TestSuitesAdd.cmake); their tests make their own X servers and homes.
+# Suites whose tests mostly wait in real time (on the application they launch and its recordings),
+# in that many processes side by side, a test slot of ctest's between them (TestSuitesAdd.cmake);
+# their tests make their own X servers and homes. On two busy cores, three tests at once, the agent
+# road's process with its neighbours took 108 s of processor (all its programs) in 136 s, the
+# killed recordings 99 s in 236 s.
 set(vexmara_suite_parts
   AgentRoad 3
+  RecordingCrash 4
 )
