@@ -17,6 +17,7 @@ set(vexmara_suite_costs
   WaylandRecordingProcess 68
   Lengths/AppModelStillPrivacyXvfbTest 63
   WindowManagers/RecordingDialogsOnScreen 61
+  WindowManagers/RecordingFaultsOnScreen 46
   DemoProjectReading 46
   ExporterTest 40
   AppModelPrivacyRoadXvfbTest 39
@@ -50,8 +51,12 @@ set(vexmara_suite_costs
 # in that many processes side by side, a test slot of ctest's between them (TestSuitesAdd.cmake);
 # their tests make their own X servers and homes. On two busy cores, three tests at once, the agent
 # road's process with its neighbours took 108 s of processor (all its programs) in 136 s, the
-# killed recordings 99 s in 236 s.
+# killed recordings 99 s in 236 s, the dialogs after a recording with their neighbours 44 s in
+# 128 s, the recorder under window managers 3.7 s in 29 s.
 set(vexmara_suite_parts
   AgentRoad 3
   RecordingCrash 4
+  WindowManagers/RecordingDialogsOnScreen 3
+  WindowManagers/RecordingFaultsOnScreen 2
+  Pickers/RecorderWindowManager 3
 )
