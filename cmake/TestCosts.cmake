@@ -5,6 +5,7 @@
 # (Testing/Temporary/CTestCostData.txt) that record counts instead; a fresh clone has none.
 # Read by TestSuitesAdd.cmake when ctest starts.
 set(vexmara_suite_costs
+  RecordingCrash 240
   GnomeRecordingProcess 160
   AgentRoad 138
   RecorderProcess 97
@@ -16,6 +17,7 @@ set(vexmara_suite_costs
   WaylandRecordingProcess 68
   Lengths/AppModelStillPrivacyXvfbTest 63
   WindowManagers/RecordingDialogsOnScreen 61
+  WindowManagers/RecordingFaultsOnScreen 46
   DemoProjectReading 46
   ExporterTest 40
   AppModelPrivacyRoadXvfbTest 39
@@ -44,4 +46,17 @@ set(vexmara_suite_costs
   PreviewScreenshots 18
   CaptureEngineOwnScreen 17
   AppProcess 16
+)
+# Suites whose tests mostly wait in real time (on the application they launch and its recordings),
+# in that many processes side by side, a test slot of ctest's between them (TestSuitesAdd.cmake);
+# their tests make their own X servers and homes. On two busy cores, three tests at once, the agent
+# road's process with its neighbours took 108 s of processor (all its programs) in 136 s, the
+# killed recordings 99 s in 236 s, the dialogs after a recording with their neighbours 44 s in
+# 128 s, the recorder under window managers 3.7 s in 29 s.
+set(vexmara_suite_parts
+  AgentRoad 3
+  RecordingCrash 4
+  WindowManagers/RecordingDialogsOnScreen 3
+  WindowManagers/RecordingFaultsOnScreen 2
+  Pickers/RecorderWindowManager 3
 )

@@ -78,6 +78,14 @@ xcb_window_t topLevelOf(testing::TestXClient& x, xcb_window_t window) {
   }
 }
 
+// Whether the keyboard's focus is in `window`, or in the frame a window manager holds it in.
+bool hasKeyboard(testing::TestXClient& x, xcb_window_t window) {
+  XcbReply<xcb_get_input_focus_reply_t> focus(
+      xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr));
+  if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT) return false;
+  return topLevelOf(x, focus->focus) == topLevelOf(x, window);
+}
+
 std::uint8_t depthOf(testing::TestXClient& x, xcb_window_t window) {
   XcbReply<xcb_get_geometry_reply_t> g(
       xcb_get_geometry_reply(x.get(), xcb_get_geometry(x.get(), window), nullptr));
@@ -354,6 +362,9 @@ TEST_P(RecordingDialogsOnScreen, AfterARecordingEachDialogIsOnTheScreenAndNothin
     ASSERT_TRUE(notice) << "no notice of the missing sound";
     EXPECT_FALSE(dialog(kReadySheet)) << "the ready sheet is up beside the notice";
     expectOnScreen(*notice, "notice");
+    // Return answers the notice once it has the keyboard: under openbox on a busy machine the
+    // focus can come after the notice is on the screen, and a key pressed before goes elsewhere.
+    ASSERT_TRUE(waitUntil([&] { return hasKeyboard(x, *notice); }, 30s)) << "the notice never took the keyboard";
     ASSERT_TRUE(run(server.display(), {"xdotool", "key", "Return"}));
   }
   ASSERT_TRUE(waitUntil([&] { return dialog(kReadySheet).has_value(); }, 60s)) << "no ready sheet";
