@@ -501,7 +501,12 @@ std::string helpText(const LaneModel& model, const LaneHit& hit) {
   return item.tooltip;
 }
 
-std::string barID(const LaneItem& bar) { return bar.id.uuidString() + "-" + std::to_string(bar.barIndex); }
+std::string barID(const LaneItem& bar) {
+  RedactionBlock block;
+  block.track = bar.id;
+  block.index = bar.barIndex;
+  return block.id();
+}
 
 double playheadX(const DemoProject* project, const TimelineGeometry& geometry, double playhead) {
   const double t = project ? PlayheadTime::timelineTime(*project, playhead) : playhead;
