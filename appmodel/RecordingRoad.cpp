@@ -37,24 +37,25 @@ constexpr std::chrono::seconds kScreenSettleWait{2};
 // The main thread's answer to a start that waits for it on its own thread.
 class SettledScreen {
  public:
-  void give(bool changed) {
+  void give(std::optional<std::vector<ScreenPatch>> changed) {
     {
       std::lock_guard lock(mutex_);
-      changed_ = changed;
+      changed_ = std::move(changed);
       given_ = true;
     }
     arrived_.notify_all();
   }
-  // False when the stop was requested or the answer did not come in time.
-  bool wait(std::stop_token stop) {
+  // None when the stop was requested or the answer did not come in time.
+  std::optional<std::vector<ScreenPatch>> wait(std::stop_token stop) {
     std::unique_lock lock(mutex_);
-    return arrived_.wait_for(lock, stop, kScreenSettleWait, [&] { return given_; }) && changed_;
+    if (!arrived_.wait_for(lock, stop, kScreenSettleWait, [&] { return given_; })) return std::nullopt;
+    return std::move(changed_);
   }
 
  private:
   std::mutex mutex_;
   std::condition_variable_any arrived_;
-  bool changed_ = false;
+  std::optional<std::vector<ScreenPatch>> changed_;
   bool given_ = false;
 };
 
@@ -111,7 +112,7 @@ void RecordingRoad::installEngineCallbacks() {
     toMain([this, answer] {
       countdownOver.set(true);
       const ScreenSettling& settle = settleScreenForRecording.get();
-      answer->give(settle && settle());
+      answer->give(settle ? settle() : std::nullopt);
     });
     return answer->wait(stop);
   };

@@ -23,6 +23,7 @@
 #include "capture/RecoveryStore.h"
 #include "core/Project/DemoMode.h"
 #include "core/Project/ProjectPackageError.h"
+#include "platform/display/ScreenPatch.h"
 
 namespace vx {
 
@@ -37,7 +38,8 @@ class RecordingRoad {
   using Completion = std::function<void()>;
   // The recordable sources, or the failure's sentence. Called off the main thread.
   using SourceLister = std::function<std::expected<std::vector<CaptureSource>, std::string>()>;
-  using ScreenSettling = std::function<bool()>;
+  // What our windows drew where the settling changed anything; none where it changed nothing.
+  using ScreenSettling = std::function<std::optional<std::vector<ScreenPatch>>()>;
 
   // Loads the record settings from `settings` (every later assignment writes them back). Sources
   // are listed on `background`. A null engine leaves the road without one (editing only); an empty
@@ -65,7 +67,8 @@ class RecordingRoad {
   Observable<std::vector<RecoveryStore::Recoverable>, ObserveRule::always> recoverable;
   // Run on the main thread once a recording's countdown is over, before its first frame: puts the
   // application's own windows as they stand while recording, returning once the display has taken
-  // that, and says whether it changed anything. The first frame shows the screen as it was since.
+  // that, with what its windows drew where it changed anything. The first frame shows the screen as
+  // it was since.
   Observable<ScreenSettling, ObserveRule::always> settleScreenForRecording;
 
   // The engine; null when the road was made without one.

@@ -249,7 +249,11 @@ std::expected<void, CaptureEngineError> CaptureEngine::startParts(const CaptureC
   }
   if (cancelled()) return std::unexpected(CaptureEngineError::cancelled());
   std::optional<std::chrono::nanoseconds> screenSettledAt;
-  if (beforeFirstFrame && beforeFirstFrame(stop)) screenSettledAt = environment_.clock->now();
+  std::vector<ScreenPatch> screenSettledPatches;
+  if (auto settled = beforeFirstFrame ? beforeFirstFrame(stop) : std::nullopt) {
+    screenSettledAt = environment_.clock->now();
+    screenSettledPatches = std::move(*settled);
+  }
   if (cancelled()) return std::unexpected(CaptureEngineError::cancelled());
 
   auto filter = parts.stream->makeFilter(configuration.target, configuration.excludesOwnApp);
@@ -307,7 +311,8 @@ std::expected<void, CaptureEngineError> CaptureEngine::startParts(const CaptureC
   const ScreenStreamSettings settings{.captureSize = size,
                                       .showsCursor = configuration.showsCursorInCapture,
                                       .capturesAudio = configuration.capturesSystemAudio,
-                                      .screenSettledAt = screenSettledAt};
+                                      .screenSettledAt = screenSettledAt,
+                                      .screenSettledPatches = std::move(screenSettledPatches)};
   parts.streamStarted = true;
   if (auto ok = parts.stream->startStream(settings, parts.writer); !ok) return std::unexpected(ok.error());
 

@@ -98,10 +98,11 @@ class CaptureEngine final : private ScreenStreamHost {
   std::function<void(const RecordingFault&)> onFault;
   // Once the countdown is over (at once without one), before the parts start: the owner puts its
   // own windows as they stand while recording (the countdown off the screen) and returns once the
-  // display has taken that, saying whether it changed anything. The first frame then shows the
-  // screen as it was from its return on. On the start's thread; a stop requested on the token ends
-  // the wait, and the start then fails with the cancellation.
-  std::function<bool(std::stop_token)> beforeFirstFrame;
+  // display has taken that, with what its windows drew where it changed anything (none where it
+  // changed nothing). The first frame then shows the screen as it was from its return on, those
+  // drawings on it. On the start's thread; a stop requested on the token ends the wait, and the
+  // start then fails with the cancellation.
+  std::function<std::optional<std::vector<ScreenPatch>>(std::stop_token)> beforeFirstFrame;
 
   // Returns once the stream runs and the state is `recording`. A stop requested on `stop`, or a
   // cancel(), ends a countdown; the start then fails with the cancellation. Any failure leaves the

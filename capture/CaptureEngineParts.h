@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "capture/CaptureError.h"
 #include "capture/CaptureFrame.h"
@@ -18,6 +19,7 @@
 #include "capture/RecordingFault.h"
 #include "core/Util/RectF.h"
 #include "core/Util/Size2.h"
+#include "platform/display/ScreenPatch.h"
 
 namespace vx {
 
@@ -47,6 +49,8 @@ struct ScreenStreamSettings {
   // Host clock: our own windows stood as they stand while recording from then on (the countdown
   // gone); the first frame shows the screen as it was since (GrabSettings::changedAt).
   std::optional<std::chrono::nanoseconds> screenSettledAt{};
+  // What our own windows drew by then (GrabSettings::changedPatches).
+  std::vector<ScreenPatch> screenSettledPatches{};
 
   bool operator==(const ScreenStreamSettings&) const = default;
 };

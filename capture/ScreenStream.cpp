@@ -229,7 +229,8 @@ std::expected<void, CaptureError> ScreenStream::open(const ScreenStreamSettings&
                                              .width = static_cast<int>(settings.captureSize.width),
                                              .height = static_cast<int>(settings.captureSize.height),
                                              .showsCursor = settings.showsCursor,
-                                             .changedAt = settings.screenSettledAt});
+                                             .changedAt = settings.screenSettledAt,
+                                             .changedPatches = settings.screenSettledPatches});
   if (!grabber) return std::unexpected(captureError(grabber.error()));
 
   std::unique_ptr<AudioCapture> audio;

@@ -23,6 +23,7 @@
 #include "app/Recorder/RecordingPanelsState.h"
 #include "app/Recorder/RectRules.h"
 #include "app/Recorder/SelectionOverlay.h"
+#include "app/Recorder/WindowPatch.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/Messages.h"
 #include "appmodel/PermissionReadings.h"
@@ -543,13 +544,14 @@ void RecorderController::followRecordingPresence(const CaptureState& state) {
     model_->messages().notice.set(*std::exchange(heldNotice_, std::nullopt));
 }
 
-bool RecorderController::settleScreenForRecording() {
+std::optional<std::vector<ScreenPatch>> RecorderController::settleScreenForRecording() {
   const bool countdownShown = countdown_ && countdown_->isShown();
   const bool barShown = barIsShown();
   hideCountdown();
   // A bar that stands aside while the recording runs goes now too, out of the same pictures.
   followRecordingPresence(CaptureState::recording());
-  if (!countdownShown && !barShown) return false;
+  if (!countdownShown && !barShown) return std::nullopt;
+  std::vector<ScreenPatch> drawn;
   if (barIsShown()) {
     // The panel has been fitted to the recording's row; a window manager gives it that size in its
     // own time, and the row drawn before then is cut at the old one.
@@ -558,9 +560,12 @@ bool RecorderController::settleScreenForRecording() {
                                    barPanel_->height());
     // Drawn now rather than at the next turn of the event loop.
     barPanel_->repaint();
+    // A desktop may show a window at its new place before its new drawing (XWayland hands that to
+    // the compositor in its own time): the first frame waits for the drawing too.
+    drawn.push_back(windowPatch(*barPanel_));
   }
   if (env_.waitForDisplay) env_.waitForDisplay();
-  return true;
+  return drawn;
 }
 
 void RecorderController::registerHotKeys() {

@@ -32,6 +32,7 @@
 #include "core/Util/AspectLock.h"
 #include "core/Util/RectF.h"
 #include "platform/display/DesktopError.h"
+#include "platform/display/ScreenPatch.h"
 
 class QTimer;
 class QWidget;
@@ -313,8 +314,8 @@ class RecorderController : public QObject {
   void followRecordingPresence(const CaptureState& state);
   // As the recording's first frame is due: puts our windows as they stand while recording (the
   // countdown gone, the bar on its recording row or aside) and returns once the display server has
-  // taken that; false where none of them was shown.
-  bool settleScreenForRecording();
+  // taken that, with the bar's drawing where it stays; none where none of them was shown.
+  std::optional<std::vector<ScreenPatch>> settleScreenForRecording();
   bool barIsShown() const;
   const ScreenInfo* screen(std::uint32_t id) const;
 

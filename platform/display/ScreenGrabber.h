@@ -16,6 +16,7 @@
 #include "core/Util/RectF.h"
 #include "platform/display/GrabError.h"
 #include "platform/display/ScreenFrame.h"
+#include "platform/display/ScreenPatch.h"
 
 namespace vx {
 
@@ -76,6 +77,9 @@ struct GrabSettings {
   // come through a compositor that may still have shown the screen as it was; an X server's
   // picture is as it stands at the grab.
   std::optional<std::chrono::nanoseconds> changedAt{};
+  // What our own windows drew by then, in desktop pixels: the first frame shows it too where the
+  // desktop may have taken a window's new place before its new content.
+  std::vector<ScreenPatch> changedPatches{};
 
   bool operator==(const GrabSettings&) const = default;
 };

@@ -62,26 +62,28 @@ TEST_F(CaptureEngineTest, TheOwnerSettlesItsWindowsAfterTheCountdownBeforeAnyPar
   enum class Owner { changes, changesNothing, waits } owner = Owner::changes;
   std::atomic<bool> settling = false;
   std::chrono::nanoseconds settled{};
-  engine_->beforeFirstFrame = [&](std::stop_token stop) {
+  const ScreenPatch drawn{
+      .x = 12, .y = 34, .pixels = std::make_shared<const PixelBuffer>(PixelBuffer::make(2, 2))};
+  engine_->beforeFirstFrame = [&](std::stop_token stop) -> std::optional<std::vector<ScreenPatch>> {
     parts_->journal.add("settle");
     switch (owner) {
       case Owner::changes:
         // The display takes its time.
         clock_.advanceSeconds(0.25);
         settled = clock_.now();
-        return true;
+        return std::vector{drawn};
       case Owner::changesNothing:
-        return false;
+        return std::nullopt;
       case Owner::waits: {
         settling = true;
         std::mutex mutex;
         std::condition_variable_any never;
         std::unique_lock lock(mutex);
         never.wait(lock, stop, [] { return false; });
-        return true;
+        return std::vector<ScreenPatch>{};
       }
     }
-    return false;
+    return std::nullopt;
   };
   auto c = configuration();
   c.countdownSeconds = 1;
@@ -99,6 +101,7 @@ TEST_F(CaptureEngineTest, TheOwnerSettlesItsWindowsAfterTheCountdownBeforeAnyPar
                                       "stream.start", "stillFrames.start"}));
   ASSERT_TRUE(parts_->streamSettings);
   EXPECT_EQ(parts_->streamSettings->screenSettledAt, settled);
+  EXPECT_EQ(parts_->streamSettings->screenSettledPatches, std::vector{drawn});
   EXPECT_TRUE(engine_->cancel());
 
   owner = Owner::changesNothing;

@@ -94,6 +94,20 @@ struct PortalCast {
   bool cursorArrived = true;
 };
 
+// Our windows' drawings placed in the monitor's pictures: none where the monitor is scaled, whose
+// pictures show a window's pixels filtered.
+std::vector<ScreenPatch> patchesInPictures(const std::vector<ScreenPatch>& patches,
+                                           const ScreenCastStreamInfo& info,
+                                           const std::optional<StreamPicture>& picture) {
+  if (!picture || !picture->image || std::abs(pictureScale(info, *picture->image) - 1.0) > 1e-6) return {};
+  std::vector<ScreenPatch> placed = patches;
+  for (ScreenPatch& patch : placed) {
+    patch.x -= info.x;
+    patch.y -= info.y;
+  }
+  return placed;
+}
+
 bool isChosenWindow(const GrabTarget& target) {
   return std::holds_alternative<GrabTarget::ChosenWindow>(target.value) ||
          std::holds_alternative<GrabTarget::Window>(target.value);
@@ -149,7 +163,9 @@ class PortalScreenGrabber final : public ScreenGrabber {
       // The monitor's stream ran while the screen changed (our countdown, which a window's stream
       // never shows): its first frame is a picture of the screen as it is now. A stream started
       // after the change knows nothing else.
-      (void)ScreenChangeWait::waitForChange(*cast->stream, *settings.changedAt, clock_);
+      const auto patches =
+          patchesInPictures(settings.changedPatches, cast->session->stream(), cast->stream->latestPicture());
+      (void)ScreenChangeWait::waitForChange(*cast->stream, *settings.changedAt, clock_, patches);
     }
     return std::make_unique<PortalFrameGrabber>(std::move(cast->session), std::move(cast->stream), settings,
                                                 clock_, options_.noPictureTimeout);

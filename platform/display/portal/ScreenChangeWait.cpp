@@ -20,15 +20,35 @@ bool showsChange(const StreamPicture& picture, std::chrono::nanoseconds changedA
   return picture.madeAt >= changedAt && now - picture.madeAt >= aloneFor(picture);
 }
 
-bool waitForChange(const PipeWireStream& stream, std::chrono::nanoseconds changedAt, const Clock& clock) {
+bool showsPatches(const PixelBuffer& picture, std::span<const ScreenPatch> patches) {
+  return std::none_of(patches.begin(), patches.end(), [&](const ScreenPatch& patch) {
+    return patchLook(picture, patch) == PatchLook::notShown;
+  });
+}
+
+bool waitForChange(const PipeWireStream& stream, std::chrono::nanoseconds changedAt, const Clock& clock,
+                   std::span<const ScreenPatch> patches) {
   // The pictures come on PipeWire's thread and say nothing of their coming: a look every few
   // milliseconds finds each well within a frame.
   constexpr auto kLook = std::chrono::milliseconds(5);
+  // Each picture is compared with the patches once.
+  std::uint64_t compared = 0;
+  bool showsDrawn = false;
   for (const auto deadline = clock.now() + kLongestWait; !stream.hasEnded();
        std::this_thread::sleep_for(kLook)) {
     const auto now = clock.now();
     const auto picture = stream.latestPicture();
-    if (picture && showsChange(*picture, changedAt, now)) return true;
+    if (picture && showsChange(*picture, changedAt, now)) {
+      if (picture->sequence != compared) {
+        compared = picture->sequence;
+        showsDrawn = picture->image && showsPatches(*picture->image, patches);
+      }
+      if (showsDrawn) return true;
+      // Where our drawing never shows (a desktop that changes its colours), the recording starts
+      // on the pictures' times alone.
+      if (now >= deadline) return false;
+      continue;
+    }
     // A picture made after the change is waited on until it has stood alone long enough (it shows
     // the change then), however late it came.
     const bool madeSince = picture && picture->madeAt >= changedAt;

@@ -6,9 +6,14 @@
 // where the one it had begun still showed the screen as it was); the picture after that one shows
 // it always. How soon it can is its own pace: GNOME's compositor, headless on a busy machine, made
 // its pictures 0.15 to 0.7 s apart, where a picture alone for a fixed 0.3 s proved nothing.
+// A window's new content may also reach the desktop after its new place does (XWayland hands a
+// window's drawing to the compositor in its own time), so where our windows' drawings are known the
+// picture must show them too.
 
 #include <chrono>
+#include <span>
 
+#include "platform/display/ScreenPatch.h"
 #include "platform/media/StreamPicture.h"
 
 namespace vx {
@@ -31,10 +36,16 @@ std::chrono::nanoseconds aloneFor(const StreamPicture& picture);
 bool showsChange(const StreamPicture& picture, std::chrono::nanoseconds changedAt,
                  std::chrono::nanoseconds now);
 
-// Waits until the stream's latest picture shows the change, for kLongestWait on `clock` at most,
-// or until the first picture made since has stood alone long enough where that is later; false
-// when none did by then or the stream ended.
-bool waitForChange(const PipeWireStream& stream, std::chrono::nanoseconds changedAt, const Clock& clock);
+// Whether `picture` shows what our windows drew: none of `patches` (in the picture's pixels) that
+// can be told in it is missing.
+bool showsPatches(const PixelBuffer& picture, std::span<const ScreenPatch> patches);
+
+// Waits until the stream's latest picture shows the change and `patches`, for kLongestWait on
+// `clock` at most, or until the first picture made since has stood alone long enough where that is
+// later; a picture whose times show the change is taken at the longest wait even where it does not
+// show the patches. False when none showed both by then or the stream ended.
+bool waitForChange(const PipeWireStream& stream, std::chrono::nanoseconds changedAt, const Clock& clock,
+                   std::span<const ScreenPatch> patches = {});
 
 }  // namespace ScreenChangeWait
 }  // namespace vx

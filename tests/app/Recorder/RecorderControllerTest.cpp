@@ -23,6 +23,7 @@
 #include "app/Recorder/RecorderBar.h"
 #include "app/Recorder/RecorderFixture.h"
 #include "app/Recorder/RecordingPanelsState.h"
+#include "app/Recorder/WindowPatch.h"
 #include "appmodel/Messages.h"
 #include "appmodel/RecordingRoad.h"
 #include "platform/camera/TestPatternCamera.h"
@@ -264,6 +265,7 @@ TEST_F(RecorderStarting, AsTheCountdownEndsOurWindowsSettleBeforeTheFirstFrame) 
     EXPECT_EQ(shownPanels("Vexmara Countdown").size(), 1u) << "the last number is shown";
     EXPECT_TRUE(c.bar()->cancelButton()) << "the bar counts down";
     EXPECT_TRUE(seen.empty());
+    const ScreenPatch countdownRow = windowPatch(*c.barPanel());
     clock.advanceSeconds(1);
     ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::recording(); }));
     ASSERT_EQ(seen.size(), 1u) << "tray " << tray;
@@ -279,6 +281,32 @@ TEST_F(RecorderStarting, AsTheCountdownEndsOurWindowsSettleBeforeTheFirstFrame) 
       std::lock_guard lock(parts->mutex);
       ASSERT_TRUE(parts->streamSettings);
       EXPECT_EQ(parts->streamSettings->screenSettledAt, clock.now());
+      // The bar's recording row as drawn, where it stands: the first frame waits for it.
+      const auto& patches = parts->streamSettings->screenSettledPatches;
+      ASSERT_EQ(patches.size(), tray ? 0u : 1u);
+      if (!tray) {
+        const QRect bar = c.barPanel()->geometry();
+        EXPECT_EQ(QPoint(patches[0].x, patches[0].y), bar.topLeft());
+        ASSERT_TRUE(patches[0].pixels);
+        EXPECT_EQ(QSize(patches[0].pixels->width, patches[0].pixels->height), bar.size());
+        // A picture is told from one that shows the countdown's row where the bar now stands (as
+        // mutter shows an XWayland window moved before its new drawing has come).
+        const auto onDesktop = [&](const PixelBuffer& drawn) {
+          PixelBuffer picture = PixelBuffer::make(bar.right() + 400, bar.bottom() + 100);
+          std::fill(picture.bytes.begin(), picture.bytes.end(), std::uint8_t{0xd8});
+          for (int y = 0; y < drawn.height; ++y)
+            for (int x = 0; x < drawn.width; ++x) {
+              const std::uint8_t* from = drawn.bytes.data() + y * drawn.bytesPerRow + x * 4;
+              std::uint8_t* to =
+                  picture.bytes.data() + (bar.y() + y) * picture.bytesPerRow + (bar.x() + x) * 4;
+              for (int i = 0; i < 3; ++i)
+                to[i] = std::uint8_t((from[i] * from[3] + to[i] * (255 - from[3])) / 255);
+            }
+          return picture;
+        };
+        EXPECT_EQ(patchLook(onDesktop(*patches[0].pixels), patches[0]), PatchLook::shown);
+        EXPECT_EQ(patchLook(onDesktop(*countdownRow.pixels), patches[0]), PatchLook::notShown);
+      }
     }
     parts->frames(clock, 1);
     c.stop();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/display/ScreenPatch.h"
 #include "support/LinkedPipeWireStream.h"
 
 namespace vx::ScreenChangeWaitTests {
@@ -13,9 +14,10 @@ using testing::LinkedStream;
 // The wait for `changedAt` beside the test: -1 while it waits, then what it returned.
 class Waiting {
  public:
-  Waiting(LinkedStream& linked, std::chrono::nanoseconds changedAt)
-      : thread_([this, &linked, changedAt] {
-          outcome_ = ScreenChangeWait::waitForChange(*linked.stream, changedAt, linked.clock) ? 1 : 0;
+  Waiting(LinkedStream& linked, std::chrono::nanoseconds changedAt, std::vector<ScreenPatch> patches = {})
+      : thread_([this, &linked, changedAt, patches = std::move(patches)] {
+          outcome_ =
+              ScreenChangeWait::waitForChange(*linked.stream, changedAt, linked.clock, patches) ? 1 : 0;
         }) {}
   int outcome() const { return outcome_; }
   int join() {
@@ -95,6 +97,57 @@ TEST(ScreenChangeWait, APictureMadeAfterTheChangeShowsItOnceAnotherFollowsOrItSt
     EXPECT_EQ(waiting.outcome(), -1);
     linked.clock.advance(ScreenChangeWait::kLongestWait);
     EXPECT_EQ(waiting.join(), 0);
+  }
+}
+
+// Where our window's new drawing reaches the desktop after its change (XWayland's windows), the
+// pictures the times allow still show the old one: the wait goes on until a picture shows the
+// drawing, or, where none does, takes the pictures' times alone at its longest.
+TEST(ScreenChangeWait, WhereOurWindowsDrawingIsKnownThePictureShowsItToo) {
+  VX_REQUIRE_TEST_PIPEWIRE();
+  LinkedStream linked;
+  ASSERT_TRUE(linked.stream);
+  // The bar's new row: a white mark of 20 × 10 on its dark ground, drawn at 100, 100.
+  PixelBuffer drawn = PixelBuffer::make(40, 20);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 40; ++x) {
+      std::uint8_t* p = drawn.bytes.data() + y * drawn.bytesPerRow + x * 4;
+      const bool mark = x >= 10 && x < 30 && y >= 5 && y < 15;
+      p[0] = p[1] = p[2] = mark ? 255 : 0;
+      p[3] = 255;
+    }
+  const std::vector<ScreenPatch> patches{
+      {.x = 100, .y = 100, .pixels = std::make_shared<const PixelBuffer>(drawn)}};
+  const testing::ProducedRect oldRow{.x = 40, .y = 30, .width = 20, .height = 10, .colour = 0xffffffff};
+  const testing::ProducedRect newRow{.x = 110, .y = 105, .width = 20, .height = 10, .colour = 0xffffffff};
+  const auto start = linked.clock.now();
+  const auto at = [&](std::chrono::nanoseconds since) { return start + since; };
+  linked.clock.set(at(1s));
+  linked.publishAndWait({.colour = 0xff000000, .rect = oldRow}, 1, 1);
+
+  linked.clock.set(at(2s));
+  {
+    Waiting waiting(linked, at(2s), patches);
+    linked.publishAndWait({.colour = 0xff101010, .rect = oldRow}, 2, 2);
+    linked.clock.advance(100ms);
+    linked.publishAndWait({.colour = 0xff202020, .rect = oldRow}, 3, 3);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(waiting.outcome(), -1) << "a picture of the old row was taken";
+    linked.clock.advance(100ms);
+    linked.publishAndWait({.colour = 0xff202020, .rect = newRow}, 4, 4);
+    EXPECT_EQ(waiting.join(), 1);
+  }
+
+  linked.clock.set(at(5s));
+  {
+    Waiting waiting(linked, at(5s), patches);
+    linked.publishAndWait({.colour = 0xff101010, .rect = oldRow}, 5, 5);
+    linked.clock.advance(100ms);
+    linked.publishAndWait({.colour = 0xff202020, .rect = oldRow}, 6, 6);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(waiting.outcome(), -1);
+    linked.clock.set(at(5s) + ScreenChangeWait::kLongestWait);
+    EXPECT_EQ(waiting.join(), 0) << "the wait did not end at its longest";
   }
 }
 
