@@ -108,6 +108,9 @@ std::vector<ScreenPatch> patchesInPictures(const std::vector<ScreenPatch>& patch
   return placed;
 }
 
+// How long a window's stream is given for its first picture before it is linked anew.
+constexpr std::chrono::milliseconds windowRelinkInterval{1000};
+
 bool isChosenWindow(const GrabTarget& target) {
   return std::holds_alternative<GrabTarget::ChosenWindow>(target.value) ||
          std::holds_alternative<GrabTarget::Window>(target.value);
@@ -121,17 +124,17 @@ class PortalScreenGrabber final : public ScreenGrabber {
   std::expected<SizeF, GrabError> choose(const GrabTarget& target) override {
     if (!isChosenWindow(target)) return std::unexpected(GrabError::targetGone());
     chosen_.reset();
-    auto cast = startCast(target);
+    auto cast = startCast(target, SizeSource::picture);
     if (!cast) return std::unexpected(cast.error());
     const ScreenCastStreamInfo& info = cast->session->stream();
     SizeF size{double(info.width), double(info.height)};
-    // The window is what the first picture shows: GNOME names the monitor's size for a window and
-    // marks the window with the picture's crop, which the stream has applied.
-    const auto picture = cast->stream->latestPicture();
-    if (picture && (info.sourceType == ScreenCastSourceType::window || info.width <= 0 || info.height <= 0)) {
+    // The window is what its pictures show: GNOME names the monitor's size for a window and marks
+    // the window with the picture's crop, which the stream has applied.
+    if (isSizedByPicture(info)) {
+      const auto picture = cast->stream->latestPicture();
+      if (!picture)
+        return std::unexpected(GrabError::screenCastFailed(PipeWireError::noPictures().message()));
       size = SizeF{double(picture->image->width), double(picture->image->height)};
-    } else if (!picture && (info.width <= 0 || info.height <= 0)) {
-      return std::unexpected(GrabError::screenCastFailed(PipeWireError::noPictures().message()));
     }
     chosen_ = std::move(*cast);
     chosenIsWindow_ = true;
@@ -172,7 +175,17 @@ class PortalScreenGrabber final : public ScreenGrabber {
   }
 
  private:
-  std::expected<PortalCast, GrabError> startCast(const GrabTarget& target) {
+  // Whether the stream's size is told by its pictures alone, not by the portal.
+  static bool isSizedByPicture(const ScreenCastStreamInfo& info) {
+    return info.sourceType == ScreenCastSourceType::window || info.width <= 0 || info.height <= 0;
+  }
+
+  // Where the caller takes the stream's size from: the portal, or, where only the pictures tell
+  // it, a picture that must have come.
+  enum class SizeSource { portal, picture };
+
+  std::expected<PortalCast, GrabError> startCast(const GrabTarget& target,
+                                                 SizeSource sizeSource = SizeSource::portal) {
     ScreenCastRequest request;
     // A window is chosen in the portal's dialog, where it offers windows; an area is cut from a
     // monitor.
@@ -180,7 +193,7 @@ class PortalScreenGrabber final : public ScreenGrabber {
     // The kept choice is a monitor's, which a window's dialog must not take for its own.
     const bool keepsChoice = !request.allowsWindows;
     if (keepsChoice && options_.loadRestoreToken) request.restoreToken = options_.loadRestoreToken();
-    auto cast = startCast(request, keepsChoice);
+    auto cast = startCast(request, keepsChoice, sizeSource);
     if (!cast || cast->cursorArrived) return cast;
     // Metadata negotiated but never filled (a size the desktop does not send): the same choice
     // again, its session's own token skipping the dialog, with the pointer drawn into the pictures,
@@ -191,12 +204,13 @@ class PortalScreenGrabber final : public ScreenGrabber {
     cast->session.reset();
     request.restoreToken = std::move(token);
     request.embedsCursor = true;
-    auto embedded = startCast(request, keepsChoice);
+    auto embedded = startCast(request, keepsChoice, sizeSource);
     if (embedded) pointer_->setMetadataMissing(true);
     return embedded;
   }
 
-  std::expected<PortalCast, GrabError> startCast(const ScreenCastRequest& request, bool keepsChoice) {
+  std::expected<PortalCast, GrabError> startCast(const ScreenCastRequest& request, bool keepsChoice,
+                                                 SizeSource sizeSource) {
     auto session = ScreenCastPortal::start(request, options_.busAddress);
     if (!session) {
       if (session.error().kind() == PortalError::Kind::refused)
@@ -205,30 +219,39 @@ class PortalScreenGrabber final : public ScreenGrabber {
     }
     if (const auto& token = (*session)->restoreToken(); keepsChoice && token && options_.saveRestoreToken)
       options_.saveRestoreToken(*token);
-    auto fd = (*session)->openPipeWireRemote();
-    if (!fd) return std::unexpected(GrabError::screenCastFailed(fd.error().message()));
-
     const ScreenCastStreamInfo info = (*session)->stream();
     const bool hasMetadata = (*session)->cursorMode() == CursorMode::metadata;
     pointer_->setLocation(std::nullopt);
     pointer_->setDrawnIntoPictures(!hasMetadata);
     pointer_->setMetadataMissing(false);
-    PipeWireStreamHandlers handlers;
     auto cursorSeen = std::make_shared<std::atomic<bool>>(false);
-    if (hasMetadata) {
-      handlers.onCursor = [pointer = pointer_, info, cursorSeen](const StreamCursor& cursor,
-                                                                 std::chrono::nanoseconds) {
-        cursorSeen->store(true);
-        pointer->noteCursor(cursor, info);
-      };
+    auto stream = linkStream(**session, hasMetadata, cursorSeen);
+    if (!stream) return std::unexpected(stream.error());
+    bool pictured = false;
+    if (sizeSource == SizeSource::picture && isSizedByPicture(info)) {
+      // Only a picture tells the size. mutter may begin a window's stream with a frame that carries
+      // no picture and then send nothing while the window stays unchanged; a stream linked anew is
+      // sent a first frame anew.
+      const auto deadline = std::chrono::steady_clock::now() + options_.windowPictureTimeout;
+      for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pictured =
+            (*stream)->waitForPicture(std::clamp(left, std::chrono::milliseconds(0), windowRelinkInterval));
+        if (pictured || (*stream)->hasEnded() || std::chrono::steady_clock::now() >= deadline) break;
+        stream->reset();
+        stream = linkStream(**session, hasMetadata, cursorSeen);
+        if (!stream) return std::unexpected(stream.error());
+      }
+      if (!pictured)
+        return std::unexpected(GrabError::screenCastFailed(PipeWireError::noPictures().message()));
+    } else {
+      // A wlroots portal sends its first picture only once something on the output changes after
+      // the stream started, so a still screen gives none: the grabs stay blank until it moves.
+      pictured = (*stream)->waitForPicture(options_.firstPictureTimeout);
+      if (!pictured && (*stream)->hasEnded())
+        return std::unexpected(GrabError::screenCastFailed(PipeWireError::noPictures().message()));
     }
-    auto stream = PipeWireStream::open({.fd = *fd, .nodeId = info.nodeId}, clock_, std::move(handlers));
-    if (!stream) return std::unexpected(GrabError::screenCastFailed(stream.error().message()));
-    // A wlroots portal sends its first picture only once something on the output changes after the
-    // stream started, so a still screen gives none: the grabs stay blank until it moves.
-    const bool pictured = (*stream)->waitForPicture(options_.firstPictureTimeout);
-    if (!pictured && (*stream)->hasEnded())
-      return std::unexpected(GrabError::screenCastFailed(PipeWireError::noPictures().message()));
     // Producers that describe the pointer do so with every picture; pictures without it for a
     // while mean the metadata was agreed but is never filled.
     bool cursorArrived = !hasMetadata || !pictured;
@@ -238,6 +261,25 @@ class PortalScreenGrabber final : public ScreenGrabber {
       cursorArrived = cursorSeen->load();
     }
     return PortalCast{std::move(*session), std::move(*stream), cursorArrived};
+  }
+
+  // The session's stream, linked anew; the pointer metadata goes to the pointer.
+  std::expected<std::unique_ptr<PipeWireStream>, GrabError> linkStream(
+      ScreenCastSession& session, bool hasMetadata, const std::shared_ptr<std::atomic<bool>>& cursorSeen) {
+    auto fd = session.openPipeWireRemote();
+    if (!fd) return std::unexpected(GrabError::screenCastFailed(fd.error().message()));
+    const ScreenCastStreamInfo info = session.stream();
+    PipeWireStreamHandlers handlers;
+    if (hasMetadata) {
+      handlers.onCursor = [pointer = pointer_, info, cursorSeen](const StreamCursor& cursor,
+                                                                 std::chrono::nanoseconds) {
+        cursorSeen->store(true);
+        pointer->noteCursor(cursor, info);
+      };
+    }
+    auto stream = PipeWireStream::open({.fd = *fd, .nodeId = info.nodeId}, clock_, std::move(handlers));
+    if (!stream) return std::unexpected(GrabError::screenCastFailed(stream.error().message()));
+    return std::move(*stream);
   }
 
   PortalGrabOptions options_;

@@ -28,6 +28,10 @@ struct PortalGrabOptions {
   // How long opening waits for the first picture once the portal has started the stream; without
   // one by then the grabs are blank until it comes.
   std::chrono::milliseconds firstPictureTimeout = std::chrono::seconds(2);
+  // How long choosing a window waits for the window's first picture, its stream linked anew each
+  // second while none comes: only the picture tells the window's size (GNOME names the monitor's),
+  // so without one by then the choice fails.
+  std::chrono::milliseconds windowPictureTimeout = std::chrono::seconds(10);
   // How long the pointer may stay away from the first pictures before the stream is opened again
   // with the pointer drawn into them.
   std::chrono::milliseconds cursorMetadataTimeout = std::chrono::seconds(1);

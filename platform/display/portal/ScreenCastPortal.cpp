@@ -162,6 +162,9 @@ std::expected<std::unique_ptr<ScreenCastSession>, PortalError> start(
   if (!started) return std::unexpected(started.error());
   auto stream = firstStream(started->get());
   if (!stream) return std::unexpected(PortalError::failed("the portal gave no stream"));
+  // Where only monitors were asked for the stream is a monitor's, whatever the portal names it
+  // (wlroots' names every stream a window).
+  if (types == ScreenCastSourceType::monitor) stream->sourceType = ScreenCastSourceType::monitor;
   session->stream_ = *stream;
   session->restoreToken_ = stringIn(started->get(), "restore_token");
   return session;

@@ -135,7 +135,11 @@ TEST(GnomePortal, AChosenWindowIsSizedToTheWindowAndItsPointerIsTheWindows) {
   ManualClock clock;
   Tokens tokens;
   auto pointer = std::make_shared<PortalPointer>();
-  auto grabber = makePortalScreenGrabber(tokens.options(), clock, pointer);
+  // No time at all for the first picture on opening, as on a machine too busy to give it in time:
+  // a window's size must not depend on that wait.
+  auto options = tokens.options();
+  options.firstPictureTimeout = 0ms;
+  auto grabber = makePortalScreenGrabber(std::move(options), clock, pointer);
   auto [size, answered] = startAnswering(input, [&] { return grabber->choose(GrabTarget::chosenWindow()); });
   ASSERT_TRUE(size) << size.error().message();
   EXPECT_TRUE(answered);

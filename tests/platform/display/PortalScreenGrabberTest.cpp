@@ -135,6 +135,15 @@ TEST(PortalScreenGrabber, AChosenWindowIsSettledInTheDialogOnceAndWhereOnlyMonit
     return rgbAt(image, 120, 180) == 0x2040e0 && rgbAt(image, 20, 180) == 0xcc2020;
   });
   EXPECT_TRUE(frame) << "the window's colours did not come through the chosen window's stream";
+  opened->reset();
+
+  // On a still screen wlroots' portal sends no picture, and the monitor's size needs none.
+  auto still = makePortalScreenGrabber(
+      {.busAddress = std::string(testing::testWaylandBus()), .firstPictureTimeout = 100ms}, clock,
+      std::make_shared<PortalPointer>());
+  const auto stillSize = still->choose(GrabTarget::chosenWindow());
+  ASSERT_TRUE(stillSize) << stillSize.error().message();
+  EXPECT_EQ(*stillSize, *size);
 }
 
 // The screen chosen before a countdown: the dialog is asked then, and the open of the area that

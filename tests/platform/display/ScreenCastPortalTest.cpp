@@ -46,6 +46,8 @@ TEST(ScreenCastPortal, ASessionStreamsTheOutputWithOurWindowAndItsMovingBar) {
   EXPECT_EQ((*session)->cursorMode(), CursorMode::embedded);
   EXPECT_EQ((*session)->stream().width, testing::testWaylandWidth);
   EXPECT_EQ((*session)->stream().height, testing::testWaylandHeight);
+  // wlroots' portal names the monitor's stream a window's.
+  EXPECT_EQ((*session)->stream().sourceType, ScreenCastSourceType::monitor);
   auto fd = (*session)->openPipeWireRemote();
   ASSERT_TRUE(fd) << fd.error().message();
   ManualClock clock;
