@@ -12,9 +12,20 @@ constexpr double kEdgeRoom = 2;
 // Blocks that only touch (one ends where the next begins) are not one run.
 constexpr double kLeastOverlap = 0.01;
 
+// What a row draws in the label column.
+bool sameLabel(const LaneRow& a, const LaneRow& b) {
+  return a.label == b.label && a.tint == b.tint && a.tintOpacity == b.tintOpacity && a.top == b.top &&
+         a.hasAccessory == b.hasAccessory;
+}
+
 bool sameRow(const LaneRow& a, const LaneRow& b) {
-  return a.kind == b.kind && a.label == b.label && a.tint == b.tint && a.tintOpacity == b.tintOpacity &&
-         a.top == b.top && a.track == b.track && a.role == b.role && a.hasAccessory == b.hasAccessory;
+  return sameLabel(a, b) && a.kind == b.kind && a.track == b.track && a.role == b.role;
+}
+
+// The lanes' frame: the ruler, the height, the directing mode and how many rows there are.
+bool sameFrame(const LaneModel& before, const LaneModel& after) {
+  return before.rulerTop == after.rulerTop && before.height == after.height &&
+         before.isDirecting == after.isDirecting && before.rows.size() == after.rows.size();
 }
 
 struct Span {
@@ -51,24 +62,16 @@ void takeInOverlapping(Span& span, std::span<const LaneItem> before, std::span<c
 }  // namespace
 
 bool sameLabelColumn(const LaneModel& before, const LaneModel& after) {
-  if (before.rulerTop != after.rulerTop || before.height != after.height ||
-      before.isDirecting != after.isDirecting || before.rows.size() != after.rows.size())
-    return false;
-  for (std::size_t r = 0; r < after.rows.size(); ++r) {
-    const LaneRow& was = before.rows[r];
-    const LaneRow& is = after.rows[r];
-    if (was.label != is.label || was.tint != is.tint || was.tintOpacity != is.tintOpacity ||
-        was.top != is.top || was.hasAccessory != is.hasAccessory)
-      return false;
-  }
+  if (!sameFrame(before, after)) return false;
+  for (std::size_t r = 0; r < after.rows.size(); ++r)
+    if (!sameLabel(before.rows[r], after.rows[r])) return false;
   return true;
 }
 
 std::optional<std::vector<ItemRect>> changedAreas(const LaneModel& before, const LaneModel& after,
                                                   std::span<const std::uint8_t> kept) {
-  if (!(before.geometry == after.geometry) || before.rulerTop != after.rulerTop ||
-      before.height != after.height || before.isDirecting != after.isDirecting ||
-      before.hasProject != after.hasProject || before.rows.size() != after.rows.size())
+  if (!(before.geometry == after.geometry) || !sameFrame(before, after) ||
+      before.hasProject != after.hasProject)
     return std::nullopt;
   std::vector<ItemRect> areas;
   for (std::size_t r = 0; r < after.rows.size(); ++r) {
