@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "render/GPU/BlurTaps.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr float kWeightRed = 0.2126f, kWeightGreen = 0.7152f, kWeightBlue = 0.0722f;
 constexpr float kLumaFloor = 16.0f, kLumaSpan = 219.0f, kChromaMiddle = 128.0f, kChromaSpan = 224.0f;
 constexpr float kBlueDivisor = 1.8556f, kRedDivisor = 1.5748f;
+constexpr float kLumaFloor10 = 64.0f, kLumaSpan10 = 876.0f, kChromaMiddle10 = 512.0f, kChromaSpan10 = 896.0f;
 constexpr float kLeastSharpening = 0.001f;
 // Filtered rows kept: the sharpening reads four source rows a canvas row, and the next canvas row
 // at most one further down.
@@ -375,6 +377,33 @@ void chromaRow(const float* __restrict r, const float* __restrict g, const float
   }
 }
 
+// A 10-bit code, floor(x + ½), for x within the planes' range (64…960).
+inline std::uint16_t code10(float x) { return static_cast<std::uint16_t>(static_cast<int>(x + 0.5f)); }
+
+VX_VECTOR_CLONES
+void lumaRow10(const std::uint8_t* __restrict r, const std::uint8_t* __restrict g,
+               const std::uint8_t* __restrict b, int n, std::uint16_t* __restrict out) {
+  constexpr float kByte = 1.0f / 255.0f;
+  for (int x = 0; x < n; ++x)
+    out[x] = code10(kLumaFloor10 + kLumaSpan10 * luma(r[x] * kByte, g[x] * kByte, b[x] * kByte));
+}
+
+// The chroma of each pair of pixels side by side: their mean, in the order the kernel adds them.
+VX_VECTOR_CLONES
+void chromaRow10(const std::uint8_t* __restrict r, const std::uint8_t* __restrict g,
+                 const std::uint8_t* __restrict b, int pairs, std::uint16_t* __restrict cb,
+                 std::uint16_t* __restrict cr) {
+  constexpr float kByte = 1.0f / 255.0f;
+  for (int x = 0; x < pairs; ++x) {
+    const float red = (r[2 * x] * kByte + r[2 * x + 1] * kByte) / 2.0f;
+    const float green = (g[2 * x] * kByte + g[2 * x + 1] * kByte) / 2.0f;
+    const float blue = (b[2 * x] * kByte + b[2 * x + 1] * kByte) / 2.0f;
+    const float y = luma(red, green, blue);
+    cb[x] = code10(kChromaMiddle10 + kChromaSpan10 * (blue - y) / kBlueDivisor);
+    cr[x] = code10(kChromaMiddle10 + kChromaSpan10 * (red - y) / kRedDivisor);
+  }
+}
+
 // Columns `x` to `x` + `count` (both even) of two canvas rows into their luma rows and one row of
 // chroma, as storePlanesBlock() stores them.
 void storeRun(const ByteRow& upper, const ByteRow& lower, int x, int count, std::uint8_t* lumaUpper,
@@ -478,6 +507,25 @@ void storeRows(const ByteRow& upper, const ByteRow& lower, std::uint8_t* lumaUpp
     b = end;
   }
   if (worked < n) storeRun(upper, lower, worked, n - worked, lumaUpper, lumaLower, cb, cr, means);
+}
+
+// One canvas row's bytes into row `y` of the 4:2:2 10-bit planes, as storePlanesBlock() stores them.
+void storeRow10(const ByteRow& row, const Window10& into, std::size_t y,
+                std::array<std::vector<std::uint16_t>, 3>& codes) {
+  const int n = static_cast<int>(row.channel[0].size());
+  const auto pairs = static_cast<std::size_t>(n / 2);
+  codes[0].resize(static_cast<std::size_t>(n));
+  codes[1].resize(pairs);
+  codes[2].resize(pairs);
+  const std::uint8_t* r = row.channel[0].data();
+  const std::uint8_t* g = row.channel[1].data();
+  const std::uint8_t* b = row.channel[2].data();
+  lumaRow10(r, g, b, n, codes[0].data());
+  chromaRow10(r, g, b, n / 2, codes[1].data(), codes[2].data());
+  // Little-endian words, as the planes hold them on this processor.
+  std::memcpy(into.luma + y * into.lumaBytesPerRow, codes[0].data(), codes[0].size() * 2);
+  std::memcpy(into.cb + y * into.cbBytesPerRow, codes[1].data(), pairs * 2);
+  std::memcpy(into.cr + y * into.crBytesPerRow, codes[2].data(), pairs * 2);
 }
 
 // One source row filtered across at every canvas column as the texture unit filters it, a byte
@@ -685,6 +733,8 @@ class BlurredRows {
 struct Scratch::Rows {
   ByteRow rows[2];
   std::array<std::vector<float>, 3> means;
+  // A row's 10-bit codes, before they are copied into the planes' bytes.
+  std::array<std::vector<std::uint16_t>, 3> codes10;
   std::vector<int> texels;
   Axis across, down;
   Columns columns;
@@ -698,15 +748,22 @@ Scratch::~Scratch() = default;
 Scratch::Scratch(Scratch&&) noexcept = default;
 Scratch& Scratch::operator=(Scratch&&) noexcept = default;
 
-bool draws(const CompositeVariant& inside) {
-  return inside.pixels == CompositeVariant::Pixels::recordingOnly && !inside.planes &&
-         inside.output == CompositeVariant::Output::planes420 && !inside.loupe;
+namespace {
+bool drawsOutput(const CompositeVariant& inside, CompositeVariant::Output output) {
+  return inside.pixels == CompositeVariant::Pixels::recordingOnly && !inside.planes && inside.output == output &&
+         !inside.loupe;
+}
+}  // namespace
+
+bool draws(const CompositeVariant& inside) { return drawsOutput(inside, CompositeVariant::Output::planes420); }
+bool draws422p10(const CompositeVariant& inside) {
+  return drawsOutput(inside, CompositeVariant::Output::planes422p10);
 }
 
 namespace {
 bool drawsArea(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
-               const PixelArea& area) {
-  return draws(inside) && screen.isValid() && screen.bytesPerRow % 4 == 0 && !area.isEmpty() && area.x >= 0 &&
+               const PixelArea& area, bool tenBit = false) {
+  return (tenBit ? draws422p10(inside) : draws(inside)) && screen.isValid() && screen.bytesPerRow % 4 == 0 && !area.isEmpty() && area.x >= 0 &&
          area.y >= 0 && area.x % 2 == 0 && area.y % 2 == 0 && area.width % 2 == 0 && area.height % 2 == 0 &&
          u.contentSize.x > 0 && u.contentSize.y > 0;
 }
@@ -746,10 +803,12 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
 
 namespace {
 // `flats`: the blocks whose texels hold one colour are filled with it (FlatBlocks).
+// `into10`, when given, takes the rows as 4:2:2 10-bit codes in place of `into`.
 bool drawInto(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
               const PixelArea& area, const Window& into, Scratch& scratch, const RowOverlay& over,
-              bool flats) {
-  if (!drawsArea(u, inside, screen, area) || !into.luma || !into.cb || !into.cr) return false;
+              bool flats, const Window10* into10 = nullptr) {
+  if (!drawsArea(u, inside, screen, area, into10 != nullptr)) return false;
+  if (into10 ? !into10->luma || !into10->cb || !into10->cr : !into.luma || !into.cb || !into.cr) return false;
   const int width = area.width, height = area.height;
   const std::size_t n = static_cast<std::size_t>(width);
   const float zoom = std::max(u.zoomScale, 0.0001f);
@@ -767,6 +826,10 @@ bool drawInto(const CompositeUniforms& u, const CompositeVariant& inside, const 
         over(area.x, area.y + y + k, width, row.channel[0].data(), row.channel[1].data(),
              row.channel[2].data());
       }
+    }
+    if (into10) {
+      for (int k = 0; k < 2; ++k) storeRow10(rows[k], *into10, static_cast<std::size_t>(y + k), kept.codes10);
+      return;
     }
     const std::size_t pair = static_cast<std::size_t>(y / 2);
     storeRows(rows[0], rows[1], into.luma + static_cast<std::size_t>(y) * into.lumaBytesPerRow,
@@ -880,6 +943,11 @@ bool drawInto(const CompositeUniforms& u, const CompositeVariant& inside, const 
 bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
           const PixelArea& area, const Window& into, Scratch& scratch, const RowOverlay& over) {
   return drawInto(u, inside, screen, area, into, scratch, over, true);
+}
+
+bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
+          const PixelArea& area, const Window10& into, Scratch& scratch, const RowOverlay& over) {
+  return drawInto(u, inside, screen, area, Window{}, scratch, over, true, &into);
 }
 
 bool drawEveryBlock(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,

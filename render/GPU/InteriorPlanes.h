@@ -34,6 +34,17 @@ struct Window {
   Window from(int x, int y) const;
 };
 
+// The same for 4:2:2 10-bit planes (ProRes's): each sample a 16-bit little-endian word holding the
+// code, Cb and Cr at half the width on every row; the bytes from one row to the next.
+struct Window10 {
+  std::uint8_t* luma = nullptr;
+  std::uint8_t* cb = nullptr;
+  std::uint8_t* cr = nullptr;
+  std::size_t lumaBytesPerRow = 0;
+  std::size_t cbBytesPerRow = 0;
+  std::size_t crBytesPerRow = 0;
+};
+
 // The planes of one area, rows tightly packed: Y' `width` × `height`, Cb and Cr at half of each.
 struct Planes {
   int width = 0;
@@ -67,6 +78,10 @@ class Scratch {
 // planes written, and no loupe.
 bool draws(const CompositeVariant& inside);
 
+// Whether draw() into a Window10 gives what the interior's program `inside` writes as 4:2:2 10-bit
+// planes: as for draws(), the planes' output aside.
+bool draws422p10(const CompositeVariant& inside);
+
 // The interior's pixels over `area` (on the 2 × 2 block grid, even sides) of a canvas drawn with
 // `u` from `screen`; false, with nothing drawn, for an area off the grid or an invalid picture.
 // `out` keeps its memory from one call to the next.
@@ -82,6 +97,11 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
 // The same written into `into`, which holds the area's `area.width` × `area.height` pixels.
 bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
           const PixelArea& area, const Window& into, Scratch& scratch, const RowOverlay& over = {});
+// The same pixels written as 4:2:2 10-bit codes into `into` (`area` on the 2 × 2 grid as above):
+// each canvas row's bytes, as they are before they become 4:2:0 planes, turned into the codes the
+// kernel stores (planesOutput.glsl), the chroma of two pixels side by side that of their mean.
+bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
+          const PixelArea& area, const Window10& into, Scratch& scratch, const RowOverlay& over = {});
 // The same working out every block of pixels, where draw() fills each block whose texels all hold
 // one colour with that colour's bytes and codes (FlatBlocks): what draw() must give.
 bool drawEveryBlock(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,

@@ -619,8 +619,12 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   const PixelArea whole = PixelArea::whole(width, height);
   // A thread that writes planes draws a whole block: the interior shrinks to the block grid and
   // the recording's reach grows to it, the pixels between them drawn by the whole kernel.
+  // The CPU draws the 4:2:2 10-bit planes in pairs of rows, as it does 4:2:0 ones: where it may draw
+  // them, the interior keeps to the 2 × 2 grid (also a 2 × 1 one), the pass around it taking the
+  // row between.
+  const bool tenBitOnCPU = screenPixels && dest.memory && dest.format == PlanarPicture::Format::yuv422p10;
   const PassBounds::PictureInterior inBlocks =
-      interiorInBlocks(PassBounds::pictureInterior(u, width, height), block);
+      interiorInBlocks(PassBounds::pictureInterior(u, width, height), tenBitOnCPU ? PixelArea{0, 0, 2, 2} : block);
   PassBounds::PictureInterior interior = middleOnly(inBlocks);
   const PixelArea reach = toBlocks(PassBounds::recordingReach(u, width, height), block, width, height);
   if (interior.isEmpty() || !PassBounds::contains(reach, interior.bounds())) {
@@ -752,7 +756,10 @@ bool KernelSet::surroundOnCPU(const CompositeUniforms& u, const CompositeVariant
 bool KernelSet::interiorOnCPU(const CompositeUniforms& u, const CompositeVariant& inside,
                               const PassBounds::PictureInterior& interior, const PixelBuffer& screenPixels,
                               const OutputPlanes& dest, const PointerOverInterior* over) const {
-  if (dest.format != PlanarPicture::Format::yuv420p8 || !InteriorPlanes::draws(inside)) return false;
+  const bool tenBit = dest.format == PlanarPicture::Format::yuv422p10;
+  if (tenBit ? !dest.memory || !InteriorPlanes::draws422p10(inside)
+             : dest.format != PlanarPicture::Format::yuv420p8 || !InteriorPlanes::draws(inside))
+    return false;
   const int width = dest.luma.width(), height = dest.luma.height();
   const PixelArea block = blockOf(dest.format);
   const std::span<const CursorUniforms> pointer = over ? over->passes : std::span<const CursorUniforms>{};
@@ -771,6 +778,21 @@ bool KernelSet::interiorOnCPU(const CompositeUniforms& u, const CompositeVariant
     if (!blocks.isEmpty()) parts.push_back(blocks);
   }
   if (parts.empty()) return false;
+  if (tenBit) {
+    // Straight into the frame's planes in memory, each part on the 2 × 2 grid; nothing is kept.
+    keptInterior_.forget();
+    std::vector<InteriorPlanes::Window10> windows;
+    for (const PixelArea& blocks : parts) {
+      auto window = dest.memory->window10(blocks);
+      if (!window) return false;
+      windows.push_back(*window);
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (!InteriorPlanes::draw(u, inside, screenPixels, parts[i], windows[i], interiorScratch_, over420))
+        return false;
+    }
+    return true;
+  }
   // Under a moving camera every pixel changes from one frame to the next: nothing is kept.
   const bool keeps = !inside.motionBlur;
   std::optional<std::vector<PixelArea>> changed;

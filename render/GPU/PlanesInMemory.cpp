@@ -23,6 +23,25 @@ std::optional<InteriorPlanes::Window> PlanesInMemory::window(const PixelArea& bl
   return whole.from(blocks.x, blocks.y);
 }
 
+std::optional<InteriorPlanes::Window10> PlanesInMemory::window10(const PixelArea& blocks) {
+  PlanarPicture& p = *picture_;
+  if (p.format != PlanarPicture::Format::yuv422p10 || blocks.isEmpty() || blocks.x < 0 || blocks.y < 0 ||
+      blocks.x % 2 != 0 || blocks.y % 2 != 0 || blocks.width % 2 != 0 || blocks.height % 2 != 0 ||
+      blocks.x + blocks.width > p.width || blocks.y + blocks.height > p.height || !p.isValid())
+    return std::nullopt;
+  const auto at = [&](int plane, int x) {
+    return p.planes[static_cast<std::size_t>(plane)].data() +
+           static_cast<std::size_t>(blocks.y) * static_cast<std::size_t>(p.bytesPerRow[plane]) +
+           static_cast<std::size_t>(x) * 2;
+  };
+  return InteriorPlanes::Window10{at(0, blocks.x),
+                                  at(1, blocks.x / 2),
+                                  at(2, blocks.x / 2),
+                                  static_cast<std::size_t>(p.bytesPerRow[0]),
+                                  static_cast<std::size_t>(p.bytesPerRow[1]),
+                                  static_cast<std::size_t>(p.bytesPerRow[2])};
+}
+
 bool PlanesInMemory::store(const PixelArea& blocks, const InteriorPlanes::Planes& planes) {
   const std::optional<InteriorPlanes::Window> into = window(blocks);
   if (!into || planes.width != blocks.width || planes.height != blocks.height) return false;

@@ -161,6 +161,56 @@ TEST_P(InteriorPlanesTest, PlanesAgreeWithTheGPUProgramWithinACode) {
   testing::expectLumaOver(*cpu, area, alone.luma);
 }
 
+// ProRes's 4:2:2 10-bit planes from the same rows of bytes: a byte's step in one channel moves a
+// 10-bit code by up to four, so the program's and the CPU's agree within that where they agree
+// within a code in 8 bits.
+constexpr int kTenBitCodesOfAByte = 4;
+
+TEST_P(InteriorPlanesTest, TenBitPlanesAgreeWithTheGPUProgramWithinAByte) {
+  ASSERT_TRUE(shared);
+  GLRenderer& renderer = *shared;
+  const Case& c = GetParam();
+  auto kernels = KernelSet::compile(renderer.device());
+  ASSERT_TRUE(kernels);
+  const CompositeUniforms u = caseRecord(c);
+  auto variant = CompositeVariant::of(u, c.screenWidth, c.screenHeight);
+  ASSERT_TRUE(variant);
+  const PixelBuffer pixels = noise(c.screenWidth, c.screenHeight);
+  auto screen = renderer.texture(pixels);
+  auto blank = renderer.makeTexture(1, 1);
+  ASSERT_TRUE(screen && blank);
+  const auto draw = [&](const PixelBuffer* onCPU) {
+    return testing::compositePlanesInMemory(renderer, *kernels, u, *screen, *blank, kWidth, kHeight, onCPU,
+                                            PlanarPicture::Format::yuv422p10);
+  };
+  const PlanarPicture gpu = draw(nullptr);
+  const PlanarPicture cpu = draw(&pixels);
+
+  const PassBounds::PictureInterior interior = PassBounds::pictureInterior(u, kWidth, kHeight);
+  const PixelArea area{(interior.middle.x + 1) & ~1, (interior.middle.y + 1) & ~1,
+                       (interior.middle.width - 2) & ~1, (interior.middle.height - 2) & ~1};
+  variant->output = CompositeVariant::Output::planes422p10;
+  PlanarPicture alone = PlanarPicture::make(PlanarPicture::Format::yuv422p10, area.width, area.height);
+  const InteriorPlanes::Window10 into{alone.planes[0].data(),
+                                      alone.planes[1].data(),
+                                      alone.planes[2].data(),
+                                      static_cast<std::size_t>(alone.bytesPerRow[0]),
+                                      static_cast<std::size_t>(alone.bytesPerRow[1]),
+                                      static_cast<std::size_t>(alone.bytesPerRow[2])};
+  InteriorPlanes::Scratch scratch;
+  ASSERT_TRUE(InteriorPlanes::draw(u, variant->recordingOnly(u, area), pixels, area, into, scratch));
+
+  const auto [worst, differing] = testing::codeDifference10(gpu, cpu);
+  EXPECT_LE(worst, kTenBitCodesOfAByte) << differing << " codes differ";
+  // The CPU's own interior is what the frame holds there, word for word.
+  for (int y = 0; y < area.height; ++y) {
+    const std::uint8_t* frame = cpu.planes[0].data() + static_cast<std::size_t>(area.y + y) * cpu.bytesPerRow[0] +
+                                2 * static_cast<std::size_t>(area.x);
+    const std::uint8_t* own = alone.planes[0].data() + static_cast<std::size_t>(y) * alone.bytesPerRow[0];
+    ASSERT_TRUE(std::equal(own, own + 2 * area.width, frame)) << "row " << y;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, InteriorPlanesTest, ::testing::ValuesIn(kCases), testing::caseName<Case>);
 
 // Through the renderer, with a blur overlay and mask redactions changing the picture before the

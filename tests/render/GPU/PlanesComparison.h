@@ -34,6 +34,25 @@ inline std::pair<int, int> codeDifference(const PlanarPicture& a, const PlanarPi
   return {worst, differing};
 }
 
+// The same for frames of 10-bit codes in 16-bit little-endian words.
+inline std::pair<int, int> codeDifference10(const PlanarPicture& a, const PlanarPicture& b) {
+  const auto at = [](const PlanarPicture& f, int p, int x, int y) {
+    const std::uint8_t* word = f.planes[p].data() + static_cast<std::size_t>(y) * f.bytesPerRow[p] + 2 * x;
+    return int(word[0]) | int(word[1]) << 8;
+  };
+  int worst = 0, differing = 0;
+  for (int p = 0; p < 3; ++p) {
+    for (int y = 0; y < a.planeHeight(p); ++y) {
+      for (int x = 0; x < a.planeWidth(p); ++x) {
+        const int d = std::abs(at(a, p, x, y) - at(b, p, x, y));
+        worst = std::max(worst, d);
+        differing += d > 0;
+      }
+    }
+  }
+  return {worst, differing};
+}
+
 // Whether the frame's luma over `area` is `luma` (the area's own rows, drawn alone), code for code.
 inline void expectLumaOver(const PlanarPicture& frame, const PixelArea& area,
                            const std::vector<std::uint8_t>& luma) {
