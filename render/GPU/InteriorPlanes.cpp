@@ -509,25 +509,6 @@ void storeRows(const ByteRow& upper, const ByteRow& lower, std::uint8_t* lumaUpp
   if (worked < n) storeRun(upper, lower, worked, n - worked, lumaUpper, lumaLower, cb, cr, means);
 }
 
-// One canvas row's bytes into row `y` of the 4:2:2 10-bit planes, as storePlanesBlock() stores them.
-void storeRow10(const ByteRow& row, const Window10& into, std::size_t y,
-                std::array<std::vector<std::uint16_t>, 3>& codes) {
-  const int n = static_cast<int>(row.channel[0].size());
-  const auto pairs = static_cast<std::size_t>(n / 2);
-  codes[0].resize(static_cast<std::size_t>(n));
-  codes[1].resize(pairs);
-  codes[2].resize(pairs);
-  const std::uint8_t* r = row.channel[0].data();
-  const std::uint8_t* g = row.channel[1].data();
-  const std::uint8_t* b = row.channel[2].data();
-  lumaRow10(r, g, b, n, codes[0].data());
-  chromaRow10(r, g, b, n / 2, codes[1].data(), codes[2].data());
-  // Little-endian words, as the planes hold them on this processor.
-  std::memcpy(into.luma + y * into.lumaBytesPerRow, codes[0].data(), codes[0].size() * 2);
-  std::memcpy(into.cb + y * into.cbBytesPerRow, codes[1].data(), pairs * 2);
-  std::memcpy(into.cr + y * into.crBytesPerRow, codes[2].data(), pairs * 2);
-}
-
 // One source row filtered across at every canvas column as the texture unit filters it, a byte
 // each channel (red, green, blue apart): the motion blur's taps keep nothing finer.
 struct ByteFilteredRow {
@@ -750,12 +731,14 @@ Scratch& Scratch::operator=(Scratch&&) noexcept = default;
 
 namespace {
 bool drawsOutput(const CompositeVariant& inside, CompositeVariant::Output output) {
-  return inside.pixels == CompositeVariant::Pixels::recordingOnly && !inside.planes && inside.output == output &&
-         !inside.loupe;
+  return inside.pixels == CompositeVariant::Pixels::recordingOnly && !inside.planes &&
+         inside.output == output && !inside.loupe;
 }
 }  // namespace
 
-bool draws(const CompositeVariant& inside) { return drawsOutput(inside, CompositeVariant::Output::planes420); }
+bool draws(const CompositeVariant& inside) {
+  return drawsOutput(inside, CompositeVariant::Output::planes420);
+}
 bool draws422p10(const CompositeVariant& inside) {
   return drawsOutput(inside, CompositeVariant::Output::planes422p10);
 }
@@ -763,9 +746,9 @@ bool draws422p10(const CompositeVariant& inside) {
 namespace {
 bool drawsArea(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
                const PixelArea& area, bool tenBit = false) {
-  return (tenBit ? draws422p10(inside) : draws(inside)) && screen.isValid() && screen.bytesPerRow % 4 == 0 && !area.isEmpty() && area.x >= 0 &&
-         area.y >= 0 && area.x % 2 == 0 && area.y % 2 == 0 && area.width % 2 == 0 && area.height % 2 == 0 &&
-         u.contentSize.x > 0 && u.contentSize.y > 0;
+  return (tenBit ? draws422p10(inside) : draws(inside)) && screen.isValid() && screen.bytesPerRow % 4 == 0 &&
+         !area.isEmpty() && area.x >= 0 && area.y >= 0 && area.x % 2 == 0 && area.y % 2 == 0 &&
+         area.width % 2 == 0 && area.height % 2 == 0 && u.contentSize.x > 0 && u.contentSize.y > 0;
 }
 }  // namespace
 
@@ -805,8 +788,8 @@ namespace {
 // `flats`: the blocks whose texels hold one colour are filled with it (FlatBlocks).
 // `into10`, when given, takes the rows as 4:2:2 10-bit codes in place of `into`.
 bool drawInto(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
-              const PixelArea& area, const Window& into, Scratch& scratch, const RowOverlay& over,
-              bool flats, const Window10* into10 = nullptr) {
+              const PixelArea& area, const Window& into, Scratch& scratch, const RowOverlay& over, bool flats,
+              const Window10* into10 = nullptr) {
   if (!drawsArea(u, inside, screen, area, into10 != nullptr)) return false;
   if (into10 ? !into10->luma || !into10->cb || !into10->cr : !into.luma || !into.cb || !into.cr) return false;
   const int width = area.width, height = area.height;
@@ -828,7 +811,11 @@ bool drawInto(const CompositeUniforms& u, const CompositeVariant& inside, const 
       }
     }
     if (into10) {
-      for (int k = 0; k < 2; ++k) storeRow10(rows[k], *into10, static_cast<std::size_t>(y + k), kept.codes10);
+      for (int k = 0; k < 2; ++k) {
+        const ByteRow& row = rows[k];
+        storeRow10(row.channel[0].data(), row.channel[1].data(), row.channel[2].data(), width, *into10,
+                   static_cast<std::size_t>(y + k), kept.codes10);
+      }
       return;
     }
     const std::size_t pair = static_cast<std::size_t>(y / 2);
@@ -943,6 +930,20 @@ bool drawInto(const CompositeUniforms& u, const CompositeVariant& inside, const 
 bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
           const PixelArea& area, const Window& into, Scratch& scratch, const RowOverlay& over) {
   return drawInto(u, inside, screen, area, into, scratch, over, true);
+}
+
+void storeRow10(const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue, int n,
+                const Window10& into, std::size_t y, std::array<std::vector<std::uint16_t>, 3>& codes) {
+  const auto pairs = static_cast<std::size_t>(n / 2);
+  codes[0].resize(static_cast<std::size_t>(n));
+  codes[1].resize(pairs);
+  codes[2].resize(pairs);
+  lumaRow10(red, green, blue, n, codes[0].data());
+  chromaRow10(red, green, blue, n / 2, codes[1].data(), codes[2].data());
+  // Little-endian words, as the planes hold them on this processor.
+  std::memcpy(into.luma + y * into.lumaBytesPerRow, codes[0].data(), codes[0].size() * 2);
+  std::memcpy(into.cb + y * into.cbBytesPerRow, codes[1].data(), pairs * 2);
+  std::memcpy(into.cr + y * into.crBytesPerRow, codes[2].data(), pairs * 2);
 }
 
 bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,

@@ -7,6 +7,7 @@
 // pixels, since the mapping is the same along each row and each column and a filtered row serves
 // every row of the canvas that reads it.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -102,6 +103,11 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
 // kernel stores (planesOutput.glsl), the chroma of two pixels side by side that of their mean.
 bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
           const PixelArea& area, const Window10& into, Scratch& scratch, const RowOverlay& over = {});
+// One canvas row of `n` pixels (`n` even; red, green, blue apart, a byte each) into row `y` of
+// `into` as 4:2:2 10-bit codes, as the kernel stores them (planesOutput.glsl): the chroma of two
+// pixels side by side that of their mean. `codes` keeps its memory from one row to the next.
+void storeRow10(const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue, int n,
+                const Window10& into, std::size_t y, std::array<std::vector<std::uint16_t>, 3>& codes);
 // The same working out every block of pixels, where draw() fills each block whose texels all hold
 // one colour with that colour's bytes and codes (FlatBlocks): what draw() must give.
 bool drawEveryBlock(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,

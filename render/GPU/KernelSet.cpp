@@ -623,8 +623,8 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   // them, the interior keeps to the 2 × 2 grid (also a 2 × 1 one), the pass around it taking the
   // row between.
   const bool tenBitOnCPU = screenPixels && dest.memory && dest.format == PlanarPicture::Format::yuv422p10;
-  const PassBounds::PictureInterior inBlocks =
-      interiorInBlocks(PassBounds::pictureInterior(u, width, height), tenBitOnCPU ? PixelArea{0, 0, 2, 2} : block);
+  const PassBounds::PictureInterior inBlocks = interiorInBlocks(PassBounds::pictureInterior(u, width, height),
+                                                                tenBitOnCPU ? PixelArea{0, 0, 2, 2} : block);
   PassBounds::PictureInterior interior = middleOnly(inBlocks);
   const PixelArea reach = toBlocks(PassBounds::recordingReach(u, width, height), block, width, height);
   if (interior.isEmpty() || !PassBounds::contains(reach, interior.bounds())) {
@@ -738,9 +738,25 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
 
 bool KernelSet::surroundOnCPU(const CompositeUniforms& u, const CompositeVariant& variant,
                               std::span<const PixelArea> surround, const OutputPlanes& dest) const {
-  if (dest.format != PlanarPicture::Format::yuv420p8 || !SurroundPlanes::draws(u, variant)) return false;
   const int width = dest.luma.width(), height = dest.luma.height();
   const PixelArea block = blockOf(dest.format);
+  if (dest.format == PlanarPicture::Format::yuv422p10) {
+    // Straight into the frame's planes in memory, row by row.
+    if (!dest.memory || !SurroundPlanes::draws422p10(u, variant)) return false;
+    std::vector<std::pair<PixelArea, InteriorPlanes::Window10>> parts;
+    for (const PixelArea& part : surround) {
+      const PixelArea blocks = toBlocks(part, block, width, height);
+      if (blocks.isEmpty()) continue;
+      auto window = dest.memory->window10(blocks);
+      if (!window) return false;
+      parts.emplace_back(blocks, *window);
+    }
+    for (const auto& [blocks, window] : parts) {
+      if (!SurroundPlanes::draw(u, blocks, window)) return false;
+    }
+    return true;
+  }
+  if (dest.format != PlanarPicture::Format::yuv420p8 || !SurroundPlanes::draws(u, variant)) return false;
   for (const PixelArea& part : surround) {
     const PixelArea blocks = toBlocks(part, block, width, height);
     if (blocks.isEmpty()) continue;

@@ -26,8 +26,8 @@ std::optional<InteriorPlanes::Window> PlanesInMemory::window(const PixelArea& bl
 std::optional<InteriorPlanes::Window10> PlanesInMemory::window10(const PixelArea& blocks) {
   PlanarPicture& p = *picture_;
   if (p.format != PlanarPicture::Format::yuv422p10 || blocks.isEmpty() || blocks.x < 0 || blocks.y < 0 ||
-      blocks.x % 2 != 0 || blocks.y % 2 != 0 || blocks.width % 2 != 0 || blocks.height % 2 != 0 ||
-      blocks.x + blocks.width > p.width || blocks.y + blocks.height > p.height || !p.isValid())
+      blocks.x % 2 != 0 || blocks.width % 2 != 0 || blocks.x + blocks.width > p.width ||
+      blocks.y + blocks.height > p.height || !p.isValid())
     return std::nullopt;
   const auto at = [&](int plane, int x) {
     return p.planes[static_cast<std::size_t>(plane)].data() +

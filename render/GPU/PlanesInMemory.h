@@ -29,7 +29,7 @@ class PlanesInMemory {
   // Where the CPU draws the planes of `blocks` (as for store()) straight into the picture; none
   // where they do not fit.
   std::optional<InteriorPlanes::Window> window(const PixelArea& blocks);
-  // The same for the 4:2:2 10-bit planes of `blocks` (on the 2 × 2 grid, within the picture).
+  // The same for the 4:2:2 10-bit planes of `blocks` (on the 2 × 1 grid, within the picture).
   std::optional<InteriorPlanes::Window10> window10(const PixelArea& blocks);
   // A GPU pass writes the planes' textures over `blocks` (on the format's block grid).
   void drawnOnGPU(const PixelArea& blocks);

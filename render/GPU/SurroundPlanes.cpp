@@ -540,10 +540,21 @@ void Edge::drawRow(int x, int y, int n, std::uint8_t* red, std::uint8_t* green, 
   }
 }
 
-bool draws(const CompositeUniforms& u, const CompositeVariant& variant) {
+namespace {
+bool drawsOutput(const CompositeUniforms& u, const CompositeVariant& variant,
+                 CompositeVariant::Output output) {
   return u.bgMode == kMeshBackground && u.frameMode == kNoFrame && variant.bgMode == kMeshBackground &&
-         variant.frameMode == kNoFrame && variant.output == CompositeVariant::Output::planes420 &&
-         u.canvasSize.x > 0 && u.canvasSize.y > 0;
+         variant.frameMode == kNoFrame && variant.output == output && u.canvasSize.x > 0 &&
+         u.canvasSize.y > 0;
+}
+}  // namespace
+
+bool draws(const CompositeUniforms& u, const CompositeVariant& variant) {
+  return drawsOutput(u, variant, CompositeVariant::Output::planes420);
+}
+
+bool draws422p10(const CompositeUniforms& u, const CompositeVariant& variant) {
+  return drawsOutput(u, variant, CompositeVariant::Output::planes422p10);
 }
 
 bool drawsEdge(const CompositeUniforms& u, const CompositeVariant& variant) {
@@ -565,25 +576,27 @@ bool draw(const CompositeUniforms& u, const PixelArea& area, InteriorPlanes::Pla
   return draw(u, area, out.resize(area.width, area.height));
 }
 
-bool draw(const CompositeUniforms& u, const PixelArea& area, const InteriorPlanes::Window& into) {
-  if (!drawsArea(u, area) || !into.luma || !into.cb || !into.cr) return false;
-  const Look look = lookOf(u);
-  const std::size_t n = static_cast<std::size_t>(area.width);
-  // Whole runs of columns, and the rows' bytes wide enough for whole runs of chroma samples.
-  const int runs = wholeRuns(area.width);
-  const auto wide = static_cast<std::size_t>(wholeRuns(area.width, 2 * kRun));
-  std::array<std::vector<std::uint8_t>, 6> rows;
-  for (auto& row : rows) row.resize(wide);
-  std::array<std::vector<std::uint8_t>, 4> stored;
-  for (auto& row : stored) row.resize(wide);
-  RowCover cover;
-  cover.resize(static_cast<std::size_t>(runs));
-  ColumnTerms columns;
-  columns.make(area.x, runs, look.canvasWidth);
-  NoiseCells cells;
-  cells.make(columns, runs, look.drift);
-  const auto drawRow = [&](int y, int firstChannel) {
-    const CoverWindow window = surroundCover(look, columns, cells, runs, y, cover);
+namespace {
+// The surround's canvas rows over the columns of an area, a byte each channel.
+class SurroundRows {
+ public:
+  SurroundRows(const CompositeUniforms& u, const PixelArea& area)
+      : look_(lookOf(u)), runs_(wholeRuns(area.width)) {
+    // Whole runs of columns, and the rows' bytes wide enough for whole runs of chroma samples.
+    const auto wide = static_cast<std::size_t>(wholeRuns(area.width, 2 * kRun));
+    for (auto& row : rows) row.resize(wide);
+    cover_.resize(static_cast<std::size_t>(runs_));
+    columns_.make(area.x, runs_, look_.canvasWidth);
+    cells_.make(columns_, runs_, look_.drift);
+  }
+  int runs() const { return runs_; }
+
+  // Canvas row `y` into rows[`firstChannel`] to rows[`firstChannel` + 2].
+  void draw(int y, int firstChannel) {
+    const Look& look = look_;
+    RowCover& cover = cover_;
+    const int runs = runs_;
+    const CoverWindow window = surroundCover(look, columns_, cells_, runs, y, cover);
     const auto at = static_cast<std::size_t>(window.from);
     for (int c = 0; c < 3; ++c) {
       std::uint8_t* row = rows[static_cast<std::size_t>(firstChannel + c)].data();
@@ -600,11 +613,31 @@ bool draw(const CompositeUniforms& u, const PixelArea& area, const InteriorPlane
       meshChannelRow(look, c, runs - window.to, cover.wx.data() + past, cover.wy.data() + past,
                      cover.dither.data() + past, row + past);
     }
-  };
+  }
+
+  std::array<std::vector<std::uint8_t>, 6> rows;
+
+ private:
+  Look look_;
+  int runs_;
+  RowCover cover_;
+  ColumnTerms columns_;
+  NoiseCells cells_;
+};
+}  // namespace
+
+bool draw(const CompositeUniforms& u, const PixelArea& area, const InteriorPlanes::Window& into) {
+  if (!drawsArea(u, area) || !into.luma || !into.cb || !into.cr) return false;
+  const std::size_t n = static_cast<std::size_t>(area.width);
+  SurroundRows surround(u, area);
+  std::array<std::vector<std::uint8_t>, 4> stored;
+  for (auto& row : stored) row.resize(surround.rows[0].size());
+  const auto& rows = surround.rows;
+  const int runs = surround.runs();
   const int chromaRuns = wholeRuns(area.width / 2);
   for (int y = 0; y < area.height; y += 2) {
-    drawRow(area.y + y, 0);
-    drawRow(area.y + y + 1, 3);
+    surround.draw(area.y + y, 0);
+    surround.draw(area.y + y + 1, 3);
     storeBlocks(rows, runs, chromaRuns, stored[0].data(), stored[1].data(), stored[2].data(),
                 stored[3].data());
     const std::size_t row = static_cast<std::size_t>(y), pair = row / 2;
@@ -612,6 +645,20 @@ bool draw(const CompositeUniforms& u, const PixelArea& area, const InteriorPlane
     std::copy_n(stored[1].begin(), n, into.luma + (row + 1) * into.lumaBytesPerRow);
     std::copy_n(stored[2].begin(), n / 2, into.cb + pair * into.cbBytesPerRow);
     std::copy_n(stored[3].begin(), n / 2, into.cr + pair * into.crBytesPerRow);
+  }
+  return true;
+}
+
+bool draw(const CompositeUniforms& u, const PixelArea& area, const InteriorPlanes::Window10& into) {
+  if (area.isEmpty() || area.x < 0 || area.y < 0 || area.x % 2 != 0 || area.width % 2 != 0 ||
+      !(u.canvasSize.x > 0 && u.canvasSize.y > 0) || !into.luma || !into.cb || !into.cr)
+    return false;
+  SurroundRows surround(u, area);
+  std::array<std::vector<std::uint16_t>, 3> codes;
+  for (int y = 0; y < area.height; ++y) {
+    surround.draw(area.y + y, 0);
+    InteriorPlanes::storeRow10(surround.rows[0].data(), surround.rows[1].data(), surround.rows[2].data(),
+                               area.width, into, static_cast<std::size_t>(y), codes);
   }
   return true;
 }

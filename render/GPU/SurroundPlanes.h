@@ -27,6 +27,12 @@ bool draw(const CompositeUniforms& u, const PixelArea& area, InteriorPlanes::Pla
 // The same written into `into`, which holds the area's `area.width` × `area.height` pixels.
 bool draw(const CompositeUniforms& u, const PixelArea& area, const InteriorPlanes::Window& into);
 
+// Whether draw() into a Window10 gives what the surround's program for `variant` writes as 4:2:2
+// 10-bit planes (ProRes's): as for draws(), the planes' output aside.
+bool draws422p10(const CompositeUniforms& u, const CompositeVariant& variant);
+// The same pixels over `area` (on the 2 × 1 block grid, even width) as 4:2:2 10-bit codes, row by row.
+bool draw(const CompositeUniforms& u, const PixelArea& area, const InteriorPlanes::Window10& into);
+
 // Whether Edge gives what the whole kernel for `variant` writes with `u`: a solid, linear,
 // radial or mesh background, no device frame, 4:2:0 planes.
 bool drawsEdge(const CompositeUniforms& u, const CompositeVariant& variant);

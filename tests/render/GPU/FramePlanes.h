@@ -45,18 +45,18 @@ inline auto compositePlanes(GLRenderer& renderer, const KernelSet& kernels, cons
 
 // The same in planes of `format` held in memory, as an export's frames are: what the CPU draws goes
 // there, and what the GPU draws is read back over it.
-inline PlanarPicture compositePlanesInMemory(GLRenderer& renderer, const KernelSet& kernels,
+inline PlanarPicture compositePlanesInMemory(gpu::GPUContext& context, const KernelSet& kernels,
                                              const CompositeUniforms& u, const gpu::GPUTexture& screen,
                                              const gpu::GPUTexture& blank, int width, int height,
                                              const PixelBuffer* onCPU, PlanarPicture::Format format) {
-  auto planar = PlanarConversion::make(renderer.device(), format);
+  auto planar = PlanarConversion::make(context, format);
   EXPECT_TRUE(planar);
   auto planes = planar->planes(width, height);
   EXPECT_TRUE(planes);
   PlanesInMemory memory(planar->picture(width, height));
   const OutputPlanes into{planes->format, planes->luma, planes->cb, planes->cr, &memory};
   EXPECT_TRUE(kernels.composite(u, screen, blank, into, nullptr, onCPU));
-  EXPECT_TRUE(renderer.device().finish());
+  EXPECT_TRUE(context.finish());
   EXPECT_TRUE(memory.readBack(into));
   return *memory.picture();
 }

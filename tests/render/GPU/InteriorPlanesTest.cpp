@@ -180,8 +180,8 @@ TEST_P(InteriorPlanesTest, TenBitPlanesAgreeWithTheGPUProgramWithinAByte) {
   auto blank = renderer.makeTexture(1, 1);
   ASSERT_TRUE(screen && blank);
   const auto draw = [&](const PixelBuffer* onCPU) {
-    return testing::compositePlanesInMemory(renderer, *kernels, u, *screen, *blank, kWidth, kHeight, onCPU,
-                                            PlanarPicture::Format::yuv422p10);
+    return testing::compositePlanesInMemory(renderer.device(), *kernels, u, *screen, *blank, kWidth, kHeight,
+                                            onCPU, PlanarPicture::Format::yuv422p10);
   };
   const PlanarPicture gpu = draw(nullptr);
   const PlanarPicture cpu = draw(&pixels);
@@ -204,7 +204,8 @@ TEST_P(InteriorPlanesTest, TenBitPlanesAgreeWithTheGPUProgramWithinAByte) {
   EXPECT_LE(worst, kTenBitCodesOfAByte) << differing << " codes differ";
   // The CPU's own interior is what the frame holds there, word for word.
   for (int y = 0; y < area.height; ++y) {
-    const std::uint8_t* frame = cpu.planes[0].data() + static_cast<std::size_t>(area.y + y) * cpu.bytesPerRow[0] +
+    const std::uint8_t* frame = cpu.planes[0].data() +
+                                static_cast<std::size_t>(area.y + y) * cpu.bytesPerRow[0] +
                                 2 * static_cast<std::size_t>(area.x);
     const std::uint8_t* own = alone.planes[0].data() + static_cast<std::size_t>(y) * alone.bytesPerRow[0];
     ASSERT_TRUE(std::equal(own, own + 2 * area.width, frame)) << "row " << y;

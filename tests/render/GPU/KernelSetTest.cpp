@@ -17,6 +17,7 @@
 #include "render/GPU/ShaderSources.h"
 #include "render/GPU/TextureSlot.h"
 #include "tests/render/Export/PlanarSamples.h"
+#include "tests/render/GPU/FramePlanes.h"
 #include "tests/render/GPU/GPUFixture.h"
 #include "tests/render/GPU/KernelSuite.h"
 
@@ -765,19 +766,14 @@ TEST_F(KernelSetTest, TheInteriorsProgramIsMadeOnlyWhenItHasPixelsToDraw) {
 
 // The mesh background drifts with time, so that no frame keeps its surround: where the CPU draws
 // the frame's interior it draws the surround too (the background, its dither, the shadow and the
-// border), within a code of what the surround's program writes, at any time and on either side of
-// the picture; the program is then not made.
+// border), within a code of what the surround's program writes (within a byte's step of 10-bit
+// codes for ProRes's 4:2:2, drawn into the frame's planes in memory), at any time and on either
+// side of the picture; the program is then not made.
 TEST_F(KernelSetTest, TheMeshSurroundDrawnOnTheCPUIsTheProgramsWithinACode) {
-  auto onCPU = KernelSet::compile(*context);
-  ASSERT_TRUE(onCPU.has_value());
   constexpr int w = 240, h = 136;
   const PixelBuffer pixels = gradientNoise(120, 68);
   const auto screen = testing::uploaded(*context, pixels);
   const auto placeholder = testing::uploaded(*context, testing::solidPicture(1, 1, {0, 0, 0, 255}));
-  auto planar = PlanarConversion::make(*context, PlanarPicture::Format::yuv420p8);
-  ASSERT_TRUE(planar);
-  auto planes = planar->planes(w, h);
-  ASSERT_TRUE(planes);
   CompositeUniforms base = compositeCases().front().u;
   base.canvasSize = {w, h};
   base.bgMode = 3;
@@ -785,35 +781,40 @@ TEST_F(KernelSetTest, TheMeshSurroundDrawnOnTheCPUIsTheProgramsWithinACode) {
     const char* name;
     float time, borderWidth, shadowRadius;
   };
-  for (const Case& c : {Case{"at the start", 0, 0, 10}, Case{"later, with a border", 3.2f, 2, 10},
-                        Case{"a minute in, no shadow", 61.7f, 1.5f, 0}}) {
-    SCOPED_TRACE(c.name);
-    CompositeUniforms u = base;
-    u.time = c.time;
-    u.borderWidth = c.borderWidth;
-    u.borderColor = {0.9f, 0.95f, 1, 0.7f};
-    u.shadowRadius = c.shadowRadius;
-    ASSERT_TRUE(kernels->composite(u, screen, placeholder, *planes));
-    auto expected = planar->readPlanes();
-    ASSERT_TRUE(onCPU->composite(u, screen, placeholder, *planes, nullptr, &pixels));
-    auto drawn = planar->readPlanes();
-    ASSERT_TRUE(expected && drawn);
-    int worst = 0, differing = 0;
-    for (int plane = 0; plane < 3; ++plane) {
-      for (int y = 0; y < (*drawn)->planeHeight(plane); ++y) {
-        for (int x = 0; x < (*drawn)->planeWidth(plane); ++x) {
-          const int d = std::abs(testing::planarSample(**drawn, plane, x, y) -
-                                 testing::planarSample(**expected, plane, x, y));
-          worst = std::max(worst, d);
-          differing += d > 0;
+  for (const auto format : {PlanarPicture::Format::yuv420p8, PlanarPicture::Format::yuv422p10}) {
+    const bool eightBit = format == PlanarPicture::Format::yuv420p8;
+    SCOPED_TRACE(eightBit ? "4:2:0 8-bit" : "4:2:2 10-bit");
+    auto onCPU = KernelSet::compile(*context);
+    ASSERT_TRUE(onCPU.has_value());
+    for (const Case& c : {Case{"at the start", 0, 0, 10}, Case{"later, with a border", 3.2f, 2, 10},
+                          Case{"a minute in, no shadow", 61.7f, 1.5f, 0}}) {
+      SCOPED_TRACE(c.name);
+      CompositeUniforms u = base;
+      u.time = c.time;
+      u.borderWidth = c.borderWidth;
+      u.borderColor = {0.9f, 0.95f, 1, 0.7f};
+      u.shadowRadius = c.shadowRadius;
+      const PlanarPicture expected =
+          testing::compositePlanesInMemory(*context, *kernels, u, screen, placeholder, w, h, nullptr, format);
+      const PlanarPicture drawn =
+          testing::compositePlanesInMemory(*context, *onCPU, u, screen, placeholder, w, h, &pixels, format);
+      int worst = 0, differing = 0;
+      for (int plane = 0; plane < 3; ++plane) {
+        for (int y = 0; y < drawn.planeHeight(plane); ++y) {
+          for (int x = 0; x < drawn.planeWidth(plane); ++x) {
+            const int d = std::abs(testing::planarSample(drawn, plane, x, y) -
+                                   testing::planarSample(expected, plane, x, y));
+            worst = std::max(worst, d);
+            differing += d > 0;
+          }
         }
       }
+      EXPECT_LE(worst, eightBit ? 1 : 4) << differing << " codes differ";
+      std::optional<CompositeVariant> frame = CompositeVariant::of(u, pixels.width, pixels.height);
+      ASSERT_TRUE(frame);
+      frame->output = eightBit ? CompositeVariant::Output::planes420 : CompositeVariant::Output::planes422p10;
+      EXPECT_FALSE(onCPU->hasMade(frame->withoutRecording()));
     }
-    EXPECT_LE(worst, 1) << differing << " codes differ";
-    std::optional<CompositeVariant> frame = CompositeVariant::of(u, pixels.width, pixels.height);
-    ASSERT_TRUE(frame);
-    frame->output = CompositeVariant::Output::planes420;
-    EXPECT_FALSE(onCPU->hasMade(frame->withoutRecording()));
   }
 }
 
