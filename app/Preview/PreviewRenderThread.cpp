@@ -12,6 +12,7 @@
 #include "render/Compose/FrameComposer.h"
 #include "render/GPU/BackgroundTextureCache.h"
 #include "render/GPU/GLRenderer.h"
+#include "render/GPU/ProgramClaims.h"
 #include "render/GPU/TextureSlot.h"
 
 namespace vx {
@@ -131,16 +132,16 @@ void PreviewRenderThread::runLane(Lane& lane, bool warmsUp) {
   }
   // Apart from the export's renderers: a scrub's picture never waits for an export's dispatches.
   auto made = GLRenderer::make({}, gpu::GPUContext::Display::apart);
-  if (made && warmsUp && !first) warmUp(**made);
   {
     std::lock_guard lock(mutex_);
     ++lanesReady_;
     lane.busy = !made;
+    // The others make theirs while the first waits for its first frame, or try their own.
+    if (first) laterLanesBegin_ = true;
     if (!made) {
       ++lanesFailed_;
       lane.failed = true;
-      // The others try their own.
-      laterLanesBegin_ = true;
+      if (first) firstDrawn_ = true;
     }
   }
   changed_.notify_all();
@@ -155,17 +156,31 @@ void PreviewRenderThread::runLane(Lane& lane, bool warmsUp) {
   }
   lane.renderer = std::move(*made);
   lane.backgrounds = std::make_unique<BackgroundTextureCache>();
+  if (warmsUp && !first) helpAndWarmUp(lane);
   using StepClock = std::chrono::steady_clock;
   const auto seconds = [](StepClock::time_point from, StepClock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
   };
   Taken taken;
   while (takeJob(lane, taken)) {
+    std::shared_ptr<ProgramClaims> claims;
+    if (first && warmsUp && taken.job.frame) {
+      std::lock_guard lock(mutex_);
+      if (!firstDrawn_ && lanes_.size() > 1 && gpu::GPUContext::sharesCompiledPrograms()) {
+        firstFrameClaims_ = claims = std::make_shared<ProgramClaims>();
+        firstFrame_ = taken.job;
+      }
+    }
+    if (claims) {
+      changed_.notify_all();
+      lane.renderer->shareCompiles(claims.get(), ProgramClaims::Role::draws);
+    }
     const auto start = StepClock::now();
     upload(lane, taken.job);
     const auto uploaded = StepClock::now();
     composite(lane, taken.job);
     const auto drawn = StepClock::now();
+    if (claims) lane.renderer->shareCompiles(nullptr, ProgramClaims::Role::draws);
     readBack(lane, taken);
     const auto read = StepClock::now();
     if (taken.clock) {
@@ -184,8 +199,13 @@ void PreviewRenderThread::runLane(Lane& lane, bool warmsUp) {
       stepTimes_.readBack += seconds(drawn, read);
     }
     if (first && taken.job.frame) {
-      std::lock_guard lock(mutex_);
-      laterLanesBegin_ = true;
+      {
+        std::lock_guard lock(mutex_);
+        firstDrawn_ = true;
+        firstFrame_.reset();
+        firstFrameClaims_.reset();
+      }
+      changed_.notify_all();
     }
     finished(lane, taken);
     taken = Taken();
@@ -197,6 +217,38 @@ void PreviewRenderThread::runLane(Lane& lane, bool warmsUp) {
   lane.destination.reset();
   lane.backgrounds.reset();
   lane.renderer.reset();
+}
+
+void PreviewRenderThread::helpAndWarmUp(Lane& lane) {
+  std::optional<Job> job;
+  std::shared_ptr<ProgramClaims> claims;
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return stopping_ || firstDrawn_ || firstFrame_; });
+    if (stopping_) return;
+    if (!firstDrawn_) {
+      job = firstFrame_;
+      claims = firstFrameClaims_;
+    }
+    ++lanesWarming_;
+  }
+  bool stops = false;
+  if (job) {
+    lane.renderer->shareCompiles(claims.get(), ProgramClaims::Role::helps);
+    upload(lane, *job);
+    composite(lane, *job, true);
+    lane.renderer->shareCompiles(nullptr, ProgramClaims::Role::helps);
+    // The stock frame's programs, compiled beside the first frame's, would hold it up.
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return stopping_ || firstDrawn_; });
+    stops = stopping_;
+  }
+  if (!stops) warmUp(*lane.renderer);
+  {
+    std::lock_guard lock(mutex_);
+    --lanesWarming_;
+  }
+  changed_.notify_all();
 }
 
 void PreviewRenderThread::submit(Job job) {
@@ -280,9 +332,10 @@ void PreviewRenderThread::waitUntilIdle() const {
   const int count = static_cast<int>(lanes_.size());
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] {
-    // Lanes that have not begun wait for a job of the first: with none, none waits for them.
+    // Lanes that have not begun wait for the first to make its renderer: until then, none waits
+    // for them.
     const int begun = laterLanesBegin_ ? count : 1;
-    return stopping_ || (lanesReady_ == begun &&
+    return stopping_ || (lanesReady_ == begun && lanesWarming_ == 0 &&
                          (lanesFailed_ == count || (!pending_ && ahead_.empty() && finished_ == taken_)));
   });
 }
@@ -361,11 +414,11 @@ void PreviewRenderThread::upload(Lane& lane, const Job& job) {
     lane.hasMatte = TextureSlot::upload(context, lane.matte, *job.frame->cameraMatte);
 }
 
-void PreviewRenderThread::composite(Lane& lane, const Job& job) {
+void PreviewRenderThread::composite(Lane& lane, const Job& job, bool helping) {
   lane.drew = lane.fresh = false;
   if (!job.project) return;
   GLRenderer& renderer = *lane.renderer;
-  if (callbacks_.beforeComposite) callbacks_.beforeComposite();
+  if (callbacks_.beforeComposite && !helping) callbacks_.beforeComposite();
   const std::uint64_t generation = images_.epoch();
   auto& destination = lane.destination;
   if (!destination || lane.destinationGeneration != generation || destination->width() != job.canvas.width ||

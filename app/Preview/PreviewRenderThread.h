@@ -38,6 +38,7 @@
 namespace vx {
 
 class Clock;
+class ProgramClaims;
 class SerialQueue;
 
 class PreviewRenderThread {
@@ -84,11 +85,13 @@ class PreviewRenderThread {
 
   // With `warmsUp` the first lane makes its renderer alone and draws the first job with a frame
   // (the project's picture at the playhead, which the person waits for); the later lanes make
-  // theirs once it has, and each draws a stock frame, so that the GPU's programs and the lane's
-  // fonts are ready before its first job (both are made on first use). With an empty shader cache
-  // the programs are compiled on the processor: three lanes compiling at once, the first frame's
-  // ones after stock frames' that it does not use, held it up by about half a second; made after
-  // it, the later lanes find the first lane's in the cache.
+  // theirs once it has made its own, and draw no job until it has drawn that frame. Meanwhile they
+  // draw the same frame for nothing, each compiling the programs of it that no other lane has
+  // taken (ProgramClaims), which the first lane then finds in the driver's shader cache: with an
+  // empty cache the programs are compiled on the processor, one at a time on a lane, and the
+  // first frame's took three quarters of a second on the first lane alone. After it each draws a
+  // stock frame, so that the programs and the lane's fonts most frames need are ready before its
+  // first job (both are made on first use).
   explicit PreviewRenderThread(Callbacks callbacks, int lanes = kLanes, bool warmsUp = false);
   // Finishes the jobs under way; those waiting are dropped.
   ~PreviewRenderThread();
@@ -157,6 +160,9 @@ class PreviewRenderThread {
   };
 
   void runLane(Lane& lane, bool warmsUp);
+  // A later lane's start with `warmsUp`: it helps compile the first frame's programs, then draws
+  // the stock frame once the first lane has drawn the first frame.
+  void helpAndWarmUp(Lane& lane);
   // Blocks for a job for `lane`; false once stopping.
   bool takeJob(Lane& lane, Taken& taken);
   // Whether `lane` may take the paused playhead's job now. Under mutex_.
@@ -164,7 +170,8 @@ class PreviewRenderThread {
   // Takes off the queue the frames ahead `lane` would finish too late. Under mutex_.
   void leaveLateJobs(Lane& lane);
   void upload(Lane& lane, const Job& job);
-  void composite(Lane& lane, const Job& job);
+  // `helping`: the job is the first frame drawn for its programs alone (no callback).
+  void composite(Lane& lane, const Job& job, bool helping = false);
   void readBack(Lane& lane, const Taken& taken);
   void finished(Lane& lane, const Taken& taken);
 
@@ -181,6 +188,13 @@ class PreviewRenderThread {
   int lanesReady_ = 0;
   // Whether the lanes after the first may make their renderers (see the constructor).
   bool laterLanesBegin_ = true;
+  // The first frame's job while the first lane draws it, with the claims on its programs; whether
+  // the first lane has drawn a frame (or has none to draw with); lanes helping or drawing the
+  // stock frame.
+  std::optional<Job> firstFrame_;
+  std::shared_ptr<ProgramClaims> firstFrameClaims_;
+  bool firstDrawn_ = false;
+  int lanesWarming_ = 0;
   int lanesFailed_ = 0;
   bool stopping_ = false;
   std::uint64_t numbered_ = 0;

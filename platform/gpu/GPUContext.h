@@ -47,6 +47,11 @@ class GPUContext {
   bool makeCurrent();
   bool isOwningThread() const;
 
+  // Whether a program one context compiled is found by another (Mesa keeps what it compiles in
+  // its shader cache on disk, unless told not to): several contexts may then compile a frame's
+  // programs between them, each once.
+  static bool sharesCompiledPrograms();
+
   // The renderer's name and version strings ("llvmpipe (LLVM 15.0.6, 256 bits)").
   std::string rendererName() const;
 

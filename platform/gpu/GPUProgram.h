@@ -41,9 +41,10 @@ class GPUProgram {
   void setInt(int location, int value) const;
   // A vec4 uniform at a location of the source's own.
   void setVec4(int location, const std::array<float, 4>& value) const;
-  // A texture read through the linear, clamp-to-edge sampler.
+  // A texture read through the linear, clamp-to-edge sampler. A program never made binds nothing.
   void bindSampled(int unit, const GPUTexture& texture) const;
-  // A texture read or written texel by texel (BGRA8 as rgba8, one channel as r8/r16f/r32f).
+  // A texture read or written texel by texel (BGRA8 as rgba8, one channel as r8/r16f/r32f); a
+  // program never made binds nothing.
   void bindImage(int unit, const GPUTexture& texture, ImageAccess access) const;
   // Runs groupsX × groupsY work groups and orders the writes before later reads.
   void dispatch(int groupsX, int groupsY) const;

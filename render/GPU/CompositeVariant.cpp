@@ -143,12 +143,17 @@ std::string CompositeVariant::defines() const {
       "HAS_MOTION_BLUR {}\n"
       "#define HAS_LOUPE {}\n#define MAY_SHARPEN {}\n#define RECORDING_ONLY {}\n#define WITHOUT_RECORDING "
       "{}\n"
-      "#define EXACT_FETCH {}\n{}{}{}",
+      "#define EXACT_FETCH {}\n{}{}{}{}",
       bgMode, frameMode, flag(shadow), flag(border), flag(motionBlur), flag(loupe), flag(sharpen),
       flag(pixels == Pixels::recordingOnly), flag(pixels == Pixels::withoutRecording), flag(exactFetch),
+      // The taps fixed: their weights are worked out when the program is compiled and the loop
+      // written out once for each. Left to the record, the loop's bound of 16 had it written out
+      // sixteen times, each tap tested: twice the compile and the drawing of a blurred frame.
+      motionBlur ? fmt::format("#define BLUR_TAPS {}\n", blurTaps) : std::string(),
       planes ? "#define SCREEN_PLANES 1\n" : "", outputDefines(output),
-      sharpensByBlock && pixels == Pixels::recordingOnly && output != Output::picture ? "#define SHARPENS_BY_BLOCK true\n"
-                                                                                       : "");
+      sharpensByBlock && pixels == Pixels::recordingOnly && output != Output::picture
+          ? "#define SHARPENS_BY_BLOCK true\n"
+          : "");
 }
 
 }  // namespace vx

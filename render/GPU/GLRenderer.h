@@ -118,6 +118,13 @@ class GLRenderer {
   // caller may decide for every frame.
   void setCompositesPlanes(bool composites) { compositesPlanes_ = composites; }
 
+  // The frames drawn from now on share their programs' compiles with other renderers drawing the
+  // same frame (KernelSet::shareCompiles, ProgramClaims); none: they compile their own. Ending a
+  // share lets the others stop waiting for the programs this one took.
+  void shareCompiles(ProgramClaims* claims, ProgramClaims::Role role) {
+    kernels_.shareCompiles(claims, role);
+  }
+
   // Frames committed whose keep-alive lists are still held.
   std::size_t framesInFlight() const { return inFlight_.size(); }
 

@@ -85,13 +85,16 @@ PixelArea shrunkToBlocks(const PixelArea& area, const PixelArea& block) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// A thread for each `block` of pixels of `area`, the program in use.
-void dispatchBlocks(const gpu::GPUProgram& program, const PixelArea& area, const PixelArea& block) {
+// A thread for each `block` of pixels of `area`, the program in use; `oneGroup`: the first work
+// group alone (a helper compiling the program, whose pixels nobody sees).
+void dispatchBlocks(const gpu::GPUProgram& program, const PixelArea& area, const PixelArea& block,
+                    bool oneGroup) {
   program.setInt(kAreaXLocation, area.x);
   program.setInt(kAreaYLocation, area.y);
   const int bw = std::max(block.width, 1), bh = std::max(block.height, 1);
   const auto g = DispatchRule::groups((area.width + bw - 1) / bw, (area.height + bh - 1) / bh, program.localSizeX(),
                                       program.localSizeX() * program.localSizeY());
+  if (oneGroup) return program.dispatch(1, 1);
   program.dispatch(g.groupsX, g.groupsY);
 }
 
@@ -251,19 +254,52 @@ bool KernelSet::hasMade(const CompositeVariant& variant) const {
   return specialised_.contains("composite.comp\n" + variant.defines());
 }
 
+std::string KernelSet::programKey(const gpu::GPUProgram& program) const {
+  for (const auto& [key, held] : specialised_) {
+    if (&held == &program) return key;
+  }
+  for (const auto& [name, held] : {std::pair{"composite", &composite_}, std::pair{"cursorOverlay", &cursor_},
+                                   std::pair{"cameraOverlay", &camera_}, std::pair{"blitLayer", &blit_},
+                                   std::pair{"regionEffect", &region_}}) {
+    if (held == &program) return std::string(name) + ".comp\n";
+  }
+  if (planes_ && &*planes_ == &program) return "planesToPicture.comp\n";
+  for (int i = 0; i < 2; ++i) {
+    if (toPlanes_[i] && &*toPlanes_[i] == &program) return fmt::format("pictureToPlanes.comp\n{}", i);
+  }
+  return {};
+}
+
+void KernelSet::shareCompiles(ProgramClaims* claims, ProgramClaims::Role role) const {
+  if (claims_ && claims_ != claims) claims_->leave(this);
+  claims_ = claims;
+  claimsRole_ = role;
+}
+
+bool KernelSet::claimsDispatch(const gpu::GPUProgram& program) const {
+  if (!claims_) return true;
+  return &program != &left_ && claims_->runs(programKey(program), claimsRole_, this);
+}
+
+void KernelSet::dispatched(const gpu::GPUProgram& program) const {
+  if (claims_) claims_->compiled(programKey(program));
+}
+
 void KernelSet::run(const gpu::GPUProgram& program, std::span<const std::byte> record, const PixelArea& area,
                     const PixelArea& block) const {
-  if (area.isEmpty()) return;
+  if (area.isEmpty() || !claimsDispatch(program)) return;
   program.use(record);
-  dispatchBlocks(program, area, block);
+  dispatchBlocks(program, area, block, helps());
+  dispatched(program);
 }
 
 void KernelSet::runCompositeArea(const gpu::GPUProgram& program, const CompositeUniforms& u, const PixelArea& area,
                                  const PixelArea& block) const {
-  if (area.isEmpty()) return;
+  if (area.isEmpty() || !claimsDispatch(program)) return;
   program.use(recordBytes(u));
   setBackgroundLight(program, u);
-  dispatchBlocks(program, area, block);
+  dispatchBlocks(program, area, block, helps());
+  dispatched(program);
 }
 
 const gpu::GPUProgram& KernelSet::specialised(const gpu::GPUProgram& general, std::string_view kernelFile,
@@ -273,6 +309,10 @@ const gpu::GPUProgram& KernelSet::specialised(const gpu::GPUProgram& general, st
   if (auto found = specialised_.find(key); found != specialised_.end()) {
     return found->second.isValid() ? found->second : general;
   }
+  // A helper compiles none of the programs it leaves to others, not even their source: it runs
+  // no dispatch of them.
+  if (claims_ && claimsRole_ == ProgramClaims::Role::helps && !claims_->runs(key, claimsRole_, this))
+    return left_;
   auto compiled = gpu::GPUProgram::compile(
       *context_, ShaderSources::program(kernelFile, kExecutionWidth, kMaxThreads / kExecutionWidth, defines));
   gpu::GPUProgram& held = specialised_[std::move(key)];
@@ -453,7 +493,7 @@ void KernelSet::runComposite(const gpu::GPUProgram& program, const CompositeUnif
     groups += g.groupsX * g.groupsY;
     std::copy_n(std::array{part.x, part.y, part.width, part.height}.begin(), 4, bounds.begin() + 4 * used++);
   }
-  if (groups == 0) return;
+  if (groups == 0 || !claimsDispatch(program)) return;
   starts[kMaxParts] = groups;
   program.use(recordBytes(u));
   setBackgroundLight(program, u);
@@ -464,7 +504,12 @@ void KernelSet::runComposite(const gpu::GPUProgram& program, const CompositeUnif
   for (std::size_t k = 0; k < across.size(); ++k)
     program.setInt(kPartAcrossLocation + static_cast<int>(k), across[k]);
   const int row = std::min(groups, kPartGroupsPerRow);
-  program.dispatch(row, (groups + row - 1) / row);
+  if (helps()) {
+    program.dispatch(1, 1);
+  } else {
+    program.dispatch(row, (groups + row - 1) / row);
+  }
+  dispatched(program);
   // More rectangles than one dispatch takes: the rest in another.
   if (i < parts.size()) runComposite(program, u, parts.subspan(i));
 }

@@ -20,6 +20,7 @@
 #include "render/GPU/LayerPixels.h"
 #include "render/GPU/PassBounds.h"
 #include "render/GPU/PlanesInMemory.h"
+#include "render/GPU/ProgramClaims.h"
 #include "render/GPU/RenderError.h"
 #include "render/GPU/ShaderTypes.h"
 #include "render/GPU/SurroundPlanes.h"
@@ -156,6 +157,14 @@ class KernelSet {
   // passes run.
   bool hasMade(const CompositeVariant& variant) const;
 
+  // While `claims` is given, every dispatch asks it first (ProgramClaims): as a helper the set
+  // leaves the dispatches of the programs another renderer compiles, as the one that draws it
+  // waits for a helper compiling one. None: every dispatch runs.
+  void shareCompiles(ProgramClaims* claims, ProgramClaims::Role role) const;
+  // A program's name, the same in every set from the same sources: its kernel file and the
+  // definitions in front of it.
+  std::string programKey(const gpu::GPUProgram& program) const;
+
   // Most programs made for particular paths kept from one pass to the next (a composite may add a
   // few while it draws).
   static constexpr std::size_t kMaxSpecialisedPrograms = 32;
@@ -163,7 +172,8 @@ class KernelSet {
  private:
   // The kernel file's program compiled with `defines` in front, compiled now if it is new;
   // `general` when the set makes no such programs or this one does not compile (it then is not
-  // tried again).
+  // tried again). While the set helps another renderer with a frame's compiles, a program it
+  // leaves to the others is not compiled: left_.
   const gpu::GPUProgram& specialised(const gpu::GPUProgram& general, std::string_view kernelFile,
                                      const std::string& defines) const;
   const gpu::GPUProgram& compositeProgram(const std::optional<CompositeVariant>& variant) const;
@@ -176,6 +186,13 @@ class KernelSet {
   void runRegion(int pass, const RegionUniforms& u, const gpu::GPUTexture& input, const gpu::GPUTexture& output,
                  const gpu::GPUTexture& across, const PixelArea& area) const;
 
+  // Whether this dispatch of `program` runs (shareCompiles()); after it ran, dispatched() tells
+  // the claims.
+  bool claimsDispatch(const gpu::GPUProgram& program) const;
+  void dispatched(const gpu::GPUProgram& program) const;
+  // A helper's dispatches run one work group each: the program is compiled for it all the same,
+  // and the picture is nobody's.
+  bool helps() const { return claims_ && claimsRole_ == ProgramClaims::Role::helps; }
   // A thread for each `block` of pixels (1 × 1 unless a kernel writes planes) of `area`.
   void run(const gpu::GPUProgram& program, std::span<const std::byte> record, const PixelArea& area,
            const PixelArea& block = {0, 0, 1, 1}) const;
@@ -272,6 +289,10 @@ class KernelSet {
   mutable InteriorPlanes::Planes surroundPlanes_;
   // The layers the CPU draws over the interior, as they were read on earlier frames.
   mutable LayerPixels::Kept keptLayers_;
+  mutable ProgramClaims* claims_ = nullptr;
+  // What specialised() gives a helper for a program it leaves: never made, never dispatched.
+  gpu::GPUProgram left_;
+  mutable ProgramClaims::Role claimsRole_ = ProgramClaims::Role::draws;
 };
 
 template <class Record>

@@ -6,7 +6,10 @@
 #include <EGL/eglext.h>
 #include <GL/glcorearb.h>
 
+#include <strings.h>
+
 #include <array>
+#include <cstdlib>
 #include <fmt/format.h>
 
 #include "platform/gpu/egl/ContextCore.h"
@@ -35,6 +38,16 @@ EGLDisplay deviceDisplay() {
     if (display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr)) return display;
   }
   return EGL_NO_DISPLAY;
+}
+
+// Mesa's reading of a switch in the environment: "1", "true", "y" or "yes", in any case.
+bool switchedOn(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value) return false;
+  for (const char* on : {"1", "true", "y", "yes"}) {
+    if (strcasecmp(value, on) == 0) return true;
+  }
+  return false;
 }
 
 // The context last made current on this thread: objects of its share group may be used here.
@@ -138,6 +151,10 @@ std::expected<std::unique_ptr<GPUContext>, GPUError> GPUContext::create(Display 
 
 std::expected<std::unique_ptr<GPUContext>, GPUError> GPUContext::createShared(const GPUContext& with) {
   return makeContext(with.core_->display(), with.core_->context(), with.core_->group());
+}
+
+bool GPUContext::sharesCompiledPrograms() {
+  return !switchedOn("MESA_SHADER_CACHE_DISABLE") && !switchedOn("MESA_GLSL_CACHE_DISABLE");
 }
 
 GPUContext::GPUContext(std::shared_ptr<ContextCore> core) : core_(std::move(core)) {}

@@ -123,11 +123,13 @@ void GPUProgram::setVec4(int location, const std::array<float, 4>& value) const 
 }
 
 void GPUProgram::bindSampled(int unit, const GPUTexture& texture) const {
+  if (!core_) return;
   glBindTextureUnit(static_cast<GLuint>(unit), texture.name());
   glBindSampler(static_cast<GLuint>(unit), core_->sampler());
 }
 
 void GPUProgram::bindImage(int unit, const GPUTexture& texture, ImageAccess access) const {
+  if (!core_) return;
   const GLenum mode = access == ImageAccess::read ? GL_READ_ONLY : access == ImageAccess::write ? GL_WRITE_ONLY : GL_READ_WRITE;
   glBindImageTexture(static_cast<GLuint>(unit), texture.name(), 0, GL_FALSE, 0, mode, imageFormat(texture.format()));
 }

@@ -101,6 +101,13 @@ void main() {
   if (u.mirrored != 0) uv.x = 1.0 - uv.x;
   uv = u.cropOrigin + saturate(uv) * u.cropSize;
 
+  // The camera's picture is read in one place for the person and the bubble: every read written
+  // out is compiled in full, the sharpening's five and the colour table's with it.
+  float inside = 1.0 - sstep(-1.0, 1.0, d);
+  bool reads = u.useMatte != 0 ? abs(p.x) <= H.x && abs(p.y) <= H.y : inside > 0.001;
+  vec3 cam = vec3(0.0);
+  if (reads) cam = gradeCamera(sampleCamera(uv, u.sharpen, spread), local);
+
   if (u.useMatte != 0) {
     float shadow = 0.0;
     vec2 q = p - vec2(0.0, H.y * 0.035);
@@ -117,17 +124,13 @@ void main() {
       shadow = textureLod(matteTex, quv, 0.0).r * 0.30 * u.shadowOpacity * 2.0;
     }
     float personAlpha = 0.0;
-    vec3 person = vec3(0.0);
-    if (abs(p.x) <= H.x && abs(p.y) <= H.y) {
-      personAlpha = sstep(0.15, 0.85, textureLod(matteTex, uv, 0.0).r);
-      person = gradeCamera(sampleCamera(uv, u.sharpen, spread), local);
-    }
+    if (abs(p.x) <= H.x && abs(p.y) <= H.y) personAlpha = sstep(0.15, 0.85, textureLod(matteTex, uv, 0.0).r);
     if (d < 0.0 || shadow > 0.0) {
       float s = saturate(shadow) * u.opacity * (1.0 - personAlpha);
       colour = mix(colour, vec3(0.0), s);
       alpha = max(alpha, s);
       float a = personAlpha * u.opacity;
-      colour = mix(colour, person, a);
+      colour = mix(colour, cam, a);
       alpha = max(alpha, a);
     }
     imageStore(tex, gid, vec4(saturate(colour), saturate(alpha)));
@@ -141,9 +144,7 @@ void main() {
     colour = mix(colour, vec3(0.0), a);
     alpha = max(alpha, a);
   }
-  float inside = 1.0 - sstep(-1.0, 1.0, d);
   if (inside > 0.001) {
-    vec3 cam = gradeCamera(sampleCamera(uv, u.sharpen, spread), local);
     colour = mix(colour, cam, inside * u.opacity);
     alpha = max(alpha, inside * u.opacity);
   }

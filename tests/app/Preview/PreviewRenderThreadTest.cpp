@@ -221,10 +221,10 @@ TEST(PreviewRenderThread, AWarmedUpLaneShowsNothingOfItsWarmUpAndDrawsTheFirstJo
   EXPECT_EQ(called, 1);
 }
 
-// Warmed up, the first lane draws the first frame with the processor to itself: a newer job waits
-// for it rather than going to a lane being made beside it. The other lanes are made after it, and
-// then draw beside the first.
-TEST(PreviewRenderThread, WarmedUpTheOtherLanesAreMadeOnceTheFirstHasDrawnAFrame) {
+// Warmed up, the first lane draws the first frame while the others only compile its programs: a
+// newer job waits for it rather than going to another lane. Once it has drawn, the other lanes
+// draw beside the first.
+TEST(PreviewRenderThread, WarmedUpTheOtherLanesDrawNoJobUntilTheFirstHasDrawnAFrame) {
   const GreyJobs job;
   GPUGate first, later;
   std::atomic<int> composites = 0;

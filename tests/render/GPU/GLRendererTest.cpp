@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "core/Project/CameraGrading.h"
 #include "core/Project/CameraLook.h"
@@ -280,6 +281,46 @@ TEST_F(GLRendererTest, TextLayerIsBlittedOverTheFrame) {
   EXPECT_GT(pixelAt(out, 80, 45).r, 240);
   EXPECT_LT(pixelAt(out, 80, 45).g, 10);
   EXPECT_EQ(pixelAt(out, 20, 45), (BGRA{0, 0, 0, 255}));
+}
+
+// A renderer on another thread drawing the same frame as a helper compiles the programs it takes
+// (all but the first), and the frame drawn after it, running those programs' dispatches as its
+// own, is the frame drawn alone.
+TEST_F(GLRendererTest, AFrameDrawnAfterAHelperTookItsProgramsIsTheFrameDrawnAlone) {
+  project.background = BackgroundStyle::linearGradient({{0.9, 0.3, 0.2, 1}, {0.1, 0.3, 0.8, 1}}, 30);
+  project.screen = ScreenStyle();
+  state.contentRect = state.clipRect = {12, 8, 136, 74};
+  state.camera.scale = 1.6, state.camera.center = {0.4, 0.6};
+  state.cameraBubbleRect = RectF{100, 50, 40, 30};
+  state.cameraOpacity = 1;
+  state.cursorCanvasPoint = PointF{60, 30};
+  state.cursorSizePx = 20;
+  state.cursorOpacity = 1;
+  const PixelBuffer screenPicture = testing::checkerboard(kWidth, kHeight, 3);
+  const PixelBuffer cameraPicture = testing::checkerboard(64, 36, 4);
+  const auto drawn = [&](GLRenderer& by) {
+    const auto screen = testing::uploaded(by.device(), screenPicture);
+    const auto camera = testing::uploaded(by.device(), cameraPicture);
+    auto into = std::move(*by.makeTexture(kWidth, kHeight));
+    EXPECT_TRUE(by.render(state, project, {.screen = &screen, .camera = &camera}, into, true).has_value());
+    return by.image(into)->bytes;
+  };
+  const auto alone = drawn(*renderer);
+
+  ProgramClaims claims;
+  std::thread([&] {
+    auto helper = GLRenderer::make();
+    ASSERT_TRUE(helper.has_value());
+    (*helper)->shareCompiles(&claims, ProgramClaims::Role::helps);
+    (void)drawn(**helper);
+    (*helper)->shareCompiles(nullptr, ProgramClaims::Role::helps);
+  }).join();
+  const std::size_t helpersPrograms = claims.taken();
+  EXPECT_GE(helpersPrograms, 2u) << "the camera and the pointer at least";
+  renderer->shareCompiles(&claims, ProgramClaims::Role::draws);
+  EXPECT_EQ(drawn(*renderer), alone);
+  renderer->shareCompiles(nullptr, ProgramClaims::Role::draws);
+  EXPECT_EQ(claims.taken(), helpersPrograms + 1);
 }
 
 TEST_F(GLRendererTest, CameraGradeMatchesTheCPUReference) {
