@@ -349,8 +349,8 @@ class PaintCount final : public QObject {
 
 // A scrub in the editor over the crowded hour: the playhead goes to another place in the hour, as
 // the timeline's scrub gesture moves it, and the time runs until the editor's preview view has
-// painted the picture drawn for that place (the widgets' own display timer drawing; Qt's events
-// run at least every millisecond). Each iteration is one place, 233.7 s after the one before, so
+// painted the picture drawn for that place (the seek asking for it, the widgets' own display timer
+// and paints; Qt's events run at least every millisecond). Each iteration is one place, 233.7 s after the one before, so
 // that no place falls in a minute of the movie (one key frame a minute) that an earlier one read.
 // Counters: the median, the 95th percentile and the longest of the waits; where they go, a
 // picture's steps on its render lane; and the exact decodes among them (a scrub that moves on is
