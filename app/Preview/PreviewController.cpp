@@ -226,6 +226,11 @@ void PreviewController::seek(double presentationTime) {
     if (audio_->player) audio_->player->seek(time_->get(), nullptr);
     restartAhead();
     feedAhead(time_->get());
+  } else if (drawsForView_) {
+    // The new place's picture is asked for on the seek itself, as the input event that moved the
+    // playhead comes, rather than at the view's next refresh up to a refresh later; that refresh
+    // then finds it asked for. A controller whose view never had it draw waits for its view.
+    draw();
   }
 }
 
@@ -771,6 +776,7 @@ void PreviewController::draw() {
     }
     return feedAhead(t);
   }
+  drawsForView_ = true;
   const DemoProject& project = *project_.get();
   PreviewRenderThread::Job job;
   job.canvas = proxyCanvas(project);
@@ -778,10 +784,7 @@ void PreviewController::draw() {
   job.package = package_.get();
   if (const auto& loader = loader_.get()) {
     loader->request(time_->get(), FrameClock::at(project, time_->get()).sourceTime, wantsExactFrames());
-    if (auto frame = loader->latestFrame()) {
-      composer_->state(frame->time, 1.0 / 60.0, job.state);
-      job.frame = std::move(*frame);
-    }
+    if (auto frame = loader->latestFrame()) job.frame = std::move(*frame);
   }
   // The composite of the same frame again would take a lane from the one the playhead waits for
   // and the processor from its decode.
@@ -795,6 +798,7 @@ void PreviewController::draw() {
                    job.frame ? std::optional(job.frame->sourceTime) : std::nullopt};
   if (pausedDraw_ == drawn) return;
   pausedDraw_ = std::move(drawn);
+  if (job.frame) composer_->state(job.frame->time, 1.0 / 60.0, job.state);
   render_->submit(std::move(job));
   pausedJobNumber_ = render_->submitted();
 }

@@ -146,6 +146,8 @@ class PreviewController final : public EditorPreview {
 
   // --- Playhead ---
 
+  // Moves the playhead (clamped to the presentation). Paused, the picture of the new place is asked
+  // for at once, once a draw() has asked for one before; playing, the frames ahead from there.
   void seek(double presentationTime) override;
   void step(std::int64_t frames);
   void play();
@@ -351,6 +353,9 @@ class PreviewController final : public EditorPreview {
   std::optional<PausedDraw> pausedDraw_;
   // The loader installed has readied a scrub (prepareScrub()).
   bool scrubPrepared_ = false;
+  // draw() has been called with something to draw: the view draws this controller's pictures, so
+  // a paused seek asks for its picture at once.
+  bool drawsForView_ = false;
   std::uint64_t pausedJobNumber_ = 0;
   // The package whose pictures the render thread holds; a failed load of another drops them.
   std::optional<std::filesystem::path> picturesOf_;

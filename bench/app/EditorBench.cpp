@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "app/Editor/EditorView.h"
 #include "app/Editor/FolderIcon.h"
 #include "app/Editor/ProjectIcon.h"
+#include "app/Preview/GLPreviewView.h"
 #include "app/Preview/PreviewController.h"
 #include "app/Timeline/LaneReducers.h"
 #include "app/Timeline/TimelineContent.h"
@@ -335,10 +337,20 @@ void BM_EditorEditHour(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorEditHour)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
+// Counts the paints of the widget it filters the events of.
+class PaintCount final : public QObject {
+ public:
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
 // A scrub in the editor over the crowded hour: the playhead goes to another place in the hour, as
 // the timeline's scrub gesture moves it, and the time runs until the editor's preview view has
-// painted the picture drawn for that place (the widgets' own display timer drawing; Qt's events
-// run at least every millisecond). Each iteration is one place, 233.7 s after the one before, so
+// painted the picture drawn for that place (the seek asking for it, the widgets' own display timer
+// and paints; Qt's events run at least every millisecond). Each iteration is one place, 233.7 s after the one before, so
 // that no place falls in a minute of the movie (one key frame a minute) that an earlier one read.
 // Counters: the median, the 95th percentile and the longest of the waits; where they go, a
 // picture's steps on its render lane; and the exact decodes among them (a scrub that moves on is
@@ -347,6 +359,10 @@ void BM_EditorScrubHour(benchmark::State& state) {
   HourEditor hour;
   if (!hour.open()) return state.SkipWithError("the hour did not open in the editor");
   PreviewController& preview = hour.editor->controller();
+  auto* view = hour.editor->findChild<GLPreviewView*>();
+  if (!view) return state.SkipWithError("the editor has no preview view");
+  PaintCount paints;
+  view->installEventFilter(&paints);
   const auto decodedBefore =
       preview.loader() ? preview.loader()->decodeTimes() : PreviewFrameLoader::DecodeTimes{};
   const auto countsBefore = preview.renderCounts();
@@ -359,19 +375,24 @@ void BM_EditorScrubHour(benchmark::State& state) {
     preview.seek(at);
     const auto deadline = asked + kPatience;
     // Answered by the picture of the job handed in for this place (the loader's frame for it, the
-    // nearest key frame's while the scrub moves on), once it is finished.
+    // nearest key frame's while the scrub moves on), once it is finished and the view has painted
+    // after that: each paint shows the newest finished picture.
     const auto shows = [&] {
-      QApplication::processEvents();
       const auto job = preview.lastPausedJob();
       const auto shown = preview.shownPicture();
       return job && job->frameTime && std::abs(*job->frameTime - at) < 1 && shown &&
              shown->job >= job->number;
     };
+    std::optional<int> paintsWhenShown;
+    const auto painted = [&] {
+      if (!paintsWhenShown && shows()) paintsWhenShown = paints.count;
+      QApplication::processEvents();
+      return paintsWhenShown && paints.count > *paintsWhenShown;
+    };
     bool shown = false;
-    while (!(shown = hour.scratch.main.runUntil(shows, std::chrono::milliseconds(1))) &&
+    while (!(shown = hour.scratch.main.runUntil(painted, std::chrono::milliseconds(1))) &&
            std::chrono::steady_clock::now() < deadline) {
     }
-    // The view paints the picture it was told of.
     QApplication::processEvents();
     if (!shown) {
       state.SkipWithError("the preview did not show the place scrubbed to");

@@ -216,13 +216,17 @@ TEST_F(PreviewDrawingTest, TheFinishedPictureShowsThePlayheadsFrameOverTheBackgr
   EXPECT_FALSE(controller->withNewestImage([](const PixelBuffer&) {}));
 }
 
-// Paused, a draw of what the last job drew already hands in nothing, an edit draws again, and the
-// frame decoded for a new playhead is handed in as it arrives, with no draw after the seek's.
-TEST_F(PreviewDrawingTest, APausedPictureIsDrawnOnceAndTheDecodedFrameWithoutAnotherDraw) {
+// Paused, a draw of what the last job drew already hands in nothing, an edit draws again, and a
+// seek asks for its place's picture itself: the frame decoded for it is handed in as it arrives,
+// with no draw after the seek, and the view's next draw finds it handed in. Before the view has
+// had the controller draw, a seek draws nothing.
+TEST_F(PreviewDrawingTest, APausedPictureIsDrawnOnceAndASeekAsksForItsPictureItself) {
   const ProjectPackage package = countingPackage();
   DemoProject project = countingProject();
   loadAndWait(project, package);
   controller->seek(0.5);
+  EXPECT_EQ(controller->renderCounts().submitted, 0u);
+  EXPECT_FALSE(controller->lastPausedJob());
   ASSERT_TRUE(drawUntilFrame(15));
   const std::uint64_t drawn = controller->renderCounts().submitted;
   controller->draw();
@@ -235,7 +239,6 @@ TEST_F(PreviewDrawingTest, APausedPictureIsDrawnOnceAndTheDecodedFrameWithoutAno
   controller->waitForRenderThread();
 
   controller->seek(1.0);
-  controller->draw();
   int shown = -1;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (shown != 30 && std::chrono::steady_clock::now() < deadline) {
@@ -249,6 +252,9 @@ TEST_F(PreviewDrawingTest, APausedPictureIsDrawnOnceAndTheDecodedFrameWithoutAno
   const auto handed = controller->lastPausedJob();
   ASSERT_TRUE(handed && handed->frameTime);
   EXPECT_EQ(*handed->frameTime, 1.0);
+  const std::uint64_t afterSeek = controller->renderCounts().submitted;
+  controller->draw();
+  EXPECT_EQ(controller->renderCounts().submitted, afterSeek);
 }
 
 // Movies opened ahead serve a load of their own package only: a load of another package shows its
