@@ -105,13 +105,19 @@ void expectBeepsWithTheirFlashes(Heard heard, bool defaultMicrophone) {
     ASSERT_EQ(onsets.size(), std::size_t{kFlashes}) << "each beep is in the export";
     for (int i = 0; i < kFlashes; ++i) {
       // The flash came after the frame before it and by the frame that shows it, where the beep
-      // is, moved by as late as the flash was drawn.
-      EXPECT_GE(onsets[i] + lateness[i].most, flashes[i].before - kAllowedSkew)
-          << "beep " << i << " at " << onsets[i] << " s, its flash at " << flashes[i].at << " s, drawn "
-          << lateness[i].least << "-" << lateness[i].most << " s after the beep's moment";
-      EXPECT_LE(onsets[i] + lateness[i].least, flashes[i].at + kAllowedSkew)
-          << "beep " << i << " at " << onsets[i] << " s, its flash at " << flashes[i].at << " s, drawn "
-          << lateness[i].least << "-" << lateness[i].most << " s after the beep's moment";
+      // is, moved by as late as the flash was drawn after the beep's moment and back by as late as
+      // the beep was heard after it.
+      const double heardLate =
+          heard == Heard::systemAudio ? lateness[i].systemBeep : lateness[i].microphoneBeep;
+      const double moment = onsets[i] - heardLate;
+      EXPECT_GE(moment + lateness[i].most, flashes[i].before - kAllowedSkew)
+          << "beep " << i << " at " << onsets[i] << " s, heard " << heardLate
+          << " s after its moment, its flash at " << flashes[i].at << " s, drawn " << lateness[i].least << "-"
+          << lateness[i].most << " s after the beep's moment";
+      EXPECT_LE(moment + lateness[i].least, flashes[i].at + kAllowedSkew)
+          << "beep " << i << " at " << onsets[i] << " s, heard " << heardLate
+          << " s after its moment, its flash at " << flashes[i].at << " s, drawn " << lateness[i].least << "-"
+          << lateness[i].most << " s after the beep's moment";
     }
   }
 }

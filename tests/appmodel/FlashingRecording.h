@@ -53,11 +53,13 @@ class FlashingRoadSound {
   std::optional<std::string> earlier_;
 };
 
-// How late a flash really reached the X server after its beep's moment, in seconds: from the
+// How late a flash really reached the X server after its beeps' moment, in seconds: from the
 // paint's start to the server's answer to it. A busy machine wakes the painting thread late now and
-// then, and the beep, already written ahead, keeps its moment.
+// then, and the beep, already written ahead, keeps its moment. And how late each beep was really
+// heard after that moment, as its player measured it.
 struct FlashLateness {
   double least = 0, most = 0;
+  double systemBeep = 0, microphoneBeep = 0;
 };
 
 // Records kFlashes flashes, each with a beep on both sinks, from `firstFlash` into the recording,
@@ -127,6 +129,15 @@ inline void recordFlashesWithBeeps(XvfbRecordingSession& session, const Flashing
     }
   }
   session.mainQueue.runUntil([] { return false; }, 800ms);
+  if (lateness) {
+    const std::vector<Clock::time_point> systemHeard = system.heard(), microphoneHeard = microphone.heard();
+    ASSERT_EQ(systemHeard.size(), moments.size());
+    ASSERT_EQ(microphoneHeard.size(), moments.size());
+    for (int i = 0; i < kFlashes; ++i) {
+      (*lateness)[i].systemBeep = std::chrono::duration<double>(systemHeard[i] - moments[i]).count();
+      (*lateness)[i].microphoneBeep = std::chrono::duration<double>(microphoneHeard[i] - moments[i]).count();
+    }
+  }
   bool stopped = false;
   m.recordingRoad().stopRecording([&] { stopped = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return stopped; }, 180s));

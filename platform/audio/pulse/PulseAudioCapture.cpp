@@ -33,10 +33,17 @@ constexpr double kSettleSeconds = 0.25;
 struct SourceLookup {
   const PulseConnection* connection;
   bool found = false;
+  bool isMonitor = false;
 };
 
-std::expected<std::string, AudioError> resolveSource(const PulseConnection& connection,
-                                                     const AudioSourceChoice& choice) {
+// The source a choice names on the server, and whether it is a sink's monitor.
+struct ResolvedSource {
+  std::string name;
+  bool isMonitor = false;
+};
+
+std::expected<ResolvedSource, AudioError> resolveSource(const PulseConnection& connection,
+                                                        const AudioSourceChoice& choice) {
   auto names = connection.serverNames();
   if (!names) return std::unexpected(names.error());
   std::string name;
@@ -67,7 +74,7 @@ std::expected<std::string, AudioError> resolveSource(const PulseConnection& conn
       if (answer.monitor.empty()) {
         return std::unexpected(AudioError(AudioError::Kind::sourceNotFound, names->defaultSink + ".monitor"));
       }
-      return answer.monitor;
+      return ResolvedSource{answer.monitor, true};
     }
   }
   if (name.empty())
@@ -75,7 +82,10 @@ std::expected<std::string, AudioError> resolveSource(const PulseConnection& conn
   SourceLookup lookup{&connection};
   auto onSource = [](pa_context*, const pa_source_info* info, int eol, void* userdata) {
     auto* l = static_cast<SourceLookup*>(userdata);
-    if (eol == 0 && info) l->found = true;
+    if (eol == 0 && info) {
+      l->found = true;
+      l->isMonitor = info->monitor_of_sink != PA_INVALID_INDEX;
+    }
     if (eol != 0) l->connection->signal();
   };
   // An unknown name ends the lookup with an error rather than an answer; both end the operation.
@@ -85,7 +95,7 @@ std::expected<std::string, AudioError> resolveSource(const PulseConnection& conn
     return std::unexpected(AudioError(AudioError::Kind::serverUnavailable, connection.lastError()));
   }
   if (!lookup.found) return std::unexpected(AudioError(AudioError::Kind::sourceNotFound, name));
-  return name;
+  return ResolvedSource{name, lookup.isMonitor};
 }
 
 class PulseAudioCapture final : public AudioCapture {
@@ -113,8 +123,9 @@ class PulseAudioCapture final : public AudioCapture {
     ended_ = false;
 
     PulseConnection::Lock lock(**connection);
-    auto name = resolveSource(**connection, source);
-    if (!name) return std::unexpected(name.error());
+    auto resolved = resolveSource(**connection, source);
+    if (!resolved) return std::unexpected(resolved.error());
+    monitor_ = resolved->isMonitor;
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(format.sampleRate),
                               static_cast<std::uint8_t>(format.channels)};
     pa_stream* stream = pa_stream_new((*connection)->context(), "Vexmara recording", &spec, nullptr);
@@ -136,7 +147,7 @@ class PulseAudioCapture final : public AudioCapture {
     stream_ = stream;
     connection_ = std::move(*connection);
     connectedAt_ = hostClock().seconds();
-    if (pa_stream_connect_record(stream, name->c_str(), &attributes, flags) < 0) {
+    if (pa_stream_connect_record(stream, resolved->name.c_str(), &attributes, flags) < 0) {
       return failStart(AudioError::Kind::streamFailed);
     }
     for (;;) {
@@ -229,10 +240,14 @@ class PulseAudioCapture final : public AudioCapture {
     double delay = chunkSeconds;
     if (pa_stream_get_latency(stream_, &latency, &negative) == 0) {
       const double told = static_cast<double>(latency) / PA_USEC_PER_SEC;
-      // A source that delivers late holds a chunk's first frame at least as long as the chunk is,
+      // A device that records holds a chunk's first frame at least as long as the chunk is,
       // whatever the estimate says: one that delivers seconds at once would otherwise be stamped
-      // seconds late. Until the server has sent timing, that is all that is known.
-      delay = negative ? -told : std::max(told, chunkSeconds);
+      // seconds late. Until the server has sent timing, that is all that is known. A monitor has
+      // no such floor: a sink hands its monitor each block as it renders it, as the block's first
+      // frame is played and the rest is still to come, and a null sink's monitor told the first
+      // frame as a fifth of a millisecond old in its 5 ms chunks, which the floor stamped 4.8 ms
+      // early.
+      delay = negative ? -told : monitor_ ? told : std::max(told, chunkSeconds);
     }
     const double measured = hostClock().seconds() - delay;
     std::int64_t lost = 0;
@@ -292,6 +307,8 @@ class PulseAudioCapture final : public AudioCapture {
   EndHandler onEnd_;
   // Touched on the loop's thread, or with the loop locked.
   pa_stream* stream_ = nullptr;
+  // Whether the stream records a sink's monitor.
+  bool monitor_ = false;
   std::atomic<bool> running_{false};
   bool ended_ = false;
   bool overflowed_ = false;

@@ -65,8 +65,8 @@ TEST(SystemAudioTiming, ABeepIsStampedWhenTheSinkPlaysItWhetherTheRecordingBegan
     if (!player) {
       player.emplace(pulse.server(), "vnull", kBeepHz);
       ASSERT_TRUE(player->ready());
-      // The player places its beeps by its own stream's latency, which holds only once the sink
-      // has left its idle latency for the player's.
+      // The player places its beeps by the server's reports of its stream, which hold only once
+      // the sink has left its idle latency for the player's.
       std::this_thread::sleep_for(1500ms);
     }
     // Two beeps, the second after the stream's times have had a while to drift.
@@ -78,11 +78,16 @@ TEST(SystemAudioTiming, ABeepIsStampedWhenTheSinkPlaysItWhetherTheRecordingBegan
 
     std::lock_guard lock(heard.mutex);
     const std::vector<double> onsets = testing::beepOnsets(heard.left, 0, kBeepHz);
+    const std::vector<testing::beeps::Clock::time_point> played = player->heard();
     ASSERT_EQ(onsets.size(), moments.size());
+    ASSERT_EQ(played.size(), moments.size());
     for (std::size_t i = 0; i < moments.size(); ++i) {
       const double stamped = heard.hostTimeOf(static_cast<std::size_t>(onsets[i] * kRate));
-      // The player places its beep to within one of its 5 ms blocks.
-      EXPECT_NEAR(stamped, seconds(moments[i]), 0.008) << "beep " << i;
+      // Held to when the player measured its beep was heard rather than to the moment asked for: a
+      // block that a busy machine writes late is heard late.
+      EXPECT_NEAR(stamped, seconds(played[i]), 0.008)
+          << "beep " << i << ", heard " << (seconds(played[i]) - seconds(moments[i])) * 1000
+          << " ms after the moment asked for";
     }
   }
 }
