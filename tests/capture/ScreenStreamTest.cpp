@@ -119,6 +119,10 @@ class ScreenStreamTest : public ::testing::Test {
   void SetUp() override { folder_ = testing::makeTestFolder("screen-stream") / "recording"; }
   void TearDown() override {
     stream_.reset();
+    // The writer prepares its next segment and rewrites its manifest on a queue of its own: the
+    // folder goes once that work has ended, as the engine finishes a writer before removing its
+    // recording.
+    if (writer_ && !finished_) writer_->finish();
     fs::remove_all(folder_.parent_path());
   }
 
@@ -152,6 +156,7 @@ class ScreenStreamTest : public ::testing::Test {
   // Movie times of the written frames, after the writer has finished.
   std::vector<double> writtenTimes() {
     writer_->finish();
+    finished_ = true;
     std::vector<double> times;
     if (auto movie = fakes_.log->movie("segment-000.mov")) {
       for (const auto& t : movie->video) times.push_back(std::round(t.seconds() * 10000) / 10000);
@@ -180,6 +185,7 @@ class ScreenStreamTest : public ::testing::Test {
   std::vector<CaptureError> losses_;
   std::shared_ptr<const PixelBuffer> picture_ = testing::greyFrame(64, 48, 128);
   std::shared_ptr<SegmentWriter> writer_;
+  bool finished_ = false;
   std::unique_ptr<ScreenStream> stream_;
 };
 
