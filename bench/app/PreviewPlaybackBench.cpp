@@ -114,6 +114,12 @@ void BM_PreviewPlays1080p60At720p(benchmark::State& state) {
       draws.push_back(std::chrono::duration<double, std::milli>(Clock::now() - drawStart).count());
       main.runPending();
     }
+    // Each tick shows the frame decoded since the tick before (the seek asks for its own): the
+    // last place's frame reaches the screen at the refresh after the last tick, with no seek on.
+    const int after = static_cast<int>(kPlayed * 60) + 1;
+    std::this_thread::sleep_until(start + std::chrono::microseconds(after * 1'000'000 / 60));
+    main.runPending();
+    controller.draw();
   }
   controller.waitForRenderThread();
   const auto after = controller.renderCounts();
