@@ -21,6 +21,7 @@
 namespace vx {
 
 class MCPBackend;
+class ProjectViewCache;
 
 class MCPToolHandler {
  public:
@@ -86,6 +87,7 @@ class MCPToolHandler {
   Turnstile uiTurn_;
   TurnHolder projectHolder_;
   TurnHolder uiHolder_;
+  std::unique_ptr<ProjectViewCache> views_;
 };
 
 }  // namespace vx
