@@ -3,11 +3,12 @@
 // agent's view.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
-#include "core/Project/DemoProject.h"
 #include "bench/support/HourLongProject.h"
+#include "core/Project/DemoProject.h"
 #include "mcp/Handler/MCPBackend.h"
 #include "mcp/Handler/MCPToolHandler.h"
 
@@ -20,6 +21,8 @@ class OneProjectBackend final : public MCPBackend {
   explicit OneProjectBackend(DemoProject project) : project_(std::move(project)) {}
 
   const DemoProject& project() const { return project_; }
+  // A change made in the editor, which the handler learns of only from the document it opens.
+  void editInTheEditor(const std::function<void(DemoProject&)>& change) { change(project_); }
 
   bool isEnabled() const override { return true; }
   RecorderPhase phase() const override { return RecorderPhase::idle; }
@@ -73,9 +76,11 @@ struct Bench {
   explicit Bench(DemoProject project) {
     auto owned = std::make_unique<OneProjectBackend>(std::move(project));
     id = owned->project().id.uuidString();
+    backend = owned.get();
     handler = std::make_unique<MCPToolHandler>(std::move(owned));
   }
   std::unique_ptr<MCPToolHandler> handler;
+  OneProjectBackend* backend = nullptr;
   std::string id;
   PeerIdentity peer;
 };
@@ -103,6 +108,40 @@ void BM_GetProjectOfAnHour(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GetProjectOfAnHour)->Unit(benchmark::kMillisecond);
+
+// The first get_project of a session: the whole view is made.
+void BM_FirstGetProjectOfAnHour(benchmark::State& state) {
+  const DemoProject project = shared().backend->project();
+  const JSONValue arguments = JSONValue::object({{"project_id", project.id.uuidString()}});
+  const PeerIdentity peer;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto handler = std::make_unique<MCPToolHandler>(std::make_unique<OneProjectBackend>(project));
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(handler->call("get_project", arguments, "Bench", peer, nullptr));
+    state.PauseTiming();
+    handler.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstGetProjectOfAnHour)->Unit(benchmark::kMillisecond);
+
+// get_project after a zoom was moved in the editor: the document differs from the one last shown.
+void BM_GetProjectOfAnHourAfterAnEditorChange(benchmark::State& state) {
+  Bench& b = shared();
+  const JSONValue arguments = JSONValue::object({{"project_id", b.id}});
+  for (auto _ : state) {
+    state.PauseTiming();
+    b.backend->editInTheEditor([](DemoProject& project) {
+      // A scale the zoom has not had before, in every run of the benchmark.
+      ZoomEvent& zoom = project.zoomEvents.front();
+      zoom.scale = zoom.scale >= 3 ? 2 : zoom.scale + 0.001;
+    });
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(b.handler->call("get_project", arguments, "Bench", b.peer, nullptr));
+  }
+}
+BENCHMARK(BM_GetProjectOfAnHourAfterAnEditorChange)->Unit(benchmark::kMillisecond);
 
 void BM_OneKeyEditOfAnHour(benchmark::State& state) {
   Bench& b = shared();

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "mcp/Handler/ArgumentLimits.h"
+#include "mcp/Handler/ProjectViewCache.h"
 #include "mcp/Handler/ToolCall.h"
 #include "mcp/JSONSize.h"
 #include "mcp/MCPToolCatalog.h"
@@ -104,7 +105,7 @@ ToolOutcome runBody(MCPToolName name, const ToolCall& call) {
 }  // namespace
 
 MCPToolHandler::MCPToolHandler(std::unique_ptr<MCPBackend> backend, const Clock& clock)
-    : backend_(std::move(backend)), clock_(clock) {}
+    : backend_(std::move(backend)), clock_(clock), views_(std::make_unique<ProjectViewCache>()) {}
 
 MCPToolHandler::~MCPToolHandler() = default;
 
@@ -211,7 +212,7 @@ std::expected<JSONValue, MCPToolError> MCPToolHandler::route(
     if (entered) holder.reported(message);
     if (progress) progress(fraction, message);
   };
-  const ToolCall call{*backend_, clock_,   arguments, client, client + ": " + std::string(tool),
+  const ToolCall call{*backend_, clock_,   *views_, arguments, client, client + ": " + std::string(tool),
                       reporting, abandoned};
   return runBody(*name, call);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The application's end of every agent tool call: decides whether the call may run (tool known,
 // agent access on, client allowed, one export at a time), queues it behind earlier calls of its
-// family, runs it against the backend and turns every outcome into one tool result.
+// family, runs it against the backend and turns every outcome into one tool result. It keeps the
+// project it showed last, so that a document shown again is not written again.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,7 @@
 namespace vx {
 
 class MCPBackend;
+class ProjectViewCache;
 
 class MCPToolHandler {
  public:
@@ -86,6 +88,7 @@ class MCPToolHandler {
   Turnstile uiTurn_;
   TurnHolder projectHolder_;
   TurnHolder uiHolder_;
+  std::unique_ptr<ProjectViewCache> views_;
 };
 
 }  // namespace vx

@@ -10,11 +10,11 @@
 #include "core/Util/Counted.h"
 #include "mcp/Handler/ProjectRefResult.h"
 #include "mcp/Handler/ProjectReply.h"
+#include "mcp/Handler/ProjectViewCache.h"
 #include "mcp/Handler/ToolArguments.h"
 #include "mcp/Handler/ToolCall.h"
 #include "mcp/Project/ProjectActions.h"
 #include "mcp/Project/ProjectPatch.h"
-#include "mcp/Project/ProjectView.h"
 #include "mcp/ToolResult.h"
 
 namespace vx::ProjectTools {
@@ -83,10 +83,15 @@ ToolOutcome getProject(const ToolCall& call) {
   if (!id) return std::unexpected(std::move(id.error()));
   auto project = call.backend.open(*id);
   if (!project) return std::unexpected(std::move(project.error()));
-  auto view = ProjectView::make(*project);
+  // The reply is made of the document alone, so a document shown before is shown as it was.
+  const auto kept = call.views.find(*project);
+  if (kept && kept->reply) return *kept->reply;
+  auto view = kept ? std::expected<JSONValue, MCPToolError>(kept->view) : call.views.made(*project);
   if (!view) return std::unexpected(std::move(view.error()));
   const std::string summary = fmt::format("{}, {:.1f} s", project->name, project->timeline.duration());
-  if (auto shown = ProjectReply::ifItFits(*view, summary)) return std::move(*shown);
+  auto shown = ProjectReply::ifItFits(*view, summary);
+  call.views.keep(*project, *view, shown);
+  if (shown) return std::move(*shown);
   return std::unexpected(ProjectReply::cannotShow(*view, summary));
 }
 
@@ -109,6 +114,7 @@ ToolOutcome editProject(const ToolCall& call) {
   // The patched document and its result, which serve as the reply when the backend keeps the document
   // as the change left it.
   std::optional<DemoProject> patched;
+  std::optional<JSONValue> patchedView;
   std::optional<JSONValue> shownPatched;
   auto edited =
       call.backend.edit(*id, call.label, [&](DemoProject& project) -> std::expected<void, MCPToolError> {
@@ -117,11 +123,11 @@ ToolOutcome editProject(const ToolCall& call) {
         changed = std::move(result->changed);
         // A patch may not make the project too large to show; one that makes it smaller is taken,
         // so that a project that came too large can be brought back.
-        auto after = ProjectView::make(result->project);
+        auto after = call.views.made(result->project);
         if (!after) return std::unexpected(std::move(after.error()));
         shownPatched = ProjectReply::ifItFits(dataOf(*after), summaryOf());
         if (!shownPatched) {
-          auto before = ProjectView::make(project);
+          auto before = call.views.view(project);
           if (!before || ProjectReply::grew(*before, *after)) {
             return std::unexpected(MCPToolError(
                 MCPErrorCode::invalidPatch, "This patch would make the project too large to show: " +
@@ -130,12 +136,16 @@ ToolOutcome editProject(const ToolCall& call) {
           }
         }
         patched = result->project;
+        patchedView = std::move(*after);
         project = std::move(result->project);
         return {};
       });
   if (!edited) return std::unexpected(std::move(edited.error()));
-  if (shownPatched && patched && *edited == *patched) return std::move(*shownPatched);
-  auto view = ProjectView::make(*edited);
+  if (patched && *edited == *patched) {
+    call.views.keep(*edited, *patchedView);
+    if (shownPatched) return std::move(*shownPatched);
+  }
+  auto view = call.views.view(*edited);
   if (!view) return std::unexpected(std::move(view.error()));
   if (auto shown = ProjectReply::ifItFits(dataOf(*view), summaryOf())) return std::move(*shown);
   // Made smaller, and still too large to show.
@@ -157,7 +167,7 @@ ToolOutcome editTimeline(const ToolCall& call) {
         return ProjectActions::apply(*op, project);
       });
   if (!edited) return std::unexpected(std::move(edited.error()));
-  auto view = ProjectView::make(*edited);
+  auto view = call.views.view(*edited);
   if (!view) return std::unexpected(std::move(view.error()));
   const double duration = edited->timeline.duration();
   const std::string summary = fmt::format("Timeline edited. Now {:.2f} s.", duration);

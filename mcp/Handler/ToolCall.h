@@ -1,6 +1,6 @@
 #pragma once
-// What a tool body gets: the backend, the clock it waits on, the call's arguments and the names
-// under which it runs.
+// What a tool body gets: the backend, the clock it waits on, the project last shown, the call's
+// arguments and the names under which it runs.
 
 #include <functional>
 #include <string>
@@ -11,9 +11,12 @@
 
 namespace vx {
 
+class ProjectViewCache;
+
 struct ToolCall {
   MCPBackend& backend;
   const Clock& clock;
+  ProjectViewCache& views;
   const JSONValue& arguments;
   const std::string& client;
   // client + ": " + tool: the name of the undo step of a change.

@@ -23,4 +23,10 @@ constexpr std::size_t eventCap = 500;
 // cannot be written as JSON.
 std::expected<JSONValue, MCPToolError> make(const DemoProject& project);
 
+// The same view of `project`, made from `earlierView`, the view of `earlier`: only the fields in
+// which the two documents differ are written anew. A change of a few settings in an hour's
+// document so costs what those settings take to write.
+std::expected<JSONValue, MCPToolError> makeFrom(const DemoProject& project, const DemoProject& earlier,
+                                                const JSONValue& earlierView);
+
 }  // namespace vx::ProjectView

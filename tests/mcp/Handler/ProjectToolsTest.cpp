@@ -3,6 +3,10 @@
 
 #include <fmt/format.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "core/Privacy/RedactionTrack.h"
 #include "mcp/Project/ProjectView.h"
 #include "mcp/ToolResult.h"
@@ -29,6 +33,36 @@ TEST_F(ProjectToolsTest, OpenAndGetShowTheDocument) {
   const JSONValue shown = callWith("get_project", "");
   EXPECT_EQ(summaryOf(shown), "Demo, 12.5 s");
   EXPECT_EQ(dataOf(shown), *ProjectView::make(stored()));
+}
+
+// The reply is kept between calls: after every way the document can change, get_project still
+// gives, byte for byte, the reply made afresh from the document as it now is.
+TEST_F(ProjectToolsTest, GetShowsTheDocumentAsItIsNowAfterEveryChange) {
+  const std::string other = backend->addProject("Other", 3);
+  const auto fresh = [&] {
+    return *ToolResult::ok(*ProjectView::make(stored()),
+                           fmt::format("{}, {:.1f} s", stored().name, stored().timeline.duration()))
+                .data();
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"shown first", [] {}},
+      {"shown again", [] {}},
+      {"renamed in the editor", [&] { backend->projects[id].name = "Renamed"; }},
+      {"a zoom added in the editor", [&] { backend->projects[id].zoomEvents.emplace_back(); }},
+      {"edit_project", [&] { callWith("edit_project", R"(, "patch": {"cursor": {"size": 2}})"); }},
+      {"a refused edit_project", [&] { callWith("edit_project", R"(, "patch": {"foo": 1})"); }},
+      {"edit_timeline", [&] { callWith("edit_timeline", R"(, "op": "trim", "start": 0, "end": 10)"); }},
+      {"another project shown", [&] { call("get_project", R"({"project_id": ")" + other + R"("})"); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    EXPECT_EQ(*callWith("get_project", "").data(), fresh());
+  }
 }
 
 TEST_F(ProjectToolsTest, EditProjectPatchesAndNamesTheKeys) {

@@ -98,5 +98,43 @@ TEST(ProjectViewMake, WritesTheSameTextInEveryLocale) {
   testing::inEachLocale([&] { EXPECT_EQ(*ProjectView::make(project)->data(), reference); });
 }
 
+// Made from an earlier document's view, the view is what make gives, byte for byte: the fields
+// changed, added and taken away, and the duration of the new timeline.
+TEST(ProjectViewMakeFrom, IsTheViewMadeWhole) {
+  const DemoProject original = testing::projectWithEvents(600, 20);
+  struct Change {
+    const char* name;
+    void (*apply)(DemoProject&);
+  };
+  const Change changes[] = {
+      {"nothing", [](DemoProject&) {}},
+      {"a setting", [](DemoProject& p) { p.name = "Launch"; }},
+      {"a zoom moved", [](DemoProject& p) { p.zoomEvents.front().scale = 2.5; }},
+      {"the timeline cut",
+       [](DemoProject& p) {
+         RippleEditing::removeTimeRange(p, TimeRange{0.5, 1});
+       }},
+      {"the recorded events", [](DemoProject& p) { p.metadata.clicks = {}; }},
+      {"the transcript and the cards gone",
+       [](DemoProject& p) {
+         p.transcript.reset();
+         p.intro.reset();
+         p.sourceCrop.reset();
+       }},
+      {"the camera faces only", [](DemoProject& p) { p.cameraFaces = {}; }},
+      {"everything", [](DemoProject& p) { p = testing::spokenProject(); }},
+  };
+  const JSONValue originalView = *ProjectView::make(original);
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    DemoProject changed = original;
+    change.apply(changed);
+    const JSONValue changedView = *ProjectView::make(changed);
+    // Both ways, so that a field comes back as well as goes away.
+    EXPECT_EQ(*ProjectView::makeFrom(changed, original, originalView)->data(true), *changedView.data(true));
+    EXPECT_EQ(*ProjectView::makeFrom(original, changed, changedView)->data(true), *originalView.data(true));
+  }
+}
+
 }  // namespace
 }  // namespace vx
