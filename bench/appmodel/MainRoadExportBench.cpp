@@ -269,6 +269,13 @@ double processorSeconds(int who) {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// The system's share of them.
+double kernelSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return static_cast<double>(usage.ru_stime.tv_sec) + usage.ru_stime.tv_usec / 1e6;
+}
+
 // Pages first touched (minor page faults) by this process's threads or by its children that ended.
 double pagesTouched(int who) {
   rusage usage{};
@@ -276,13 +283,14 @@ double pagesTouched(int who) {
   return static_cast<double>(usage.ru_minflt);
 }
 
-// Seconds of export per second of video, processor seconds and pages first touched per second of
-// video, and frames a second.
-double report(benchmark::State& state, double elapsed, double processor, double pages, std::int64_t frames,
-              std::string_view what) {
+// Seconds of export per second of video, processor seconds (all, and the system's) and pages first
+// touched per second of video, and frames a second.
+double report(benchmark::State& state, double elapsed, double processor, double kernel, double pages,
+              std::int64_t frames, std::string_view what) {
   const double videoSeconds = static_cast<double>(frames) / kFPS;
   state.counters["export_s_per_video_s"] = elapsed / videoSeconds;
   state.counters["cpu_s_per_video_s"] = processor / videoSeconds;
+  state.counters["kernel_s_per_video_s"] = kernel / videoSeconds;
   state.counters["page_faults_per_video_s"] = pages / videoSeconds;
   state.counters["fps"] = static_cast<double>(frames) / elapsed;
   state.counters["frames"] = static_cast<double>(frames);
@@ -424,10 +432,11 @@ void BM_MainRoadExport(benchmark::State& state) {
   Subscription watch = m.exporting().exportProgress.subscribe([&](const std::optional<ExportProgress>& p) {
     if (p) frames = std::max(frames, p->totalFrames);
   });
-  double elapsed = 0, processor = 0, pages = 0;
+  double elapsed = 0, processor = 0, kernel = 0, pages = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     const double processorBefore = processorSeconds(RUSAGE_SELF);
+    const double kernelBefore = kernelSeconds(RUSAGE_SELF);
     const double pagesBefore = pagesTouched(RUSAGE_SELF);
     bool exported = false;
     m.exporting().export_(settings, movie, [&] { exported = true; });
@@ -438,6 +447,7 @@ void BM_MainRoadExport(benchmark::State& state) {
     }
     elapsed += std::chrono::duration<double>(Clock::now() - start).count();
     processor += processorSeconds(RUSAGE_SELF) - processorBefore;
+    kernel += kernelSeconds(RUSAGE_SELF) - kernelBefore;
     pages += pagesTouched(RUSAGE_SELF) - pagesBefore;
     if (m.messages().errorMessage.get() || m.exporting().exportedURL.get() != movie) {
       state.SkipWithError(m.messages().errorMessage.get().value_or("no file was written").c_str());
@@ -449,7 +459,7 @@ void BM_MainRoadExport(benchmark::State& state) {
     return;
   }
   auto& row = tableRow(height, look, codec);
-  row.addOurs(report(state, elapsed, processor, pages, frames,
+  row.addOurs(report(state, elapsed, processor, kernel, pages, frames,
                      fmt::format("{} {}p{}", look == Look::plain ? "plain" : "polished", height,
                                  codec == Codec::proRes ? " ProRes 422" : "")));
   bench::FloorTable::count(state, row);
@@ -460,10 +470,11 @@ void BM_MainRoadExport(benchmark::State& state) {
 // machine busy with other work both then get the same share of the cores.
 double timeFloor(benchmark::State& state, const Road& r, const std::string& command, std::string_view what) {
   const std::string lowered = fmt::format("nice -n {} {}", ThreadPriority::kBackgroundSteps, command);
-  double elapsed = 0, processor = 0, pages = 0;
+  double elapsed = 0, processor = 0, kernel = 0, pages = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     const double processorBefore = processorSeconds(RUSAGE_CHILDREN);
+    const double kernelBefore = kernelSeconds(RUSAGE_CHILDREN);
     const double pagesBefore = pagesTouched(RUSAGE_CHILDREN);
     if (!run(lowered)) {
       state.SkipWithError("ffmpeg failed");
@@ -471,9 +482,10 @@ double timeFloor(benchmark::State& state, const Road& r, const std::string& comm
     }
     elapsed += std::chrono::duration<double>(Clock::now() - start).count();
     processor += processorSeconds(RUSAGE_CHILDREN) - processorBefore;
+    kernel += kernelSeconds(RUSAGE_CHILDREN) - kernelBefore;
     pages += pagesTouched(RUSAGE_CHILDREN) - pagesBefore;
   }
-  return report(state, elapsed, processor, pages, FrameClock::frameCount(kFPS, r.seconds), what);
+  return report(state, elapsed, processor, kernel, pages, FrameClock::frameCount(kFPS, r.seconds), what);
 }
 
 // The ffmpeg tool decoding the recording and encoding it alone at the exporter's preset, profile,

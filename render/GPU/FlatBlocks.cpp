@@ -77,15 +77,20 @@ void ofRow(const std::uint32_t* row, const Texels& texels, std::vector<std::int6
   }
 }
 
+namespace {
+// Each of `n` blocks of `flat` that `row` holds in another colour (or in none) marked kNotFlat.
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void keepShared(
+    const std::int64_t* __restrict row, std::int64_t* __restrict flat, std::size_t n) {
+  for (std::size_t b = 0; b < n; ++b) flat[b] = row[b] == flat[b] ? flat[b] : kNotFlat;
+}
+}  // namespace
+
 void inAll(std::span<const std::vector<std::int64_t>* const> rows, std::vector<std::int64_t>& flat) {
   const std::vector<std::int64_t>& head = *rows.front();
   flat.assign(head.begin(), head.end());
-  for (const std::vector<std::int64_t>* row : rows) {
-    const std::size_t blocks = std::min(flat.size(), row->size());
-    flat.resize(blocks);
-    for (std::size_t b = 0; b < blocks; ++b) {
-      if ((*row)[b] != flat[b]) flat[b] = kNotFlat;
-    }
+  for (const std::vector<std::int64_t>* row : rows.subspan(1)) {
+    flat.resize(std::min(flat.size(), row->size()));
+    keepShared(row->data(), flat.data(), flat.size());
   }
 }
 
