@@ -246,7 +246,10 @@ class PulseAudioCapture final : public AudioCapture {
       // no such floor: a sink hands its monitor each block as it renders it, as the block's first
       // frame is played and the rest is still to come, and a null sink's monitor told the first
       // frame as a fifth of a millisecond old in its 5 ms chunks, which the floor stamped 4.8 ms
-      // early.
+      // early. A filter source over a monitor (a microphone remapped from one) keeps the floor: it
+      // hands on each block about a block after the sink played its first frame (4 to 6 ms in its
+      // 5 ms chunks, where the monitor's own came within a millisecond), while the latency it tells
+      // begins under a millisecond and creeps up to several.
       delay = negative ? -told : monitor_ ? told : std::max(told, chunkSeconds);
     }
     const double measured = hostClock().seconds() - delay;
@@ -307,7 +310,8 @@ class PulseAudioCapture final : public AudioCapture {
   EndHandler onEnd_;
   // Touched on the loop's thread, or with the loop locked.
   pa_stream* stream_ = nullptr;
-  // Whether the stream records a sink's monitor.
+  // Whether the stream records a sink's monitor itself (a filter source over one is timed as a
+  // device that records).
   bool monitor_ = false;
   std::atomic<bool> running_{false};
   bool ended_ = false;
