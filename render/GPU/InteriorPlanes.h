@@ -1,6 +1,6 @@
 #pragma once
 // The composite's interior (where the recording alone shows) written as the encoder's 4:2:0 planes
-// on the CPU, from the screen picture in memory: the same arithmetic as the interior's GPU program
+// (or 4:2:2 10-bit ones, or the preview's BGRA picture) on the CPU, from the screen picture in memory: the same arithmetic as the interior's GPU program
 // (the picture read texel for texel, bilinear, sharpened, or as the motion blur's weighted taps;
 // each component rounded to a byte; the chroma of a block that of its pixels' mean), within a code
 // of it. On a software rasteriser the GPU program costs several times what this does for the same
@@ -46,6 +46,13 @@ struct Window10 {
   std::size_t crBytesPerRow = 0;
 };
 
+// Where an area of a BGRA picture is written (the preview's): its first byte and the bytes from
+// one of its rows to the next.
+struct PictureWindow {
+  std::uint8_t* bgra = nullptr;
+  std::size_t bytesPerRow = 0;
+};
+
 // The planes of one area, rows tightly packed: Y' `width` × `height`, Cb and Cr at half of each.
 struct Planes {
   int width = 0;
@@ -79,6 +86,10 @@ class Scratch {
 // planes written, and no loupe.
 bool draws(const CompositeVariant& inside);
 
+// Whether draw() into a PictureWindow gives what the interior's program `inside` writes as the BGRA
+// picture: as for draws(), the picture's output aside.
+bool drawsPicture(const CompositeVariant& inside);
+
 // Whether draw() into a Window10 gives what the interior's program `inside` writes as 4:2:2 10-bit
 // planes: as for draws(), the planes' output aside.
 bool draws422p10(const CompositeVariant& inside);
@@ -103,6 +114,10 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
 // kernel stores (planesOutput.glsl), the chroma of two pixels side by side that of their mean.
 bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
           const PixelArea& area, const Window10& into, Scratch& scratch, const RowOverlay& over = {});
+// The same pixels written as the BGRA bytes the program stores (`area` on the 2 × 2 grid as
+// above), opaque: each canvas row's bytes as they are before they become planes.
+bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
+          const PixelArea& area, const PictureWindow& into, Scratch& scratch);
 // One canvas row of `n` pixels (`n` even; red, green, blue apart, a byte each) into row `y` of
 // `into` as 4:2:2 10-bit codes, as the kernel stores them (planesOutput.glsl): the chroma of two
 // pixels side by side that of their mean. `codes` keeps its memory from one row to the next.

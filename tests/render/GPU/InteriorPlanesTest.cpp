@@ -2,7 +2,8 @@
 // frame written as planes both ways from a noise picture (every rounding shows) must agree within
 // a code, for the picture fitted into a margin (bilinear), zoomed or magnified (sharpened), shown
 // pixel for pixel (texels copied), and under a moving camera (the motion blur's taps, their sweep
-// a fraction of a texel or several, reaching past the picture's edge).
+// a fraction of a texel or several, reaching past the picture's edge); and the preview's BGRA
+// picture drawn both ways within a byte.
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -212,7 +213,111 @@ TEST_P(InteriorPlanesTest, TenBitPlanesAgreeWithTheGPUProgramWithinAByte) {
   }
 }
 
+// The largest difference of two BGRA pictures of one size, byte by byte, and how many differ.
+std::pair<int, int> byteDifference(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+  int worst = 0, differing = 0;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    const int d = std::abs(int(a[i]) - int(b[i]));
+    worst = std::max(worst, d);
+    differing += d > 0;
+  }
+  return {worst, differing};
+}
+
+// The preview's BGRA picture from the same rows of bytes.
+TEST_P(InteriorPlanesTest, PictureAgreesWithTheGPUProgramWithinAByte) {
+  ASSERT_TRUE(shared);
+  GLRenderer& renderer = *shared;
+  const Case& c = GetParam();
+  auto kernels = KernelSet::compile(renderer.device());
+  ASSERT_TRUE(kernels);
+  const CompositeUniforms u = caseRecord(c);
+  auto variant = CompositeVariant::of(u, c.screenWidth, c.screenHeight);
+  ASSERT_TRUE(variant);
+  const PixelBuffer pixels = noise(c.screenWidth, c.screenHeight);
+  auto screen = renderer.texture(pixels);
+  auto blank = renderer.makeTexture(1, 1);
+  ASSERT_TRUE(screen && blank);
+  const auto draw = [&](const PixelBuffer* onCPU) {
+    auto picture = renderer.makeTexture(kWidth, kHeight);
+    EXPECT_TRUE(picture);
+    kernels->composite(u, *screen, *blank, *picture, nullptr, onCPU);
+    auto bytes = picture->readBack();
+    EXPECT_TRUE(bytes);
+    return bytes ? *bytes : std::vector<std::uint8_t>{};
+  };
+  const auto gpu = draw(nullptr);
+  const auto cpu = draw(&pixels);
+  ASSERT_EQ(gpu.size(), cpu.size());
+
+  const PassBounds::PictureInterior interior = PassBounds::pictureInterior(u, kWidth, kHeight);
+  const PixelArea area{(interior.middle.x + 1) & ~1, (interior.middle.y + 1) & ~1,
+                       (interior.middle.width - 2) & ~1, (interior.middle.height - 2) & ~1};
+  std::vector<std::uint8_t> alone(static_cast<std::size_t>(area.width) * area.height * 4);
+  InteriorPlanes::Scratch scratch;
+  ASSERT_TRUE(InteriorPlanes::draw(u, variant->recordingOnly(u, area), pixels, area,
+                                   InteriorPlanes::PictureWindow{alone.data(), std::size_t(area.width) * 4},
+                                   scratch));
+
+  const auto [worst, differing] = byteDifference(gpu, cpu);
+  EXPECT_LE(worst, 1) << differing << " bytes differ";
+  // The CPU's own interior is what the frame holds there, byte for byte.
+  for (int y = 0; y < area.height; ++y) {
+    const auto row = cpu.begin() + (static_cast<std::ptrdiff_t>(area.y + y) * kWidth + area.x) * 4;
+    ASSERT_TRUE(std::equal(row, row + area.width * 4, alone.begin() + static_cast<std::ptrdiff_t>(y) * area.width * 4))
+        << "row " << y;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, InteriorPlanesTest, ::testing::ValuesIn(kCases), testing::caseName<Case>);
+
+// The preview's picture through the renderer with a blur overlay and a mask redaction changing the
+// picture (one on its edge): the CPU draws them over the whole picture in memory, the interior
+// from it, and the passes on the GPU read the picture with them, so that every byte is within one
+// of the program's, covers and all, for a picture fitted, zoomed and under a moving zoom.
+TEST_F(InteriorPlanesTest, RegionEffectsInThePictureAreDrawnAsTheProgramDrawsThem) {
+  ASSERT_TRUE(shared);
+  GLRenderer& renderer = *shared;
+  DemoProject project;
+  project.export_.includeWatermark = false;
+  for (const auto& [zoom, velocity] : {std::pair{1.0, 0.0}, std::pair{1.7, 0.0}, std::pair{1.2, 1.0}}) {
+    SCOPED_TRACE(::testing::Message() << zoom << " moving at " << velocity);
+    const PixelBuffer pixels = noise(400, 225);
+    auto screen = renderer.texture(pixels);
+    ASSERT_TRUE(screen);
+    FrameState state(1.0, {kWidth, kHeight}, {pixels.width, pixels.height});
+    state.contentRect = state.clipRect = {17.0, 9.0, 286.0, 161.0};
+    state.camera.scale = zoom;
+    state.camera.center = {0.45, 0.55};
+    state.camera.motionBlur = 1;
+    state.camera.velocity = velocity;
+    Overlay blur;
+    blur.kind = OverlayKind::blur({0.3, 0.35, 0.2, 0.15}, 6);
+    blur.start = 0;
+    blur.duration = 5;
+    state.visibleOverlays = {blur};
+    ActiveRedaction mask;
+    mask.rect = {0.55, 0.5, 0.15, 0.08};
+    mask.style = RedactionStyle::mask;
+    ActiveRedaction edge = mask;
+    edge.rect = {0.0, 0.02, 0.12, 0.1};
+    state.redactions = {mask, edge};
+    const auto draw = [&](const PixelBuffer* onCPU) {
+      auto picture = renderer.makeTexture(kWidth, kHeight);
+      EXPECT_TRUE(picture);
+      EXPECT_TRUE(renderer.render(state, project, {.screen = &*screen, .screenPixels = onCPU}, *picture,
+                                  PreviewRenderPolicy::waitsForGPU));
+      auto bytes = picture->readBack();
+      EXPECT_TRUE(bytes);
+      return bytes ? *bytes : std::vector<std::uint8_t>{};
+    };
+    const auto gpu = draw(nullptr);
+    const auto cpu = draw(&pixels);
+    ASSERT_EQ(gpu.size(), cpu.size());
+    const auto [worst, differing] = byteDifference(gpu, cpu);
+    EXPECT_LE(worst, 1) << differing << " bytes differ";
+  }
+}
 
 // Through the renderer, with a blur overlay and mask redactions changing the picture before the
 // composite (one on the picture's edge): the CPU draws them and the interior from them, and the
