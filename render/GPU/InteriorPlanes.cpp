@@ -509,18 +509,6 @@ void storeRows(const ByteRow& upper, const ByteRow& lower, std::uint8_t* lumaUpp
   if (worked < n) storeRun(upper, lower, worked, n - worked, lumaUpper, lumaLower, cb, cr, means);
 }
 
-// One canvas row (red, green, blue apart) as opaque BGRA pixels.
-VX_VECTOR_CLONES
-void storePictureRow(const std::uint8_t* __restrict red, const std::uint8_t* __restrict green,
-                     const std::uint8_t* __restrict blue, std::size_t n, std::uint8_t* __restrict out) {
-  for (std::size_t x = 0; x < n; ++x) {
-    out[4 * x] = blue[x];
-    out[4 * x + 1] = green[x];
-    out[4 * x + 2] = red[x];
-    out[4 * x + 3] = 255;
-  }
-}
-
 // One source row filtered across at every canvas column as the texture unit filters it, a byte
 // each channel (red, green, blue apart): the motion blur's taps keep nothing finer.
 struct ByteFilteredRow {
@@ -960,6 +948,17 @@ bool drawInto(const CompositeUniforms& u, const CompositeVariant& inside, const 
 bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
           const PixelArea& area, const Window& into, Scratch& scratch, const RowOverlay& over) {
   return drawInto(u, inside, screen, area, into, scratch, over, true);
+}
+
+VX_VECTOR_CLONES
+void storePictureRow(const std::uint8_t* __restrict red, const std::uint8_t* __restrict green,
+                     const std::uint8_t* __restrict blue, std::size_t n, std::uint8_t* __restrict out) {
+  for (std::size_t x = 0; x < n; ++x) {
+    out[4 * x] = blue[x];
+    out[4 * x + 1] = green[x];
+    out[4 * x + 2] = red[x];
+    out[4 * x + 3] = 255;
+  }
 }
 
 void storeRow10(const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue, int n,

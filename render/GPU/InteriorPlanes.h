@@ -123,6 +123,9 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
 // pixels side by side that of their mean. `codes` keeps its memory from one row to the next.
 void storeRow10(const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue, int n,
                 const Window10& into, std::size_t y, std::array<std::vector<std::uint16_t>, 3>& codes);
+// One canvas row of `n` pixels (red, green, blue apart, a byte each) as opaque BGRA pixels at `out`.
+void storePictureRow(const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue, std::size_t n,
+                     std::uint8_t* out);
 // The same working out every block of pixels, where draw() fills each block whose texels all hold
 // one colour with that colour's bytes and codes (FlatBlocks): what draw() must give.
 bool drawEveryBlock(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,

@@ -552,7 +552,7 @@ void KernelSet::compositePasses(const CompositeUniforms& u, const std::optional<
     if (!onGrid.isEmpty() && PassBounds::contains(reach, onGrid.bounds()) &&
         interiorPictureOnCPU(u, variant->recordingOnly(u, onGrid.bounds()), onGrid, *screenPixels, dest)) {
       pass(compositeProgram(variant), PassBounds::aroundInterior(reach, onGrid));
-      compositeSurround(u, *variant, reach, background, dest, shown, bands);
+      compositeSurround(u, *variant, reach, background, dest, shown, bands, true);
       return;
     }
   }
@@ -589,12 +589,26 @@ void KernelSet::compositePasses(const CompositeUniforms& u, const std::optional<
 
 void KernelSet::compositeSurround(const CompositeUniforms& u, const CompositeVariant& variant,
                                   const PixelArea& reach, const gpu::GPUTexture& background,
-                                  const gpu::GPUTexture& dest, const PixelArea& within, BandCache* bands) const {
+                                  const gpu::GPUTexture& dest, const PixelArea& within, BandCache* bands,
+                                  bool onCPU) const {
   const int width = dest.width(), height = dest.height();
   const auto parts = PassBounds::around(PixelArea::whole(width, height), reach);
   std::array<PixelArea, 4> shownParts{};
   for (std::size_t i = 0; i < parts.size(); ++i) shownParts[i] = intersected(parts[i], within);
   if (std::all_of(shownParts.begin(), shownParts.end(), [](const PixelArea& part) { return part.isEmpty(); })) return;
+  // The mesh, which no frame keeps, from the CPU's rows; a part that fails is drawn by the program.
+  if (onCPU && SurroundPlanes::drawsPicture(u, variant)) {
+    bool drawn = true;
+    for (const PixelArea& part : shownParts) {
+      if (part.isEmpty()) continue;
+      const std::size_t bytesPerRow = static_cast<std::size_t>(part.width) * 4;
+      interiorPicture_.resize(bytesPerRow * static_cast<std::size_t>(part.height));
+      drawn = drawn &&
+              SurroundPlanes::draw(u, part, InteriorPlanes::PictureWindow{interiorPicture_.data(), bytesPerRow}) &&
+              dest.upload(part.x, part.y, part.width, part.height, interiorPicture_, static_cast<int>(bytesPerRow));
+    }
+    if (drawn) return;
+  }
   const gpu::GPUProgram& program = compositeProgram(variant.withoutRecording());
   const auto draw = [&](const gpu::GPUTexture& target, std::span<const PixelArea> over) {
     program.bindImage(1, target, gpu::ImageAccess::write);

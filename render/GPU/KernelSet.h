@@ -224,9 +224,10 @@ class KernelSet {
                             const gpu::GPUTexture& dest) const;
   // The parts of `dest` within `within` and outside `reach` (PassBounds::recordingReach), where
   // the recording never shows.
+  // `onCPU`: the CPU draws it where SurroundPlanes can (a software rasteriser).
   void compositeSurround(const CompositeUniforms& u, const CompositeVariant& variant, const PixelArea& reach,
                          const gpu::GPUTexture& background, const gpu::GPUTexture& dest, const PixelArea& within,
-                         BandCache* bands) const;
+                         BandCache* bands, bool onCPU = false) const;
   // The same three passes written as planes, every rectangle on the chroma block grid (`block`)
   // so that each thread draws whole blocks, the surround copied from `bands` where it keeps it;
   // `bind(program, readsRecording, areas)` binds the inputs (the recording only for a program
@@ -288,7 +289,7 @@ class KernelSet {
   mutable std::map<std::string, gpu::GPUProgram, std::less<>> specialised_;
   // The interior drawn on the CPU, kept from one frame to the next.
   mutable InteriorPlanes::Planes interiorPlanes_;
-  // The same as the BGRA picture's part, before it is uploaded.
+  // The same (and the surround) as the BGRA picture's part, before it is uploaded.
   mutable std::vector<std::uint8_t> interiorPicture_;
   // The last frame's interior while the camera holds still, drawn again where it changed.
   mutable KeptInterior keptInterior_;
