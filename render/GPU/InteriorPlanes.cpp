@@ -749,9 +749,9 @@ bool drawsPicture(const CompositeVariant& inside) {
 namespace {
 bool drawsArea(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
                const PixelArea& area, CompositeVariant::Output output = CompositeVariant::Output::planes420) {
-  return drawsOutput(inside, output) && screen.isValid() && screen.bytesPerRow % 4 == 0 &&
-         !area.isEmpty() && area.x >= 0 && area.y >= 0 && area.x % 2 == 0 && area.y % 2 == 0 &&
-         area.width % 2 == 0 && area.height % 2 == 0 && u.contentSize.x > 0 && u.contentSize.y > 0;
+  return drawsOutput(inside, output) && screen.isValid() && screen.bytesPerRow % 4 == 0 && !area.isEmpty() &&
+         area.x >= 0 && area.y >= 0 && area.x % 2 == 0 && area.y % 2 == 0 && area.width % 2 == 0 &&
+         area.height % 2 == 0 && u.contentSize.x > 0 && u.contentSize.y > 0;
 }
 }  // namespace
 

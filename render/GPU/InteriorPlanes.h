@@ -1,11 +1,12 @@
 #pragma once
 // The composite's interior (where the recording alone shows) written as the encoder's 4:2:0 planes
-// (or 4:2:2 10-bit ones, or the preview's BGRA picture) on the CPU, from the screen picture in memory: the same arithmetic as the interior's GPU program
-// (the picture read texel for texel, bilinear, sharpened, or as the motion blur's weighted taps;
-// each component rounded to a byte; the chroma of a block that of its pixels' mean), within a code
-// of it. On a software rasteriser the GPU program costs several times what this does for the same
-// pixels, since the mapping is the same along each row and each column and a filtered row serves
-// every row of the canvas that reads it.
+// (or 4:2:2 10-bit ones, or the preview's BGRA picture) on the CPU, from the screen picture in
+// memory: the same arithmetic as the interior's GPU program (the picture read texel for texel,
+// bilinear, sharpened, or as the motion blur's weighted taps; each component rounded to a byte;
+// the chroma of a block that of its pixels' mean), within a code of it. On a software rasteriser
+// the GPU program costs several times what this does for the same pixels, since the mapping is the
+// same along each row and each column and a filtered row serves every row of the canvas that
+// reads it.
 
 #include <array>
 #include <cstdint>
@@ -124,8 +125,8 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
 void storeRow10(const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue, int n,
                 const Window10& into, std::size_t y, std::array<std::vector<std::uint16_t>, 3>& codes);
 // One canvas row of `n` pixels (red, green, blue apart, a byte each) as opaque BGRA pixels at `out`.
-void storePictureRow(const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue, std::size_t n,
-                     std::uint8_t* out);
+void storePictureRow(const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue,
+                     std::size_t n, std::uint8_t* out);
 // The same working out every block of pixels, where draw() fills each block whose texels all hold
 // one colour with that colour's bytes and codes (FlatBlocks): what draw() must give.
 bool drawEveryBlock(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,

@@ -338,14 +338,15 @@ const gpu::GPUProgram& KernelSet::regionProgram(int pass, std::int32_t mode) con
   return specialised(region_, "regionEffect.comp", fmt::format("#define REGION_PASS {}\n#define REGION_MODE {}\n", pass, mode));
 }
 
-void KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
-                          const gpu::GPUTexture& dest, BandCache* bands, const PixelBuffer* screenPixels) const {
+void KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen,
+                          const gpu::GPUTexture& background, const gpu::GPUTexture& dest, BandCache* bands,
+                          const PixelBuffer* screenPixels) const {
   composite(u, screen, background, dest, PixelArea::whole(dest.width(), dest.height()), bands, screenPixels);
 }
 
-void KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
-                          const gpu::GPUTexture& dest, const PixelArea& within, BandCache* bands,
-                          const PixelBuffer* screenPixels) const {
+void KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen,
+                          const gpu::GPUTexture& background, const gpu::GPUTexture& dest,
+                          const PixelArea& within, BandCache* bands, const PixelBuffer* screenPixels) const {
   keepSpecialisedWithinCap();
   // Pixels of another size than the texture's are not what it holds.
   if (screenPixels && (screenPixels->width != screen.width() || screenPixels->height != screen.height()))
@@ -604,8 +605,10 @@ void KernelSet::compositeSurround(const CompositeUniforms& u, const CompositeVar
       const std::size_t bytesPerRow = static_cast<std::size_t>(part.width) * 4;
       interiorPicture_.resize(bytesPerRow * static_cast<std::size_t>(part.height));
       drawn = drawn &&
-              SurroundPlanes::draw(u, part, InteriorPlanes::PictureWindow{interiorPicture_.data(), bytesPerRow}) &&
-              dest.upload(part.x, part.y, part.width, part.height, interiorPicture_, static_cast<int>(bytesPerRow));
+              SurroundPlanes::draw(u, part,
+                                   InteriorPlanes::PictureWindow{interiorPicture_.data(), bytesPerRow}) &&
+              dest.upload(part.x, part.y, part.width, part.height, interiorPicture_,
+                          static_cast<int>(bytesPerRow));
     }
     if (drawn) return;
   }
@@ -860,7 +863,8 @@ bool KernelSet::interiorPictureOnCPU(const CompositeUniforms& u, const Composite
     interiorPicture_.resize(bytesPerRow * static_cast<std::size_t>(part.height));
     const InteriorPlanes::PictureWindow into{interiorPicture_.data(), bytesPerRow};
     if (!InteriorPlanes::draw(u, inside, screenPixels, part, into, interiorScratch_)) return false;
-    if (!dest.upload(part.x, part.y, part.width, part.height, interiorPicture_, static_cast<int>(bytesPerRow)))
+    if (!dest.upload(part.x, part.y, part.width, part.height, interiorPicture_,
+                     static_cast<int>(bytesPerRow)))
       return false;
   }
   return true;

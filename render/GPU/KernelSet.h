@@ -214,8 +214,9 @@ class KernelSet {
   // the program about to run; `screenPixels` as for composite().
   template <class Bind>
   void compositePasses(const CompositeUniforms& u, const std::optional<CompositeVariant>& variant,
-                       const gpu::GPUTexture& background, const gpu::GPUTexture& dest, const PixelArea& within,
-                       BandCache* bands, const Bind& bindScreen, const PixelBuffer* screenPixels = nullptr) const;
+                       const gpu::GPUTexture& background, const gpu::GPUTexture& dest,
+                       const PixelArea& within, BandCache* bands, const Bind& bindScreen,
+                       const PixelBuffer* screenPixels = nullptr) const;
   // The interior's parts drawn on the CPU from `screenPixels` as BGRA and uploaded into `dest`;
   // false where InteriorPlanes cannot draw them (the program then draws the whole interior, over
   // any part uploaded).
@@ -226,8 +227,8 @@ class KernelSet {
   // the recording never shows.
   // `onCPU`: the CPU draws it where SurroundPlanes can (a software rasteriser).
   void compositeSurround(const CompositeUniforms& u, const CompositeVariant& variant, const PixelArea& reach,
-                         const gpu::GPUTexture& background, const gpu::GPUTexture& dest, const PixelArea& within,
-                         BandCache* bands, bool onCPU = false) const;
+                         const gpu::GPUTexture& background, const gpu::GPUTexture& dest,
+                         const PixelArea& within, BandCache* bands, bool onCPU = false) const;
   // The same three passes written as planes, every rectangle on the chroma block grid (`block`)
   // so that each thread draws whole blocks, the surround copied from `bands` where it keeps it;
   // `bind(program, readsRecording, areas)` binds the inputs (the recording only for a program

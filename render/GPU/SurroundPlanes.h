@@ -1,10 +1,11 @@
 #pragma once
 // The composite's surround (where the recording never shows) written as the encoder's 4:2:0
-// planes (or 4:2:2 10-bit ones, or the preview's BGRA picture) on the CPU, for the background a frame cannot keep from the one before: the mesh, whose
-// noise drifts with time. The same arithmetic as the surround's GPU program (background, its
-// dither, the drop shadow and the border; each component rounded to a byte, the chroma of a block
-// that of its pixels' mean), within a code of it. On a software rasteriser that program costs
-// several times what this does for the same pixels.
+// planes (or 4:2:2 10-bit ones, or the preview's BGRA picture) on the CPU, for the background a
+// frame cannot keep from the one before: the mesh, whose noise drifts with time. The same
+// arithmetic as the surround's GPU program (background, its dither, the drop shadow and the
+// border; each component rounded to a byte, the chroma of a block that of its pixels' mean),
+// within a code of it. On a software rasteriser that program costs several times what this does
+// for the same pixels.
 
 #include <cstdint>
 #include <memory>

@@ -264,7 +264,8 @@ TEST_P(InteriorPlanesTest, PictureAgreesWithTheGPUProgramWithinAByte) {
   // The CPU's own interior is what the frame holds there, byte for byte.
   for (int y = 0; y < area.height; ++y) {
     const auto row = cpu.begin() + (static_cast<std::ptrdiff_t>(area.y + y) * kWidth + area.x) * 4;
-    ASSERT_TRUE(std::equal(row, row + area.width * 4, alone.begin() + static_cast<std::ptrdiff_t>(y) * area.width * 4))
+    ASSERT_TRUE(std::equal(row, row + area.width * 4,
+                           alone.begin() + static_cast<std::ptrdiff_t>(y) * area.width * 4))
         << "row " << y;
   }
 }
