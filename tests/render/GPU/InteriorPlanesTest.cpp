@@ -125,23 +125,41 @@ bool drawnByCPU(GLRenderer& renderer, const KernelSet& kernels, const FrameState
   return over.drawn;
 }
 
+// What each case's comparison draws from: kernels of its own, the case's record and paths, its
+// noise picture in memory and as a texture, and a blank background.
+struct CaseScene {
+  std::optional<KernelSet> kernels;
+  CompositeUniforms u;
+  std::optional<CompositeVariant> variant;
+  PixelBuffer pixels;
+  std::optional<gpu::GPUTexture> screen, blank;
+};
+std::optional<CaseScene> caseScene(GLRenderer& renderer, const Case& c) {
+  CaseScene scene;
+  auto kernels = KernelSet::compile(renderer.device());
+  scene.u = caseRecord(c);
+  scene.variant = CompositeVariant::of(scene.u, c.screenWidth, c.screenHeight);
+  scene.pixels = noise(c.screenWidth, c.screenHeight);
+  auto screen = renderer.texture(scene.pixels);
+  auto blank = renderer.makeTexture(1, 1);
+  if (!kernels || !scene.variant || !screen || !blank) return std::nullopt;
+  scene.kernels.emplace(std::move(*kernels));
+  scene.screen.emplace(std::move(*screen));
+  scene.blank.emplace(std::move(*blank));
+  return scene;
+}
+
 TEST_P(InteriorPlanesTest, PlanesAgreeWithTheGPUProgramWithinACode) {
   ASSERT_TRUE(shared);
   GLRenderer& renderer = *shared;
   const Case& c = GetParam();
-  auto kernels = KernelSet::compile(renderer.device());
-  ASSERT_TRUE(kernels);
-  const CompositeUniforms u = caseRecord(c);
-  auto variant = CompositeVariant::of(u, c.screenWidth, c.screenHeight);
-  ASSERT_TRUE(variant);
+  auto scene = caseScene(renderer, c);
+  ASSERT_TRUE(scene);
+  auto& [kernels, u, variant, pixels, screen, blank] = *scene;
   EXPECT_EQ(variant->sharpen, c.sharpens);
   EXPECT_EQ(variant->exactFetch, c.exact);
   EXPECT_EQ(variant->motionBlur, c.velocity > 0);
 
-  const PixelBuffer pixels = noise(c.screenWidth, c.screenHeight);
-  auto screen = renderer.texture(pixels);
-  auto blank = renderer.makeTexture(1, 1);
-  ASSERT_TRUE(screen && blank);
   const auto draw = [&](const PixelBuffer* onCPU) {
     return testing::compositePlanes(renderer, *kernels, u, *screen, *blank, kWidth, kHeight, onCPU);
   };
@@ -171,15 +189,9 @@ TEST_P(InteriorPlanesTest, TenBitPlanesAgreeWithTheGPUProgramWithinAByte) {
   ASSERT_TRUE(shared);
   GLRenderer& renderer = *shared;
   const Case& c = GetParam();
-  auto kernels = KernelSet::compile(renderer.device());
-  ASSERT_TRUE(kernels);
-  const CompositeUniforms u = caseRecord(c);
-  auto variant = CompositeVariant::of(u, c.screenWidth, c.screenHeight);
-  ASSERT_TRUE(variant);
-  const PixelBuffer pixels = noise(c.screenWidth, c.screenHeight);
-  auto screen = renderer.texture(pixels);
-  auto blank = renderer.makeTexture(1, 1);
-  ASSERT_TRUE(screen && blank);
+  auto scene = caseScene(renderer, c);
+  ASSERT_TRUE(scene);
+  auto& [kernels, u, variant, pixels, screen, blank] = *scene;
   const auto draw = [&](const PixelBuffer* onCPU) {
     return testing::compositePlanesInMemory(renderer.device(), *kernels, u, *screen, *blank, kWidth, kHeight,
                                             onCPU, PlanarPicture::Format::yuv422p10);
@@ -229,15 +241,9 @@ TEST_P(InteriorPlanesTest, PictureAgreesWithTheGPUProgramWithinAByte) {
   ASSERT_TRUE(shared);
   GLRenderer& renderer = *shared;
   const Case& c = GetParam();
-  auto kernels = KernelSet::compile(renderer.device());
-  ASSERT_TRUE(kernels);
-  const CompositeUniforms u = caseRecord(c);
-  auto variant = CompositeVariant::of(u, c.screenWidth, c.screenHeight);
-  ASSERT_TRUE(variant);
-  const PixelBuffer pixels = noise(c.screenWidth, c.screenHeight);
-  auto screen = renderer.texture(pixels);
-  auto blank = renderer.makeTexture(1, 1);
-  ASSERT_TRUE(screen && blank);
+  auto scene = caseScene(renderer, c);
+  ASSERT_TRUE(scene);
+  auto& [kernels, u, variant, pixels, screen, blank] = *scene;
   const auto draw = [&](const PixelBuffer* onCPU) {
     auto picture = renderer.makeTexture(kWidth, kHeight);
     EXPECT_TRUE(picture);
@@ -272,59 +278,13 @@ TEST_P(InteriorPlanesTest, PictureAgreesWithTheGPUProgramWithinAByte) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, InteriorPlanesTest, ::testing::ValuesIn(kCases), testing::caseName<Case>);
 
-// The preview's picture through the renderer with a blur overlay and a mask redaction changing the
-// picture (one on its edge): the CPU draws them over the whole picture in memory, the interior
-// from it, and the passes on the GPU read the picture with them, so that every byte is within one
-// of the program's, covers and all, for a picture fitted, zoomed and under a moving zoom.
-TEST_F(InteriorPlanesTest, RegionEffectsInThePictureAreDrawnAsTheProgramDrawsThem) {
-  ASSERT_TRUE(shared);
-  GLRenderer& renderer = *shared;
-  DemoProject project;
-  project.export_.includeWatermark = false;
-  for (const auto& [zoom, velocity] : {std::pair{1.0, 0.0}, std::pair{1.7, 0.0}, std::pair{1.2, 1.0}}) {
-    SCOPED_TRACE(::testing::Message() << zoom << " moving at " << velocity);
-    const PixelBuffer pixels = noise(400, 225);
-    auto screen = renderer.texture(pixels);
-    ASSERT_TRUE(screen);
-    FrameState state(1.0, {kWidth, kHeight}, {pixels.width, pixels.height});
-    state.contentRect = state.clipRect = {17.0, 9.0, 286.0, 161.0};
-    state.camera.scale = zoom;
-    state.camera.center = {0.45, 0.55};
-    state.camera.motionBlur = 1;
-    state.camera.velocity = velocity;
-    Overlay blur;
-    blur.kind = OverlayKind::blur({0.3, 0.35, 0.2, 0.15}, 6);
-    blur.start = 0;
-    blur.duration = 5;
-    state.visibleOverlays = {blur};
-    ActiveRedaction mask;
-    mask.rect = {0.55, 0.5, 0.15, 0.08};
-    mask.style = RedactionStyle::mask;
-    ActiveRedaction edge = mask;
-    edge.rect = {0.0, 0.02, 0.12, 0.1};
-    state.redactions = {mask, edge};
-    const auto draw = [&](const PixelBuffer* onCPU) {
-      auto picture = renderer.makeTexture(kWidth, kHeight);
-      EXPECT_TRUE(picture);
-      EXPECT_TRUE(renderer.render(state, project, {.screen = &*screen, .screenPixels = onCPU}, *picture,
-                                  PreviewRenderPolicy::waitsForGPU));
-      auto bytes = picture->readBack();
-      EXPECT_TRUE(bytes);
-      return bytes ? *bytes : std::vector<std::uint8_t>{};
-    };
-    const auto gpu = draw(nullptr);
-    const auto cpu = draw(&pixels);
-    ASSERT_EQ(gpu.size(), cpu.size());
-    const auto [worst, differing] = byteDifference(gpu, cpu);
-    EXPECT_LE(worst, 1) << differing << " bytes differ";
-  }
-}
-
 // Through the renderer, with a blur overlay and mask redactions changing the picture before the
 // composite (one on the picture's edge): the CPU draws them and the interior from them, and the
 // passes around it that read a changed texel read the picture with them, so that the frame is the
 // program's own there, for a picture fitted, zoomed, and under a moving zoom (whose taps read
-// changed texels further away).
+// changed texels further away). The preview's BGRA picture likewise: the CPU draws the effects over
+// the whole picture in memory and the interior from it, the passes on the GPU read the picture
+// with them, and every byte is within one of the program's, covers and all.
 TEST_F(InteriorPlanesTest, RegionEffectsAreDrawnAsTheProgramDrawsThem) {
   ASSERT_TRUE(shared);
   GLRenderer& renderer = *shared;
@@ -381,6 +341,22 @@ TEST_F(InteriorPlanesTest, RegionEffectsAreDrawnAsTheProgramDrawsThem) {
       }
     }
     EXPECT_LE(worst, 1) << differing << " codes differ";
+
+    // Each into a picture of its own, so that nothing the other drew shows through.
+    const auto drawPicture = [&](const PixelBuffer* onCPU) {
+      auto into = renderer.makeTexture(width, height);
+      EXPECT_TRUE(into && renderer.render(state, project, {.screen = &*screen, .screenPixels = onCPU}, *into,
+                                          PreviewRenderPolicy::waitsForGPU));
+      if (!into) return std::vector<std::uint8_t>{};
+      auto bytes = into->readBack();
+      EXPECT_TRUE(bytes);
+      return bytes ? *bytes : std::vector<std::uint8_t>{};
+    };
+    const auto gpuPicture = drawPicture(nullptr);
+    const auto cpuPicture = drawPicture(&pixels);
+    ASSERT_EQ(gpuPicture.size(), cpuPicture.size());
+    const auto [worstByte, differingBytes] = byteDifference(gpuPicture, cpuPicture);
+    EXPECT_LE(worstByte, 1) << differingBytes << " bytes differ";
   }
 }
 
