@@ -153,8 +153,8 @@ void BM_ProjectIconSet(benchmark::State& state) {
 }
 BENCHMARK(BM_ProjectIconSet)->Unit(benchmark::kMillisecond);
 
-// The editor's services over the scratch model: a preview that draws on its own render thread on
-// the manual clock, and no desktop dialogs.
+// The editor's services over the scratch model: a preview that draws on its own render lanes, made
+// as the application's are, on the manual clock, and no desktop dialogs.
 EditorView::Services editorServices(bench::ScratchModel& scratch, ManualPreviewTimers& timers,
                                     FolderIcon& icons) {
   EditorView::Services services;
@@ -164,6 +164,7 @@ EditorView::Services editorServices(bench::ScratchModel& scratch, ManualPreviewT
     p.timers = &timers;
     p.mainQueue = &scratch.main;
     p.makesRenderer = true;
+    p.warmsRenderer = true;
     return std::make_unique<PreviewController>(std::move(p));
   };
   services.exportDesktop.chooseFile = [](QWidget*, const QString&, ExportContainer) {
@@ -226,14 +227,16 @@ void BM_Open1080pToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_Open1080pToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The crowded hour over an hour-long movie of its own (small and at one picture a second, so
-// that it is quick to make), saved as `name` in `folder`.
+// that it is quick to make), saved as `name` in `folder`. Its key frames lie a second apart, as in
+// the recorder's movies (a key frame a second whatever the frame rate): a scrub's picture, the
+// key frame nearest the place, is one picture decoded, as in a recording.
 fs::path makeHourProject(const fs::path& folder, const std::string& name) {
   const ProjectPackage package{folder / (name + ".recproj")};
   if (!package.createDirectories()) std::abort();
   const fs::path movie = package.assetURL("recording.mov");
   const std::string command = fmt::format(
       "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s=640x360:r=1:d={} -c:v libx264 -preset veryfast "
-      "-crf 40 -g 60 -pix_fmt yuv420p '{}'",
+      "-crf 40 -g 1 -pix_fmt yuv420p '{}'",
       bench::kHour, movie.string());
   if (std::system(command.c_str()) != 0) std::abort();
   fs::copy_file(movie, package.assetURL("camera.mov"));
@@ -243,8 +246,8 @@ fs::path makeHourProject(const fs::path& folder, const std::string& name) {
   return package.url;
 }
 
-// The editor window (1440 × 880) with the crowded hour open and, as a rule, its first preview
-// picture drawn (a busy machine may take longer; the edits are measured alike).
+// The editor window (1440 × 880) with the crowded hour open and its first preview picture of the
+// recording shown, the render lanes idle: what a person looks at before the first gesture.
 struct HourEditor {
   bench::ScratchModel scratch{"editor-bench-hour"};
   ManualPreviewTimers timers{scratch.clock};
@@ -267,10 +270,16 @@ struct HourEditor {
     QApplication::processEvents();
     if (!EditorBenches::open(scratch, url)) return false;
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (editor->controller().imageSerial() == 0 && std::chrono::steady_clock::now() < deadline) {
+    // The first picture made is the cleared canvas; the recording's comes after it.
+    const auto recordingShown = [&] {
+      const auto shown = editor->controller().shownPicture();
+      return shown && shown->sourceTime;
+    };
+    while (!recordingShown() && std::chrono::steady_clock::now() < deadline) {
       QApplication::processEvents();
       scratch.main.runUntil([] { return false; }, std::chrono::milliseconds(1));
     }
+    editor->controller().waitForRenderThread();
     auto* view = dynamic_cast<TimelineView*>(editor->timeline());
     timeline = view ? view->content() : nullptr;
     settle();
@@ -350,8 +359,8 @@ class PaintCount final : public QObject {
 // A scrub in the editor over the crowded hour: the playhead goes to another place in the hour, as
 // the timeline's scrub gesture moves it, and the time runs until the editor's preview view has
 // painted the picture drawn for that place (the seek asking for it, the widgets' own display timer
-// and paints; Qt's events run at least every millisecond). Each iteration is one place, 233.7 s after the one before, so
-// that no place falls in a minute of the movie (one key frame a minute) that an earlier one read.
+// and paints; Qt's events run at least every millisecond). Each iteration is one place, 233.7 s
+// after the one before, so that no place falls among the key frames kept beside an earlier one.
 // Counters: the median, the 95th percentile and the longest of the waits; where they go, a
 // picture's steps on its render lane; and the exact decodes among them (a scrub that moves on is
 // answered by key-frame pictures).

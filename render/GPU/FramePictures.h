@@ -18,8 +18,8 @@ struct FramePictures {
   // The screen picture: a BGRA texture or the decoder's planes, one of the two.
   const gpu::GPUTexture* screen = nullptr;
   const ScreenPlanes* screenPlanes = nullptr;
-  // What `screen` holds, in memory, when given: on a software rasteriser the region effects (and,
-  // for the encoder's planes, the picture's interior) are then drawn from it on the CPU.
+  // What `screen` holds, in memory, when given: on a software rasteriser the region effects (and
+  // the picture's interior, as planes or as a BGRA picture) are then drawn from it on the CPU.
   const PixelBuffer* screenPixels = nullptr;
   // When given, `screen` (of the picture's size and format) does not hold `screenPixels` yet: it is
   // called with the texels a pass on the GPU may read before that pass reads `screen`, and never

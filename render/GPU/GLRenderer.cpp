@@ -299,16 +299,30 @@ std::expected<void, RenderError> GLRenderer::render(const FrameState& state, con
   if (!composited) {
     // Planes have no texture to upload into: `screen` is none then, and nothing is put in.
     const ScreenUpload& uploadScreen = pictures.uploadScreen;
-    auto shownScreen =
-        planes ? applyRegionEffects(state, blank, planes)
-               : applyRegionEffects(state, *screen, nullptr, pictures.screenPixels, nullptr, uploadScreen);
+    // On a software rasteriser the picture in memory lets the CPU draw the interior, and the region
+    // effects over all of it first.
+    const bool drawsFromPixels = softwareRasteriser_ && !planes && pictures.screenPixels;
+    const PixelBuffer* shownPixels = nullptr;
+    auto shownScreen = planes ? applyRegionEffects(state, blank, planes)
+                              : applyRegionEffects(state, *screen, nullptr, pictures.screenPixels,
+                                                   drawsFromPixels ? &shownPixels : nullptr, uploadScreen);
     if (!shownScreen) return std::unexpected(shownScreen.error());
-    // The composite reads the screen picture itself only where no effect drew over it.
-    if (*shownScreen == screen && uploadScreen &&
-        !uploadScreen(PixelArea::whole(screen->width(), screen->height())))
-      return std::unexpected(RenderError::textureCreation());
+    const PixelBuffer* interiorPixels = nullptr;
+    if (shownPixels) {
+      // The passes on the GPU read the picture with the effects the CPU drew.
+      const gpu::GPUTexture* withEffects = uploadRegionPixels();
+      if (!withEffects) return std::unexpected(RenderError::redactionFailed());
+      shownScreen = withEffects;
+      interiorPixels = shownPixels;
+    } else {
+      // The composite reads the screen picture itself only where no effect drew over it.
+      if (*shownScreen == screen && uploadScreen &&
+          !uploadScreen(PixelArea::whole(screen->width(), screen->height())))
+        return std::unexpected(RenderError::textureCreation());
+      if (drawsFromPixels && *shownScreen == screen) interiorPixels = pictures.screenPixels;
+    }
     const gpu::GPUTexture& sampledScreen = (*shownScreen)->isValid() ? **shownScreen : blank;
-    kernels_.composite(composite, sampledScreen, shownBackground, into, &bandCache_);
+    kernels_.composite(composite, sampledScreen, shownBackground, into, &bandCache_, interiorPixels);
   }
 
   drawOverlays(state, project, pictures, layers, *layerTextures, into);

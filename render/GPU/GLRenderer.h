@@ -87,9 +87,10 @@ class GLRenderer {
   // a thread of its own, with uploads and read-backs on threads of their own beside it (contexts
   // made with GPUContext::createShared), as the export and the preview do.
   // With the screen's pixels in memory, on a software rasteriser the region effects are drawn from
-  // them on the CPU (RegionPixels) and only their areas uploaded. A screen uploaded on demand is
-  // never put in where the CPU drew the effects, whose picture goes in with them: a covered
-  // frame's picture is then uploaded once rather than twice.
+  // them on the CPU (RegionPixels) over a copy of the whole picture, which goes in with them, and
+  // the picture's interior is drawn from that copy (or from the pixels, without effects) on the
+  // CPU too (InteriorPlanes). A screen uploaded on demand is never put in where the CPU drew the
+  // effects: a covered frame's picture is then uploaded once rather than twice.
   std::expected<void, RenderError> render(const FrameState& state, const DemoProject& project,
                                           const FramePictures& pictures, const gpu::GPUTexture& into,
                                           bool waitForCompletion, KeepAlive keepAlive = {});

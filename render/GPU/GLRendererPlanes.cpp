@@ -187,6 +187,13 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(const FrameState& stat
     if (!made) return std::unexpected(made.error());
     into = *made;
   }
+  // The pixels in memory that hold what a texture sampled holds, so that the picture's interior is
+  // drawn on the CPU as render() draws it.
+  const auto pixelsOf = [&](const gpu::GPUTexture& t) -> const PixelBuffer* {
+    if (!softwareRasteriser_ || !screen || screenPlanes) return nullptr;
+    if (&t == screen) return screenPixels;
+    return shownPixels && &t == withEffects ? shownPixels : nullptr;
+  };
   for (const PixelArea& area : pictureAreas) {
     auto drawn = compositeInto(
         [&](const ScreenPlanes& p) {
@@ -196,7 +203,7 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(const FrameState& stat
           if (&t == screen && readsScreen &&
               !readsScreen(PassBounds::recordingTexels(u, area, screen->width(), screen->height())))
             return std::unexpected(RenderError::textureCreation());
-          kernels_.composite(u, t, shownBackground, *into, area, &bandCache_);
+          kernels_.composite(u, t, shownBackground, *into, area, &bandCache_, pixelsOf(t));
           return true;
         });
     if (!drawn) return std::unexpected(drawn.error());

@@ -742,13 +742,16 @@ bool draws(const CompositeVariant& inside) {
 bool draws422p10(const CompositeVariant& inside) {
   return drawsOutput(inside, CompositeVariant::Output::planes422p10);
 }
+bool drawsPicture(const CompositeVariant& inside) {
+  return drawsOutput(inside, CompositeVariant::Output::picture);
+}
 
 namespace {
 bool drawsArea(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
-               const PixelArea& area, bool tenBit = false) {
-  return (tenBit ? draws422p10(inside) : draws(inside)) && screen.isValid() && screen.bytesPerRow % 4 == 0 &&
-         !area.isEmpty() && area.x >= 0 && area.y >= 0 && area.x % 2 == 0 && area.y % 2 == 0 &&
-         area.width % 2 == 0 && area.height % 2 == 0 && u.contentSize.x > 0 && u.contentSize.y > 0;
+               const PixelArea& area, CompositeVariant::Output output = CompositeVariant::Output::planes420) {
+  return drawsOutput(inside, output) && screen.isValid() && screen.bytesPerRow % 4 == 0 && !area.isEmpty() &&
+         area.x >= 0 && area.y >= 0 && area.x % 2 == 0 && area.y % 2 == 0 && area.width % 2 == 0 &&
+         area.height % 2 == 0 && u.contentSize.x > 0 && u.contentSize.y > 0;
 }
 }  // namespace
 
@@ -786,12 +789,19 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
 
 namespace {
 // `flats`: the blocks whose texels hold one colour are filled with it (FlatBlocks).
-// `into10`, when given, takes the rows as 4:2:2 10-bit codes in place of `into`.
+// `into10` or `intoPicture`, when given, takes the rows as 4:2:2 10-bit codes or as BGRA bytes in
+// place of `into`.
 bool drawInto(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
               const PixelArea& area, const Window& into, Scratch& scratch, const RowOverlay& over, bool flats,
-              const Window10* into10 = nullptr) {
-  if (!drawsArea(u, inside, screen, area, into10 != nullptr)) return false;
-  if (into10 ? !into10->luma || !into10->cb || !into10->cr : !into.luma || !into.cb || !into.cr) return false;
+              const Window10* into10 = nullptr, const PictureWindow* intoPicture = nullptr) {
+  const CompositeVariant::Output output = into10        ? CompositeVariant::Output::planes422p10
+                                          : intoPicture ? CompositeVariant::Output::picture
+                                                        : CompositeVariant::Output::planes420;
+  if (!drawsArea(u, inside, screen, area, output)) return false;
+  if (into10        ? !into10->luma || !into10->cb || !into10->cr
+      : intoPicture ? !intoPicture->bgra
+                    : !into.luma || !into.cb || !into.cr)
+    return false;
   const int width = area.width, height = area.height;
   const std::size_t n = static_cast<std::size_t>(width);
   const float zoom = std::max(u.zoomScale, 0.0001f);
@@ -809,6 +819,14 @@ bool drawInto(const CompositeUniforms& u, const CompositeVariant& inside, const 
         over(area.x, area.y + y + k, width, row.channel[0].data(), row.channel[1].data(),
              row.channel[2].data());
       }
+    }
+    if (intoPicture) {
+      for (int k = 0; k < 2; ++k) {
+        const ByteRow& row = rows[k];
+        std::uint8_t* out = intoPicture->bgra + static_cast<std::size_t>(y + k) * intoPicture->bytesPerRow;
+        storePictureRow(row.channel[0].data(), row.channel[1].data(), row.channel[2].data(), n, out);
+      }
+      return;
     }
     if (into10) {
       for (int k = 0; k < 2; ++k) {
@@ -932,6 +950,17 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
   return drawInto(u, inside, screen, area, into, scratch, over, true);
 }
 
+VX_VECTOR_CLONES
+void storePictureRow(const std::uint8_t* __restrict red, const std::uint8_t* __restrict green,
+                     const std::uint8_t* __restrict blue, std::size_t n, std::uint8_t* __restrict out) {
+  for (std::size_t x = 0; x < n; ++x) {
+    out[4 * x] = blue[x];
+    out[4 * x + 1] = green[x];
+    out[4 * x + 2] = red[x];
+    out[4 * x + 3] = 255;
+  }
+}
+
 void storeRow10(const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue, int n,
                 const Window10& into, std::size_t y, std::array<std::vector<std::uint16_t>, 3>& codes) {
   const auto pairs = static_cast<std::size_t>(n / 2);
@@ -949,6 +978,11 @@ void storeRow10(const std::uint8_t* red, const std::uint8_t* green, const std::u
 bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
           const PixelArea& area, const Window10& into, Scratch& scratch, const RowOverlay& over) {
   return drawInto(u, inside, screen, area, Window{}, scratch, over, true, &into);
+}
+
+bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
+          const PixelArea& area, const PictureWindow& into, Scratch& scratch) {
+  return drawInto(u, inside, screen, area, Window{}, scratch, {}, true, nullptr, &into);
 }
 
 bool drawEveryBlock(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,

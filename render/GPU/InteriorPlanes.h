@@ -1,11 +1,12 @@
 #pragma once
 // The composite's interior (where the recording alone shows) written as the encoder's 4:2:0 planes
-// on the CPU, from the screen picture in memory: the same arithmetic as the interior's GPU program
-// (the picture read texel for texel, bilinear, sharpened, or as the motion blur's weighted taps;
-// each component rounded to a byte; the chroma of a block that of its pixels' mean), within a code
-// of it. On a software rasteriser the GPU program costs several times what this does for the same
-// pixels, since the mapping is the same along each row and each column and a filtered row serves
-// every row of the canvas that reads it.
+// (or 4:2:2 10-bit ones, or the preview's BGRA picture) on the CPU, from the screen picture in
+// memory: the same arithmetic as the interior's GPU program (the picture read texel for texel,
+// bilinear, sharpened, or as the motion blur's weighted taps; each component rounded to a byte;
+// the chroma of a block that of its pixels' mean), within a code of it. On a software rasteriser
+// the GPU program costs several times what this does for the same pixels, since the mapping is the
+// same along each row and each column and a filtered row serves every row of the canvas that
+// reads it.
 
 #include <array>
 #include <cstdint>
@@ -46,6 +47,13 @@ struct Window10 {
   std::size_t crBytesPerRow = 0;
 };
 
+// Where an area of a BGRA picture is written (the preview's): its first byte and the bytes from
+// one of its rows to the next.
+struct PictureWindow {
+  std::uint8_t* bgra = nullptr;
+  std::size_t bytesPerRow = 0;
+};
+
 // The planes of one area, rows tightly packed: Y' `width` × `height`, Cb and Cr at half of each.
 struct Planes {
   int width = 0;
@@ -79,6 +87,10 @@ class Scratch {
 // planes written, and no loupe.
 bool draws(const CompositeVariant& inside);
 
+// Whether draw() into a PictureWindow gives what the interior's program `inside` writes as the BGRA
+// picture: as for draws(), the picture's output aside.
+bool drawsPicture(const CompositeVariant& inside);
+
 // Whether draw() into a Window10 gives what the interior's program `inside` writes as 4:2:2 10-bit
 // planes: as for draws(), the planes' output aside.
 bool draws422p10(const CompositeVariant& inside);
@@ -103,11 +115,18 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
 // kernel stores (planesOutput.glsl), the chroma of two pixels side by side that of their mean.
 bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
           const PixelArea& area, const Window10& into, Scratch& scratch, const RowOverlay& over = {});
+// The same pixels written as the BGRA bytes the program stores (`area` on the 2 × 2 grid as
+// above), opaque: each canvas row's bytes as they are before they become planes.
+bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
+          const PixelArea& area, const PictureWindow& into, Scratch& scratch);
 // One canvas row of `n` pixels (`n` even; red, green, blue apart, a byte each) into row `y` of
 // `into` as 4:2:2 10-bit codes, as the kernel stores them (planesOutput.glsl): the chroma of two
 // pixels side by side that of their mean. `codes` keeps its memory from one row to the next.
 void storeRow10(const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue, int n,
                 const Window10& into, std::size_t y, std::array<std::vector<std::uint16_t>, 3>& codes);
+// One canvas row of `n` pixels (red, green, blue apart, a byte each) as opaque BGRA pixels at `out`.
+void storePictureRow(const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue,
+                     std::size_t n, std::uint8_t* out);
 // The same working out every block of pixels, where draw() fills each block whose texels all hold
 // one colour with that colour's bytes and codes (FlatBlocks): what draw() must give.
 bool drawEveryBlock(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,

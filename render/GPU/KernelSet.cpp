@@ -338,16 +338,22 @@ const gpu::GPUProgram& KernelSet::regionProgram(int pass, std::int32_t mode) con
   return specialised(region_, "regionEffect.comp", fmt::format("#define REGION_PASS {}\n#define REGION_MODE {}\n", pass, mode));
 }
 
-void KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
-                          const gpu::GPUTexture& dest, BandCache* bands) const {
-  composite(u, screen, background, dest, PixelArea::whole(dest.width(), dest.height()), bands);
+void KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen,
+                          const gpu::GPUTexture& background, const gpu::GPUTexture& dest, BandCache* bands,
+                          const PixelBuffer* screenPixels) const {
+  composite(u, screen, background, dest, PixelArea::whole(dest.width(), dest.height()), bands, screenPixels);
 }
 
-void KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
-                          const gpu::GPUTexture& dest, const PixelArea& within, BandCache* bands) const {
+void KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen,
+                          const gpu::GPUTexture& background, const gpu::GPUTexture& dest,
+                          const PixelArea& within, BandCache* bands, const PixelBuffer* screenPixels) const {
   keepSpecialisedWithinCap();
-  compositePasses(u, CompositeVariant::of(u, screen.width(), screen.height()), background, dest, within, bands,
-                  [&](const gpu::GPUProgram& program) { program.bindSampled(0, screen); });
+  // Pixels of another size than the texture's are not what it holds.
+  if (screenPixels && (screenPixels->width != screen.width() || screenPixels->height != screen.height()))
+    screenPixels = nullptr;
+  compositePasses(
+      u, CompositeVariant::of(u, screen.width(), screen.height()), background, dest, within, bands,
+      [&](const gpu::GPUProgram& program) { program.bindSampled(0, screen); }, screenPixels);
 }
 
 bool KernelSet::composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
@@ -517,7 +523,8 @@ void KernelSet::runComposite(const gpu::GPUProgram& program, const CompositeUnif
 template <class Bind>
 void KernelSet::compositePasses(const CompositeUniforms& u, const std::optional<CompositeVariant>& variant,
                                 const gpu::GPUTexture& background, const gpu::GPUTexture& dest,
-                                const PixelArea& within, BandCache* bands, const Bind& bindScreen) const {
+                                const PixelArea& within, BandCache* bands, const Bind& bindScreen,
+                                const PixelBuffer* screenPixels) const {
   const int width = dest.width(), height = dest.height();
   const PixelArea whole = PixelArea::whole(width, height);
   const PixelArea shown = intersected(within, whole);
@@ -537,6 +544,18 @@ void KernelSet::compositePasses(const CompositeUniforms& u, const std::optional<
   if (small || interior.isEmpty() || !PassBounds::contains(reach, interior.bounds())) {
     pass(compositeProgram(variant), std::span(&whole, 1));
     return;
+  }
+  // The CPU draws the interior on the 2 × 2 grid, its sides beside the rounded corners too (it has
+  // no dispatch to save), and the program the band around it.
+  if (screenPixels && shown == whole) {
+    const PassBounds::PictureInterior onGrid =
+        interiorInBlocks(PassBounds::pictureInterior(u, width, height), PixelArea{0, 0, 2, 2});
+    if (!onGrid.isEmpty() && PassBounds::contains(reach, onGrid.bounds()) &&
+        interiorPictureOnCPU(u, variant->recordingOnly(u, onGrid.bounds()), onGrid, *screenPixels, dest)) {
+      pass(compositeProgram(variant), PassBounds::aroundInterior(reach, onGrid));
+      compositeSurround(u, *variant, reach, background, dest, shown, bands, true);
+      return;
+    }
   }
   // Every pass around the interior is one dispatch over its rectangles: on a software rasteriser
   // a dispatch waits for the slowest of its threads, which on a busy machine costs more than the
@@ -571,12 +590,28 @@ void KernelSet::compositePasses(const CompositeUniforms& u, const std::optional<
 
 void KernelSet::compositeSurround(const CompositeUniforms& u, const CompositeVariant& variant,
                                   const PixelArea& reach, const gpu::GPUTexture& background,
-                                  const gpu::GPUTexture& dest, const PixelArea& within, BandCache* bands) const {
+                                  const gpu::GPUTexture& dest, const PixelArea& within, BandCache* bands,
+                                  bool onCPU) const {
   const int width = dest.width(), height = dest.height();
   const auto parts = PassBounds::around(PixelArea::whole(width, height), reach);
   std::array<PixelArea, 4> shownParts{};
   for (std::size_t i = 0; i < parts.size(); ++i) shownParts[i] = intersected(parts[i], within);
   if (std::all_of(shownParts.begin(), shownParts.end(), [](const PixelArea& part) { return part.isEmpty(); })) return;
+  // The mesh, which no frame keeps, from the CPU's rows; a part that fails is drawn by the program.
+  if (onCPU && SurroundPlanes::drawsPicture(u, variant)) {
+    bool drawn = true;
+    for (const PixelArea& part : shownParts) {
+      if (part.isEmpty()) continue;
+      const std::size_t bytesPerRow = static_cast<std::size_t>(part.width) * 4;
+      interiorPicture_.resize(bytesPerRow * static_cast<std::size_t>(part.height));
+      drawn = drawn &&
+              SurroundPlanes::draw(u, part,
+                                   InteriorPlanes::PictureWindow{interiorPicture_.data(), bytesPerRow}) &&
+              dest.upload(part.x, part.y, part.width, part.height, interiorPicture_,
+                          static_cast<int>(bytesPerRow));
+    }
+    if (drawn) return;
+  }
   const gpu::GPUProgram& program = compositeProgram(variant.withoutRecording());
   const auto draw = [&](const gpu::GPUTexture& target, std::span<const PixelArea> over) {
     program.bindImage(1, target, gpu::ImageAccess::write);
@@ -809,6 +844,27 @@ bool KernelSet::surroundOnCPU(const CompositeUniforms& u, const CompositeVariant
     if (!drawCPUPlanes(dest, blocks, surroundPlanes_, [&](const InteriorPlanes::Window& into) {
           return SurroundPlanes::draw(u, blocks, into);
         }))
+      return false;
+  }
+  return true;
+}
+
+bool KernelSet::interiorPictureOnCPU(const CompositeUniforms& u, const CompositeVariant& inside,
+                                     const PassBounds::PictureInterior& interior,
+                                     const PixelBuffer& screenPixels, const gpu::GPUTexture& dest) const {
+  if (!InteriorPlanes::drawsPicture(inside)) return false;
+  std::vector<PixelArea> parts;
+  for (const PixelArea& part : interior.parts()) {
+    if (!part.isEmpty()) parts.push_back(part);
+  }
+  if (parts.empty()) return false;
+  for (const PixelArea& part : parts) {
+    const std::size_t bytesPerRow = static_cast<std::size_t>(part.width) * 4;
+    interiorPicture_.resize(bytesPerRow * static_cast<std::size_t>(part.height));
+    const InteriorPlanes::PictureWindow into{interiorPicture_.data(), bytesPerRow};
+    if (!InteriorPlanes::draw(u, inside, screenPixels, part, into, interiorScratch_)) return false;
+    if (!dest.upload(part.x, part.y, part.width, part.height, interiorPicture_,
+                     static_cast<int>(bytesPerRow)))
       return false;
   }
   return true;

@@ -74,9 +74,12 @@ class KernelSet {
   static std::expected<KernelSet, RenderError> compile(gpu::GPUContext& context, const SourceLookup& sources = {});
 
   // `bands`, when given, keeps the pixels the recording never reaches from one frame to the next
-  // and copies them in while they stay the same.
+  // and copies them in while they stay the same. `screenPixels`, when given, holds what `screen`
+  // holds: the interior is then drawn from it on the CPU where InteriorPlanes can, and uploaded
+  // (on a software rasteriser the program costs several times what the CPU's rows do).
   void composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
-                 const gpu::GPUTexture& dest, BandCache* bands = nullptr) const;
+                 const gpu::GPUTexture& dest, BandCache* bands = nullptr,
+                 const PixelBuffer* screenPixels = nullptr) const;
   // The same with the screen picture read from its planes, converted as the composite samples
   // them. False, with nothing drawn, where no program of the frame's paths can be made for planes
   // (the general program reads BGRA only): the caller then converts the planes first.
@@ -84,7 +87,8 @@ class KernelSet {
                  const gpu::GPUTexture& dest, BandCache* bands = nullptr) const;
   // The composite over `within` of `dest` only (the rest of `dest` left as it is).
   void composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
-                 const gpu::GPUTexture& dest, const PixelArea& within, BandCache* bands = nullptr) const;
+                 const gpu::GPUTexture& dest, const PixelArea& within, BandCache* bands = nullptr,
+                 const PixelBuffer* screenPixels = nullptr) const;
   bool composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
                  const gpu::GPUTexture& dest, const PixelArea& within, BandCache* bands = nullptr) const;
   // The composite written as the encoder's planes, the same pixels as the BGRA picture it would
@@ -207,16 +211,24 @@ class KernelSet {
   // interior, the whole kernel where the recording meets its edges, frame and border, and the
   // surround it never reaches drawn without it (or copied from `bands`); a small `within` (the
   // pixels under the pointer) by the whole kernel alone. `bindScreen` binds the screen picture for
-  // the program about to run.
+  // the program about to run; `screenPixels` as for composite().
   template <class Bind>
   void compositePasses(const CompositeUniforms& u, const std::optional<CompositeVariant>& variant,
-                       const gpu::GPUTexture& background, const gpu::GPUTexture& dest, const PixelArea& within,
-                       BandCache* bands, const Bind& bindScreen) const;
+                       const gpu::GPUTexture& background, const gpu::GPUTexture& dest,
+                       const PixelArea& within, BandCache* bands, const Bind& bindScreen,
+                       const PixelBuffer* screenPixels = nullptr) const;
+  // The interior's parts drawn on the CPU from `screenPixels` as BGRA and uploaded into `dest`;
+  // false where InteriorPlanes cannot draw them (the program then draws the whole interior, over
+  // any part uploaded).
+  bool interiorPictureOnCPU(const CompositeUniforms& u, const CompositeVariant& inside,
+                            const PassBounds::PictureInterior& interior, const PixelBuffer& screenPixels,
+                            const gpu::GPUTexture& dest) const;
   // The parts of `dest` within `within` and outside `reach` (PassBounds::recordingReach), where
   // the recording never shows.
+  // `onCPU`: the CPU draws it where SurroundPlanes can (a software rasteriser).
   void compositeSurround(const CompositeUniforms& u, const CompositeVariant& variant, const PixelArea& reach,
-                         const gpu::GPUTexture& background, const gpu::GPUTexture& dest, const PixelArea& within,
-                         BandCache* bands) const;
+                         const gpu::GPUTexture& background, const gpu::GPUTexture& dest,
+                         const PixelArea& within, BandCache* bands, bool onCPU = false) const;
   // The same three passes written as planes, every rectangle on the chroma block grid (`block`)
   // so that each thread draws whole blocks, the surround copied from `bands` where it keeps it;
   // `bind(program, readsRecording, areas)` binds the inputs (the recording only for a program
@@ -278,6 +290,8 @@ class KernelSet {
   mutable std::map<std::string, gpu::GPUProgram, std::less<>> specialised_;
   // The interior drawn on the CPU, kept from one frame to the next.
   mutable InteriorPlanes::Planes interiorPlanes_;
+  // The same (and the surround) as the BGRA picture's part, before it is uploaded.
+  mutable std::vector<std::uint8_t> interiorPicture_;
   // The last frame's interior while the camera holds still, drawn again where it changed.
   mutable KeptInterior keptInterior_;
   // The band around the interior drawn on the CPU, kept likewise.

@@ -557,6 +557,10 @@ bool draws422p10(const CompositeUniforms& u, const CompositeVariant& variant) {
   return drawsOutput(u, variant, CompositeVariant::Output::planes422p10);
 }
 
+bool drawsPicture(const CompositeUniforms& u, const CompositeVariant& variant) {
+  return drawsOutput(u, variant, CompositeVariant::Output::picture);
+}
+
 bool drawsEdge(const CompositeUniforms& u, const CompositeVariant& variant) {
   const bool known = u.bgMode == kSolidBackground || u.bgMode == kLinearBackground ||
                      u.bgMode == kRadialBackground || u.bgMode == kMeshBackground;
@@ -659,6 +663,19 @@ bool draw(const CompositeUniforms& u, const PixelArea& area, const InteriorPlane
     surround.draw(area.y + y, 0);
     InteriorPlanes::storeRow10(surround.rows[0].data(), surround.rows[1].data(), surround.rows[2].data(),
                                area.width, into, static_cast<std::size_t>(y), codes);
+  }
+  return true;
+}
+
+bool draw(const CompositeUniforms& u, const PixelArea& area, const InteriorPlanes::PictureWindow& into) {
+  if (area.isEmpty() || area.x < 0 || area.y < 0 || !(u.canvasSize.x > 0 && u.canvasSize.y > 0) || !into.bgra)
+    return false;
+  SurroundRows surround(u, area);
+  for (int y = 0; y < area.height; ++y) {
+    surround.draw(area.y + y, 0);
+    InteriorPlanes::storePictureRow(surround.rows[0].data(), surround.rows[1].data(), surround.rows[2].data(),
+                                    static_cast<std::size_t>(area.width),
+                                    into.bgra + static_cast<std::size_t>(y) * into.bytesPerRow);
   }
   return true;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The composite's surround (where the recording never shows) written as the encoder's 4:2:0
-// planes on the CPU, for the background a frame cannot keep from the one before: the mesh, whose
-// noise drifts with time. The same arithmetic as the surround's GPU program (background, its
-// dither, the drop shadow and the border; each component rounded to a byte, the chroma of a block
-// that of its pixels' mean), within a code of it. On a software rasteriser that program costs
-// several times what this does for the same pixels.
+// planes (or 4:2:2 10-bit ones, or the preview's BGRA picture) on the CPU, for the background a
+// frame cannot keep from the one before: the mesh, whose noise drifts with time. The same
+// arithmetic as the surround's GPU program (background, its dither, the drop shadow and the
+// border; each component rounded to a byte, the chroma of a block that of its pixels' mean),
+// within a code of it. On a software rasteriser that program costs several times what this does
+// for the same pixels.
 
 #include <cstdint>
 #include <memory>
@@ -32,6 +33,12 @@ bool draw(const CompositeUniforms& u, const PixelArea& area, const InteriorPlane
 bool draws422p10(const CompositeUniforms& u, const CompositeVariant& variant);
 // The same pixels over `area` (on the 2 × 1 block grid, even width) as 4:2:2 10-bit codes, row by row.
 bool draw(const CompositeUniforms& u, const PixelArea& area, const InteriorPlanes::Window10& into);
+
+// Whether draw() into a PictureWindow gives what the surround's program for `variant` writes as
+// the BGRA picture (the preview's): as for draws(), the picture's output aside.
+bool drawsPicture(const CompositeUniforms& u, const CompositeVariant& variant);
+// The same pixels over `area` (anywhere) as opaque BGRA bytes, row by row.
+bool draw(const CompositeUniforms& u, const PixelArea& area, const InteriorPlanes::PictureWindow& into);
 
 // Whether Edge gives what the whole kernel for `variant` writes with `u`: a solid, linear,
 // radial or mesh background, no device frame, 4:2:0 planes.

@@ -2,7 +2,8 @@
 // frame written as planes both ways from a noise picture (every rounding shows) must agree within
 // a code, for the picture fitted into a margin (bilinear), zoomed or magnified (sharpened), shown
 // pixel for pixel (texels copied), and under a moving camera (the motion blur's taps, their sweep
-// a fraction of a texel or several, reaching past the picture's edge).
+// a fraction of a texel or several, reaching past the picture's edge); and the preview's BGRA
+// picture drawn both ways within a byte.
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -124,23 +125,41 @@ bool drawnByCPU(GLRenderer& renderer, const KernelSet& kernels, const FrameState
   return over.drawn;
 }
 
+// What each case's comparison draws from: kernels of its own, the case's record and paths, its
+// noise picture in memory and as a texture, and a blank background.
+struct CaseScene {
+  std::optional<KernelSet> kernels;
+  CompositeUniforms u;
+  std::optional<CompositeVariant> variant;
+  PixelBuffer pixels;
+  std::optional<gpu::GPUTexture> screen, blank;
+};
+std::optional<CaseScene> caseScene(GLRenderer& renderer, const Case& c) {
+  CaseScene scene;
+  auto kernels = KernelSet::compile(renderer.device());
+  scene.u = caseRecord(c);
+  scene.variant = CompositeVariant::of(scene.u, c.screenWidth, c.screenHeight);
+  scene.pixels = noise(c.screenWidth, c.screenHeight);
+  auto screen = renderer.texture(scene.pixels);
+  auto blank = renderer.makeTexture(1, 1);
+  if (!kernels || !scene.variant || !screen || !blank) return std::nullopt;
+  scene.kernels.emplace(std::move(*kernels));
+  scene.screen.emplace(std::move(*screen));
+  scene.blank.emplace(std::move(*blank));
+  return scene;
+}
+
 TEST_P(InteriorPlanesTest, PlanesAgreeWithTheGPUProgramWithinACode) {
   ASSERT_TRUE(shared);
   GLRenderer& renderer = *shared;
   const Case& c = GetParam();
-  auto kernels = KernelSet::compile(renderer.device());
-  ASSERT_TRUE(kernels);
-  const CompositeUniforms u = caseRecord(c);
-  auto variant = CompositeVariant::of(u, c.screenWidth, c.screenHeight);
-  ASSERT_TRUE(variant);
+  auto scene = caseScene(renderer, c);
+  ASSERT_TRUE(scene);
+  auto& [kernels, u, variant, pixels, screen, blank] = *scene;
   EXPECT_EQ(variant->sharpen, c.sharpens);
   EXPECT_EQ(variant->exactFetch, c.exact);
   EXPECT_EQ(variant->motionBlur, c.velocity > 0);
 
-  const PixelBuffer pixels = noise(c.screenWidth, c.screenHeight);
-  auto screen = renderer.texture(pixels);
-  auto blank = renderer.makeTexture(1, 1);
-  ASSERT_TRUE(screen && blank);
   const auto draw = [&](const PixelBuffer* onCPU) {
     return testing::compositePlanes(renderer, *kernels, u, *screen, *blank, kWidth, kHeight, onCPU);
   };
@@ -170,15 +189,9 @@ TEST_P(InteriorPlanesTest, TenBitPlanesAgreeWithTheGPUProgramWithinAByte) {
   ASSERT_TRUE(shared);
   GLRenderer& renderer = *shared;
   const Case& c = GetParam();
-  auto kernels = KernelSet::compile(renderer.device());
-  ASSERT_TRUE(kernels);
-  const CompositeUniforms u = caseRecord(c);
-  auto variant = CompositeVariant::of(u, c.screenWidth, c.screenHeight);
-  ASSERT_TRUE(variant);
-  const PixelBuffer pixels = noise(c.screenWidth, c.screenHeight);
-  auto screen = renderer.texture(pixels);
-  auto blank = renderer.makeTexture(1, 1);
-  ASSERT_TRUE(screen && blank);
+  auto scene = caseScene(renderer, c);
+  ASSERT_TRUE(scene);
+  auto& [kernels, u, variant, pixels, screen, blank] = *scene;
   const auto draw = [&](const PixelBuffer* onCPU) {
     return testing::compositePlanesInMemory(renderer.device(), *kernels, u, *screen, *blank, kWidth, kHeight,
                                             onCPU, PlanarPicture::Format::yuv422p10);
@@ -212,13 +225,66 @@ TEST_P(InteriorPlanesTest, TenBitPlanesAgreeWithTheGPUProgramWithinAByte) {
   }
 }
 
+// The largest difference of two BGRA pictures of one size, byte by byte, and how many differ.
+std::pair<int, int> byteDifference(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+  int worst = 0, differing = 0;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    const int d = std::abs(int(a[i]) - int(b[i]));
+    worst = std::max(worst, d);
+    differing += d > 0;
+  }
+  return {worst, differing};
+}
+
+// The preview's BGRA picture from the same rows of bytes.
+TEST_P(InteriorPlanesTest, PictureAgreesWithTheGPUProgramWithinAByte) {
+  ASSERT_TRUE(shared);
+  GLRenderer& renderer = *shared;
+  const Case& c = GetParam();
+  auto scene = caseScene(renderer, c);
+  ASSERT_TRUE(scene);
+  auto& [kernels, u, variant, pixels, screen, blank] = *scene;
+  const auto draw = [&](const PixelBuffer* onCPU) {
+    auto picture = renderer.makeTexture(kWidth, kHeight);
+    EXPECT_TRUE(picture);
+    kernels->composite(u, *screen, *blank, *picture, nullptr, onCPU);
+    auto bytes = picture->readBack();
+    EXPECT_TRUE(bytes);
+    return bytes ? *bytes : std::vector<std::uint8_t>{};
+  };
+  const auto gpu = draw(nullptr);
+  const auto cpu = draw(&pixels);
+  ASSERT_EQ(gpu.size(), cpu.size());
+
+  const PassBounds::PictureInterior interior = PassBounds::pictureInterior(u, kWidth, kHeight);
+  const PixelArea area{(interior.middle.x + 1) & ~1, (interior.middle.y + 1) & ~1,
+                       (interior.middle.width - 2) & ~1, (interior.middle.height - 2) & ~1};
+  std::vector<std::uint8_t> alone(static_cast<std::size_t>(area.width) * area.height * 4);
+  InteriorPlanes::Scratch scratch;
+  ASSERT_TRUE(InteriorPlanes::draw(u, variant->recordingOnly(u, area), pixels, area,
+                                   InteriorPlanes::PictureWindow{alone.data(), std::size_t(area.width) * 4},
+                                   scratch));
+
+  const auto [worst, differing] = byteDifference(gpu, cpu);
+  EXPECT_LE(worst, 1) << differing << " bytes differ";
+  // The CPU's own interior is what the frame holds there, byte for byte.
+  for (int y = 0; y < area.height; ++y) {
+    const auto row = cpu.begin() + (static_cast<std::ptrdiff_t>(area.y + y) * kWidth + area.x) * 4;
+    ASSERT_TRUE(std::equal(row, row + area.width * 4,
+                           alone.begin() + static_cast<std::ptrdiff_t>(y) * area.width * 4))
+        << "row " << y;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, InteriorPlanesTest, ::testing::ValuesIn(kCases), testing::caseName<Case>);
 
 // Through the renderer, with a blur overlay and mask redactions changing the picture before the
 // composite (one on the picture's edge): the CPU draws them and the interior from them, and the
 // passes around it that read a changed texel read the picture with them, so that the frame is the
 // program's own there, for a picture fitted, zoomed, and under a moving zoom (whose taps read
-// changed texels further away).
+// changed texels further away). The preview's BGRA picture likewise: the CPU draws the effects over
+// the whole picture in memory and the interior from it, the passes on the GPU read the picture
+// with them, and every byte is within one of the program's, covers and all.
 TEST_F(InteriorPlanesTest, RegionEffectsAreDrawnAsTheProgramDrawsThem) {
   ASSERT_TRUE(shared);
   GLRenderer& renderer = *shared;
@@ -275,6 +341,22 @@ TEST_F(InteriorPlanesTest, RegionEffectsAreDrawnAsTheProgramDrawsThem) {
       }
     }
     EXPECT_LE(worst, 1) << differing << " codes differ";
+
+    // Each into a picture of its own, so that nothing the other drew shows through.
+    const auto drawPicture = [&](const PixelBuffer* onCPU) {
+      auto into = renderer.makeTexture(width, height);
+      EXPECT_TRUE(into && renderer.render(state, project, {.screen = &*screen, .screenPixels = onCPU}, *into,
+                                          PreviewRenderPolicy::waitsForGPU));
+      if (!into) return std::vector<std::uint8_t>{};
+      auto bytes = into->readBack();
+      EXPECT_TRUE(bytes);
+      return bytes ? *bytes : std::vector<std::uint8_t>{};
+    };
+    const auto gpuPicture = drawPicture(nullptr);
+    const auto cpuPicture = drawPicture(&pixels);
+    ASSERT_EQ(gpuPicture.size(), cpuPicture.size());
+    const auto [worstByte, differingBytes] = byteDifference(gpuPicture, cpuPicture);
+    EXPECT_LE(worstByte, 1) << differingBytes << " bytes differ";
   }
 }
 

@@ -767,8 +767,9 @@ TEST_F(KernelSetTest, TheInteriorsProgramIsMadeOnlyWhenItHasPixelsToDraw) {
 // The mesh background drifts with time, so that no frame keeps its surround: where the CPU draws
 // the frame's interior it draws the surround too (the background, its dither, the shadow and the
 // border), within a code of what the surround's program writes (within a byte's step of 10-bit
-// codes for ProRes's 4:2:2, drawn into the frame's planes in memory), at any time and on either
-// side of the picture; the program is then not made.
+// codes for ProRes's 4:2:2, drawn into the frame's planes in memory; within a byte for the
+// preview's BGRA picture), at any time and on either side of the picture; the program is then not
+// made.
 TEST_F(KernelSetTest, TheMeshSurroundDrawnOnTheCPUIsTheProgramsWithinACode) {
   constexpr int w = 240, h = 136;
   const PixelBuffer pixels = gradientNoise(120, 68);
@@ -815,6 +816,37 @@ TEST_F(KernelSetTest, TheMeshSurroundDrawnOnTheCPUIsTheProgramsWithinACode) {
       frame->output = eightBit ? CompositeVariant::Output::planes420 : CompositeVariant::Output::planes422p10;
       EXPECT_FALSE(onCPU->hasMade(frame->withoutRecording()));
     }
+  }
+  // The preview's BGRA picture likewise, the interior from the pixels too, within a byte.
+  auto onCPU = KernelSet::compile(*context);
+  ASSERT_TRUE(onCPU.has_value());
+  for (const float time : {0.0f, 61.7f}) {
+    SCOPED_TRACE(::testing::Message() << "the picture at " << time);
+    CompositeUniforms u = base;
+    u.time = time;
+    u.borderWidth = 1.5f;
+    u.borderColor = {0.9f, 0.95f, 1, 0.7f};
+    const auto draw = [&](const KernelSet& set, const PixelBuffer* withPixels) {
+      auto picture = gpu::GPUTexture::make2D(*context, w, h, gpu::PixelFormat::bgra8);
+      EXPECT_TRUE(picture);
+      set.composite(u, screen, placeholder, *picture, nullptr, withPixels);
+      auto bytes = picture->readBack();
+      EXPECT_TRUE(bytes);
+      return bytes ? *bytes : std::vector<std::uint8_t>{};
+    };
+    const auto expected = draw(*kernels, nullptr);
+    const auto drawn = draw(*onCPU, &pixels);
+    ASSERT_EQ(expected.size(), drawn.size());
+    int worst = 0, differing = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      const int d = std::abs(int(drawn[i]) - int(expected[i]));
+      worst = std::max(worst, d);
+      differing += d > 0;
+    }
+    EXPECT_LE(worst, 1) << differing << " bytes differ";
+    std::optional<CompositeVariant> frame = CompositeVariant::of(u, pixels.width, pixels.height);
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(onCPU->hasMade(frame->withoutRecording()));
   }
 }
 
