@@ -114,6 +114,19 @@ class GnomeRemoteInput {
     call(session_, "org.gnome.Mutter.RemoteDesktop.Session", "NotifyKeyboardKeysym",
          g_variant_new("(ub)", keysym, FALSE));
   }
+  // Ctrl+Shift with `key` (an evdev key code: KEY_2 is 3), held down together and let go in turn,
+  // at a person's pace.
+  void pressWithCtrlShift(std::uint32_t key) {
+    constexpr std::uint32_t leftCtrl = 29, leftShift = 42;  // KEY_LEFTCTRL, KEY_LEFTSHIFT
+    for (const std::uint32_t code : {leftCtrl, leftShift, key}) {
+      pressKeycode(code, true);
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    for (const std::uint32_t code : {key, leftShift, leftCtrl}) {
+      pressKeycode(code, false);
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+  }
 
   // The monitor as mutter shows it now, without the pointer.
   std::optional<StreamPicture> screen() const { return screen_ ? screen_->latestPicture() : std::nullopt; }
@@ -227,6 +240,12 @@ class GnomeRemoteInput {
     }
     screen_ = std::move(*opened);
     if (!screen_->waitForPicture(std::chrono::seconds(20))) failure_ = "mutter's screen cast showed nothing";
+  }
+
+  void pressKeycode(std::uint32_t code, bool down) {
+    if (auto done = call(session_, "org.gnome.Mutter.RemoteDesktop.Session", "NotifyKeyboardKeycode",
+                         g_variant_new("(ub)", code, down ? TRUE : FALSE)))
+      g_variant_unref(done);
   }
 
   static std::string objectPathIn(GVariant* reply) {

@@ -233,6 +233,35 @@ class TestXClient {
     return active.front();
   }
 
+  // Asks the window manager to bring `window` to the front with the keyboard, as a pager or a task
+  // list does (which it grants whatever had the focus before).
+  void activate(xcb_window_t window) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom("_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 2;  // from a pager
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection_, 0, root_,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection_);
+  }
+
+  // Whether the server's keyboard focus is on `window` or inside it.
+  bool hasInputFocus(xcb_window_t window) {
+    auto* reply = xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr);
+    xcb_window_t focus = reply ? reply->focus : xcb_window_t{XCB_NONE};
+    std::free(reply);
+    while (focus != XCB_NONE && focus != root_ && focus != window) {
+      auto* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, focus), nullptr);
+      focus = tree ? tree->parent : xcb_window_t{XCB_NONE};
+      std::free(tree);
+    }
+    return focus == window && window != XCB_NONE;
+  }
+
   // A round trip: everything sent before has been handled by the server.
   void sync() {
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));

@@ -67,10 +67,11 @@ class GnomeRecordingProcess : public ::testing::Test {
   fs::path path(const std::string& name) const { return fs::path(home.path().toStdString()) / name; }
   fs::path unsaved() const { return path("data") / "Vexmara" / "Unsaved"; }
 
-  // Records `pick` for `seconds` while `during` runs beside it, and waits for the project, then for
-  // `afterwards`, and for the end.
+  // Records `pick` for `seconds` or, without them, until `during` stops the recording as a person
+  // would; runs `during` as it records, then waits for the project, for `afterwards`, and for the
+  // end.
   template <typename During>
-  std::optional<fs::path> record(const QString& pick, int seconds, During during,
+  std::optional<fs::path> record(const QString& pick, std::optional<int> seconds, During during,
                                  const std::function<void()>& afterwards = {}) {
     const auto before = packagesIn(unsaved());
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -91,12 +92,13 @@ class GnomeRecordingProcess : public ::testing::Test {
     e.remove("VEXMARA_ALLOW_CAPTURE");
     app.setProcessEnvironment(e);
     app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app.start(QStringLiteral(VEXMARA_APP_PATH),
-              {"--pick", pick, "--autostart", "--autostop", QString::number(seconds)});
+    QStringList arguments = {"--pick", pick, "--autostart"};
+    if (seconds) arguments << "--autostop" << QString::number(*seconds);
+    app.start(QStringLiteral(VEXMARA_APP_PATH), arguments);
     if (!app.waitForStarted(30000)) return std::nullopt;
-    std::jthread beside([&] { during(); });
+    // `during` keeps to bounds of its own; the project comes once both it and the recording are over.
+    during();
     std::optional<fs::path> made;
-    const auto patience = std::chrono::seconds(90 + seconds);
     waitUntil(
         [&] {
           for (const auto& package : packagesIn(unsaved())) {
@@ -104,8 +106,7 @@ class GnomeRecordingProcess : public ::testing::Test {
           }
           return made.has_value();
         },
-        patience);
-    beside.join();
+        std::chrono::seconds(90 + seconds.value_or(0)));
     if (made && afterwards) afterwards();
     ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
     app.waitForFinished(60000);
@@ -143,6 +144,28 @@ class GnomeRecordingProcess : public ::testing::Test {
     if (inFront != "sheet" && inFront != "alert")
       return ::testing::AssertionFailure() << "\"" << inFront << "\" is in front, not the ready sheet";
     return ::testing::AssertionSuccess();
+  }
+
+  // Stops the recording as a person does on this desktop, where XWayland takes the recorder's
+  // shortcut only while a window of ours is in front (as its notice says): brings the recorder's
+  // bar to the front, from the task list, and presses Ctrl+Shift+2. False when the bar would not
+  // come to the front.
+  bool stopRecording() {
+    ::setenv("XAUTHORITY", testing::testGnomeXAuthority(), 1);
+    testing::TestXClient x(testing::testGnomeXDisplay());
+    const bool inFront = waitUntil(
+        [&] {
+          for (const xcb_window_t window : x.clientWindows()) {
+            if (x.name(window) != "Vexmara Recorder") continue;
+            if (x.activeWindow() == window && x.hasInputFocus(window)) return true;
+            x.activate(window);
+          }
+          return false;
+        },
+        20s, 200ms);
+    constexpr std::uint32_t digitTwo = 3;  // KEY_2
+    input.pressWithCtrlShift(digitTwo);
+    return inFront;
   }
 
   // Whether the recording's first segment has been written, as it is once pictures come.
@@ -337,18 +360,20 @@ TEST_F(GnomeRecordingProcess,
   const std::vector<PointF> places = {{480, 300}, {1440, 300}, {1440, 780}, {480, 780}};
   const PointF middle{960, 540}, farCorner{1760, 110};
   const std::uint32_t pressed[] = {0xff2050a0, 0xff20a050, 0xffa05020, 0xff8020a0};
-  std::atomic<bool> answered = false, began = false, opened = false;
-  std::atomic<double> demonstrated = 0;  // seconds from the recording's first segment to the script's end
+  std::atomic<bool> answered = false, began = false, opened = false, stopped = false;
   std::optional<DemoScreen> demo;
-  // Long enough for the script where each move through mutter takes a fifth of a second.
-  const auto made = record(QStringLiteral("display"), 45, [&] {
+  // The person stops the recording once the script is over, however long it took: mutter passed a
+  // move on in 15 ms here on a quiet machine, in 300 ms on two cores starved while it recorded.
+  const auto made = record(QStringLiteral("display"), std::nullopt, [&] {
     answered = input.answerDialog(40s);
     // Over the monitor before the recording begins, so that its coming is no change in it.
     demo.emplace();
     opened = demo->isOpen();
     began = waitUntil([&] { return recordingRuns(); }, 40s);
-    if (!answered || !opened || !began) return;
-    const auto start = std::chrono::steady_clock::now();
+    if (!answered || !opened || !began) {
+      stopRecording();
+      return;
+    }
     std::this_thread::sleep_for(1s);
     PointF at{1800, 1000};
     const auto glide = [&](PointF to) {
@@ -372,9 +397,10 @@ TEST_F(GnomeRecordingProcess,
         std::this_thread::sleep_for(2500ms);
       }
     }
-    demonstrated = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    stopped = stopRecording();
   });
-  ASSERT_TRUE(made) << "no project was made from the recording through GNOME's portal";
+  ASSERT_TRUE(made) << "no project was made from the recording through GNOME's portal"
+                    << (stopped ? "" : " (the recorder's bar did not come to the front for its shortcut)");
   ASSERT_TRUE(answered) << "the portal's dialog was not shown or not answered";
   ASSERT_TRUE(opened) << "the demonstration's window did not open on GNOME's XWayland";
   ASSERT_TRUE(began) << "the recording's first segment was never written";
@@ -385,7 +411,17 @@ TEST_F(GnomeRecordingProcess,
     GTEST_SKIP()
         << "this machine lets the application read its input devices, so GNOME's clicks are not withheld";
   ASSERT_FALSE(metadata.cursorEmbedded);
-  EXPECT_LT(demonstrated + 1, metadata.duration) << "the recording ended before the demonstration did";
+  // The recording holds the script to its end: the pointer's last rest, 2.5 s in the middle, is in
+  // it whole (mutter passed a move on up to 200 ms late).
+  const auto& track = metadata.rawCursorSamples.value_or(metadata.cursorSamples);
+  const auto inMiddle = [&](const CursorSample& sample) {
+    return std::abs(pixels(sample).x - middle.x) <= 3 && std::abs(pixels(sample).y - middle.y) <= 3;
+  };
+  std::size_t arrived = track.size();
+  while (arrived > 0 && inMiddle(track[arrived - 1])) --arrived;
+  ASSERT_TRUE(arrived > 0 && arrived < track.size()) << "the track does not end in the middle";
+  const double lastRest = metadata.duration - track[arrived].t;
+  EXPECT_GT(lastRest, 2.0) << "the recording ended " << lastRest << " s into the script's last rest";
 
   const auto unitPlace = [&](std::size_t i) {
     return UnitPoint2{places[i].x / testing::testGnomeWidth, places[i].y / testing::testGnomeHeight};
