@@ -1,5 +1,6 @@
 #include "app/DesignSystem/DesktopActivation.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -61,6 +62,14 @@ class AskWhenExposed final : public QObject {
 void bringToFront(QWidget* window) {
   if (!window) return;
   window->activateWindow();
+  // Qt can still count a hidden window's surface as the focused one: hiding it clears the active
+  // window at once, but the surface's focus is cleared only by the server's focus-out, and a
+  // dialog that came and went before Qt heard of its own focus-in keeps that from happening. Shown
+  // again, the window then gets the server's keyboard while the focus-in changes nothing in Qt,
+  // and no widget of it takes a key. Qt's active window follows its focused surface here.
+  if (window->isVisible() && QGuiApplication::focusWindow() == window->windowHandle() &&
+      QApplication::activeWindow() != window)
+    QApplication::setActiveWindow(window);
   if (QGuiApplication::platformName() != QStringLiteral("xcb") || !window->windowHandle()) return;
   if (window->windowHandle()->isExposed()) {
     ask(window);

@@ -396,7 +396,8 @@ TEST_F(AgentRoad, ReadsAndFramesAnswerDuringATakeAndAnExportAndAmissCallsAreRefu
     for (const auto& read : got[during]) std::cout << " " << read["name"] << " " << read["seconds"] << " s";
     std::cout << "\n";
   }
-  std::cout << "hostile patch answered in " << got["hostile"]["seconds"] << " s, status beside it in "
+  std::cout << "hostile patch answered in " << got["hostile"]["seconds"] << " s, of which our programs used "
+            << got["hostile"]["processorSeconds"] << " processor seconds; status beside it in "
             << got["statusBesideHostile"] << " s\n";
 
   EXPECT_FALSE(got["take"]["isError"].get<bool>()) << got.dump();
@@ -416,7 +417,10 @@ TEST_F(AgentRoad, ReadsAndFramesAnswerDuringATakeAndAnExportAndAmissCallsAreRefu
   EXPECT_TRUE(got["hostile"]["isError"].get<bool>());
   EXPECT_EQ(got["hostile"]["text"],
             "invalid_patch: zoomEvents holds 1000000 items, more than the 10000 a project can hold.");
-  EXPECT_LT(got["hostile"]["seconds"].get<double>(), 10.0);
+  // Refused before anything of it is merged: the programs read the patch and count its items
+  // (about a processor second under the sanitizers), however long a busy machine takes to give them
+  // that second.
+  EXPECT_LT(got["hostile"]["processorSeconds"].get<double>(), 5.0) << got["hostile"].dump();
   EXPECT_LT(got["statusBesideHostile"].get<double>(), 5.0);
 
   const std::map<std::string, std::string> refusals = {

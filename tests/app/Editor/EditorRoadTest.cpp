@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+#include <ctime>
 #include <fstream>
 
 #include "app/DesignSystem/StyledButton.h"
@@ -48,9 +49,45 @@ class EditorRoad : public testing::EditorWindowFixture {
       p.timeline.clips[0].duration = 2;
     });
   }
-  bool waitForExport() {
-    return settleUntil([&] { return !*model->exporting().isExporting; });
+  // Both event loops until `done` holds, for the export's work. It runs in this process at a
+  // background priority, which a busy machine starves first: the patience is counted in the
+  // processor time this process is given, not in the time the machine takes to give it. A wait
+  // that gets nowhere still ends before the test runner's own limit.
+  bool settleWhileExporting(const std::function<bool()>& done) {
+    const double start = processorSeconds();
+    const auto ceiling = std::chrono::steady_clock::now() + kWallCeiling;
+    while (!main.runUntil(
+        [&] {
+          QApplication::processEvents();
+          return done();
+        },
+        std::chrono::milliseconds(20))) {
+      waited = processorSeconds() - start;
+      if (waited > kProcessorPatience || std::chrono::steady_clock::now() > ceiling) return false;
+    }
+    return true;
   }
+  bool waitForExport() {
+    return settleWhileExporting([&] { return !*model->exporting().isExporting; });
+  }
+  // Until the export reports its first frames, or ends.
+  bool waitForExportProgress() {
+    return settleWhileExporting(
+        [&] { return model->exporting().exportProgress->has_value() || !*model->exporting().isExporting; });
+  }
+  static double processorSeconds() {
+    timespec used{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
+  }
+
+  // The fixture's patience, in processor seconds: the longest wait here (the first frames of the
+  // whole sample as ProRes at 60 frames a second) takes 8 to 11 of them, on two cores or eleven,
+  // quiet or beside four busy loops.
+  static constexpr double kProcessorPatience = std::chrono::duration<double>(kPatience).count();
+  static constexpr std::chrono::minutes kWallCeiling{5};
+  // The processor seconds the last wait was given, for a failure's message.
+  double waited = 0;
 };
 
 TEST_F(EditorRoad, ExportsTheCutAsMP4AndGIFThroughTheSheet) {
@@ -76,7 +113,7 @@ TEST_F(EditorRoad, ExportsTheCutAsMP4AndGIFThroughTheSheet) {
   EXPECT_TRUE(*model->exporting().isExporting);
   EXPECT_EQ(sheet->exportButton()->text(), QString::fromUtf8("Exporting\u2026"));
   EXPECT_FALSE(sheet->exportButton()->isEnabled());
-  ASSERT_TRUE(waitForExport());
+  ASSERT_TRUE(waitForExport()) << "given " << waited << " processor seconds";
   ASSERT_EQ(*model->exporting().exportedURL, exportTo) << model->messages().errorMessage->value_or("");
   EXPECT_TRUE(sheet->exportedRow()->isVisible());
   const auto movie = testing::probeMovie(*exportTo);
@@ -118,13 +155,12 @@ TEST_F(EditorRoad, ExportsTheCutAsMP4AndGIFThroughTheSheet) {
   sheet = editor->exportSheet();
   ASSERT_NE(sheet, nullptr);
   EXPECT_FALSE(sheet->exportButton()->isEnabled());
-  ASSERT_TRUE(settleUntil(
-      [&] { return model->exporting().exportProgress->has_value() || !*model->exporting().isExporting; }));
+  ASSERT_TRUE(waitForExportProgress()) << "given " << waited << " processor seconds";
   if (model->exporting().exportProgress->has_value()) {
     EXPECT_TRUE(sheet->statusLabel()->isVisible());
     EXPECT_TRUE(sheet->statusLabel()->text().startsWith("Encoding GIF")) << sheet->statusLabel()->text().toStdString();
   }
-  ASSERT_TRUE(waitForExport());
+  ASSERT_TRUE(waitForExport()) << "given " << waited << " processor seconds";
   ASSERT_EQ(*model->exporting().exportedURL, exportTo) << model->messages().errorMessage->value_or("");
   EXPECT_TRUE(sheet->exportedRow()->isVisible());
   EXPECT_FALSE(sheet->statusLabel()->isVisible());
@@ -161,7 +197,7 @@ TEST_F(EditorRoad, ExportsTheCutAsProResMOVThroughTheSheet) {
   exportTo = root / "cut.mov";
   QTest::mouseClick(sheet->exportButton(), Qt::LeftButton);
   EXPECT_TRUE(*model->exporting().isExporting);
-  ASSERT_TRUE(waitForExport());
+  ASSERT_TRUE(waitForExport()) << "given " << waited << " processor seconds";
   ASSERT_EQ(*model->exporting().exportedURL, exportTo) << model->messages().errorMessage->value_or("");
   EXPECT_TRUE(sheet->exportedRow()->isVisible());
   const std::string format = testing::runCommand(
@@ -201,14 +237,13 @@ TEST_F(EditorRoad, AnExportStoppedFromTheSheetOrItsToolbarItemLeavesNothingAtIts
   sheet->refresh();
   exportTo = folder / "stopped.mov";
   QTest::mouseClick(sheet->exportButton(), Qt::LeftButton);
-  ASSERT_TRUE(settleUntil(
-      [&] { return model->exporting().exportProgress->has_value() || !*model->exporting().isExporting; }));
+  ASSERT_TRUE(waitForExportProgress()) << "given " << waited << " processor seconds";
   ASSERT_TRUE(*model->exporting().isExporting) << "the export ended before it could be stopped";
   EXPECT_TRUE(sheet->stopButton()->isVisible());
   EXPECT_EQ(sheet->cancelButton()->text(), "Close") << "closing leaves the export running";
   EXPECT_FALSE(sheet->cards().front()->isEnabled()) << "the presets are fixed while it runs";
   QTest::mouseClick(sheet->stopButton(), Qt::LeftButton);
-  ASSERT_TRUE(waitForExport());
+  ASSERT_TRUE(waitForExport()) << "given " << waited << " processor seconds";
   EXPECT_FALSE(model->exporting().exportedURL->has_value());
   EXPECT_FALSE(model->messages().errorMessage->has_value()) << "a stop is no failure";
   EXPECT_TRUE(sheet->cancelledRow()->isVisible());
@@ -227,8 +262,7 @@ TEST_F(EditorRoad, AnExportStoppedFromTheSheetOrItsToolbarItemLeavesNothingAtIts
   settleEvents();
   ASSERT_EQ(editor->exportSheet(), nullptr);
   EXPECT_TRUE(item->isVisible());
-  ASSERT_TRUE(settleUntil(
-      [&] { return model->exporting().exportProgress->has_value() || !*model->exporting().isExporting; }));
+  ASSERT_TRUE(waitForExportProgress()) << "given " << waited << " processor seconds";
   ASSERT_TRUE(*model->exporting().isExporting) << "the export ended before it could be stopped";
   EXPECT_TRUE(item->toolTip().contains("ProRes")) << item->toolTip().toStdString();
   QTest::mouseClick(item, Qt::LeftButton);
@@ -238,7 +272,7 @@ TEST_F(EditorRoad, AnExportStoppedFromTheSheetOrItsToolbarItemLeavesNothingAtIts
   EXPECT_EQ(sheet->state().presetID, ExportPreset::proRes().id);
   ASSERT_TRUE(sheet->stopButton()->isVisible());
   QTest::mouseClick(sheet->stopButton(), Qt::LeftButton);
-  ASSERT_TRUE(waitForExport());
+  ASSERT_TRUE(waitForExport()) << "given " << waited << " processor seconds";
   settleEvents();
   EXPECT_FALSE(item->isVisible());
   EXPECT_TRUE(sheet->cancelledRow()->isVisible());

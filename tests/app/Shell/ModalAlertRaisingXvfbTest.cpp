@@ -245,7 +245,8 @@ TEST_F(KeysBackChild, DISABLED_KeysBackAfterTheFileDialog) {
   answerTheFileDialogSoon([](QFileDialog* files) { files->reject(); });
   EXPECT_FALSE(SaveDialogs::chooseExportFile(&sheet, QStringLiteral("Demo.mp4"), ExportContainer::mp4));
   EXPECT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == sheetID && sheet.isActiveWindow(); }, 5000))
-      << "the second time the keyboard went to window " << inputFocus(x) << ", Qt's active window "
+      << "the second time the keyboard went to window " << inputFocus(x) << " (the sheet is " << sheetID
+      << ", its window " << main.winId() << "), Qt's active window "
       << windowName(QApplication::activeWindow());
 }
 

@@ -2,17 +2,39 @@
 // with them, through the real programs: the official MCP client starts the bridge given as the first
 // argument, which starts the real application beside it. One agent records and exports while a
 // second one reads and asks for frames, each call timed from its own start; then a patch of a
-// million empty zooms (timed beside a status of the first agent), ProRes asked in an MP4, a patch
-// of the wrong kind, an asset named by a path, and the UI tools' listing. Writes what the caller
-// checks into the JSON file named second. Exits 77 (skipped) when the SDK is not installed, unless
-// CI is set.
+// million empty zooms (timed beside a status of the first agent, and counted in the processor time
+// the programs used for it), ProRes asked in an MP4, a patch of the wrong kind, an asset named by a
+// path, and the UI tools' listing. Writes what the caller checks into the JSON file named second.
+// Exits 77 (skipped) when the SDK is not installed, unless CI is set.
 import fs from "node:fs";
+import path from "node:path";
 
 import { callTool as call, connectedClient } from "./sdk-client.mjs";
 
 const [bridge, reportPath] = process.argv.slice(2);
 const long = { timeout: 600000 };
 const seconds = () => performance.now() / 1000;
+// The processor seconds the programs beside the bridge have used so far (the bridges and the
+// application they started, threads that have ended included): our own work, however little of
+// the machine a busy runner gives it.
+// /proc counts them in clock ticks of 1/100 s on Linux.
+const ticksPerSecond = 100;
+const programsProcessorSeconds = () => {
+  const folder = path.dirname(fs.realpathSync(bridge));
+  let ticks = 0;
+  for (const pid of fs.readdirSync("/proc").filter((name) => /^[0-9]+$/.test(name))) {
+    try {
+      if (path.dirname(fs.readlinkSync(`/proc/${pid}/exe`)) !== folder) continue;
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
+      // The fields after the command's closing parenthesis; user and system time are the 12th and 13th.
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      ticks += Number(fields[11]) + Number(fields[12]);
+    } catch {
+      // Ended meanwhile.
+    }
+  }
+  return ticks / ticksPerSecond;
+};
 const text = (result) => result.content?.[0]?.text;
 
 const report = {};
@@ -74,10 +96,17 @@ try {
 
   // A million empty zooms in a 3 MB patch, and the first agent's status asked meanwhile.
   const zooms = `{"zoomEvents":[${Array(1000000).fill("{}").join(",")}]}`;
+  const patch = JSON.parse(zooms);
+  const processorBefore = programsProcessorSeconds();
   const hostileAsked = seconds();
   const hostile = reader
-    .callTool({ name: "edit_project", arguments: { project_id: projectId, patch: JSON.parse(zooms) } }, undefined, long)
-    .then((result) => ({ isError: result.isError, text: text(result), seconds: seconds() - hostileAsked }));
+    .callTool({ name: "edit_project", arguments: { project_id: projectId, patch } }, undefined, long)
+    .then((result) => ({
+      isError: result.isError,
+      text: text(result),
+      seconds: seconds() - hostileAsked,
+      processorSeconds: programsProcessorSeconds() - processorBefore,
+    }));
   const statusAsked = seconds();
   await call(agent, "status");
   report.statusBesideHostile = seconds() - statusAsked;
