@@ -125,6 +125,9 @@ class GLRenderer {
     kernels_.shareCompiles(claims, role);
   }
 
+  // Programs run for the first time by this renderer so far (KernelSet::programsFirstRun).
+  std::uint64_t programsFirstRun() const { return kernels_.programsFirstRun(); }
+
   // Frames committed whose keep-alive lists are still held.
   std::size_t framesInFlight() const { return inFlight_.size(); }
 
