@@ -188,8 +188,10 @@ void PreviewRenderThread::runLane(Lane& lane, bool warmsUp) {
     if (lane.renderer->programsFirstRun() > ranBefore) {
       ++coldJobs_;
       if (lanes_.size() > 1) {
+        std::vector<std::string> programs = lane.renderer->programsFirstRunSince(ranBefore);
         std::lock_guard lock(mutex_);
         lesson_ = taken.job;
+        lessonPrograms_ = std::move(programs);
         lane.lessonsLearnt = ++lessons_;
       }
     }
@@ -367,8 +369,12 @@ bool PreviewRenderThread::learns(const Lane& lane) const {
 }
 
 void PreviewRenderThread::learn(Lane& lane, std::unique_lock<std::mutex>& lock) {
-  const Job job = *lesson_;
   lane.lessonsLearnt = lessons_;
+  // A lane that has run them all (on a job of its own, or an earlier lesson) has nothing to learn.
+  if (std::ranges::all_of(lessonPrograms_,
+                          [&](const std::string& program) { return lane.renderer->hasRun(program); }))
+    return changed_.notify_all();
+  const Job job = *lesson_;
   // Busy meanwhile, so that the paused playhead's job goes to another lane rather than wait.
   lane.busy = true;
   ++lanesLearning_;

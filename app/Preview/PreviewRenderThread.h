@@ -17,8 +17,9 @@
 // shown, by how long its last frames took, and takes the first it can finish in time: a machine
 // that cannot draw every frame draws fewer, each on time, rather than all of them late. A job for
 // which its lane ran programs for the first time (on llvmpipe each is compiled then, a tenth of a
-// second and more) is drawn again, for nothing, by every other lane once it is idle: a lane that
-// compiled them on a job of its own finished that job after the next lane's, too late to be shown.
+// second and more) is drawn again, for nothing, by every other lane that has not run them, once it
+// is idle: a lane that compiled them on a job of its own finished that job after the next lane's,
+// too late to be shown.
 
 #include <atomic>
 #include <cmath>
@@ -29,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/Preview/PreviewImages.h"
@@ -204,9 +206,10 @@ class PreviewRenderThread {
   std::shared_ptr<ProgramClaims> firstFrameClaims_;
   bool firstDrawn_ = false;
   int lanesWarming_ = 0;
-  // The last job that ran programs for the first time on its lane, and how many there were: each
-  // lane draws the one numbered lessons_ once.
+  // The last job that ran programs for the first time on its lane, their names, and how many such
+  // jobs there were: each lane that has not run them all draws the one numbered lessons_ once.
   std::optional<Job> lesson_;
+  std::vector<std::string> lessonPrograms_;
   std::uint64_t lessons_ = 0;
   int lanesLearning_ = 0;
   int lanesFailed_ = 0;

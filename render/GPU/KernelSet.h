@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/gpu/GPUProgram.h"
 #include "platform/media/PlanarPicture.h"
@@ -169,7 +170,11 @@ class KernelSet {
   // Programs run for the first time on this set so far: a software rasteriser compiles each on its
   // first run (from its shader cache when another context compiled it before), so a frame that
   // raised the count took longer than the same frame drawn again.
-  std::uint64_t programsFirstRun() const { return programsFirstRun_; }
+  std::uint64_t programsFirstRun() const { return firstRuns_.size(); }
+  // The names (programKey) of those run for the first time after the first `count` of them.
+  std::vector<std::string> programsFirstRunSince(std::uint64_t count) const;
+  // Whether the program named `key` has run on this set (and is still held).
+  bool hasRun(const std::string& key) const { return ranKeys_.contains(key); }
 
   // Most programs made for particular paths kept from one pass to the next (a composite may add a
   // few while it draws).
@@ -299,9 +304,11 @@ class KernelSet {
   // What specialised() gives a helper for a program it leaves: never made, never dispatched.
   gpu::GPUProgram left_;
   mutable ProgramClaims::Role claimsRole_ = ProgramClaims::Role::draws;
-  // The programs run so far (those made for paths forgotten with them), and their count.
+  // The programs run so far and their names (those made for paths forgotten with them), and the
+  // names in the order each first ran (one made again after the cap runs first again).
   mutable std::unordered_set<const gpu::GPUProgram*> ran_;
-  mutable std::uint64_t programsFirstRun_ = 0;
+  mutable std::unordered_set<std::string> ranKeys_;
+  mutable std::vector<std::string> firstRuns_;
 };
 
 template <class Record>
