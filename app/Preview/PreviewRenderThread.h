@@ -178,7 +178,8 @@ class PreviewRenderThread {
   void leaveLateJobs(Lane& lane);
   // Whether `lane` has yet to draw the last job that ran programs for the first time. Under mutex_.
   bool learns(const Lane& lane) const;
-  // Draws that job on `lane` for nothing, with `lock` released meanwhile.
+  // Draws that job on `lane` for nothing unless it has run all of its programs, with `lock` released
+  // meanwhile.
   void learn(Lane& lane, std::unique_lock<std::mutex>& lock);
   void upload(Lane& lane, const Job& job);
   // `helping`: the job is the first frame drawn for its programs alone (no callback).
