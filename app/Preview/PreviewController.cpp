@@ -914,9 +914,9 @@ namespace vx {
 PreviewController::RenderCounts PreviewController::renderCounts() const {
   if (!render_) return {};
   const PreviewRenderThread::StepTimes steps = render_->stepTimes();
-  return {render_->submitted(), render_->rendered(), render_->dropped(),  render_->newFrames(),
-          render_->late(),      steps.jobs,          steps.upload,         steps.composite,
-          steps.readBack};
+  return {render_->submitted(), render_->rendered(), render_->dropped(), render_->newFrames(),
+          render_->late(),      render_->coldJobs(), steps.jobs,         steps.upload,
+          steps.composite,      steps.readBack};
 }
 
 }  // namespace vx

@@ -224,6 +224,8 @@ class PreviewController final : public EditorPreview {
     // Frames ahead left or thrown away because they would have been shown later than kLateLimit
     // after their time.
     std::uint64_t late = 0;
+    // Jobs during which their lane ran programs for the first time (PreviewRenderThread::coldJobs).
+    std::uint64_t coldJobs = 0;
     // The render lanes' steps of the jobs that drew a frame: jobs, and seconds summed.
     std::uint64_t drawnJobs = 0;
     double uploadSeconds = 0;

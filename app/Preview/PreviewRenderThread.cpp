@@ -93,9 +93,12 @@ struct PreviewRenderThread::Lane {
   // Under the thread's mutex_: how long its frames ahead have lately taken on the playback clock,
   // from taking one to its picture read back (0 before the first).
   double drawSeconds = 0;
-  // Under the thread's mutex_: making its renderer or drawing a job; without a renderer.
+  // Under the thread's mutex_: making its renderer or drawing a job; without a renderer; with one;
+  // the lessons it has drawn (PreviewRenderThread::lessons_).
   bool busy = true;
   bool failed = false;
+  bool ready = false;
+  std::uint64_t lessonsLearnt = 0;
   // Last, so that it stops first.
   std::unique_ptr<SerialQueue> queue;
 };
@@ -136,6 +139,7 @@ void PreviewRenderThread::runLane(Lane& lane, bool warmsUp) {
     std::lock_guard lock(mutex_);
     ++lanesReady_;
     lane.busy = !made;
+    lane.ready = made.has_value();
     // The others make theirs while the first waits for its first frame, or try their own.
     if (first) laterLanesBegin_ = true;
     if (!made) {
@@ -178,8 +182,19 @@ void PreviewRenderThread::runLane(Lane& lane, bool warmsUp) {
     const auto start = StepClock::now();
     upload(lane, taken.job);
     const auto uploaded = StepClock::now();
+    const std::uint64_t ranBefore = lane.renderer->programsFirstRun();
     composite(lane, taken.job);
     const auto drawn = StepClock::now();
+    if (lane.renderer->programsFirstRun() > ranBefore) {
+      ++coldJobs_;
+      if (lanes_.size() > 1) {
+        std::vector<std::string> programs = lane.renderer->programsFirstRunSince(ranBefore);
+        std::lock_guard lock(mutex_);
+        lesson_ = taken.job;
+        lessonPrograms_ = std::move(programs);
+        lane.lessonsLearnt = ++lessons_;
+      }
+    }
     if (claims) lane.renderer->shareCompiles(nullptr, ProgramClaims::Role::draws);
     readBack(lane, taken);
     const auto read = StepClock::now();
@@ -335,8 +350,11 @@ void PreviewRenderThread::waitUntilIdle() const {
     // Lanes that have not begun wait for the first to make its renderer: until then, none waits
     // for them.
     const int begun = laterLanesBegin_ ? count : 1;
-    return stopping_ || (lanesReady_ == begun && lanesWarming_ == 0 &&
-                         (lanesFailed_ == count || (!pending_ && ahead_.empty() && finished_ == taken_)));
+    const bool learnt =
+        lanesLearning_ == 0 && std::ranges::none_of(lanes_, [&](const auto& lane) { return learns(*lane); });
+    return stopping_ ||
+           (lanesReady_ == begun && lanesWarming_ == 0 &&
+            (lanesFailed_ == count || (!pending_ && ahead_.empty() && finished_ == taken_ && learnt)));
   });
 }
 
@@ -346,15 +364,41 @@ bool PreviewRenderThread::drawsPaused(const Lane& lane) const {
   return &lane == &first || first.busy || first.failed;
 }
 
+bool PreviewRenderThread::learns(const Lane& lane) const {
+  return lane.ready && !lane.failed && lesson_ && lane.lessonsLearnt < lessons_;
+}
+
+void PreviewRenderThread::learn(Lane& lane, std::unique_lock<std::mutex>& lock) {
+  lane.lessonsLearnt = lessons_;
+  // A lane that has run them all (on a job of its own, or an earlier lesson) has nothing to learn.
+  if (std::ranges::all_of(lessonPrograms_,
+                          [&](const std::string& program) { return lane.renderer->hasRun(program); }))
+    return changed_.notify_all();
+  const Job job = *lesson_;
+  // Busy meanwhile, so that the paused playhead's job goes to another lane rather than wait.
+  lane.busy = true;
+  ++lanesLearning_;
+  changed_.notify_all();
+  lock.unlock();
+  upload(lane, job);
+  composite(lane, job, true);
+  lock.lock();
+  --lanesLearning_;
+  lane.busy = false;
+  changed_.notify_all();
+}
+
 bool PreviewRenderThread::takeJob(Lane& lane, Taken& taken) {
   std::unique_lock lock(mutex_);
   lane.busy = false;
   for (;;) {
-    changed_.wait(lock, [&] { return stopping_ || drawsPaused(lane) || !ahead_.empty(); });
+    changed_.wait(lock, [&] { return stopping_ || drawsPaused(lane) || !ahead_.empty() || learns(lane); });
     if (stopping_) return false;
     if (drawsPaused(lane)) break;
     leaveLateJobs(lane);
     if (!ahead_.empty()) break;
+    // Idle: what another lane compiled on a job is compiled here too, before a job needs it.
+    if (learns(lane)) learn(lane, lock);
   }
   // The paused playhead's job first: it is what the user waits for.
   Queued queued;

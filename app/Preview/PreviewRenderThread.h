@@ -15,7 +15,11 @@
 // being drawn and those waiting, so a picture of an earlier document or playhead never appears. Once the
 // playback clock runs (setPlayback()), a lane leaves each frame ahead that it would finish too late to be
 // shown, by how long its last frames took, and takes the first it can finish in time: a machine
-// that cannot draw every frame draws fewer, each on time, rather than all of them late.
+// that cannot draw every frame draws fewer, each on time, rather than all of them late. A job for
+// which its lane ran programs for the first time (on llvmpipe each is compiled then, a tenth of a
+// second and more) is drawn again, for nothing, by every other lane that has not run them, once it
+// is idle: a lane that compiled them on a job of its own finished that job after the next lane's,
+// too late to be shown.
 
 #include <atomic>
 #include <cmath>
@@ -26,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/Preview/PreviewImages.h"
@@ -131,6 +136,8 @@ class PreviewRenderThread {
   // Frames ahead left by a lane because it would have finished them too late, and pictures that
   // present() found too late to show.
   std::uint64_t late() const { return leftLate_.load() + images_.late(); }
+  // Jobs during which their lane ran programs for the first time (their compiles in the job's time).
+  std::uint64_t coldJobs() const { return coldJobs_.load(); }
   // Seconds the lanes spent on the steps of the jobs that drew a frame, summed (benchmarks).
   struct StepTimes {
     std::uint64_t jobs = 0;
@@ -169,6 +176,11 @@ class PreviewRenderThread {
   bool drawsPaused(const Lane& lane) const;
   // Takes off the queue the frames ahead `lane` would finish too late. Under mutex_.
   void leaveLateJobs(Lane& lane);
+  // Whether `lane` has yet to draw the last job that ran programs for the first time. Under mutex_.
+  bool learns(const Lane& lane) const;
+  // Draws that job on `lane` for nothing unless it has run all of its programs, with `lock` released
+  // meanwhile.
+  void learn(Lane& lane, std::unique_lock<std::mutex>& lock);
   void upload(Lane& lane, const Job& job);
   // `helping`: the job is the first frame drawn for its programs alone (no callback).
   void composite(Lane& lane, const Job& job, bool helping = false);
@@ -195,6 +207,12 @@ class PreviewRenderThread {
   std::shared_ptr<ProgramClaims> firstFrameClaims_;
   bool firstDrawn_ = false;
   int lanesWarming_ = 0;
+  // The last job that ran programs for the first time on its lane, their names, and how many such
+  // jobs there were: each lane that has not run them all draws the one numbered lessons_ once.
+  std::optional<Job> lesson_;
+  std::vector<std::string> lessonPrograms_;
+  std::uint64_t lessons_ = 0;
+  int lanesLearning_ = 0;
   int lanesFailed_ = 0;
   bool stopping_ = false;
   std::uint64_t numbered_ = 0;
@@ -204,6 +222,7 @@ class PreviewRenderThread {
   std::atomic<std::uint64_t> rendered_{0};
   std::atomic<std::uint64_t> dropped_{0};
   std::atomic<std::uint64_t> leftLate_{0};
+  std::atomic<std::uint64_t> coldJobs_{0};
   // Under mutex_.
   StepTimes stepTimes_;
   std::vector<std::unique_ptr<Lane>> lanes_;

@@ -2,10 +2,12 @@
 // drives it: every 1/60 s the playhead moves on and draw() is called on this (the main) thread.
 // Counters: "fps", recording frames that reached the screen per second; "missed", frames of the
 // recording in the run that never did; "dropped", jobs replaced before the render thread took
-// them; "draw_median_ms" and "draw_max_ms", the main thread's draw() calls. Plain project and one with four
-// privacy covers (the region effects on the full-size picture), on all cores, with two render lanes
-// and with one (each frame uploaded, drawn and read back in turn). The playhead is sought at every
-// tick, so each frame is drawn as the paused playhead's is, not ahead.
+// them or finished after a later one's picture; "cold", jobs during which their lane ran programs
+// for the first time (compiled them); "draw_median_ms" and "draw_max_ms", the main thread's draw()
+// calls. Plain project and one with four privacy covers (the region effects on the full-size
+// picture), on all cores, with two render lanes and with one (each frame uploaded, drawn and read
+// back in turn). The playhead is sought at every tick, so each frame is drawn as the paused
+// playhead's is, not ahead.
 
 #include <benchmark/benchmark.h>
 
@@ -128,6 +130,7 @@ void BM_PreviewPlays1080p60At720p(benchmark::State& state) {
   state.counters["fps"] = shown / (kPlayed * runs);
   state.counters["missed"] = std::max(0.0, kPlayed * 60 * runs - shown);
   state.counters["dropped"] = static_cast<double>(after.dropped - before.dropped);
+  state.counters["cold"] = static_cast<double>(after.coldJobs - before.coldJobs);
   std::sort(draws.begin(), draws.end());
   state.counters["draw_median_ms"] = draws.empty() ? 0 : draws[draws.size() / 2];
   state.counters["draw_max_ms"] = draws.empty() ? 0 : draws.back();

@@ -126,6 +126,14 @@ class GLRenderer {
     kernels_.shareCompiles(claims, role);
   }
 
+  // Programs run for the first time by this renderer so far (KernelSet::programsFirstRun), their
+  // names since the first `count`, and whether one has run.
+  std::uint64_t programsFirstRun() const { return kernels_.programsFirstRun(); }
+  std::vector<std::string> programsFirstRunSince(std::uint64_t count) const {
+    return kernels_.programsFirstRunSince(count);
+  }
+  bool hasRun(const std::string& program) const { return kernels_.hasRun(program); }
+
   // Frames committed whose keep-alive lists are still held.
   std::size_t framesInFlight() const { return inFlight_.size(); }
 

@@ -283,6 +283,15 @@ bool KernelSet::claimsDispatch(const gpu::GPUProgram& program) const {
 
 void KernelSet::dispatched(const gpu::GPUProgram& program) const {
   if (claims_) claims_->compiled(programKey(program));
+  if (!ran_.insert(&program).second) return;
+  std::string key = programKey(program);
+  ranKeys_.insert(key);
+  firstRuns_.push_back(std::move(key));
+}
+
+std::vector<std::string> KernelSet::programsFirstRunSince(std::uint64_t count) const {
+  if (count >= firstRuns_.size()) return {};
+  return {firstRuns_.begin() + static_cast<std::ptrdiff_t>(count), firstRuns_.end()};
 }
 
 void KernelSet::run(const gpu::GPUProgram& program, std::span<const std::byte> record, const PixelArea& area,
@@ -321,7 +330,13 @@ const gpu::GPUProgram& KernelSet::specialised(const gpu::GPUProgram& general, st
 }
 
 void KernelSet::keepSpecialisedWithinCap() const {
-  if (specialised_.size() >= kMaxSpecialisedPrograms) specialised_.clear();
+  if (specialised_.size() < kMaxSpecialisedPrograms) return;
+  // Their addresses may be taken by the programs made next.
+  for (const auto& [key, program] : specialised_) {
+    ran_.erase(&program);
+    ranKeys_.erase(key);
+  }
+  specialised_.clear();
 }
 
 const gpu::GPUProgram& KernelSet::compositeProgram(const std::optional<CompositeVariant>& variant) const {

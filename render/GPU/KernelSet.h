@@ -4,12 +4,15 @@
 // given (PassBounds gives the pixels each may change). The composite and the region passes run
 // programs made for the paths they take, compiled the first time those are seen.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/gpu/GPUProgram.h"
 #include "platform/media/PlanarPicture.h"
@@ -168,6 +171,14 @@ class KernelSet {
   // A program's name, the same in every set from the same sources: its kernel file and the
   // definitions in front of it.
   std::string programKey(const gpu::GPUProgram& program) const;
+  // Programs run for the first time on this set so far: a software rasteriser compiles each on its
+  // first run (from its shader cache when another context compiled it before), so a frame that
+  // raised the count took longer than the same frame drawn again.
+  std::uint64_t programsFirstRun() const { return firstRuns_.size(); }
+  // The names (programKey) of those run for the first time after the first `count` of them.
+  std::vector<std::string> programsFirstRunSince(std::uint64_t count) const;
+  // Whether the program named `key` has run on this set (and is still held).
+  bool hasRun(const std::string& key) const { return ranKeys_.contains(key); }
 
   // Most programs made for particular paths kept from one pass to the next (a composite may add a
   // few while it draws).
@@ -307,6 +318,11 @@ class KernelSet {
   // What specialised() gives a helper for a program it leaves: never made, never dispatched.
   gpu::GPUProgram left_;
   mutable ProgramClaims::Role claimsRole_ = ProgramClaims::Role::draws;
+  // The programs run so far and their names (those made for paths forgotten with them), and the
+  // names in the order each first ran (one made again after the cap runs first again).
+  mutable std::unordered_set<const gpu::GPUProgram*> ran_;
+  mutable std::unordered_set<std::string> ranKeys_;
+  mutable std::vector<std::string> firstRuns_;
 };
 
 template <class Record>

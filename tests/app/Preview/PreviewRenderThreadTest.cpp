@@ -2,7 +2,7 @@
 // the GPU is held on a frame; jobs handed in meanwhile are replaced by the newest, which is the
 // picture that appears once the GPU goes on. Frames drawn ahead wait for their time, and those
 // dropped (an edit) or left when the lanes stop are never shown; while the playback clock runs, a
-// lane leaves the frames it would finish too late.
+// lane leaves the frames it would finish too late. What one lane compiled, the others run while idle.
 
 #include <gtest/gtest.h>
 
@@ -163,6 +163,35 @@ TEST(PreviewRenderThread, ThePausedPlayheadsNextJobIsDrawnBesideTheOneUnderWay) 
   EXPECT_EQ(shownGrey(thread), 200);
   EXPECT_EQ(thread.rendered(), 1u);
   EXPECT_EQ(thread.dropped(), 1u);
+}
+
+// What one lane compiled for a job, the other runs while idle: the job it takes while the first is
+// held on the next finds its programs run, as the first lane's does; compiled on that job's time,
+// its picture came after the next lane's and was thrown away.
+TEST(PreviewRenderThread, ProgramsOneLaneRanFirstTheOtherRunsBeforeItsFirstJob) {
+  const GreyJobs job;
+  GPUGate gate;
+  std::atomic<bool> holds = false;
+  std::atomic<bool> held = false;
+  PreviewRenderThread::Callbacks callbacks;
+  callbacks.beforeComposite = [&] {
+    if (holds && !held.exchange(true)) gate.hold();
+  };
+  PreviewRenderThread thread(std::move(callbacks), 2);
+  thread.waitUntilIdle();
+  thread.submit(job(60));
+  thread.waitUntilIdle();
+  EXPECT_EQ(thread.coldJobs(), 1u);
+  holds = true;
+  thread.submit(job(100));
+  ASSERT_TRUE(gate.waitForArrival(1));
+  thread.submit(job(140));
+  EXPECT_EQ(shownGreyWithin(thread, 140), 140);
+  gate.open();
+  thread.waitUntilIdle();
+  EXPECT_EQ(thread.coldJobs(), 1u);
+  EXPECT_EQ(thread.rendered(), 2u);
+  EXPECT_EQ(shownGrey(thread), 140);
 }
 
 // A picture handed in again (a scrub's kept key frame) shows as it did, and so does the one after it.
