@@ -38,8 +38,8 @@ inline DemoProject hourLongProject() {
     clicks.emplace_back(UUID::random(), i * 3.0, UnitPoint2{0.3, 0.6}, MouseButton::left);
   p.metadata.clicks = clicks;
   std::vector<KeystrokeEvent> keys;
-  for (int i = 0; i < 6000; ++i)
-    keys.emplace_back(UUID::random(), i * 0.6, std::vector<std::string>{"•"}, false);
+  for (int i = 0; i < 9000; ++i)
+    keys.emplace_back(UUID::random(), i * 0.4, std::vector<std::string>{"•"}, false);
   p.metadata.keystrokes = keys;
   std::vector<float> levels(36'000);
   for (std::size_t i = 0; i < levels.size(); ++i) levels[i] = 0.1f + 0.05f * static_cast<float>(i % 7);
