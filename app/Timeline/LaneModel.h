@@ -85,8 +85,8 @@ struct LaneItem {
   // What the label shortens to where the whole does not fit ("2×" for "Follow 2×"), so that narrow
   // blocks side by side still tell one another apart.
   std::optional<std::string> shortLabel;
-  // Help over the item; a silence mark's, a camera move's and a redaction bar's are made when asked
-  // for (LaneModels::helpText).
+  // Help over the item; a silence mark's, a camera shot's and move's and a redaction bar's are made
+  // when asked for (LaneModels::helpText).
   std::string tooltip;
   bool isSelected = false;
   // A trim handle or cut under way, a marker dragged, a bar's track enabled.

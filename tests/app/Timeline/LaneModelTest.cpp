@@ -112,7 +112,7 @@ TEST(LaneModel, ItemsCarryTheirLooksAndTexts) {
   EXPECT_FALSE(shots[0]->showsAutomaticMark) << "the opening shot is the project's own";
   EXPECT_EQ(shots[1]->label, "Overlay");
   EXPECT_TRUE(shots[1]->showsAutomaticMark);
-  EXPECT_EQ(shots[1]->tooltip, "Camera overlay · 0:05–0:12\n✨ Speaking");
+  EXPECT_EQ(LaneModels::helpText(m, hitOf(m, *shots[1]), &p), "Camera overlay · 0:05–0:12\n✨ Speaking");
   EXPECT_EQ(shots[2]->tint, LaneTint::sceneSplit);
   const auto cuts = itemsOf(m, ItemKind::cutHandle);
   ASSERT_EQ(cuts.size(), 2u) << "no cut before the opening shot";
@@ -263,6 +263,11 @@ TEST(LaneModel, DragsAreDrawnLive) {
   EXPECT_TRUE(itemsOf(m, ItemKind::cutHandle)[0]->isActive);
   EXPECT_EQ(itemsOf(m, ItemKind::shot)[1]->span, (TimeRange{9, 3}));
   EXPECT_EQ(itemsOf(m, ItemKind::marker)[0]->rect.x, 88 + 1500 - 8);
+  // Their help, made when asked for, gives the times where the drags have them.
+  EXPECT_EQ(LaneModels::helpText(m, hitOf(m, *itemsOf(m, ItemKind::shot)[1]), &p),
+            "Camera overlay · 0:09–0:12\n✨ Speaking");
+  EXPECT_EQ(LaneModels::helpText(m, hitOf(m, *itemsOf(m, ItemKind::marker)[0]), &p),
+            "Camera → Bottom Right · 0:15");
   EXPECT_EQ(itemsOf(m, ItemKind::clip)[0]->rect.width, 1800);
   EXPECT_TRUE(m.row(LaneKind::video)->items[2].isActive);
   EXPECT_EQ(p.layoutCues[0].time, 5) << "the document is not touched";
