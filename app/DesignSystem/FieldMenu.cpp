@@ -51,6 +51,10 @@ QMenu* FieldMenu::buildMenu(QWidget* parent) const {
   return menu;
 }
 
+void FieldMenu::sync() {
+  if (currentLabel() != paintedLabel_) update();
+}
+
 void FieldMenu::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
   popUp(false);
@@ -117,8 +121,9 @@ void FieldMenu::paintEvent(QPaintEvent*) {
                        chevronBox.left() - kGap - bounds.left() - kPadding, bounds.height());
   painter.setFont(Theme::Typography::body());
   painter.setPen(Theme::text);
+  paintedLabel_ = currentLabel();
   const QString shown =
-      QFontMetricsF(painter.font()).elidedText(currentLabel(), Qt::ElideRight, textBox.width());
+      QFontMetricsF(painter.font()).elidedText(paintedLabel_, Qt::ElideRight, textBox.width());
   painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
 }
 

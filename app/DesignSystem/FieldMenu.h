@@ -36,6 +36,8 @@ class FieldMenu : public QWidget {
   // symbol as its icon.
   QMenu* buildMenu(QWidget* parent) const;
   bool isHovering() const { return hovering_.isOn(); }
+  // Shows a choice made elsewhere: repainted only when the label it shows is another.
+  void sync();
 
   QSize sizeHint() const override;
 
@@ -52,6 +54,7 @@ class FieldMenu : public QWidget {
 
   ChoiceModel choices_;
   AnimatedFlag hovering_;
+  QString paintedLabel_;
 };
 
 }  // namespace vx

@@ -56,6 +56,7 @@ StyledButton::StyledButton(const QString& text, ButtonStyle style, QWidget* pare
 }
 
 void StyledButton::setSymbol(const QString& name) {
+  if (name == symbol_) return;
   symbol_ = name;
   updateGeometry();
   update();

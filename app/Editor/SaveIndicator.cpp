@@ -22,7 +22,9 @@ SaveIndicator::SaveIndicator(QWidget* parent) : QWidget(parent) {
 void SaveIndicator::show(bool isDirty, bool isUnsaved) {
   const EditorChrome::SaveBadge badge = EditorChrome::saveBadge(isDirty, isUnsaved);
   label_->setText(QString::fromStdString(badge.text));
-  dot_ = badge.dot == EditorChrome::SaveBadge::Dot::warning ? Theme::warning : Theme::success;
+  const QColor dot = badge.dot == EditorChrome::SaveBadge::Dot::warning ? Theme::warning : Theme::success;
+  if (dot == dot_) return;
+  dot_ = dot;
   update();
 }
 

@@ -62,7 +62,7 @@ void CanvasScreenSection::sync() {
   insetColourRow_->setVisible(view.showsInsetColour);
   insetColour_->sync();
   finishRow_->setVisible(view.showsFinish);
-  finish_->update();
+  finish_->sync();
   tint_->setVisible(view.showsTintWell);
   tint_->sync();
 }

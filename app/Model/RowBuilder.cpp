@@ -84,7 +84,7 @@ std::vector<LabeledSlider*> RowBuilder::sliders() const {
 void RowBuilder::sync() {
   for (const auto& [label, t] : toggles_) t->sync();
   for (const auto& [label, s] : sliders_) s->sync();
-  for (FieldMenu* m : menus_) m->update();
+  for (FieldMenu* m : menus_) m->sync();
   for (SegmentedChoice* g : segments_) g->sync();
 }
 

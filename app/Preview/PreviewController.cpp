@@ -1,6 +1,7 @@
 #include "app/Preview/PreviewController.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <future>
@@ -695,19 +696,29 @@ void PreviewController::rebuildComposers(const DemoProject& project) {
   const Size2 canvas = proxyCanvas(shown);
   previewCanvas_.set(canvas);
   // The two composers are built at once, the one at the export size on the compose queue, each
-  // reusing the one before it at its own size (the dodge plan is made per canvas).
+  // reusing the one before it at its own size (the dodge plan is made per canvas). A queue that has
+  // not begun its composer by the time this one is built (a busy machine) is not waited for: the
+  // composer is built here, and the queue finds it taken. Waiting, the edit took longer than the
+  // building whenever the queue's thread had to wait for a core.
   const FrameComposer* drawnBefore = composer_ ? &*composer_ : nullptr;
   const FrameComposer* canvasBefore = canvasComposer_.get() ? &*canvasComposer_.get() : drawnBefore;
-  std::promise<FrameComposer> atExportSize;
-  composeQueue_->async([&] {
+  const auto atExportSize = [&] {
+    return FrameComposer(shown, shown.export_.size, shown.export_.fit, canvasBefore);
+  };
+  // Only the flag outlives this call: the queue reads the rest once it has taken the work, and then
+  // this call waits for it.
+  auto taken = std::make_shared<std::atomic_flag>();
+  std::promise<FrameComposer> queued;
+  composeQueue_->async([taken, &queued, &atExportSize] {
+    if (taken->test_and_set()) return;
     try {
-      atExportSize.set_value(FrameComposer(shown, shown.export_.size, shown.export_.fit, canvasBefore));
+      queued.set_value(atExportSize());
     } catch (...) {
-      atExportSize.set_exception(std::current_exception());
+      queued.set_exception(std::current_exception());
     }
   });
   FrameComposer drawing(shown, canvas, shown.export_.fit, drawnBefore);
-  FrameComposer forCanvas = atExportSize.get_future().get();
+  FrameComposer forCanvas = taken->test_and_set() ? queued.get_future().get() : atExportSize();
   installComposers(std::move(drawing), std::move(forCanvas), std::move(shown));
 }
 

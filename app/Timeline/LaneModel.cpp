@@ -192,7 +192,6 @@ struct Builder {
       if (w > kShotLabelWidth) block.label = std::string(TimelineLabels::shotLabel(shot.scene));
       block.isSelected = drags.shotMenu == shot.id();
       block.showsAutomaticMark = shot.isAutomatic && w > kShotMarkWidth;
-      block.tooltip = TimelineLabels::shotHelp(shot);
       row.items.push_back(std::move(block));
     }
     for (const CameraShot& shot : shots) {
@@ -215,7 +214,6 @@ struct Builder {
       marker.rect = {x(move.time) - kMarkerWidth / 2, row.top, kMarkerWidth, kBlockHeight};
       marker.tint = LaneTint::accent;
       marker.isActive = drags.moveDrag && drags.moveDrag->id == move.id;
-      marker.tooltip = TimelineLabels::moveHelp(move);
       row.items.push_back(std::move(marker));
     }
   }
@@ -280,7 +278,6 @@ struct Builder {
         item.tint = LaneTint::warning;
         item.isSelected = selection == EditorSelection::redaction(bar.track);
         item.isActive = bar.enabled;
-        item.tooltip = std::move(bar.label);
         row.items.push_back(std::move(item));
       }
     }
@@ -492,12 +489,32 @@ const LaneItem& itemAt(const LaneModel& model, const LaneHit& hit) {
   return model.rows[static_cast<std::size_t>(hit.row)].items[static_cast<std::size_t>(hit.item)];
 }
 
-std::string helpText(const LaneModel& model, const LaneHit& hit) {
+std::string helpText(const LaneModel& model, const LaneHit& hit, const DemoProject* project) {
   if (hit.part == HitPart::leadingEdge) return std::string(TimelineLabels::kLeadingHandleHelp);
   if (hit.part == HitPart::trailingEdge) return std::string(TimelineLabels::kTrailingHandleHelp);
-  // Silence marks are many and their help is read rarely: it is made when asked for.
+  // Silence marks, camera shots and moves and covers are many, every edit builds them again and
+  // their help is read rarely: it is made when asked for.
   const LaneItem& item = itemAt(model, hit);
   if (item.kind == ItemKind::silence) return TimelineLabels::silenceHelp(item.span.duration);
+  if (item.kind == ItemKind::shot && project) {
+    for (CameraShot shot : CameraLane::cameraShots(*project)) {
+      if (shot.id() != item.id) continue;
+      shot.start = item.span.start;  // where a drag of its cut has it
+      shot.end = item.span.end();
+      return TimelineLabels::shotHelp(shot);
+    }
+  }
+  if (item.kind == ItemKind::marker && project) {
+    for (CameraMove move : project->cameraMoves) {
+      if (move.id != item.id) continue;
+      move.time = item.span.start;  // where a drag has it
+      return TimelineLabels::moveHelp(move);
+    }
+  }
+  if (item.kind == ItemKind::redactionBar && project) {
+    for (const RedactionTrack& track : project->redactions)
+      if (track.id == item.id) return TimelineLabels::redactionLabel(track);
+  }
   return item.tooltip;
 }
 

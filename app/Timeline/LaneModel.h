@@ -85,7 +85,8 @@ struct LaneItem {
   // What the label shortens to where the whole does not fit ("2×" for "Follow 2×"), so that narrow
   // blocks side by side still tell one another apart.
   std::optional<std::string> shortLabel;
-  // Help over the item; a silence mark's is made when asked for (LaneModels::helpText).
+  // Help over the item; a silence mark's, a camera shot's and move's and a redaction bar's are made
+  // when asked for (LaneModels::helpText).
   std::string tooltip;
   bool isSelected = false;
   // A trim handle or cut under way, a marker dragged, a bar's track enabled.
@@ -170,8 +171,9 @@ const LaneItem& itemAt(const LaneModel& model, const LaneHit& hit);
 // into runs), rather than as handles, marks or bars.
 bool drawnAsBlock(ItemKind kind);
 
-// The help text shown over a hit: an edge handle's own, else the item's.
-std::string helpText(const LaneModel& model, const LaneHit& hit);
+// The help text shown over a hit: an edge handle's own, else the item's, from `project`, the
+// document the lanes were built from, where the item's is made when asked for.
+std::string helpText(const LaneModel& model, const LaneHit& hit, const DemoProject* project);
 
 // A redaction bar's id: its track's UUID in upper case, "-", and the bar's index in the track.
 std::string barID(const LaneItem& bar);

@@ -69,10 +69,8 @@ std::vector<RedactionBlock> redactionBlocks(const DemoProject* project) {
     const std::vector<TimeRange> spans =
         finder.spans(source, track.asset ? std::optional<std::string_view>(*track.asset)
                                          : std::optional<std::string_view>());
-    if (spans.empty()) continue;
-    const std::string label = TimelineLabels::redactionLabel(track);
     for (std::size_t i = 0; i < spans.size(); ++i)
-      blocks.push_back({track.id, static_cast<int>(i), spans[i], track.isEnabled, label});
+      blocks.push_back({track.id, static_cast<int>(i), spans[i], track.isEnabled});
   }
   return blocks;
 }

@@ -25,7 +25,6 @@ struct RedactionBlock {
   int index = 0;   // within the track
   TimeRange span;  // timeline seconds
   bool enabled = true;
-  std::string label;
   bool operator==(const RedactionBlock&) const = default;
 
   // The track's UUID in upper case, "-", the bar's index within the track; made when asked for,

@@ -497,7 +497,7 @@ bool TimelineContent::event(QEvent* event) {
   }
   if (text.isEmpty()) {
     if (const auto hit = hitAt(point, HitPurpose::help))
-      text = QString::fromStdString(LaneModels::helpText(lanes(), *hit));
+      text = QString::fromStdString(LaneModels::helpText(lanes(), *hit, project()));
   }
   if (text.isEmpty()) {
     QToolTip::hideText();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -206,6 +207,46 @@ TEST(FieldMenu, ShowsTheSelectedLabelAndChecksOnlyTheSelectedItem) {
   EXPECT_EQ(FieldMenu::fill(false), Theme::surfaceRaised);
   EXPECT_EQ(FieldMenu::fill(true), Theme::surfaceHover);
   EXPECT_EQ(field->height(), 26);
+}
+
+// Counts the paints of the widget it filters the events of.
+class PaintCount : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// A field told of a choice made elsewhere repaints when its label is another, not for every sync.
+TEST(FieldMenu, ASyncRepaintsOnlyForAnotherLabel) {
+  Watched<int> selection(1);
+  const std::vector<ChoiceOption<int>> options = {
+      {1, QStringLiteral("Same")}, {2, QStringLiteral("Same")}, {3, QStringLiteral("Other")}};
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  FieldMenu* field = FieldMenu::make(options, selection.binding(), &window);
+  column->addWidget(field);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QApplication::processEvents();
+  PaintCount count;
+  field->installEventFilter(&count);
+  const auto paintsAt = [&](int value) {
+    *selection.value = value;
+    count.paints = 0;
+    field->sync();
+    QApplication::processEvents();
+    return count.paints;
+  };
+  EXPECT_EQ(paintsAt(1), 0) << "the same choice";
+  EXPECT_EQ(paintsAt(2), 0) << "another choice of the same label";
+  EXPECT_EQ(paintsAt(3), 1);
+  EXPECT_EQ(paintsAt(3), 0);
+  EXPECT_EQ(paintsAt(42), 1) << "no choice: an empty field";
 }
 
 // A segmented choice and a field menu by keys alone: Tab reaches both and rings them, the arrows

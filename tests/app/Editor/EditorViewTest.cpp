@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QtGlobal>
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
+#include "app/DesignSystem/FieldMenu.h"
 #include "app/DesignSystem/FocusRing.h"
 #include "app/DesignSystem/GestureSlider.h"
 #include "app/DesignSystem/IconButton.h"
@@ -22,10 +26,12 @@
 #include "app/Editor/EditorToolbar.h"
 #include "app/Editor/ProjectTitleField.h"
 #include "app/Editor/RailButton.h"
+#include "app/Editor/SaveIndicator.h"
 #include "app/Editor/ToolRail.h"
 #include "app/Inspectors/TranscriptInspector.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
+#include "core/Project/ClipTrimming.h"
 #include "tests/app/Editor/EditorWindowFixture.h"
 #include "tests/app/Panels/PanelProjects.h"
 
@@ -110,6 +116,43 @@ TEST_F(EditorWindow, TheSelectionPicksTheToolAndOneLoadServesEveryEditOfAProject
   open(makePackage("Second", root / "Projects"));
   settleEvents();
   EXPECT_EQ(editor->loads(), 2) << "another project loads anew";
+}
+
+// An edit repaints what shows it: a trim moves the timeline's items and the transport's length,
+// not the inspector's fields, the save badge that already says so, or the transport's buttons.
+TEST_F(EditorWindow, AnEditRepaintsNoFieldBadgeOrButtonWhoseLookItKeeps) {
+  modelWithProject("Repaints");
+  showEditor({1440, 880});
+  const auto trim = [&](double end) {
+    model->document().edit("Trim clip", [&](DemoProject& p) {
+      const VideoClip& clip = p.timeline.clips[0];
+      ClipTrimming::trimClip(p, clip.id, ClipEdge::trailing, end, 0.5);
+    });
+    settleEvents();
+  };
+  trim(9);
+  std::vector<QWidget*> watched;
+  for (QWidget* w : editor->findChildren<QWidget*>()) {
+    const bool kept =
+        dynamic_cast<FieldMenu*>(w) || dynamic_cast<SaveIndicator*>(w) || dynamic_cast<StyledButton*>(w);
+    if (kept && w->isVisible()) watched.push_back(w);
+  }
+  ASSERT_TRUE(std::any_of(watched.begin(), watched.end(), [](QWidget* w) {
+    return dynamic_cast<FieldMenu*>(w);
+  })) << "the inspector shows a field";
+  struct Paints : QObject {
+    std::vector<QObject*> painted;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint) painted.push_back(o);
+      return false;
+    }
+  } paints;
+  for (QWidget* w : watched) w->installEventFilter(&paints);
+  trim(8);
+  for (QObject* o : paints.painted)
+    ADD_FAILURE() << "repainted: " << o->metaObject()->className() << " "
+                  << static_cast<QWidget*>(o)->geometry().x() << ","
+                  << static_cast<QWidget*>(o)->geometry().y();
 }
 
 // A copy of a package holds the same document under the same id, and a package opened again may

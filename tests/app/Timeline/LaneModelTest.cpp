@@ -37,6 +37,13 @@ std::vector<const LaneItem*> itemsOf(const LaneModel& m, ItemKind kind) {
   return found;
 }
 
+LaneHit hitOf(const LaneModel& m, const LaneItem& item) {
+  for (std::size_t r = 0; r < m.rows.size(); ++r)
+    for (std::size_t i = 0; i < m.rows[r].items.size(); ++i)
+      if (&m.rows[r].items[i] == &item) return {static_cast<int>(r), static_cast<int>(i), HitPart::body};
+  return {};
+}
+
 TEST(LaneModel, LanesInOrderAndWhenTheyShow) {
   using K = LaneKind;
   EXPECT_EQ(kinds(lanesOf(nullptr)), (std::vector<K>{K::video, K::zoom, K::text, K::privacy}));
@@ -97,7 +104,7 @@ TEST(LaneModel, ItemsCarryTheirLooksAndTexts) {
   EXPECT_TRUE(video.items[0].isSelected);
   EXPECT_EQ(video.items[0].rect, (ItemRect{88, video.top, 2000, 22}));
   EXPECT_EQ(video.items[2].rect.x, 88 + 2000 - 9) << "the trailing handle inside the clip's end";
-  EXPECT_EQ(LaneModels::helpText(m, LaneHit{0, 3, HitPart::body}), "Silence — 0:02");
+  EXPECT_EQ(LaneModels::helpText(m, LaneHit{0, 3, HitPart::body}, &p), "Silence — 0:02");
 
   const auto shots = itemsOf(m, ItemKind::shot);
   ASSERT_EQ(shots.size(), 3u);
@@ -105,12 +112,13 @@ TEST(LaneModel, ItemsCarryTheirLooksAndTexts) {
   EXPECT_FALSE(shots[0]->showsAutomaticMark) << "the opening shot is the project's own";
   EXPECT_EQ(shots[1]->label, "Overlay");
   EXPECT_TRUE(shots[1]->showsAutomaticMark);
-  EXPECT_EQ(shots[1]->tooltip, "Camera overlay · 0:05–0:12\n✨ Speaking");
+  EXPECT_EQ(LaneModels::helpText(m, hitOf(m, *shots[1]), &p), "Camera overlay · 0:05–0:12\n✨ Speaking");
   EXPECT_EQ(shots[2]->tint, LaneTint::sceneSplit);
   const auto cuts = itemsOf(m, ItemKind::cutHandle);
   ASSERT_EQ(cuts.size(), 2u) << "no cut before the opening shot";
   EXPECT_EQ(cuts[0]->rect.x, 88 + 500 - 4);
-  EXPECT_EQ(itemsOf(m, ItemKind::marker)[0]->tooltip, "Camera → Bottom Right · 0:08");
+  EXPECT_EQ(LaneModels::helpText(m, hitOf(m, *itemsOf(m, ItemKind::marker)[0]), &p),
+            "Camera → Bottom Right · 0:08");
 
   EXPECT_EQ(itemsOf(m, ItemKind::zoom)[0]->label, "2.0×");
   EXPECT_EQ(itemsOf(m, ItemKind::overlay)[0]->label, "Title");
@@ -118,7 +126,7 @@ TEST(LaneModel, ItemsCarryTheirLooksAndTexts) {
   const auto bars = itemsOf(m, ItemKind::redactionBar);
   ASSERT_EQ(bars.size(), 1u);
   EXPECT_EQ(LaneModels::barID(*bars[0]), p.redactions[0].id.uuidString() + "-0");
-  EXPECT_EQ(bars[0]->tooltip, "Email: a•••@b.c");
+  EXPECT_EQ(LaneModels::helpText(m, hitOf(m, *bars[0]), &p), "Email: a•••@b.c");
   EXPECT_EQ(bars[0]->rect.y - m.row(LaneKind::privacy)->top, 17);
   EXPECT_EQ(itemsOf(m, ItemKind::caption)[0]->tooltip, "Hello there");
   EXPECT_FALSE(itemsOf(m, ItemKind::caption)[0]->isSelected);
@@ -255,6 +263,11 @@ TEST(LaneModel, DragsAreDrawnLive) {
   EXPECT_TRUE(itemsOf(m, ItemKind::cutHandle)[0]->isActive);
   EXPECT_EQ(itemsOf(m, ItemKind::shot)[1]->span, (TimeRange{9, 3}));
   EXPECT_EQ(itemsOf(m, ItemKind::marker)[0]->rect.x, 88 + 1500 - 8);
+  // Their help, made when asked for, gives the times where the drags have them.
+  EXPECT_EQ(LaneModels::helpText(m, hitOf(m, *itemsOf(m, ItemKind::shot)[1]), &p),
+            "Camera overlay · 0:09–0:12\n✨ Speaking");
+  EXPECT_EQ(LaneModels::helpText(m, hitOf(m, *itemsOf(m, ItemKind::marker)[0]), &p),
+            "Camera → Bottom Right · 0:15");
   EXPECT_EQ(itemsOf(m, ItemKind::clip)[0]->rect.width, 1800);
   EXPECT_TRUE(m.row(LaneKind::video)->items[2].isActive);
   EXPECT_EQ(p.layoutCues[0].time, 5) << "the document is not touched";
@@ -280,8 +293,8 @@ TEST(LaneModel, HitTests) {
   EXPECT_EQ(LaneModels::itemAt(m, *at(88 + 1600, videoY)).kind, ItemKind::clip) << "silences take no pointer";
   EXPECT_EQ(LaneModels::itemAt(m, *at(88 + 1600, videoY, HitPurpose::help)).kind, ItemKind::silence);
   EXPECT_EQ(LaneModels::itemAt(m, *at(90, videoY)).kind, ItemKind::trimHandle);
-  EXPECT_EQ(LaneModels::helpText(m, *at(290, zoomY)), "Drag to change when it starts");
-  EXPECT_EQ(LaneModels::helpText(m, *at(585, zoomY)), "Drag to change when it ends");
+  EXPECT_EQ(LaneModels::helpText(m, *at(290, zoomY), &p), "Drag to change when it starts");
+  EXPECT_EQ(LaneModels::helpText(m, *at(585, zoomY), &p), "Drag to change when it ends");
 
   // A block narrower than its two handles: the trailing one is on top.
   p.zoomEvents[0].duration = 0.15;  // 15 points
