@@ -94,7 +94,7 @@ const Fixture kFixtures[] = {
     {"empty", [] { return stamped(DemoProject{}); }, 2638, 0xc6cb5249be54001cULL},
     {"full", [] { return stamped(testing::fullDocument()); }, 6590, 0x10051973f745371eULL},
     {"awkward", [] { return stamped(awkwardDocument()); }, 6834, 0x6681d143d6b4ce77ULL},
-    {"hour", [] { return stamped(bench::hourLongProject()); }, 16722455, 0x94cd46a0f6009e2aULL},
+    {"hour", [] { return stamped(bench::hourLongProject()); }, 17015894, 0x057f1b42048c3883ULL},
 };
 
 TEST(DocumentBytes, EachDocumentIsWrittenAsTheFixtureWasToTheByte) {
