@@ -6,7 +6,18 @@ xvfb_fd_file="$VEXMARA_TEST_TMP/xvfb-display"
 # meanwhile and dropping the root-window properties the tests set.
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$xvfb_fd_file" >"$VEXMARA_TEST_TMP/xvfb.log" 2>&1 &
 xvfb_pid=$!
-cleanup_hooks+=("kill $xvfb_pid 2>/dev/null; wait $xvfb_pid 2>/dev/null")
+# Xvfb can sleep on after a SIGTERM (seen in the tests' own servers on a starved machine; a second
+# one ends it): asked again every half second, killed after ten.
+xvfb_stop() {
+  local pid=$1 i
+  for i in $(seq 20); do
+    kill "$pid" 2>/dev/null || break
+    for _ in 1 2 3 4 5; do kill -0 "$pid" 2>/dev/null || break 2; sleep 0.1; done
+  done
+  kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
+cleanup_hooks+=("xvfb_stop $xvfb_pid")
 # 30 s, which a busy machine may need to start a server.
 xvfb_deadline=$((SECONDS + 30))
 while [ $SECONDS -lt $xvfb_deadline ]; do

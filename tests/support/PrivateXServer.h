@@ -109,11 +109,21 @@ class PrivateXServer {
     if (!accepts) error_ = "Xvfb on " + display_ + " does not take connections";
   }
 
+  // Xvfb can sleep on after a SIGTERM: on a starved two-core machine a test waited minutes for a
+  // server that had been sent one, and a second signal ended it at once. So it is asked again
+  // every half second, and killed if it still runs after ten.
   ~PrivateXServer() {
     if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     int status = 0;
-    ::waitpid(pid_, &status, 0);
+    while (std::chrono::steady_clock::now() < deadline) {
+      ::kill(pid_, SIGTERM);
+      for (int i = 0; i < 50; ++i) {
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    kill();
   }
   PrivateXServer(const PrivateXServer&) = delete;
   PrivateXServer& operator=(const PrivateXServer&) = delete;
