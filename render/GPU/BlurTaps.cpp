@@ -89,22 +89,87 @@ VX_WIDE void tapsInLanes(const std::uint8_t* const* tops, const std::uint8_t* co
   }
 }
 
-bool hasWideLanes() {
+// The same 16 columns at once in eight-lane vectors, for processors with AVX2 but without the
+// 16-lane vectors (some of the build machines' AMD EPYCs), where the compiler's vectors of the
+// loop above took twice as long. Each product is added to its sum unfused, as that loop's AVX2
+// form adds it; the columns past the last whole 16 go through that loop.
+#define VX_EIGHT_LANES __attribute__((target("avx2")))
+
+VX_EIGHT_LANES void tapsInEightLanes(const std::uint8_t* const* tops, const std::uint8_t* const* bottoms,
+                                     const int* weights, const float* tapWeights, float total, int n,
+                                     std::uint8_t* out) {
+  __m256i rest[kCameraTaps], weight[kCameraTaps];
+  __m256 tw[kCameraTaps];
+  for (int t = 0; t < kCameraTaps; ++t) {
+    weight[t] = _mm256_set1_epi16(static_cast<short>(weights[t]));
+    rest[t] = _mm256_set1_epi16(static_cast<short>((1 << kPlaceBits) - weights[t]));
+    tw[t] = _mm256_set1_ps(tapWeights[t]);
+  }
+  const __m256i rounding = _mm256_set1_epi16(kRounding);
+  const __m256 byte = _mm256_set1_ps(kByte), zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f),
+               full = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f), totals = _mm256_set1_ps(total);
+  const auto toBytes = [&](__m256 sum) VX_EIGHT_LANES {
+    const __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_div_ps(sum, totals), zero), one);
+    return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(v, full), half));
+  };
+  int x = 0;
+  for (; x + 16 <= n; x += 16) {
+    __m256 low = zero, high = zero;
+    for (int t = 0; t < kCameraTaps; ++t) {
+      const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tops[t] + x)));
+      const __m256i b =
+          _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottoms[t] + x)));
+      __m256i mixed = _mm256_add_epi16(_mm256_mullo_epi16(a, rest[t]), _mm256_mullo_epi16(b, weight[t]));
+      mixed = _mm256_srli_epi16(_mm256_add_epi16(mixed, rounding), kPlaceBits);
+      const __m256 first = _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(mixed)));
+      const __m256 second = _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(mixed, 1)));
+      low = _mm256_add_ps(low, _mm256_mul_ps(_mm256_mul_ps(first, byte), tw[t]));
+      high = _mm256_add_ps(high, _mm256_mul_ps(_mm256_mul_ps(second, byte), tw[t]));
+    }
+    // Words in the lanes' order ([0–3, 8–11, 4–7, 12–15]) put back in the columns' before they
+    // become bytes; every value is a byte already, so the saturating packs keep it.
+    const __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(toBytes(low), toBytes(high)), 0xD8);
+    const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), bytes);
+  }
+  if (x < n) {
+    const std::uint8_t* a[kCameraTaps];
+    const std::uint8_t* b[kCameraTaps];
+    for (int t = 0; t < kCameraTaps; ++t) {
+      a[t] = tops[t] + x;
+      b[t] = bottoms[t] + x;
+    }
+    tapsOneByOne(a, b, weights, tapWeights, total, 0.0f, n - x, out + x);
+  }
+}
+
+enum class Lanes { eight, sixteen, compilers };
+
+Lanes widestLanes() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("fma");
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+      __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("fma"))
+    return Lanes::sixteen;
+  // With the 16-lane vectors, but not all of those used, the compiler's loop may be its x86-64-v4
+  // form, which fuses each product into its sum: the eight lanes would round otherwise.
+  if (__builtin_cpu_supports("avx512f")) return Lanes::compilers;
+  if (__builtin_cpu_supports("avx2")) return Lanes::eight;
+  return Lanes::compilers;
 }
 
 }  // namespace
 
 void mean(const std::uint8_t* const* tops, const std::uint8_t* const* bottoms, const int* weights,
           const float* tapWeights, float total, int n, std::uint8_t* out) {
-  static const bool wide = hasWideLanes();
+  static const Lanes lanes = widestLanes();
   if (n <= 0) return;
-  if (wide) {
-    tapsInLanes(tops, bottoms, weights, tapWeights, total, n, out);
-  } else {
-    tapsOneByOne(tops, bottoms, weights, tapWeights, total, 0.0f, n, out);
+  switch (lanes) {
+    case Lanes::sixteen:
+      return tapsInLanes(tops, bottoms, weights, tapWeights, total, n, out);
+    case Lanes::eight:
+      return tapsInEightLanes(tops, bottoms, weights, tapWeights, total, n, out);
+    case Lanes::compilers:
+      return tapsOneByOne(tops, bottoms, weights, tapWeights, total, 0.0f, n, out);
   }
 }
 

@@ -45,9 +45,50 @@ VX_WIDE void blocksInLanes(const std::uint32_t* row, const Texels& texels, std::
   }
 }
 
-bool hasWideLanes() {
+// The same with eight lanes a vector, two vectors a step, for processors with AVX2 but without
+// 16-lane vectors (some of the build machines' AMD EPYCs): there the look was one texel at a time
+// and the largest part of the composite. Lanes past the block's last texel are neither loaded
+// nor compared.
+#define VX_EIGHT_LANES __attribute__((target("avx2")))
+
+VX_EIGHT_LANES void blocksInEightLanes(const std::uint32_t* row, const Texels& texels, std::int64_t* flat) {
+  const __m256i colourBits = _mm256_set1_epi32(static_cast<int>(kColourBits));
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (std::size_t b = 0; b < texels.first.size(); ++b) {
+    const int first = texels.first[b], last = texels.last[b];
+    const std::uint32_t colour = row[first] & kColourBits;
+    const __m256i wanted = _mm256_set1_epi32(static_cast<int>(colour));
+    bool same = true;
+    for (int i = first; same && i <= last; i += 16) {
+      const int left = last + 1 - i;
+      const auto* at = reinterpret_cast<const int*>(row + i);
+      __m256i low, high;
+      unsigned loaded = 0xFFFFu;
+      if (left >= 16) {
+        low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 8));
+      } else {
+        low = _mm256_maskload_epi32(at, _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane));
+        high = _mm256_maskload_epi32(at + 8, _mm256_cmpgt_epi32(_mm256_set1_epi32(left - 8), lane));
+        loaded = (1u << left) - 1u;
+      }
+      const __m256i lowSame = _mm256_cmpeq_epi32(_mm256_and_si256(low, colourBits), wanted);
+      const __m256i highSame = _mm256_cmpeq_epi32(_mm256_and_si256(high, colourBits), wanted);
+      const unsigned equal = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(lowSame))) |
+                             static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(highSame))) << 8;
+      same = (equal & loaded) == loaded;
+    }
+    flat[b] = same ? static_cast<std::int64_t>(colour) : kNotFlat;
+  }
+}
+
+enum class Lanes { one, eight, sixteen };
+
+Lanes widestLanes() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f");
+  if (__builtin_cpu_supports("avx512f")) return Lanes::sixteen;
+  if (__builtin_cpu_supports("avx2")) return Lanes::eight;
+  return Lanes::one;
 }
 }  // namespace
 
@@ -68,13 +109,21 @@ void Texels::make(const int* lowest, const int* highest, int n) {
 }
 
 void ofRow(const std::uint32_t* row, const Texels& texels, std::vector<std::int64_t>& flat) {
-  static const bool wide = hasWideLanes();
+  static const Lanes lanes = widestLanes();
   flat.resize(texels.first.size());
-  if (wide) {
-    blocksInLanes(row, texels, flat.data());
-  } else {
-    blocksOneByOne(row, texels, flat.data());
+  switch (lanes) {
+    case Lanes::sixteen:
+      return blocksInLanes(row, texels, flat.data());
+    case Lanes::eight:
+      return blocksInEightLanes(row, texels, flat.data());
+    case Lanes::one:
+      return blocksOneByOne(row, texels, flat.data());
   }
+}
+
+void ofRowOneByOne(const std::uint32_t* row, const Texels& texels, std::vector<std::int64_t>& flat) {
+  flat.resize(texels.first.size());
+  blocksOneByOne(row, texels, flat.data());
 }
 
 namespace {

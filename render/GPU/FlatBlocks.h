@@ -30,6 +30,9 @@ struct Texels {
 // For each block, the colour (red, green, blue; blue in the low byte) every texel it reads of
 // `row` (a source row, BGRA words) holds, or kNotFlat.
 void ofRow(const std::uint32_t* row, const Texels& texels, std::vector<std::int64_t>& flat);
+// The same one texel at a time, as processors without vector lanes look: the reference the
+// lanes' answers are checked against.
+void ofRowOneByOne(const std::uint32_t* row, const Texels& texels, std::vector<std::int64_t>& flat);
 
 // For each block, the colour it has in every one of `rows`, or kNotFlat.
 void inAll(std::span<const std::vector<std::int64_t>* const> rows, std::vector<std::int64_t>& flat);
