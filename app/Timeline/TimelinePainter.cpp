@@ -128,12 +128,19 @@ bool landsOnWholePixels(const QTransform& t) {
 class Smoothing {
  public:
   explicit Smoothing(QPainter& painter)
-      : painter_(painter), wholePixels_(landsOnWholePixels(painter.deviceTransform())) {}
+      : painter_(painter),
+        wholePixels_(landsOnWholePixels(painter.deviceTransform())),
+        cheapTurns_(!painter.hasClipping()) {}
 
   void forPlainFill() {
     if (!wholePixels_ || off_ || !painter_.testRenderHint(QPainter::Antialiasing)) return;
     painter_.setRenderHint(QPainter::Antialiasing, false);
     off_ = true;
+  }
+  // A plain block between shapes, which a turn before and after it is worth only where the
+  // painter has no clip of its own to replay.
+  void forPlainBlock() {
+    if (cheapTurns_) forPlainFill();
   }
   void forShape() {
     if (!off_) return;
@@ -144,6 +151,7 @@ class Smoothing {
  private:
   QPainter& painter_;
   bool wholePixels_;
+  bool cheapTurns_;
   bool off_ = false;
 };
 
@@ -280,9 +288,9 @@ void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const Time
   block.depth = depth;
   block.borderDepth = borderDepth;
   if (plain) {
-    // In whichever smoothing the lanes are in: unsmoothed only where that fills the same pixels,
-    // and a turn for each block between the shapes around it would cost more than it saves.
+    // In whichever smoothing the lanes are in where a turn would cost more than it saves.
     if (const auto bar = block.plainBar(rect, visible)) {
+      smoothing.forPlainBlock();
       p.fillRect(bar->rect, bar->color);
       return;
     }
@@ -382,9 +390,13 @@ void paint(QPainter& p, const LaneModel& lanes, const TimelineDrags& drags, cons
   ShapePictures pictures;
   const QRectF area(exposed);
   const double lanesLeft = labelLeft + kGutter;
+  // The lanes keep out of the label column. A clip only where the area reaches into it: every
+  // turn of the antialiasing replays the painter's clip.
+  const bool besideLabels = area.left() < lanesLeft;
+  const QRectF lanesArea(lanesLeft, area.top(), area.right() - lanesLeft + 1, area.height());
   if (area.right() >= lanesLeft) {
     p.save();
-    p.setClipRect(QRectF(lanesLeft, area.top(), area.right() - lanesLeft + 1, area.height()), Qt::IntersectClip);
+    if (besideLabels) p.setClipRect(lanesArea, Qt::IntersectClip);
     Smoothing smoothing(p);
     for (const LaneRow& row : lanes.rows) {
       if (row.top > area.bottom() || row.top + kLaneHeight < area.top()) continue;
@@ -429,7 +441,7 @@ void paint(QPainter& p, const LaneModel& lanes, const TimelineDrags& drags, cons
   }
   if (area.right() >= lanesLeft) {
     p.save();
-    p.setClipRect(QRectF(lanesLeft, area.top(), area.right() - lanesLeft + 1, area.height()), Qt::IntersectClip);
+    if (besideLabels) p.setClipRect(lanesArea, Qt::IntersectClip);
     if (exposesRuler) paintRuler(p, lanes, exposed, lanes.rulerTop + rulerShift);
     if (playheadX >= area.left() - PlayheadLine::kKnob && playheadX <= area.right() + PlayheadLine::kKnob)
       PlayheadLine::paint(p, playheadX, lanes.height, rulerShift);
