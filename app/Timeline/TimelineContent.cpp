@@ -203,7 +203,7 @@ void TimelineContent::paintEvent(QPaintEvent* event) {
     painted_.push_back(rect);
     painter.save();
     if (several) painter.setClipRect(rect);
-    TimelinePainter::paint(painter, lanes(), drags_, rect, playheadX_, labelLeft_, rulerShift_);
+    TimelinePainter::paint(painter, lanes(), drags_, rect, playheadX_, labelLeft_, rulerShift_, &keptPictures_);
     painter.restore();
   }
 }
