@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRectF>
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <tuple>

@@ -24,8 +24,10 @@ QRectF directButton(const LaneRow& row, double labelLeft = 0);
 double rulerBandHeight(const LaneModel& lanes);
 
 // The label column is drawn at content x `labelLeft` and the ruler `rulerShift` points down, over the
-// lanes, so that both stay in view while they scroll. `kept` holds the pictures of shapes drawn
-// alike between device pixels from one paint to the next (without it, they last for this paint).
+// lanes, so that both stay in view while they scroll. A shape across the edge of `exposed` is drawn
+// whole: the painter is bounded to it (by a paint event's region, or a clip). `kept` holds the
+// pictures of shapes drawn alike between device pixels from one paint to the next (without it,
+// they last for this paint).
 void paint(QPainter& painter, const LaneModel& lanes, const TimelineDrags& drags, const QRect& exposed,
            double playheadX, double labelLeft = 0, double rulerShift = 0, SubpixelPictures* kept = nullptr);
 
