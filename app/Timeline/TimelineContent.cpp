@@ -196,11 +196,14 @@ void TimelineContent::followPlayhead(double time) {
 
 void TimelineContent::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  // The event's region already bounds the painter; each of several rectangles is painted apart,
+  // within its own clip, so that a shape across two of them is not blended twice.
+  const bool several = event->region().rectCount() > 1;
   for (const QRect& rect : event->region()) {
     painted_.push_back(rect);
     painter.save();
-    painter.setClipRect(rect);
-    TimelinePainter::paint(painter, lanes(), drags_, rect, playheadX_, labelLeft_, rulerShift_);
+    if (several) painter.setClipRect(rect);
+    TimelinePainter::paint(painter, lanes(), drags_, rect, playheadX_, labelLeft_, rulerShift_, &keptPictures_);
     painter.restore();
   }
 }

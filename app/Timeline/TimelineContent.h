@@ -14,6 +14,7 @@
 #include "app/Timeline/HoverScrub.h"
 #include "app/Timeline/LaneModel.h"
 #include "app/Timeline/LaneReuse.h"
+#include "app/Timeline/SubpixelPictures.h"
 #include "app/Timeline/TimelineAction.h"
 #include "app/Timeline/TimelineCursor.h"
 #include "app/Timeline/TimelineGestures.h"
@@ -132,6 +133,8 @@ class TimelineContent final : public QWidget {
   double filledHeight_ = 0;
   QPointer<ShotPickerPopup> picker_;
   std::vector<QRect> painted_;
+  // The markers' pictures, kept while the lanes move by fractions of a point from edit to edit.
+  SubpixelPictures keptPictures_;
   std::vector<Subscription> subscriptions_;
 };
 

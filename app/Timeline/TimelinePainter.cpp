@@ -13,6 +13,7 @@
 #include "app/DesignSystem/Theme.h"
 #include "app/Timeline/LaneReducers.h"
 #include "app/Timeline/ShapePictures.h"
+#include "app/Timeline/SubpixelPictures.h"
 #include "app/Timeline/TimelineBlocks.h"
 #include "app/Timeline/TimelineLabels.h"
 #include "core/Util/Timecode.h"
@@ -128,12 +129,19 @@ bool landsOnWholePixels(const QTransform& t) {
 class Smoothing {
  public:
   explicit Smoothing(QPainter& painter)
-      : painter_(painter), wholePixels_(landsOnWholePixels(painter.deviceTransform())) {}
+      : painter_(painter),
+        wholePixels_(landsOnWholePixels(painter.deviceTransform())),
+        cheapTurns_(!painter.hasClipping()) {}
 
   void forPlainFill() {
     if (!wholePixels_ || off_ || !painter_.testRenderHint(QPainter::Antialiasing)) return;
     painter_.setRenderHint(QPainter::Antialiasing, false);
     off_ = true;
+  }
+  // A plain block between shapes, which a turn before and after it is worth only where the
+  // painter has no clip of its own to replay.
+  void forPlainBlock() {
+    if (cheapTurns_) forPlainFill();
   }
   void forShape() {
     if (!off_) return;
@@ -144,6 +152,7 @@ class Smoothing {
  private:
   QPainter& painter_;
   bool wholePixels_;
+  bool cheapTurns_;
   bool off_ = false;
 };
 
@@ -207,9 +216,32 @@ void paintHandleGrip(QPainter& p, const QRectF& handle, ShapePictures& pictures)
                    2, Qt::white, &pictures);
 }
 
+// A camera move's marker: its stem, and a diamond turned on its point with a dot in it.
+void paintMarker(QPainter& p, const QRectF& rect, bool isActive) {
+  const double cx = rect.center().x();
+  p.fillRect(QRectF(cx - 1, rect.top(), 2, rect.height()),
+             Theme::opacity(Theme::accent, isActive ? 1.0 : kMarkerOpacity));
+  // The transform is put back by itself: a painter's restore would replay its clip.
+  const QTransform before = p.worldTransform();
+  p.translate(cx, rect.top() + 1 + kDiamond / 2);
+  p.rotate(45);
+  p.fillRect(QRectF(-kDiamond / 2, -kDiamond / 2, kDiamond, kDiamond), Theme::accent);
+  p.fillRect(QRectF(-kDiamondDot / 2, -kDiamondDot / 2, kDiamondDot, kDiamondDot), Theme::opacity(Qt::white, 0.9));
+  p.setWorldTransform(before);
+}
+
+// What a marker's pixels lie within, its turned diamond reaching a little above the stem.
+QRectF markerBounds(const QRectF& rect) {
+  const double cx = rect.center().x();
+  const double cy = rect.top() + 1 + kDiamond / 2;
+  const double half = kDiamond * M_SQRT1_2;
+  const double top = std::min(rect.top(), cy - half);
+  return QRectF(cx - half, top, 2 * half, std::max(rect.bottom(), cy + half) - top);
+}
+
 void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const TimelineDrags& drags,
-               const QRectF& visible, ShapePictures& pictures, Smoothing& smoothing, double depth = 1,
-               double borderDepth = 0) {
+               const QRectF& visible, ShapePictures& pictures, SubpixelPictures& placed, Smoothing& smoothing,
+               double depth = 1, double borderDepth = 0) {
   const QRectF rect(item.rect.x, item.rect.y, item.rect.width, item.rect.height);
   const QColor tint = tintColor(item.tint);
   switch (item.kind) {
@@ -244,15 +276,11 @@ void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const Time
       return;
     case ItemKind::marker: {
       smoothing.forShape();
-      const double cx = rect.center().x();
-      p.fillRect(QRectF(cx - 1, rect.top(), 2, rect.height()),
-                 Theme::opacity(Theme::accent, item.isActive ? 1.0 : kMarkerOpacity));
-      p.save();
-      p.translate(cx, rect.top() + 1 + kDiamond / 2);
-      p.rotate(45);
-      p.fillRect(QRectF(-kDiamond / 2, -kDiamond / 2, kDiamond, kDiamond), Theme::accent);
-      p.fillRect(QRectF(-kDiamondDot / 2, -kDiamondDot / 2, kDiamondDot, kDiamondDot), Theme::opacity(Qt::white, 0.9));
-      p.restore();
+      // A hundred markers move by fractions of a point on every trim: each is the copy of a
+      // picture kept for its place within a device pixel, not three rasterised fills.
+      const SubpixelPictures::Look look{static_cast<double>(ItemKind::marker), item.isActive ? 1.0 : 0.0, 0, 0};
+      placed.paint(p, QPointF(rect.center().x(), rect.top()), markerBounds(rect), look,
+                   [&](QPainter& into) { paintMarker(into, rect, item.isActive); });
       return;
     }
     case ItemKind::redactionBar: {
@@ -280,9 +308,9 @@ void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const Time
   block.depth = depth;
   block.borderDepth = borderDepth;
   if (plain) {
-    // In whichever smoothing the lanes are in: unsmoothed only where that fills the same pixels,
-    // and a turn for each block between the shapes around it would cost more than it saves.
+    // In whichever smoothing the lanes are in where a turn would cost more than it saves.
     if (const auto bar = block.plainBar(rect, visible)) {
+      smoothing.forPlainBlock();
       p.fillRect(bar->rect, bar->color);
       return;
     }
@@ -342,10 +370,10 @@ struct Run {
     ++count;
   }
   void paint(QPainter& p, const LaneRow& row, const TimelineDrags& drags, const QRectF& visible,
-             ShapePictures& pictures, Smoothing& smoothing) {
+             ShapePictures& pictures, SubpixelPictures& placed, Smoothing& smoothing) {
     if (!first) return;
     if (count == 1) {
-      paintItem(p, row, *first, drags, visible, pictures, smoothing);
+      paintItem(p, row, *first, drags, visible, pictures, placed, smoothing);
     } else {
       LaneItem merged = *first;
       merged.rect.width = right - first->rect.x;
@@ -353,7 +381,8 @@ struct Run {
       merged.block = -1;
       // The blocks' own borders, less the run's two, lay over their fills.
       const double borders = std::max(0.0, 2.0 * (count - 1) * Block::kBorderWidth / merged.rect.width);
-      paintItem(p, row, merged, drags, visible, pictures, smoothing, covered / merged.rect.width, borders);
+      paintItem(p, row, merged, drags, visible, pictures, placed, smoothing, covered / merged.rect.width,
+                borders);
     }
     first = nullptr;
   }
@@ -376,15 +405,21 @@ double rulerBandHeight(const LaneModel& lanes) {
 }
 
 void paint(QPainter& p, const LaneModel& lanes, const TimelineDrags& drags, const QRect& exposed, double playheadX,
-           double labelLeft, double rulerShift) {
+           double labelLeft, double rulerShift, SubpixelPictures* kept) {
   p.fillRect(exposed, Theme::canvas);
   p.setRenderHint(QPainter::Antialiasing);
   ShapePictures pictures;
+  SubpixelPictures forThisPaint;
+  SubpixelPictures& placed = kept ? *kept : forThisPaint;
   const QRectF area(exposed);
   const double lanesLeft = labelLeft + kGutter;
+  // The lanes keep out of the label column. A clip only where the area reaches into it: every
+  // turn of the antialiasing replays the painter's clip.
+  const bool besideLabels = area.left() < lanesLeft;
+  const QRectF lanesArea(lanesLeft, area.top(), area.right() - lanesLeft + 1, area.height());
   if (area.right() >= lanesLeft) {
     p.save();
-    p.setClipRect(QRectF(lanesLeft, area.top(), area.right() - lanesLeft + 1, area.height()), Qt::IntersectClip);
+    if (besideLabels) p.setClipRect(lanesArea, Qt::IntersectClip);
     Smoothing smoothing(p);
     for (const LaneRow& row : lanes.rows) {
       if (row.top > area.bottom() || row.top + kLaneHeight < area.top()) continue;
@@ -393,23 +428,23 @@ void paint(QPainter& p, const LaneModel& lanes, const TimelineDrags& drags, cons
       for (const LaneItem& item : row.items) {
         if (item.rect.right() < area.left() - 1 || item.rect.x > area.right() + 1) continue;
         if (const auto bar = plainBar(item)) {
-          run.paint(p, row, drags, area, pictures, smoothing);
+          run.paint(p, row, drags, area, pictures, placed, smoothing);
           if (!plain.joins(*bar)) plain.paint(p, smoothing);
           plain.add(*bar);
           continue;
         }
         plain.paint(p, smoothing);
         if (!Run::mayJoin(row, item, drags)) {
-          run.paint(p, row, drags, area, pictures, smoothing);
-          paintItem(p, row, item, drags, area, pictures, smoothing);
+          run.paint(p, row, drags, area, pictures, placed, smoothing);
+          paintItem(p, row, item, drags, area, pictures, placed, smoothing);
         } else if (run.joins(item)) {
           run.add(item);
         } else {
-          run.paint(p, row, drags, area, pictures, smoothing);
+          run.paint(p, row, drags, area, pictures, placed, smoothing);
           run.start(item);
         }
       }
-      run.paint(p, row, drags, area, pictures, smoothing);
+      run.paint(p, row, drags, area, pictures, placed, smoothing);
       plain.paint(p, smoothing);
     }
     p.restore();
@@ -429,7 +464,7 @@ void paint(QPainter& p, const LaneModel& lanes, const TimelineDrags& drags, cons
   }
   if (area.right() >= lanesLeft) {
     p.save();
-    p.setClipRect(QRectF(lanesLeft, area.top(), area.right() - lanesLeft + 1, area.height()), Qt::IntersectClip);
+    if (besideLabels) p.setClipRect(lanesArea, Qt::IntersectClip);
     if (exposesRuler) paintRuler(p, lanes, exposed, lanes.rulerTop + rulerShift);
     if (playheadX >= area.left() - PlayheadLine::kKnob && playheadX <= area.right() + PlayheadLine::kKnob)
       PlayheadLine::paint(p, playheadX, lanes.height, rulerShift);

@@ -11,6 +11,8 @@ class QPainter;
 
 namespace vx {
 
+class SubpixelPictures;
+
 namespace TimelinePainter {
 
 // The camera lane's pin and direct buttons, in content points, with the label column at
@@ -22,9 +24,12 @@ QRectF directButton(const LaneRow& row, double labelLeft = 0);
 double rulerBandHeight(const LaneModel& lanes);
 
 // The label column is drawn at content x `labelLeft` and the ruler `rulerShift` points down, over the
-// lanes, so that both stay in view while they scroll.
+// lanes, so that both stay in view while they scroll. A shape across the edge of `exposed` is drawn
+// whole: the painter is bounded to it (by a paint event's region, or a clip). `kept` holds the
+// pictures of shapes drawn alike between device pixels from one paint to the next (without it,
+// they last for this paint).
 void paint(QPainter& painter, const LaneModel& lanes, const TimelineDrags& drags, const QRect& exposed,
-           double playheadX, double labelLeft = 0, double rulerShift = 0);
+           double playheadX, double labelLeft = 0, double rulerShift = 0, SubpixelPictures* kept = nullptr);
 
 }  // namespace TimelinePainter
 
