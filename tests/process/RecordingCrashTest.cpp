@@ -287,8 +287,11 @@ class RecordingCrash : public ::testing::Test {
     const CaptureResult& result = prepared->result;
     const auto movie = testing::probeMovie(result.videoURL);
     ASSERT_TRUE(movie && movie->video());
-    EXPECT_GE(movie->video()->duration, killedAfter - kMostLostSeconds);
-    EXPECT_LE(movie->video()->duration, killedAfter + 0.5);
+    // Where the picture ends on the movie's time line: on a busy machine the first frame may come
+    // a good part of a second after the recording began, and the movie keeps that place.
+    const double pictureEnds = movie->video()->start + movie->video()->duration;
+    EXPECT_GE(pictureEnds, killedAfter - kMostLostSeconds);
+    EXPECT_LE(pictureEnds, killedAfter + 0.5);
     EXPECT_GT(movie->video()->packets, 0);
     const auto first = testing::meanLuma(result.videoURL, 0);
     ASSERT_TRUE(first);
