@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -322,7 +323,33 @@ struct CoverWindow {
 
 // The cover of a surround row's `count` columns (whole runs) where it may be other than none, and
 // the dither along all of it.
-CoverWindow surroundCover(const Look& k, const ColumnTerms& columns, int count, int row, RowCover& cover) {
+// Along the clip's straight sides, clear of its corners and its shadow's, a column's distance to the
+// clip and to its shadow (sdRoundedBox()) is the same on every row: a pixel's distance down to the
+// box's corner circles' centres is then no greater than its distance across, so the box's maximum
+// and its rounded term take the one across alone. On such rows the cover of the row before is the
+// row's, to the bit.
+struct SideCover {
+  // The least distance across of the area's columns to the corners' centres.
+  float leastAcross = 0;
+  // Whether the cover's rows hold one worked out on such a row.
+  bool held = false;
+
+  SideCover(const Look& k, int first, int count) {
+    leastAcross = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < count; ++i) {
+      const float px = static_cast<float>(first + i) + 0.5f;
+      leastAcross = std::min(leastAcross, std::abs(px - k.centreX) - k.halfWidth + k.radius);
+    }
+  }
+  bool alongSides(const Look& k, float py) const {
+    const float down = std::abs(py - k.centreY) - k.halfHeight + k.radius;
+    const float shadowDown = std::abs(py - k.shadowCentreY) - k.halfHeight + k.radius;
+    return down <= 0.0f && down <= leastAcross && shadowDown <= 0.0f && shadowDown <= leastAcross;
+  }
+};
+
+CoverWindow surroundCover(const Look& k, const ColumnTerms& columns, int count, int row, RowCover& cover,
+                          SideCover& sides) {
   const float py = static_cast<float>(row) + 0.5f;
   ditherRow(columns.hashX.data(), columns.hashXSquare.data(), count, py, cover.dither.data());
   // A pixel farther from the clip than its edge's and border's reach, or its shadow's (a pixel
@@ -342,11 +369,14 @@ CoverWindow surroundCover(const Look& k, const ColumnTerms& columns, int count, 
   if (window.isEmpty()) return {};
   const auto at = static_cast<std::size_t>(window.from);
   const int first = columns.first + window.from, n = window.to - window.from;
+  const bool alongSides = edgeRow && sides.alongSides(k, py);
+  if (alongSides && sides.held) return window;
   if (edgeRow) {
     edgeCover(k, first, n, py, cover.inside.data() + at, cover.border.data() + at, cover.shade.data() + at);
   } else {
     shadowCover(k, first, n, py, cover.shade.data() + at);
   }
+  sides.held = alongSides;
   return window;
 }
 
@@ -702,7 +732,10 @@ class MeshGround {
 class SurroundRows {
  public:
   SurroundRows(const CompositeUniforms& u, const PixelArea& area)
-      : look_(lookOf(u)), runs_(wholeRuns(area.width)), ground_(look_, area.x, runs_) {
+      : look_(lookOf(u)),
+        runs_(wholeRuns(area.width)),
+        ground_(look_, area.x, runs_),
+        sides_(look_, area.x, runs_) {
     // Whole runs of columns, and the rows' bytes wide enough for whole runs of chroma samples.
     const auto wide = static_cast<std::size_t>(wholeRuns(area.width, 2 * kRun));
     for (auto& row : rows) row.resize(wide);
@@ -716,7 +749,7 @@ class SurroundRows {
     const Look& look = look_;
     RowCover& cover = cover_;
     const int runs = runs_;
-    const CoverWindow window = surroundCover(look, columns_, runs, y, cover);
+    const CoverWindow window = surroundCover(look, columns_, runs, y, cover, sides_);
     ground_.make(y);
     const auto at = static_cast<std::size_t>(window.from);
     const float* dither = cover.dither.data();
@@ -742,6 +775,7 @@ class SurroundRows {
   Look look_;
   int runs_;
   MeshGround ground_;
+  SideCover sides_;
   RowCover cover_;
   ColumnTerms columns_;
 };
