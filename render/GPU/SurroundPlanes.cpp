@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -320,12 +322,35 @@ struct CoverWindow {
 };
 
 // The cover of a surround row's `count` columns (whole runs) where it may be other than none, and
-// the mesh's warp and dither along all of it.
-CoverWindow surroundCover(const Look& k, const ColumnTerms& columns, const NoiseCells& cells, int count,
-                          int row, RowCover& cover) {
+// the dither along all of it.
+// Along the clip's straight sides, clear of its corners and its shadow's, a column's distance to the
+// clip and to its shadow (sdRoundedBox()) is the same on every row: a pixel's distance down to the
+// box's corner circles' centres is then no greater than its distance across, so the box's maximum
+// and its rounded term take the one across alone. On such rows the cover of the row before is the
+// row's, to the bit.
+struct SideCover {
+  // The least distance across of the area's columns to the corners' centres.
+  float leastAcross = 0;
+  // Whether the cover's rows hold one worked out on such a row.
+  bool held = false;
+
+  SideCover(const Look& k, int first, int count) {
+    leastAcross = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < count; ++i) {
+      const float px = static_cast<float>(first + i) + 0.5f;
+      leastAcross = std::min(leastAcross, std::abs(px - k.centreX) - k.halfWidth + k.radius);
+    }
+  }
+  bool alongSides(const Look& k, float py) const {
+    const float down = std::abs(py - k.centreY) - k.halfHeight + k.radius;
+    const float shadowDown = std::abs(py - k.shadowCentreY) - k.halfHeight + k.radius;
+    return down <= 0.0f && down <= leastAcross && shadowDown <= 0.0f && shadowDown <= leastAcross;
+  }
+};
+
+CoverWindow surroundCover(const Look& k, const ColumnTerms& columns, int count, int row, RowCover& cover,
+                          SideCover& sides) {
   const float py = static_cast<float>(row) + 0.5f;
-  warpRow(columns, cells, count, py / k.canvasHeight, k.drift, cover.noise.data(), cover.wx.data(),
-          cover.wy.data());
   ditherRow(columns.hashX.data(), columns.hashXSquare.data(), count, py, cover.dither.data());
   // A pixel farther from the clip than its edge's and border's reach, or its shadow's (a pixel
   // more, for the rounding), across or down, has none of their cover, as coverRow() finds.
@@ -344,54 +369,57 @@ CoverWindow surroundCover(const Look& k, const ColumnTerms& columns, const Noise
   if (window.isEmpty()) return {};
   const auto at = static_cast<std::size_t>(window.from);
   const int first = columns.first + window.from, n = window.to - window.from;
+  const bool alongSides = edgeRow && sides.alongSides(k, py);
+  if (alongSides && sides.held) return window;
   if (edgeRow) {
     edgeCover(k, first, n, py, cover.inside.data() + at, cover.border.data() + at, cover.shade.data() + at);
   } else {
     shadowCover(k, first, n, py, cover.shade.data() + at);
   }
+  sides.held = alongSides;
   return window;
+}
+
+// The mesh's colour before its dither (the kernel's linearToSrgb() of the corners mixed at the
+// warped uv), one channel.
+VX_VECTOR_CLONES
+void groundRow(const Look& k, int c, int count, const float* __restrict wx, const float* __restrict wy,
+               float* __restrict out) {
+  const float l0 = k.light[0][c], l1 = k.light[1][c], l2 = k.light[2][c], l3 = k.light[3][c];
+  for (int i = 0; i < count; ++i) {
+    const float top = mix(l0, l1, wx[i]);
+    const float bottom = mix(l2, l3, wx[i]);
+    out[i] = linearToSrgb(mix(top, bottom, wy[i]));
+  }
 }
 
 // One channel of the row where nothing covers the mesh, rounded to bytes: what channelRow() gives
 // with no cover.
 VX_VECTOR_CLONES
-void meshChannelRow(const Look& k, int c, int count, const float* __restrict wx, const float* __restrict wy,
-                    const float* __restrict dither, std::uint8_t* __restrict out) {
-  const float l0 = k.light[0][c], l1 = k.light[1][c], l2 = k.light[2][c], l3 = k.light[3][c];
-  for (int i = 0; i < count; ++i) {
-    const float top = mix(l0, l1, wx[i]);
-    const float bottom = mix(l2, l3, wx[i]);
-    out[i] = toByte(linearToSrgb(mix(top, bottom, wy[i])) + dither[i]);
-  }
+void meshChannelRow(int count, const float* __restrict ground, const float* __restrict dither,
+                    std::uint8_t* __restrict out) {
+  for (int i = 0; i < count; ++i) out[i] = toByte(ground[i] + dither[i]);
 }
 
 // One channel of the row where the shadow alone covers the mesh: what channelRow() gives with
 // neither the clip nor its border over it.
 VX_VECTOR_CLONES
 void shadowChannelRow(const Look& k, int c, int count, const float* __restrict shade,
-                      const float* __restrict wx, const float* __restrict wy, const float* __restrict dither,
+                      const float* __restrict ground, const float* __restrict dither,
                       std::uint8_t* __restrict out) {
-  const float l0 = k.light[0][c], l1 = k.light[1][c], l2 = k.light[2][c], l3 = k.light[3][c];
   const float shadowColour = k.shadowColour[c];
-  for (int i = 0; i < count; ++i) {
-    const float top = mix(l0, l1, wx[i]);
-    const float bottom = mix(l2, l3, wx[i]);
-    out[i] = toByte(mix(linearToSrgb(mix(top, bottom, wy[i])) + dither[i], shadowColour, shade[i]));
-  }
+  for (int i = 0; i < count; ++i) out[i] = toByte(mix(ground[i] + dither[i], shadowColour, shade[i]));
 }
 
 // One channel of the row from its cover, rounded to bytes.
 VX_VECTOR_CLONES
 void channelRow(const Look& k, int c, int count, const float* __restrict inside,
-                const float* __restrict border, const float* __restrict shade, const float* __restrict wx,
-                const float* __restrict wy, const float* __restrict dither, std::uint8_t* __restrict out) {
-  const float l0 = k.light[0][c], l1 = k.light[1][c], l2 = k.light[2][c], l3 = k.light[3][c];
+                const float* __restrict border, const float* __restrict shade, const float* __restrict ground,
+                const float* __restrict dither, std::uint8_t* __restrict out) {
   const float shadowColour = k.shadowColour[c], borderColour = k.borderColour[c];
   for (int i = 0; i < count; ++i) {
     const float in = inside[i];
-    const float top = mix(l0, l1, wx[i]);
-    const float bottom = mix(l2, l3, wx[i]);
-    const float shaded = mix(linearToSrgb(mix(top, bottom, wy[i])) + dither[i], shadowColour, shade[i]);
+    const float shaded = mix(ground[i] + dither[i], shadowColour, shade[i]);
     float colour = in < 1.0f ? shaded : 0.0f;
     const float covered = mix(colour, mix(0.0f, borderColour, border[i]), in);
     colour = in > 0.001f ? covered : colour;
@@ -581,17 +609,138 @@ bool draw(const CompositeUniforms& u, const PixelArea& area, InteriorPlanes::Pla
 }
 
 namespace {
+constexpr int kSpan = 16;
+
+// Each span's straight line of colour from its first sample to its last (samples half a span
+// apart), a span's columns eight lanes at a time: left to the compiler, it would work eight spans
+// at a time and shuffle them into place.
+VX_VECTOR_CLONES
+void mixSpans(const float* __restrict sampled, int spans, float* __restrict out) {
+  using Lanes = float __attribute__((vector_size(32)));
+  constexpr int kLanes = 8;
+  constexpr Lanes kFirst = {0, 1, 2, 3, 4, 5, 6, 7};
+  for (int s = 0; s < spans; ++s) {
+    const float a = sampled[2 * s], d = sampled[2 * s + 2] - a;
+    for (int k = 0; k < kSpan; k += kLanes) {
+      const Lanes line = a + d * ((kFirst + static_cast<float>(k)) / kSpan);
+      std::memcpy(out + s * kSpan + k, &line, sizeof line);
+    }
+  }
+}
+
+// The mesh's colour before its dither along a surround row. It changes slowly (the noise's cells
+// are a third of the canvas wide), so that it is worked out exactly at every eighth column of the
+// canvas and mixed in a straight line across each span of sixteen columns between them; a span
+// whose colour at its middle column is not the line's within a fiftieth of a byte, or whose warp
+// is held at the canvas's edge at some of its columns and not at others, is worked out column by
+// column. The spans lie on the canvas's columns, not an area's, so that an area's bytes are those
+// of the same pixels in any wider area.
+class MeshGround {
+ public:
+  MeshGround(const Look& look, int first, int count)
+      : look_(look),
+        firstSpan_(first / kSpan),
+        spans_((first + count + kSpan - 1) / kSpan - first / kSpan),
+        offset_(first - first / kSpan * kSpan),
+        sampleRuns_(wholeRuns(2 * spans_ + 1, 8)) {
+    const auto samples = static_cast<std::size_t>(sampleRuns_);
+    samples_.u.resize(samples);
+    samples_.noiseX.resize(samples);
+    for (std::size_t i = 0; i < samples; ++i) {
+      const float px = static_cast<float>(firstSpan_ * kSpan + static_cast<int>(i) * (kSpan / 2)) + 0.5f;
+      samples_.u[i] = px / look.canvasWidth;
+      samples_.noiseX[i] = samples_.u[i] * 3.0f;
+    }
+    cells_.make(samples_, sampleRuns_, look.drift);
+    for (auto* v : {&noise_, &wx_, &wy_}) v->resize(samples);
+    for (auto& g : sampled_) g.resize(samples);
+    for (auto& row : rows_) row.resize(static_cast<std::size_t>(spans_ * kSpan));
+    pixels_.make(firstSpan_ * kSpan, spans_ * kSpan, look.canvasWidth);
+  }
+
+  // Row `y`'s colour, channel by channel.
+  void make(int y) {
+    const float py = static_cast<float>(y) + 0.5f;
+    const float v = py / look_.canvasHeight;
+    warpRow(samples_, cells_, sampleRuns_, v, look_.drift, noise_.data(), wx_.data(), wy_.data());
+    for (int c = 0; c < 3; ++c) {
+      groundRow(look_, c, sampleRuns_, wx_.data(), wy_.data(), sampled_[c].data());
+      mixSpans(sampled_[c].data(), spans_, rows_[c].data());
+    }
+    for (int s = 0; s < spans_; ++s) {
+      if (!straight(s)) exactSpan(s, v);
+    }
+  }
+
+  // Channel `c` of the row made last, from the area's first column.
+  const float* channel(int c) const { return rows_[static_cast<std::size_t>(c)].data() + offset_; }
+
+ private:
+  // Whether span `s`'s colour is its line's: its warp held at an edge at all its samples or none,
+  // and the middle sample's colour on the line.
+  bool straight(int s) const {
+    const auto at = static_cast<std::size_t>(2 * s);
+    const auto held = [&](const std::vector<float>& w) {
+      const float a = w[at], b = w[at + 1], c = w[at + 2];
+      const bool low = a == 0.0f || b == 0.0f || c == 0.0f, everyLow = a == 0.0f && b == 0.0f && c == 0.0f;
+      const bool high = a == 1.0f || b == 1.0f || c == 1.0f, everyHigh = a == 1.0f && b == 1.0f && c == 1.0f;
+      return (low && !everyLow) || (high && !everyHigh);
+    };
+    if (held(wx_) || held(wy_)) return false;
+    for (const auto& g : sampled_) {
+      if (std::abs((g[at] + g[at + 2]) * 0.5f - g[at + 1]) > kOffTheLine) return false;
+    }
+    return true;
+  }
+
+  // Span `s` column by column, as the kernel's valueNoise() and the colour it warps give it.
+  void exactSpan(int s, float v) {
+    const float drift = look_.drift;
+    const float ny = v * 3.0f + drift;
+    const float iy = std::floor(ny);
+    float fy = ny - iy;
+    fy = fy * fy * (3.0f - 2.0f * fy);
+    const auto at = static_cast<std::size_t>(s * kSpan);
+    const float* noiseX = pixels_.noiseX.data() + at;
+    // A span crosses one cell of the noise, or a few on a small canvas.
+    for (float ix = std::floor(noiseX[0] + drift); ix <= std::floor(noiseX[kSpan - 1] + drift); ix += 1.0f) {
+      noiseInCell(noiseX, 0, kSpan, drift, ix, fy, hash21(ix, iy), hash21(ix + 1.0f, iy),
+                  hash21(ix, iy + 1.0f), hash21(ix + 1.0f, iy + 1.0f), spanNoise_.data());
+    }
+    warpByNoise(pixels_.u.data() + at, spanNoise_.data(), kSpan, v, spanWx_.data(), spanWy_.data());
+    for (int c = 0; c < 3; ++c)
+      groundRow(look_, c, kSpan, spanWx_.data(), spanWy_.data(),
+                rows_[static_cast<std::size_t>(c)].data() + at);
+  }
+
+  // How far from its line a span's middle may be, on the 0…1 scale: a fiftieth of a byte.
+  static constexpr float kOffTheLine = 0.02f / 255.0f;
+
+  Look look_;
+  int firstSpan_, spans_, offset_, sampleRuns_;
+  ColumnTerms samples_;
+  NoiseCells cells_;
+  std::vector<float> noise_, wx_, wy_;
+  std::array<std::vector<float>, 3> sampled_;
+  std::array<std::vector<float>, 3> rows_;
+  // The columns' own terms, and one span's noise and warp, for the spans worked out column by column.
+  ColumnTerms pixels_;
+  std::array<float, kSpan> spanNoise_{}, spanWx_{}, spanWy_{};
+};
+
 // The surround's canvas rows over the columns of an area, a byte each channel.
 class SurroundRows {
  public:
   SurroundRows(const CompositeUniforms& u, const PixelArea& area)
-      : look_(lookOf(u)), runs_(wholeRuns(area.width)) {
+      : look_(lookOf(u)),
+        runs_(wholeRuns(area.width)),
+        ground_(look_, area.x, runs_),
+        sides_(look_, area.x, runs_) {
     // Whole runs of columns, and the rows' bytes wide enough for whole runs of chroma samples.
     const auto wide = static_cast<std::size_t>(wholeRuns(area.width, 2 * kRun));
     for (auto& row : rows) row.resize(wide);
     cover_.resize(static_cast<std::size_t>(runs_));
     columns_.make(area.x, runs_, look_.canvasWidth);
-    cells_.make(columns_, runs_, look_.drift);
   }
   int runs() const { return runs_; }
 
@@ -600,22 +749,23 @@ class SurroundRows {
     const Look& look = look_;
     RowCover& cover = cover_;
     const int runs = runs_;
-    const CoverWindow window = surroundCover(look, columns_, cells_, runs, y, cover);
+    const CoverWindow window = surroundCover(look, columns_, runs, y, cover, sides_);
+    ground_.make(y);
     const auto at = static_cast<std::size_t>(window.from);
+    const float* dither = cover.dither.data();
     for (int c = 0; c < 3; ++c) {
       std::uint8_t* row = rows[static_cast<std::size_t>(firstChannel + c)].data();
-      meshChannelRow(look, c, window.from, cover.wx.data(), cover.wy.data(), cover.dither.data(), row);
+      const float* ground = ground_.channel(c);
+      meshChannelRow(window.from, ground, dither, row);
       if (window.edge) {
         channelRow(look, c, window.to - window.from, cover.inside.data() + at, cover.border.data() + at,
-                   cover.shade.data() + at, cover.wx.data() + at, cover.wy.data() + at,
-                   cover.dither.data() + at, row + at);
+                   cover.shade.data() + at, ground + at, dither + at, row + at);
       } else {
-        shadowChannelRow(look, c, window.to - window.from, cover.shade.data() + at, cover.wx.data() + at,
-                         cover.wy.data() + at, cover.dither.data() + at, row + at);
+        shadowChannelRow(look, c, window.to - window.from, cover.shade.data() + at, ground + at, dither + at,
+                         row + at);
       }
       const auto past = static_cast<std::size_t>(window.to);
-      meshChannelRow(look, c, runs - window.to, cover.wx.data() + past, cover.wy.data() + past,
-                     cover.dither.data() + past, row + past);
+      meshChannelRow(runs - window.to, ground + past, dither + past, row + past);
     }
   }
 
@@ -624,9 +774,10 @@ class SurroundRows {
  private:
   Look look_;
   int runs_;
+  MeshGround ground_;
+  SideCover sides_;
   RowCover cover_;
   ColumnTerms columns_;
-  NoiseCells cells_;
 };
 }  // namespace
 
