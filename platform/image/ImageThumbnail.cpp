@@ -138,7 +138,12 @@ std::expected<PixelBuffer, ImageError> decode(std::span<const std::uint8_t> byte
     if (!reduced) return std::unexpected(reduced.error());
     return shrunk(oriented(*reduced, exifOrientation(exif)), maxSide);
   }
-  // libheif applies the stored rotation and mirroring as it decodes; PNG and WebP carry none we read.
+  if (*format == ImageDecoder::Format::webp) {
+    auto reduced = ImageDecoder::codecs::decodeWebPReduced(bytes, limits, maxSide);
+    if (!reduced) return std::unexpected(reduced.error());
+    return shrunk(*reduced, maxSide);
+  }
+  // libheif applies the stored rotation and mirroring as it decodes; PNG carries none we read.
   auto full = ImageDecoder::decode(bytes, limits);
   if (!full) return std::unexpected(full.error());
   return shrunk(*full, maxSide);

@@ -122,6 +122,39 @@ std::optional<RectF> terminalWindow(xcb_connection_t* c) {
   return out;
 }
 
+// The lines of text the terminal shows in `window`: the bands of rows that hold a dark pixel on its
+// light ground (its cursor counts as one); -1 when the screen cannot be read. `pixels` gets what was read.
+int darkBands(xcb_connection_t* c, const RectF& window, std::vector<std::uint8_t>& pixels) {
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  const auto width = static_cast<std::uint16_t>(window.width),
+             height = static_cast<std::uint16_t>(window.height);
+  xcb_get_image_reply_t* image = xcb_get_image_reply(
+      c,
+      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(window.x),
+                    static_cast<std::int16_t>(window.y), width, height, ~0u),
+      nullptr);
+  if (!image) return -1;
+  const std::uint8_t* data = xcb_get_image_data(image);
+  const int length = xcb_get_image_data_length(image);
+  pixels.assign(data, data + length);
+  std::free(image);
+  if (length < int(width) * height * 4) return -1;
+  int bands = 0;
+  bool inBand = false;
+  constexpr int kBorderClearance = 4;
+  for (int y = kBorderClearance; y < height - kBorderClearance; ++y) {
+    bool dark = false;
+    // Clear of the window's border, which is dark on every row.
+    for (int x = kBorderClearance; x < width - kBorderClearance && !dark; ++x) {
+      const std::uint8_t* p = pixels.data() + (std::size_t(y) * width + x) * 4;
+      dark = p[0] < 96 && p[1] < 96 && p[2] < 96;
+    }
+    if (dark && !inBand) ++bands;
+    inBand = dark;
+  }
+  return bands;
+}
+
 // Where the recogniser reads each value on the uncovered frame: the value's characters, and the
 // character just before it ("=").
 struct ValueBoxes {
@@ -182,7 +215,20 @@ TEST_P(AppModelStillPrivacyXvfbTest, EverySecretStaysCoveredWithoutBitingItsName
     window = terminalWindow(session.x.get());
   }
   ASSERT_TRUE(window) << "the terminal shows no window";
-  std::this_thread::sleep_for(1500ms);  // drawn, the file printed
+  // The file printed and drawn: a line for each secret, and the picture the same twice running.
+  {
+    std::vector<std::uint8_t> before, now;
+    int lines = -1;
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < until) {
+      lines = darkBands(session.x.get(), *window, now);
+      if (lines >= int(secrets().size()) && now == before) break;
+      before.swap(now);
+      std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(lines >= int(secrets().size()) && now == before)
+        << "the terminal showed " << lines << " lines of text, or never held still";
+  }
 
   const auto displays = session.desktop->displays();
   ASSERT_TRUE(displays && !displays->empty());

@@ -28,9 +28,14 @@ std::expected<PixelBuffer, ImageError> decodeJPEGReduced(std::span<const std::ui
 }
 
 std::expected<PixelBuffer, ImageError> decodeWebP(std::span<const std::uint8_t> bytes, const Limits& limits) {
+  return decodeWebPReduced(bytes, limits, 0);
+}
+
+std::expected<PixelBuffer, ImageError> decodeWebPReduced(std::span<const std::uint8_t> bytes,
+                                                         const Limits& limits, int maxSide) {
   const auto loaded = module();
   if (!loaded) return std::unexpected(loaded.error());
-  return (*loaded)->decodeWebP(bytes, limits);
+  return (*loaded)->decodeWebP(bytes, limits, maxSide);
 }
 
 }  // namespace vx::ImageDecoder::codecs

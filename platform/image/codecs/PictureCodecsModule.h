@@ -12,12 +12,13 @@
 
 namespace vx::ImageDecoder::codecs {
 
-// The module's own decoders; `decodeJPEGInModule` as decodeJPEGReduced.
+// The module's own decoders; `decodeJPEGInModule` as decodeJPEGReduced, `decodeWebPInModule` as
+// decodeWebPReduced.
 std::expected<PixelBuffer, ImageError> decodeJPEGInModule(std::span<const std::uint8_t> bytes,
                                                           const Limits& limits, int minimumLongSide,
                                                           std::vector<std::uint8_t>* exif);
 std::expected<PixelBuffer, ImageError> decodeWebPInModule(std::span<const std::uint8_t> bytes,
-                                                          const Limits& limits);
+                                                          const Limits& limits, int maxSide);
 
 struct PictureCodecsModule {
   static constexpr std::string_view kName = "vexmara-picturecodecs";

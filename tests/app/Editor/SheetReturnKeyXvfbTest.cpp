@@ -9,6 +9,7 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
 #include <cstdlib>
@@ -63,6 +64,7 @@ class SheetReturnKeyChild : public testing::AppModelFixture {
 
   void SetUp() override {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    qApp->installEventFilter(&keys);
     window.resize(1300, 900);
     WindowRaising::bringForward(&window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 20000));
@@ -79,17 +81,34 @@ class SheetReturnKeyChild : public testing::AppModelFixture {
         << "the keyboard is on window " << inputFocus(x);
   }
 
-  // A press and release of the key `keysym`, then time for Qt to take it.
+  // A press and release of the key `keysym`, returning once Qt has handed the press to a widget
+  // and that widget is done with it (the sheets answer a key at once, in its own handling).
   void press(xcb_keysym_t keysym) {
     const xcb_keycode_t code = x.keycodeOf(keysym);
     ASSERT_NE(code, 0) << "no key for " << keysym;
+    keys.taken = false;
+    keys.code = code;
     x.key(code, true);
     x.key(code, false);
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keys.taken; }, 20000))
+        << "Qt was never given the key " << keysym;
+    QApplication::processEvents();
   }
+
+  // Notes the first delivery of a press of `code` to any widget of this program.
+  struct KeyTaken : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->nativeScanCode() == code)
+        taken = true;
+      return false;
+    }
+    quint32 code = 0;
+    bool taken = false;
+  };
 
   testing::TestXClient x{std::getenv("DISPLAY")};
   QWidget window;
+  KeyTaken keys;
 };
 
 TEST_F(SheetReturnKeyChild, DISABLED_ExportSheet) {

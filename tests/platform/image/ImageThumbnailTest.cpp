@@ -116,7 +116,7 @@ TEST(ImageThumbnail, OrientationsTurnAndMirrorAsExifDefines) {
   EXPECT_EQ(ImageThumbnail::exifOrientation({}), 1);
 }
 
-TEST(ImageThumbnail, HEIFAndPNGFilesShrinkAndBadFilesFail) {
+TEST(ImageThumbnail, HEIFPNGAndWebPFilesShrinkAndBadFilesFail) {
   const auto folder = std::filesystem::temp_directory_path() / ("thumbnails-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const auto png = folder / "picture.png";
@@ -140,10 +140,30 @@ TEST(ImageThumbnail, HEIFAndPNGFilesShrinkAndBadFilesFail) {
   EXPECT_EQ(fromHEIF->width, 160);
   EXPECT_EQ(fromHEIF->height, 100);
 
+  // A WebP comes out of the decoder at the thumbnail's size, each half its colour to the middle.
+  const auto webp = folder / "picture.webp";
+  ASSERT_EQ(std::system(("ffmpeg -loglevel error -y -i " + png.string() + " " + webp.string()).c_str()), 0);
+  for (const int side : {160, 61}) {
+    SCOPED_TRACE(side);
+    auto fromWebP = ImageThumbnail::decodeFile(webp, side);
+    ASSERT_TRUE(fromWebP.has_value()) << fromWebP.error().message();
+    EXPECT_EQ(fromWebP->width, side);
+    EXPECT_EQ(fromWebP->height, side == 160 ? 100 : 38);
+    const int mid = fromWebP->height / 2;
+    const std::uint8_t* left = pixel(*fromWebP, fromWebP->width / 2 - 3, mid);
+    const std::uint8_t* right = pixel(*fromWebP, fromWebP->width / 2 + 3, mid);
+    EXPECT_GT(left[2], 200);
+    EXPECT_LT(left[0], 60);
+    EXPECT_GT(right[0], 200);
+    EXPECT_LT(right[2], 60);
+    EXPECT_EQ(left[3], 255);
+  }
+
   // Limits hold for the full picture, not the thumbnail.
   ImageDecoder::Limits small;
   small.maxPixels = 320 * 200 - 1;
   EXPECT_EQ(ImageThumbnail::decodeFile(png, 160, small).error().kind(), ImageError::Kind::tooLarge);
+  EXPECT_EQ(ImageThumbnail::decodeFile(webp, 160, small).error().kind(), ImageError::Kind::tooLarge);
   EXPECT_FALSE(ImageThumbnail::decodeFile(folder / "missing.png").has_value());
   EXPECT_FALSE(ImageThumbnail::decodeFile(folder).has_value());
   std::filesystem::remove_all(folder);
