@@ -44,8 +44,13 @@ using namespace std::chrono_literals;
 using testing::waitUntil;
 using Clock = std::chrono::steady_clock;
 
-// What a kill may take: the last fragment being written and what the encoder still held.
-constexpr double kMostLostSeconds = 2;
+// What a kill may take: the last fragment being written and what the encoder still held, which on
+// a busy machine (the sanitizers, tests beside this one) is a backlog of a second or more. What had
+// reached the disk when the kill came is held to the frame below.
+constexpr double kMostLostSeconds = 3;
+// How far the recovered picture may end before what the disk held at the kill: the offer's lengths
+// of finished segments are their manifest's, which may count a frame the file does not.
+constexpr double kDiskSlackSeconds = 0.1;
 
 bool isMapped(testing::TestXClient& x, const std::string& title) { return x.mappedWindow(title) != 0; }
 
@@ -275,7 +280,7 @@ class RecordingCrash : public ::testing::Test {
 
   // The recording offered after a kill `killedAfter` seconds into it, recovered as the application
   // does: its picture and its microphone reach to within a couple of seconds of the kill and play.
-  void expectRecovered(double killedAfter) {
+  void expectRecovered(double killedAfter, std::optional<double> onDisk = std::nullopt) {
     const auto offered = RecoveryStore::findRecoverable(recordings());
     ASSERT_EQ(offered.size(), 1u) << "the killed recording is not offered";
     // What the offer tells of its length (before a byte is joined) is what was captured.
@@ -292,6 +297,10 @@ class RecordingCrash : public ::testing::Test {
     const double pictureEnds = movie->video()->start + movie->video()->duration;
     EXPECT_GE(pictureEnds, killedAfter - kMostLostSeconds);
     EXPECT_LE(pictureEnds, killedAfter + 0.5);
+    // Nothing that had reached the disk is lost.
+    if (onDisk) {
+      EXPECT_GE(pictureEnds, *onDisk - kDiskSlackSeconds) << "the disk held " << *onDisk << " s";
+    }
     EXPECT_GT(movie->video()->packets, 0);
     const auto first = testing::meanLuma(result.videoURL, 0);
     ASSERT_TRUE(first);
@@ -317,10 +326,18 @@ class RecordingCrash : public ::testing::Test {
     const auto started = record(300);
     ASSERT_TRUE(started) << "the recording did not start";
     std::this_thread::sleep_until(*started + std::chrono::duration<double>(seconds));
+    // What the disk holds of the recording as the kill comes: its segments' playing time.
+    std::optional<double> onDisk;
+    if (const auto live = RecoveryStore::findRecoverable(recordings()); live.size() == 1)
+      onDisk = live.front().estimatedDuration;
+    // Past its first seconds a recording has fragments on the disk to hold the recovery to.
+    if (seconds > 5) {
+      ASSERT_TRUE(onDisk) << "no fragment of the recording was on the disk";
+    }
     const double given = std::chrono::duration<double>(Clock::now() - *started).count();
     killApp();
     relaunch();
-    expectRecovered(given);
+    expectRecovered(given, onDisk);
     // The killed run left no partial movie beside the recording.
     EXPECT_TRUE(entriesOf(unsaved()).empty());
   }
