@@ -11,6 +11,7 @@
 
 #include "app/Preview/PreviewRenderThread.h"
 #include "app/Preview/PreviewTimers.h"
+#include "app/Preview/PreviewWarmUp.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
@@ -916,6 +917,13 @@ std::optional<PreviewImages::Shows> PreviewController::shownPicture() const {
 
 void PreviewController::waitForRenderThread() const {
   if (render_) render_->waitUntilIdle();
+}
+
+void PreviewController::waitForWarmUp() const {
+  if (!render_) return;
+  // A lane hands the warm-up its document before it counts its job finished.
+  render_->waitUntilIdle();
+  if (const PreviewWarmUp* warmUp = render_->documentWarmUp()) warmUp->waitUntilIdle();
 }
 
 }  // namespace vx

@@ -63,9 +63,10 @@ class PreviewController final : public EditorPreview {
     // 1080p60 recording at the 1280×720 proxy played at 47–49 fps on two lanes and at 60 on three
     // (four gave nothing more).
     int renderLanes = 3;
-    // The first render lane draws the project's first frame alone; the others are made after it
-    // and draw a stock frame first, so that their first frames do not wait for the GPU's programs
-    // to be built (see PreviewRenderThread).
+    // The first render lane draws the project's first frame, the others helping to build its
+    // programs; each document shown is then drawn off screen at the background priority where its
+    // other places need other programs, so that the lanes' later frames do not wait for them to
+    // be built (see PreviewRenderThread and PreviewWarmUp).
     bool warmsRenderer = false;
     // Called on a render lane before each job is drawn: where tests hold the GPU.
     std::function<void()> beforeComposite;
@@ -214,6 +215,8 @@ class PreviewController final : public EditorPreview {
   std::optional<PixelBuffer> snapshot() const;
   // Waits until the render thread has finished every job handed to it (tests and benchmarks).
   void waitForRenderThread() const;
+  // Waits until the warm-up of the documents drawn has drawn what it would (benchmarks).
+  void waitForWarmUp() const;
   // Frames handed to the render thread, finished, and replaced by a newer one before they started.
   // `newFrames`: finished pictures that show another recording frame than the one before.
   struct RenderCounts {

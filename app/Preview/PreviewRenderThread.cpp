@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
+#include "app/Preview/PreviewWarmUp.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/gpu/GPUContext.h"
-#include "render/Compose/FrameComposer.h"
 #include "render/GPU/BackgroundTextureCache.h"
 #include "render/GPU/GLRenderer.h"
 #include "render/GPU/ProgramClaims.h"
@@ -31,38 +31,6 @@ std::string previewLaneLabel(int lane) {
   std::string label = PreviewRenderThread::kQueueLabel;
   if (lane > 0) label += "." + std::to_string(lane + 1);
   return label;
-}
-
-// A stock document with what most frames draw: the screen on the default background, the cursor,
-// the camera bubble, a keycap and the badge (their text needs the lane's fonts).
-DemoProject warmUpDocument() {
-  DemoProject stock;
-  stock.timeline = Timeline("screen.mov", 1);
-  stock.cameraAsset = "camera.mov";
-  stock.metadata.duration = 1;
-  stock.metadata.cursorSamples = CowVector<CursorSample>({{0, {0.4, 0.4}}, {1, {0.6, 0.6}}});
-  stock.overlays.push_back(Overlay(UUID::random(), OverlayKind::keycap({"S"}), 0, 1, {0.5, 0.85}, 0.05,
-                                   RGBAColor::white(), std::nullopt, OverlayAnimation::scale,
-                                   OverlayAnimation::fade, 0.2, true));
-  return stock;
-}
-
-// Draws the stock document once into a small picture of its own, and throws it away.
-void warmUp(GLRenderer& renderer) {
-  const DemoProject stock = warmUpDocument();
-  const std::int64_t edge = PreviewRenderThread::kWarmUpEdge;
-  const FrameComposer composer(stock, Size2{edge, edge * 9 / 16});
-  FrameState state;
-  composer.state(0.5, 1.0 / 60.0, state);
-  gpu::GPUContext& context = renderer.device();
-  std::optional<gpu::GPUTexture> screen, camera;
-  const PixelBuffer picture = PixelBuffer::make(16, 16);
-  auto into = renderer.makeTexture(static_cast<int>(edge), static_cast<int>(edge * 9 / 16));
-  if (!into || !TextureSlot::upload(context, screen, picture) ||
-      !TextureSlot::upload(context, camera, picture))
-    return;
-  (void)renderer.render(state, stock, {.screen = &*screen, .camera = &*camera}, *into,
-                        PreviewRenderPolicy::waitsForGPU);
 }
 
 }  // namespace
@@ -105,6 +73,7 @@ struct PreviewRenderThread::Lane {
 
 PreviewRenderThread::PreviewRenderThread(Callbacks callbacks, int lanes, bool warmsUp)
     : callbacks_(std::move(callbacks)), laterLanesBegin_(!warmsUp) {
+  if (warmsUp) warmUp_ = std::make_unique<PreviewWarmUp>();
   const int count = std::clamp(lanes, 1, kLanes);
   for (int i = 0; i < count; ++i) {
     lanes_.push_back(std::make_unique<Lane>());
@@ -160,7 +129,7 @@ void PreviewRenderThread::runLane(Lane& lane, bool warmsUp) {
   }
   lane.renderer = std::move(*made);
   lane.backgrounds = std::make_unique<BackgroundTextureCache>();
-  if (warmsUp && !first) helpAndWarmUp(lane);
+  if (warmsUp && !first) helpWithFirstFrame(lane);
   using StepClock = std::chrono::steady_clock;
   const auto seconds = [](StepClock::time_point from, StepClock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
@@ -213,15 +182,9 @@ void PreviewRenderThread::runLane(Lane& lane, bool warmsUp) {
       stepTimes_.composite += seconds(uploaded, drawn);
       stepTimes_.readBack += seconds(drawn, read);
     }
-    if (first && taken.job.frame) {
-      {
-        std::lock_guard lock(mutex_);
-        firstDrawn_ = true;
-        firstFrame_.reset();
-        firstFrameClaims_.reset();
-      }
-      changed_.notify_all();
-    }
+    // After its picture was handed on: the warm-up never comes before a picture asked for.
+    if (warmUp_ && lane.drew)
+      warmUp_->warm({taken.job.project, taken.job.package, taken.job.canvas, *taken.job.frame});
     finished(lane, taken);
     taken = Taken();
   }
@@ -234,34 +197,26 @@ void PreviewRenderThread::runLane(Lane& lane, bool warmsUp) {
   lane.renderer.reset();
 }
 
-void PreviewRenderThread::helpAndWarmUp(Lane& lane) {
+void PreviewRenderThread::helpWithFirstFrame(Lane& lane) {
   std::optional<Job> job;
   std::shared_ptr<ProgramClaims> claims;
   {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return stopping_ || firstDrawn_ || firstFrame_; });
-    if (stopping_) return;
-    if (!firstDrawn_) {
-      job = firstFrame_;
-      claims = firstFrameClaims_;
-    }
-    ++lanesWarming_;
+    if (stopping_ || firstDrawn_) return;
+    job = firstFrame_;
+    claims = firstFrameClaims_;
+    ++lanesHelping_;
   }
-  bool stops = false;
-  if (job) {
-    lane.renderer->shareCompiles(claims.get(), ProgramClaims::Role::helps);
-    upload(lane, *job);
-    composite(lane, *job, true);
-    lane.renderer->shareCompiles(nullptr, ProgramClaims::Role::helps);
-    // The stock frame's programs, compiled beside the first frame's, would hold it up.
+  lane.renderer->shareCompiles(claims.get(), ProgramClaims::Role::helps);
+  upload(lane, *job);
+  composite(lane, *job, true);
+  lane.renderer->shareCompiles(nullptr, ProgramClaims::Role::helps);
+  {
+    // A job of its own, drawn beside the first frame, would compile its programs beside it.
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return stopping_ || firstDrawn_; });
-    stops = stopping_;
-  }
-  if (!stops) warmUp(*lane.renderer);
-  {
-    std::lock_guard lock(mutex_);
-    --lanesWarming_;
+    --lanesHelping_;
   }
   changed_.notify_all();
 }
@@ -353,7 +308,7 @@ void PreviewRenderThread::waitUntilIdle() const {
     const bool learnt =
         lanesLearning_ == 0 && std::ranges::none_of(lanes_, [&](const auto& lane) { return learns(*lane); });
     return stopping_ ||
-           (lanesReady_ == begun && lanesWarming_ == 0 &&
+           (lanesReady_ == begun && lanesHelping_ == 0 &&
             (lanesFailed_ == count || (!pending_ && ahead_.empty() && finished_ == taken_ && learnt)));
   });
 }
@@ -434,6 +389,13 @@ void PreviewRenderThread::finished(Lane& lane, const Taken& taken) {
     lane.busy = false;
     ++finished_;
     if (taken.paused) --drawingPaused_;
+    // The first frame drawn: the later lanes draw from now on, and find the first lane idle, which
+    // keeps the paused playhead's next picture.
+    if (&lane == lanes_.front().get() && taken.job.frame) {
+      firstDrawn_ = true;
+      firstFrame_.reset();
+      firstFrameClaims_.reset();
+    }
   }
   changed_.notify_all();
 }

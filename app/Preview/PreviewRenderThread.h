@@ -19,7 +19,9 @@
 // which its lane ran programs for the first time (on llvmpipe each is compiled then, a tenth of a
 // second and more) is drawn again, for nothing, by every other lane that has not run them, once it
 // is idle: a lane that compiled them on a job of its own finished that job after the next lane's,
-// too late to be shown.
+// too late to be shown. With `warmsUp`, each document a lane has drawn is drawn again by
+// PreviewWarmUp, off screen and at the background priority, at the places whose programs no
+// earlier place ran, so that a lane meeting them later finds them in the shader cache.
 
 #include <atomic>
 #include <cmath>
@@ -43,6 +45,7 @@
 namespace vx {
 
 class Clock;
+class PreviewWarmUp;
 class ProgramClaims;
 class SerialQueue;
 
@@ -85,18 +88,15 @@ class PreviewRenderThread {
   // Jobs drawn ahead that wait for a lane, at most; the oldest is dropped beyond it.
   static constexpr std::size_t kAheadJobs = 8;
 
-  // Long edge of the stock frame the later lanes draw for nothing, with `warmsUp`.
-  static constexpr std::int64_t kWarmUpEdge = 64;
-
   // With `warmsUp` the first lane makes its renderer alone and draws the first job with a frame
   // (the project's picture at the playhead, which the person waits for); the later lanes make
   // theirs once it has made its own, and draw no job until it has drawn that frame. Meanwhile they
   // draw the same frame for nothing, each compiling the programs of it that no other lane has
   // taken (ProgramClaims), which the first lane then finds in the driver's shader cache: with an
   // empty cache the programs are compiled on the processor, one at a time on a lane, and the
-  // first frame's took three quarters of a second on the first lane alone. After it each draws a
-  // stock frame, so that the programs and the lane's fonts most frames need are ready before its
-  // first job (both are made on first use).
+  // first frame's took three quarters of a second on the first lane alone. The programs of the
+  // document's other places are then compiled by its warm-up (documentWarmUp()), not by a stock
+  // frame on each lane, most of whose programs a document does not use.
   explicit PreviewRenderThread(Callbacks callbacks, int lanes = kLanes, bool warmsUp = false);
   // Finishes the jobs under way; those waiting are dropped.
   ~PreviewRenderThread();
@@ -146,6 +146,8 @@ class PreviewRenderThread {
     double readBack = 0;
   };
   StepTimes stepTimes() const;
+  // The warm-up of the documents drawn, with `warmsUp`; none without.
+  const PreviewWarmUp* documentWarmUp() const { return warmUp_.get(); }
 
  private:
   struct Lane;
@@ -167,9 +169,9 @@ class PreviewRenderThread {
   };
 
   void runLane(Lane& lane, bool warmsUp);
-  // A later lane's start with `warmsUp`: it helps compile the first frame's programs, then draws
-  // the stock frame once the first lane has drawn the first frame.
-  void helpAndWarmUp(Lane& lane);
+  // A later lane's start with `warmsUp`: it helps compile the first frame's programs, and waits
+  // until the first lane has drawn the first frame.
+  void helpWithFirstFrame(Lane& lane);
   // Blocks for a job for `lane`; false once stopping.
   bool takeJob(Lane& lane, Taken& taken);
   // Whether `lane` may take the paused playhead's job now. Under mutex_.
@@ -201,12 +203,11 @@ class PreviewRenderThread {
   // Whether the lanes after the first may make their renderers (see the constructor).
   bool laterLanesBegin_ = true;
   // The first frame's job while the first lane draws it, with the claims on its programs; whether
-  // the first lane has drawn a frame (or has none to draw with); lanes helping or drawing the
-  // stock frame.
+  // the first lane has drawn a frame (or has none to draw with); lanes helping with it.
   std::optional<Job> firstFrame_;
   std::shared_ptr<ProgramClaims> firstFrameClaims_;
   bool firstDrawn_ = false;
-  int lanesWarming_ = 0;
+  int lanesHelping_ = 0;
   // The last job that ran programs for the first time on its lane, their names, and how many such
   // jobs there were: each lane that has not run them all draws the one numbered lessons_ once.
   std::optional<Job> lesson_;
@@ -225,6 +226,8 @@ class PreviewRenderThread {
   std::atomic<std::uint64_t> coldJobs_{0};
   // Under mutex_.
   StepTimes stepTimes_;
+  // Outlives the lanes, which hand it their documents.
+  std::unique_ptr<PreviewWarmUp> warmUp_;
   std::vector<std::unique_ptr<Lane>> lanes_;
 };
 

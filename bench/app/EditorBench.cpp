@@ -154,7 +154,7 @@ void BM_ProjectIconSet(benchmark::State& state) {
 BENCHMARK(BM_ProjectIconSet)->Unit(benchmark::kMillisecond);
 
 // The editor's services over the scratch model: a preview that draws on its own render lanes, made
-// as the application's are, on the manual clock, and no desktop dialogs.
+// and warmed up as the application's are, on the manual clock, and no desktop dialogs.
 EditorView::Services editorServices(bench::ScratchModel& scratch, ManualPreviewTimers& timers,
                                     FolderIcon& icons) {
   EditorView::Services services;
@@ -255,6 +255,9 @@ struct HourEditor {
   std::unique_ptr<QWidget> window;
   EditorView* editor = nullptr;
   TimelineContent* timeline = nullptr;
+  // From the recording's first picture shown until the lanes were idle and the document's
+  // warm-up had drawn what it would.
+  double warmUpSeconds = 0;
 
   bool open() {
     application();
@@ -279,7 +282,11 @@ struct HourEditor {
       QApplication::processEvents();
       scratch.main.runUntil([] { return false; }, std::chrono::milliseconds(1));
     }
-    editor->controller().waitForRenderThread();
+    // The person looks at the document's first picture before working on it: the warm-up of the
+    // document, which begins once a picture of it is shown, has done what it does by then.
+    const auto shownAt = std::chrono::steady_clock::now();
+    editor->controller().waitForWarmUp();
+    warmUpSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - shownAt).count();
     auto* view = dynamic_cast<TimelineView*>(editor->timeline());
     timeline = view ? view->content() : nullptr;
     settle();
@@ -362,8 +369,9 @@ class PaintCount final : public QObject {
 // and paints; Qt's events run at least every millisecond). Each iteration is one place, 233.7 s
 // after the one before, so that no place falls among the key frames kept beside an earlier one.
 // Counters: the median, the 95th percentile and the longest of the waits; where they go, a
-// picture's steps on its render lane; and the exact decodes among them (a scrub that moves on is
-// answered by key-frame pictures).
+// picture's steps on its render lane; the exact decodes among them (a scrub that moves on is
+// answered by key-frame pictures); and how long the document's warm-up took after its first
+// picture, before the scrub began.
 void BM_EditorScrubHour(benchmark::State& state) {
   HourEditor hour;
   if (!hour.open()) return state.SkipWithError("the hour did not open in the editor");
@@ -421,6 +429,7 @@ void BM_EditorScrubHour(benchmark::State& state) {
     state.counters["lane_readback_ms"] = (counts.readBackSeconds - countsBefore.readBackSeconds) / jobs * 1e3;
   }
   state.counters["drawn"] = static_cast<double>(counts.rendered - countsBefore.rendered);
+  state.counters["warm_up_ms"] = hour.warmUpSeconds * 1e3;
   std::sort(waits.begin(), waits.end());
   const auto share = [&](double f) {
     return waits.empty() ? 0

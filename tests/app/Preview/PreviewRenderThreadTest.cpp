@@ -229,8 +229,8 @@ TEST(PreviewRenderThread, SubmittingNeverWaitsForTheGPUAndTheNewestJobIsDrawn) {
   EXPECT_EQ(shownGrey(thread), 200);
 }
 
-// The stock frame each later lane draws first is nobody's picture: nothing is shown, called back
-// or counted for it, and what it leaves in the renderer does not show in the first job's picture.
+// Warmed up, the lanes draw nothing before the first job, and the first frame the later lanes
+// draw for its programs is nobody's picture: nothing is shown, called back or counted for it.
 TEST(PreviewRenderThread, AWarmedUpLaneShowsNothingOfItsWarmUpAndDrawsTheFirstJobAsItIs) {
   const GreyJobs job;
   std::atomic<int> called = 0;
