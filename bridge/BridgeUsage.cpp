@@ -1,5 +1,6 @@
 #include "bridge/BridgeUsage.h"
 
+#include "core/Util/LicenceNotice.h"
 #include "mcp/MCPClientSnippets.h"
 
 namespace vx::BridgeUsage {
@@ -32,6 +33,8 @@ std::string help(const std::filesystem::path& bridge) {
          "  --version      show the version and end\n";
 }
 
-std::string version(std::string_view version) { return "vexmara-mcp " + std::string(version) + "\n"; }
+std::string version(std::string_view version) {
+  return "vexmara-mcp " + std::string(version) + "\n" + std::string(LicenceNotice::kNotice);
+}
 
 }  // namespace vx::BridgeUsage

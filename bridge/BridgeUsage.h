@@ -9,7 +9,7 @@ namespace vx::BridgeUsage {
 
 // The help text for the bridge at `bridge`, ending in a new line.
 std::string help(const std::filesystem::path& bridge);
-// "vexmara-mcp 0.1.0" and a new line.
+// "vexmara-mcp 0.1.0" and the licence notice, each line ending in a new line.
 std::string version(std::string_view version);
 
 }  // namespace vx::BridgeUsage

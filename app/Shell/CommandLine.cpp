@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "core/Util/FileURL.h"
+#include "core/Util/LicenceNotice.h"
 
 #ifndef VEXMARA_VERSION
 #define VEXMARA_VERSION "?"
@@ -235,7 +236,9 @@ std::string usage() {
          "One Vexmara runs per session: a later launch hands its arguments to the running one and ends.\n";
 }
 
-std::string versionText() { return fmt::format("vexmara {} (build {})\n", VEXMARA_VERSION, VEXMARA_BUILD); }
+std::string versionText() {
+  return fmt::format("vexmara {} (build {})\n{}", VEXMARA_VERSION, VEXMARA_BUILD, LicenceNotice::kNotice);
+}
 
 }  // namespace CommandLines
 }  // namespace vx

@@ -71,7 +71,7 @@ inline constexpr std::string_view kPickRefused =
 
 // The "--help" text, ending in a new line.
 std::string usage();
-// "vexmara 0.1.0 (build 1)" and a new line.
+// "vexmara 0.1.0 (build 1)" and the licence notice, each line ending in a new line.
 std::string versionText();
 
 }  // namespace CommandLines

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -55,7 +56,10 @@ QString osReleaseValue(const QString& osRelease, const QString& key) {
 
 QUrl site() { return page(QStringLiteral("/")); }
 QUrl privacy() { return page(QStringLiteral("/privacy")); }
-QUrl terms() { return page(QStringLiteral("/terms")); }
+QUrl terms(const QString& installed) {
+  if (QFileInfo(installed).isFile()) return QUrl::fromLocalFile(installed);
+  return QUrl(QStringLiteral("https://www.gnu.org/licenses/gpl-3.0.html"));
+}
 QString mailbox() { return QStringLiteral(VEXMARA_SUPPORT_MAILBOX); }
 
 QString systemLine(const QString& osRelease) {

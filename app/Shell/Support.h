@@ -7,10 +7,13 @@
 
 namespace vx::Support {
 
-// The product site (its host a build setting) and its pages "/privacy" and "/terms".
+// The product site (its host a build setting) and its page "/privacy".
 QUrl site();
 QUrl privacy();
-QUrl terms();
+// The text of Vexmara's licence, the GNU GPL version 3: the system's copy, which the package's
+// copyright file names (`installedLicence`), where it is a file; else the licence's own page.
+inline constexpr const char* installedLicence = "/usr/share/common-licenses/GPL-3";
+QUrl terms(const QString& installed = QString::fromLatin1(installedLicence));
 // The support mailbox, a build setting.
 QString mailbox();
 

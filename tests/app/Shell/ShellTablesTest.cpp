@@ -222,7 +222,12 @@ TEST(SupportTable, TheMailCarriesTheSubjectAndTheFactsIntact) {
 
   EXPECT_EQ(Support::site().toString(), "https://" + Support::site().host() + "/");
   EXPECT_EQ(Support::privacy().path(), "/privacy");
-  EXPECT_EQ(Support::terms().path(), "/terms");
+  // The licence text: the system's copy where it is a file, never a folder or nothing.
+  EXPECT_EQ(Support::terms(QStringLiteral("/usr/share/common-licenses/GPL-3")),
+            QUrl::fromLocalFile(QStringLiteral("/usr/share/common-licenses/GPL-3")));
+  EXPECT_EQ(Support::terms(QStringLiteral("/usr/share/common-licenses")).toString(),
+            "https://www.gnu.org/licenses/gpl-3.0.html");
+  EXPECT_EQ(Support::terms(QStringLiteral("/nonexistent/GPL-3")).toString(), "https://www.gnu.org/licenses/gpl-3.0.html");
   EXPECT_EQ(Support::privacy().scheme(), "https");
 }
 
