@@ -10,9 +10,13 @@ set(CPACK_PACKAGE_VENDOR Vexmara)
 set(CPACK_PACKAGE_CONTACT ${VEXMARA_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "screen recorder that turns software demos into finished videos")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# Stripped as Debian strips its packages (cmake/PackageStrip.cmake), not by cpack's plain strip.
+# Stripped as Debian strips its packages: the compiler's notes go first (cmake/PackageStrip.cmake),
+# then cpack moves the debug information and symbols of each program and module into the debug
+# symbols package vexmara-dbgsym (under /usr/lib/debug/.build-id, where gdb looks them up by the
+# build id the stripped file keeps) and links the file to it.
 set(CPACK_STRIP_FILES OFF)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageStrip.cmake)
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VEXMARA_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION video)

@@ -1,8 +1,8 @@
-# Run by cpack over the staged package before it is packed (CPACK_PRE_BUILD_SCRIPTS): strips the
-# programs and modules as Debian's dh_strip does. Symbols and debug information go, and the
-# compiler's .comment and .note sections with them; the build id stays. Modules also lose the
-# symbols that no relocation needs.
-find_program(VEXMARA_STRIP NAMES strip REQUIRED)
+# Run by cpack over the staged package before it is packed (CPACK_PRE_BUILD_SCRIPTS): takes the
+# compiler's .comment and .note sections out of the programs and modules, as Debian's dh_strip
+# does; the build id stays. Their symbols and debug information are left to cpack, which moves
+# them into the debug symbols package (CPACK_DEBIAN_DEBUGINFO_PACKAGE) and strips the rest.
+find_program(VEXMARA_OBJCOPY NAMES objcopy REQUIRED)
 file(GLOB_RECURSE staged LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
 foreach(file IN LISTS staged)
   if(IS_SYMLINK "${file}")
@@ -12,9 +12,6 @@ foreach(file IN LISTS staged)
   if(NOT magic STREQUAL "7f454c46")
     continue()
   endif()
-  set(options --remove-section=.comment --remove-section=.note)
-  if(file MATCHES "\\.so$")
-    list(APPEND options --strip-unneeded)
-  endif()
-  execute_process(COMMAND ${VEXMARA_STRIP} ${options} "${file}" COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND ${VEXMARA_OBJCOPY} --remove-section=.comment --remove-section=.note "${file}"
+                  COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
