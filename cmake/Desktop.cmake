@@ -1,6 +1,7 @@
 # What a desktop needs of an installed Vexmara: the menu entry, the icon in the hicolor theme (the
 # SVG, and PNGs rendered from it at build time for the sizes panels and menus look up), the
-# AppStream data software centres read, and the package's copyright and changelog.
+# AppStream data software centres read, the projects' MIME type, the manual pages, and the
+# package's copyright and changelog.
 set(desktop_sources ${PROJECT_SOURCE_DIR}/app/Desktop)
 set(desktop_build ${PROJECT_BINARY_DIR}/desktop)
 set(desktop_docs ${CMAKE_INSTALL_DATADIR}/doc/vexmara)
@@ -24,9 +25,14 @@ install(FILES ${desktop_sources}/com.vexmara.app.desktop DESTINATION ${CMAKE_INS
 install(FILES ${desktop_build}/com.vexmara.app.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${desktop_sources}/com.vexmara.app.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${desktop_build}/copyright DESTINATION ${desktop_docs})
-# The user's and the contributor's guides, as the source tree has them.
+# What a user reads: the README, with the picture it shows, and the guides to Wayland and to the
+# agent bridge it points to. The developers' documents stay with the source.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${desktop_docs})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${desktop_docs}/docs)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/editor.png ${PROJECT_SOURCE_DIR}/docs/MCP.md ${PROJECT_SOURCE_DIR}/docs/WAYLAND.md
+        DESTINATION ${desktop_docs}/docs)
+# Projects (.recproj) are a type of their own, which the desktop entry opens.
+install(FILES ${desktop_sources}/com.vexmara.app.mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME com.vexmara.app.xml)
 install(FILES ${desktop_sources}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         RENAME vexmara)
 
@@ -54,27 +60,18 @@ if(VEXMARA_GZIP)
   list(APPEND desktop_outputs ${desktop_build}/changelog.gz)
   install(FILES ${desktop_build}/changelog.gz DESTINATION ${desktop_docs})
 endif()
-# Manual pages made from the programs' own --help and --version. The bridge's help names its own
-# folder; the page names the package's, /usr/bin.
-find_program(VEXMARA_HELP2MAN help2man)
-if(VEXMARA_HELP2MAN AND VEXMARA_GZIP)
-  file(GENERATE OUTPUT ${desktop_build}/man/vexmara-mcp CONTENT
-       "#!/bin/sh\n'$<TARGET_FILE:vexmara-mcp>' \"$@\" | sed 's|$<TARGET_FILE_DIR:vexmara-mcp>/|/usr/bin/|g'\n"
-       FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-  set(vexmara_page_name "screen recorder that turns software demos into finished videos")
-  set(vexmara-mcp_page_name "MCP server through which AI agents drive Vexmara")
-  set(vexmara_page_program $<TARGET_FILE:vexmara>)
-  set(vexmara-mcp_page_program ${desktop_build}/man/vexmara-mcp)
+# The programs' manual pages, written as pages (app/Desktop/*.1.in), dated as the release.
+if(VEXMARA_GZIP)
   foreach(program vexmara vexmara-mcp)
     set(page ${desktop_build}/man/${program}.1)
+    configure_file(${desktop_sources}/${program}.1.in ${page} @ONLY)
     add_custom_command(OUTPUT ${page}.gz
-      COMMAND ${VEXMARA_HELP2MAN} --no-info --name=${${program}_page_name} --output=${page} ${${program}_page_program}
-      COMMAND ${VEXMARA_GZIP} -9nf ${page}
-      DEPENDS ${program} VERBATIM)
+      COMMAND ${VEXMARA_GZIP} -9nkf ${page}
+      DEPENDS ${page} VERBATIM)
     list(APPEND desktop_outputs ${page}.gz)
     install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endforeach()
 else()
-  message(WARNING "help2man is missing: the programs are installed without manual pages")
+  message(WARNING "gzip is missing: the programs are installed without manual pages")
 endif()
 add_custom_target(vexmara-desktop-files ALL DEPENDS ${desktop_outputs})
