@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The road a user takes: the package scripts/package made (in the folder given first), installed with apt into a fresh
-# minimal Debian root (mmdebstrap, from the mirrors this machine's apt uses) without recommends, and
-# run there: `vexmara --version`, a 3 s recording on an X server of its own, an export through the
+# minimal Debian root (mmdebstrap, from the mirrors this machine's apt uses) without recommends,
+# with its debug symbols beside it, and run there: `vexmara --version`, gdb on the installed
+# application, `man vexmara`, the desktop's choice of program for a project, a 3 s recording on an X server of its own, an export through the
 # installed vexmara-mcp driven by a small JSON-RPC client in the root, then `apt-get remove`
 # (nothing left in the "rc" state) and, installed once more, `apt-get purge`, after which nothing of
 # the package is left. Exits 77 (skipped) without root, mmdebstrap or mount namespaces, unless CI
@@ -51,6 +52,8 @@ fail() {
 
 deb=$(ls "$packages"/vexmara_*_"$(dpkg --print-architecture)".deb | head -n1)
 [ -f "$deb" ] || fail "no package in $packages"
+dbgsym=$(ls "$packages"/vexmara-dbgsym_*_"$(dpkg --print-architecture)".deb | head -n1)
+[ -f "$dbgsym" ] || fail "no debug symbols package in $packages"
 
 # The mirrors this machine's apt reads, as mmdebstrap takes them: each sources file by its path.
 mirrors=()
@@ -71,7 +74,7 @@ if [ -z "$(find "$tarball" -mtime -7 2>/dev/null)" ]; then
 fi
 mkdir "$root"
 tar -xf "$tarball" -C "$root" || fail "unpacking $tarball"
-cp "$deb" "$root/tmp/"
+cp "$deb" "$dbgsym" "$root/tmp/"
 
 # Everything run in the root shares one mount namespace of its own, where /proc, /dev and the
 # package cache are mounted into the root (the application then sees its clients' programs at the
@@ -87,10 +90,28 @@ in_root() {
 }
 
 in_root apt-get update >"$work/apt.log" 2>&1 || fail "apt-get update in the root"
-in_root apt-get install -y --no-install-recommends "/tmp/$(basename "$deb")" >>"$work/apt.log" 2>&1 ||
-  fail "apt-get install of the package"
+# The package with its debug symbols beside it, and man, which a minimal root lacks, to read its
+# manual page.
+in_root apt-get install -y --no-install-recommends "/tmp/$(basename "$deb")" "/tmp/$(basename "$dbgsym")" man-db \
+  >>"$work/apt.log" 2>&1 || fail "apt-get install of the package and its debug symbols"
 version=$(dpkg-deb -f "$deb" Version)
 in_root vexmara --version | grep -q "^vexmara $version" || fail "vexmara --version in the root"
+in_root vexmara --version | grep -q "^Licence GPL-3.0-or-later: " || fail "vexmara --version names no licence"
+# gdb reads the installed application's symbols and lines from the debug symbols package, which
+# it finds by the build id the stripped program keeps.
+command -v gdb >/dev/null 2>&1 || skip "gdb is missing (scripts/setup installs it)"
+gdb -batch -nx -iex "set debug-file-directory $root/usr/lib/debug" -ex 'info line vx::CommandLines::versionText' \
+  "$root/usr/lib/vexmara/vexmara-app" >"$work/gdb.log" 2>&1 || fail "gdb on the installed vexmara-app"
+grep -q '^Line [0-9]* of ".*app/Shell/CommandLine\.cpp"' "$work/gdb.log" || fail "gdb finds no symbols of vexmara-app"
+# The manual page, as man shows it.
+in_root env MANWIDTH=80 man -P cat vexmara >"$work/man.txt" 2>"$work/man.log" || fail "man vexmara"
+grep -q '^EXIT STATUS' "$work/man.txt" || fail "man vexmara shows no page: $(head -n5 "$work/man.txt")"
+# A project opens with Vexmara: the root's MIME database (rebuilt by its trigger) knows *.recproj,
+# and xdg-mime takes Vexmara's desktop entry for that type.
+grep -qx '[0-9]*:application/x-vexmara-project:\*\.recproj' "$root/usr/share/mime/globs2" ||
+  fail "the root's MIME database has no *.recproj"
+[ "$(in_root xdg-mime query default application/x-vexmara-project)" = com.vexmara.app.desktop ] ||
+  fail "xdg-mime opens a project with '$(in_root xdg-mime query default application/x-vexmara-project)'"
 
 # An X server of its own, which the root reaches through its abstract socket.
 Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &

@@ -17,7 +17,8 @@ skip() {
   if [ -n "${CI:-}" ]; then exit 1; fi
   exit 77
 }
-for tool in lintian hardening-check readelf desktop-file-validate appstreamcli dpkg-deb Xvfb xdotool xprop node; do
+for tool in lintian hardening-check readelf desktop-file-validate appstreamcli dpkg-deb Xvfb xdotool xprop node ninja man lexgrog \
+  update-mime-database xdg-mime; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is missing (scripts/setup installs it)"
 done
 [ -d "$source/tests/bridge/sdk/node_modules/@modelcontextprotocol/sdk" ] ||
@@ -56,21 +57,86 @@ done
 recommends=$(dpkg-deb -f "$deb" Recommends)
 [ "$recommends" = "pavucontrol, xdg-desktop-portal" ] || fail "Recommends is not pavucontrol and the portal: $recommends"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
-# Every tag lintian knows, to the pedantic ones and its spelling checks, other than the package's
-# own overrides (each with its reason). They are written for the optimised build, whose package
-# people get; the sanitizer build's instrumented programs hold other pieces of texts and other
-# calls, so there an override may go unused (which lintian reports as a tag of its own).
+# Every tag lintian knows, to the pedantic ones and its spelling checks, over the package and its
+# debug symbols together (they are of one source), other than the package's own overrides, each
+# with its reason; an override that matches nothing is a tag of its own, and fails too. They are
+# written for the optimised build, whose package people get; the sanitizer build's instrumented
+# programs hold other pieces of texts and other calls, so there an override of the spelling and
+# fortification checks (which depend on the code the compiler makes) may go unused.
+dbgsym="$packages/vexmara-dbgsym_${version}_$(dpkg --print-architecture).deb"
+[ -f "$dbgsym" ] || fail "no $(basename "$dbgsym") beside the package"
+lintian -I --pedantic "$deb" "$dbgsym" >"$work/lintian.all" 2>"$work/lintian.err" || fail "lintian: $(cat "$work/lintian.all" "$work/lintian.err")"
 if grep -q '^VEXMARA_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt"; then
-  lintian -I --pedantic --fail-on error "$deb" >"$work/lintian.all" || fail "lintian: $(cat "$work/lintian.all")"
-  grep -vE ': (unused|mismatched)-override |^N: [0-9]+ hints? overridden' "$work/lintian.all" >"$work/lintian.log" || true
+  grep -vE ': (unused|mismatched)-override (spelling-error-in-binary|hardening-no-fortify-functions) |^N: [0-9]+ hints? overridden' \
+    "$work/lintian.all" >"$work/lintian.log" || true
 else
-  lintian -I --pedantic --fail-on error,warning,info,pedantic "$deb" >"$work/lintian.log" ||
-    fail "lintian: $(cat "$work/lintian.log")"
+  cp "$work/lintian.all" "$work/lintian.log"
 fi
 [ ! -s "$work/lintian.log" ] || fail "lintian: $(cat "$work/lintian.log")"
+# Every override has its reason: a comment above it.
+awk '/^#/ { reason = 1; next } /^$/ { reason = 0; next } !reason { print; exit 1 }' "$source/app/Desktop/lintian-overrides" >"$work/unreasoned" ||
+  fail "a lintian override without its reason: $(cat "$work/unreasoned")"
+[ "$(dpkg-deb -f "$dbgsym" Depends)" = "vexmara (= $version)" ] || fail "the debug symbols depend on $(dpkg-deb -f "$dbgsym" Depends)"
 
 # Installed into a root of its own, where the validators read what the package put there.
 dpkg -x "$deb" "$root"
+# The licence, the same wherever it is said: the copyright file's paragraph of Vexmara's own code
+# (GPL-3+, Debian's name of GPL-3.0-or-later), the AppStream data, each program's --version, and
+# the source's LICENSE, which is the GPL's text as the system ships it (the copyright file and
+# Help → Licence Terms point to that copy).
+copyright="$root/usr/share/doc/vexmara/copyright"
+metainfo="$root/usr/share/metainfo/com.vexmara.app.metainfo.xml"
+[ "$(head -n1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+  fail "the copyright file is not in the machine-readable format"
+own=$(awk '$0 == "Files: *" { own = 1; next } own && /^License:/ { print $2; exit }' "$copyright")
+[ "$own" = "GPL-3+" ] || fail "the copyright file licenses Vexmara's own code as '$own'"
+appstream_licence=$(sed -n 's|.*<project_license>\(.*\)</project_license>.*|\1|p' "$metainfo")
+[ "$appstream_licence" = "GPL-3.0-or-later" ] || fail "AppStream's project_license is '$appstream_licence'"
+for program in vexmara vexmara-mcp; do
+  "$root/usr/bin/$program" --version | grep -q "^Licence $appstream_licence: GNU GPL version 3 or later " ||
+    fail "$program --version does not name the licence: $("$root/usr/bin/$program" --version)"
+done
+cmp -s "$source/LICENSE" /usr/share/common-licenses/GPL-3 || fail "LICENSE is not the GNU GPL version 3"
+grep -qF '"/usr/share/common-licenses/GPL-3"' "$copyright" || fail "the copyright file does not point to the GPL's text"
+# Each licence a paragraph names is one the file gives the text of.
+used=$(awk '/^Files:/ { files = 1 } /^$/ { files = 0 } files && /^License:/ { sub(/^License: */, ""); print }' "$copyright" | sort -u)
+given=$(awk 'previous == "" && /^License:/ { sub(/^License: */, ""); print } { previous = $0 }' "$copyright" | sort -u)
+missing=$(comm -23 <(echo "$used") <(echo "$given"))
+[ -z "$missing" ] || fail "the copyright file names licences it does not give: $missing"
+# Every piece of outside code the programs and modules carry is in the copyright file: what their
+# links took in from outside the build (each link's map names the archives and objects), and the
+# headers of the header-only libraries (packages that ship no shared library) their objects
+# included. The paragraphs name that code by its path on the build system.
+mapfile -t patterns < <(awk '/^Files:/ { files = 1; sub(/^Files: */, ""); print; next }
+                               files && /^[ \t]/ { sub(/^[ \t]+/, ""); print; next } { files = 0 }' "$copyright" | grep -vxF '*')
+covered() {
+  local path=${1#/} pattern
+  for pattern in "${patterns[@]}"; do
+    # shellcheck disable=SC2053 # the pattern is a glob, as the copyright format's are
+    [[ "$path" == $pattern ]] && return 0
+  done
+  return 1
+}
+maps=("$build"/linkmaps/*.map)
+[ ${#maps[@]} -ge 3 ] || fail "no link maps in $build/linkmaps"
+carried=$(grep -ohE '/usr/[^ 	():]+\.(a|o)\b' "${maps[@]}" | sort -u)
+grep -q '/libimagequant\.a$' <<<"$carried" || fail "the link maps name no libimagequant: $carried"
+objects=$(grep -ohE '[^ 	():/][^ 	():]*/CMakeFiles/[^ 	():]+\.o\b' "${maps[@]}" | sort -u)
+# shellcheck disable=SC2086 # one object a word
+headers=$(ninja -C "$build" -t deps $objects | sed -n 's|^    \(/usr/.*\)$|\1|p' | sort -u)
+header_only=$(xargs dpkg -S <<<"$headers" 2>/dev/null | cut -d: -f1 | tr ',' '\n' | tr -d ' ' | sort -u |
+  while read -r package; do dpkg -L "$package" | grep -q '\.so$' || echo "$package"; done)
+for package in $header_only; do
+  carried+=$'\n'$(dpkg -L "$package" | grep -xF "$headers" || true)
+done
+for path in $carried; do covered "$path" || fail "$path is carried but the copyright file does not name it"; done
+# Built-Using names the source package of each archive linked in (the toolchain's own aside).
+built_using=$(dpkg-deb -f "$deb" Built-Using)
+for archive in $(grep '\.a$' <<<"$carried" | grep -v '^/usr/lib/gcc/'); do
+  source_package=$(dpkg-query -W -f='${source:Package} (= ${source:Version})' "$(dpkg -S "$archive" | cut -d: -f1)")
+  [[ ", $built_using," == *", $source_package,"* ]] || fail "Built-Using lacks $source_package ($archive): $built_using"
+done
+
 # Hardened as Debian's own programs are, each program and module; linked against the system's
 # shared libraries, so that their security updates reach it: the launcher a dynamic program, the
 # bridge with nothing but the C and C++ runtimes and the formatting library (no copy of ICU or
@@ -117,14 +183,45 @@ for side in 16 22 24 32 48 64 128 256 512; do
   size=$(od -An -tu1 -j16 -N8 "$png" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}')
   [ "$size" = "${side}x${side}" ] || fail "$png is $size"
 done
-# The guides, with the picture the README shows beside them.
-for page in README.md docs/ARCHITECTURE.md docs/CONTRIBUTING.md docs/MCP.md docs/PERFORMANCE.md docs/WAYLAND.md docs/editor.png; do
+# What a user reads, with the picture the README shows; the developers' documents stay in the source.
+for page in README.md docs/MCP.md docs/WAYLAND.md docs/editor.png; do
   [ -s "$root/usr/share/doc/vexmara/$page" ] || fail "no $page in /usr/share/doc/vexmara"
 done
-for program in vexmara vexmara-mcp; do
-  [ -s "$root/usr/share/man/man1/$program.1.gz" ] || fail "no manual page for $program"
-  "$root/usr/bin/$program" --version | grep -q "^$program $version" || fail "$program --version"
+for page in ARCHITECTURE.md CONTRIBUTING.md PERFORMANCE.md; do
+  [ ! -e "$root/usr/share/doc/vexmara/docs/$page" ] || fail "the package carries the developers' $page"
 done
+# The manual pages: every section a reader looks for, no warning from groff, and the name line
+# that man's index (lexgrog) reads.
+for program in vexmara vexmara-mcp; do
+  page="$root/usr/share/man/man1/$program.1.gz"
+  [ -s "$page" ] || fail "no manual page for $program"
+  "$root/usr/bin/$program" --version | grep -q "^$program $version" || fail "$program --version"
+  for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES ENVIRONMENT "EXIT STATUS" EXAMPLES "SEE ALSO"; do
+    zgrep -qx "\.SH \"\?$section\"\?" "$page" || fail "the manual page of $program has no $section"
+  done
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man --warnings on $program.1: $warnings"
+  lexgrog "$page" | grep -q ": \"$program - " || fail "lexgrog reads no name from $program.1: $(lexgrog "$page")"
+done
+for folder in '~/Videos/Vexmara' '~/.local/share/Vexmara' '~/.config/Vexmara/Vexmara.ini'; do
+  zgrep -qF ".I $folder" "$root/usr/share/man/man1/vexmara.1.gz" || fail "vexmara(1) names no $folder under FILES"
+done
+# Projects are a type of their own, which the desktop entry opens and AppStream announces: the
+# shared MIME database made from the package's XML names it for a "*.recproj", and xdg-mime
+# takes the desktop entry for it.
+project_type=application/x-vexmara-project
+grep -qx "MimeType=$project_type;" "$desktop" || fail "the desktop entry opens no $project_type"
+grep -qF "<mediatype>$project_type</mediatype>" "$metainfo" || fail "AppStream provides no $project_type"
+mkdir -p "$work/mime"
+cp -r "$root/usr/share/mime/packages" "$work/mime/"
+update-mime-database "$work/mime" >/dev/null || fail "update-mime-database on the package's MIME type"
+grep -qx "[0-9]*:$project_type:\*\.recproj" "$work/mime/globs2" || fail "the MIME database has no *.recproj: $(cat "$work/mime/globs2")"
+default=$(XDG_DATA_HOME="$work/nowhere" XDG_DATA_DIRS="$root/usr/share" XDG_CONFIG_HOME="$work/nowhere" XDG_CONFIG_DIRS="$work/nowhere" \
+  XDG_CURRENT_DESKTOP='' xdg-mime query default "$project_type")
+[ "$default" = com.vexmara.app.desktop ] || fail "xdg-mime opens a project with '$default'"
+# AppStream's screenshot and this release.
+grep -q '<screenshot type="default">' "$metainfo" || fail "AppStream shows no screenshot"
+grep -q "<release version=\"$version\" " "$metainfo" || fail "AppStream lists no release $version"
 
 # The installed programs with a home, a session and an X server of their own.
 for folder in home config/Vexmara data run; do mkdir -p "$work/$folder"; done
