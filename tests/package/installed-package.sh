@@ -119,13 +119,15 @@ covered() {
 }
 maps=("$build"/linkmaps/*.map)
 [ ${#maps[@]} -ge 3 ] || fail "no link maps in $build/linkmaps"
-carried=$(grep -ohE '/usr/[^ 	():]+\.(a|o)\b' "${maps[@]}" | sort -u)
+# (The sanitizer build's links also take in the sanitizers' start-up object, which no package
+# people get carries.)
+carried=$(grep -ohE '/usr/[^ 	():]+\.(a|o)\b' "${maps[@]}" | grep -vE '/lib(asan|ubsan)[^/]*$' | sort -u)
 grep -q '/libimagequant\.a$' <<<"$carried" || fail "the link maps name no libimagequant: $carried"
 objects=$(grep -ohE '[^ 	():/][^ 	():]*/CMakeFiles/[^ 	():]+\.o\b' "${maps[@]}" | sort -u)
 # shellcheck disable=SC2086 # one object a word
 headers=$(ninja -C "$build" -t deps $objects | sed -n 's|^    \(/usr/.*\)$|\1|p' | sort -u)
 header_only=$(xargs dpkg -S <<<"$headers" 2>/dev/null | cut -d: -f1 | tr ',' '\n' | tr -d ' ' | sort -u |
-  while read -r package; do dpkg -L "$package" | grep -q '\.so$' || echo "$package"; done)
+  while read -r package; do [ -n "$(dpkg -L "$package" | grep '\.so$')" ] || echo "$package"; done)
 for package in $header_only; do
   carried+=$'\n'$(dpkg -L "$package" | grep -xF "$headers" || true)
 done
