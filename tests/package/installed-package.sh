@@ -205,6 +205,7 @@ for program in vexmara vexmara-mcp; do
   [ -z "$warnings" ] || fail "man --warnings on $program.1: $warnings"
   lexgrog "$page" | grep -q ": \"$program - " || fail "lexgrog reads no name from $program.1: $(lexgrog "$page")"
 done
+# shellcheck disable=SC2088 # the page's own words, a tilde and all
 for folder in '~/Videos/Vexmara' '~/.local/share/Vexmara' '~/.config/Vexmara/Vexmara.ini'; do
   zgrep -qF ".I $folder" "$root/usr/share/man/man1/vexmara.1.gz" || fail "vexmara(1) names no $folder under FILES"
 done
