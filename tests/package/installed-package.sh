@@ -92,9 +92,12 @@ own=$(awk '$0 == "Files: *" { own = 1; next } own && /^License:/ { print $2; exi
 [ "$own" = "GPL-3+" ] || fail "the copyright file licenses Vexmara's own code as '$own'"
 appstream_licence=$(sed -n 's|.*<project_license>\(.*\)</project_license>.*|\1|p' "$metainfo")
 [ "$appstream_licence" = "GPL-3.0-or-later" ] || fail "AppStream's project_license is '$appstream_licence'"
+holder=$(awk '$0 == "Files: *" { own = 1; next } own && /^Copyright:/ { sub(/^Copyright: */, ""); print; exit }' "$copyright")
 for program in vexmara vexmara-mcp; do
-  "$root/usr/bin/$program" --version | grep -q "^Licence $appstream_licence: GNU GPL version 3 or later " ||
-    fail "$program --version does not name the licence: $("$root/usr/bin/$program" --version)"
+  notice=$("$root/usr/bin/$program" --version)
+  grep -q "^Licence $appstream_licence: GNU GPL version 3 or later " <<<"$notice" ||
+    fail "$program --version does not name the licence: $notice"
+  grep -qxF "Copyright (C) $holder" <<<"$notice" || fail "$program --version does not name the copyright file's holder, $holder: $notice"
 done
 cmp -s "$source/LICENSE" /usr/share/common-licenses/GPL-3 || fail "LICENSE is not the GNU GPL version 3"
 grep -qF '"/usr/share/common-licenses/GPL-3"' "$copyright" || fail "the copyright file does not point to the GPL's text"
