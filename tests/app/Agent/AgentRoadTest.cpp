@@ -447,22 +447,24 @@ TEST_F(AgentRoad, ReadsAndFramesAnswerDuringATakeAndAnExportAndAmissCallsAreRefu
 
 // The bridge at its limits: one under an address-space limit of 1 GiB answers each of 200 calls at
 // once (an error for those it had no room to start) and stays up, and one beside a vexmara that
-// ends as it starts answers at once with that program's own reason.
+// ends as it starts (its display does not answer) answers at once with the cause.
 TEST_F(AgentRoad, ABridgeOutOfRoomAnswersEveryCallAndALaunchThatEndsAtOnceSaysWhy) {
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "the address sanitizer's shadow memory does not fit in a limited address space";
 #endif
   if (!fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "prlimit is not installed";
   allowTheClient();
+  // The real programs beside a display that does not answer: Qt names the cause four lines before
+  // its advice.
   fs::create_directories(path("failing"));
   fs::copy_file(VEXMARA_BRIDGE_PATH, path("failing/vexmara-mcp"));
-  {
-    std::ofstream script(path("failing/vexmara"));
-    script << "#!/bin/sh\necho \"vexmara: cannot open the display \\\"$DISPLAY\\\"\" >&2\nexit 1\n";
-  }
-  fs::permissions(path("failing/vexmara"), fs::perms::owner_all);
-  const auto reported = runClient("agent-bridge-limits.mjs", path("limits.json"),
-                                  {QString::fromStdString(path("failing/vexmara-mcp").string())}, 15min);
+  fs::copy_file(VEXMARA_APP_PATH, path("failing/vexmara"));
+  testing::copyImageWithModules(VEXMARA_APP_IMAGE_PATH, path("failing"));
+  const std::string missingDisplay = ":64999";
+  const auto reported = runClient(
+      "agent-bridge-limits.mjs", path("limits.json"),
+      {QString::fromStdString(path("failing/vexmara-mcp").string()), QString::fromStdString(missingDisplay)},
+      15min);
   if (!reported) return;
   const nlohmann::json& got = *reported;
   ASSERT_EQ(got["calls"].size(), 200u);
@@ -477,8 +479,8 @@ TEST_F(AgentRoad, ABridgeOutOfRoomAnswersEveryCallAndALaunchThatEndsAtOnceSaysWh
 
   EXPECT_TRUE(got["failing"]["isError"].get<bool>());
   EXPECT_EQ(got["failing"]["text"],
-            "app_unreachable: Vexmara ended as it started: vexmara: cannot open the display \"" +
-                std::string(server.display()) + "\"");
+            "app_unreachable: Vexmara ended as it started: it could not connect to the display " +
+                missingDisplay + ". Start the agent from your desktop session, or set DISPLAY to a running display.");
   // Well inside the 20 s the bridge gives an application that is still starting.
   EXPECT_LT(got["failing"]["seconds"].get<double>(), 10.0);
 }
