@@ -278,8 +278,8 @@ void MCPSession::startCall(const JSONValue& id, const JSONValue& request) {
   Lane* const lane = laneName == SessionOrder::Lane::project ? &projectLane_
                      : laneName == SessionOrder::Lane::ui    ? &uiLane_
                                                              : nullptr;
-  const auto running = static_cast<std::size_t>(
-      std::ranges::count_if(calls_, [&](const RunningCall& call) { return call.isChange == (lane != nullptr); }));
+  const auto running = static_cast<std::size_t>(std::ranges::count_if(
+      calls_, [&](const RunningCall& call) { return call.isChange == (lane != nullptr); }));
   if (running >= (lane ? maxChangesInFlight : maxCallsInFlight)) {
     reply(id, ToolResult::failure(MCPToolError(
                   MCPErrorCode::busy, "Too many tool calls are running at once. Wait for one to finish.")));

@@ -39,7 +39,8 @@ bool Turnstile::enter(Ticket ticket, const KeepWaiting& keepWaiting) {
 void Turnstile::leaveLine(Ticket ticket) {
   {
     std::lock_guard lock(mutex_);
-    if (const auto found = std::ranges::find(waiting_, ticket); found != waiting_.end()) waiting_.erase(found);
+    if (const auto found = std::ranges::find(waiting_, ticket); found != waiting_.end())
+      waiting_.erase(found);
   }
   turn_.notify_all();
 }

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 #include <tuple>
 #include <utility>
-#include <string_view>
 
 #include "core/Project/DemoProject.h"
 #include "core/Project/ExportPreset.h"
@@ -51,8 +51,8 @@ std::expected<void, MCPToolError> checkCodecFitsContainer(const ExportSettings& 
 // `side` scaled by `to` / `from`, to the nearest pixel; a shape without sides keeps `side`.
 std::int64_t scaledSide(std::int64_t side, std::int64_t to, std::int64_t from) {
   if (to <= 0 || from <= 0) return side;
-  return static_cast<std::int64_t>(std::llround(static_cast<double>(side) * static_cast<double>(to) /
-                                                static_cast<double>(from)));
+  return static_cast<std::int64_t>(
+      std::llround(static_cast<double>(side) * static_cast<double>(to) / static_cast<double>(from)));
 }
 
 }  // namespace
@@ -93,9 +93,10 @@ std::expected<Choice, MCPToolError> read(const JSONValue& arguments, const DemoP
     Size2 size{width.value_or(0), height.value_or(0)};
     if (!height) size.height = scaledSide(*width, shape.height, shape.width);
     if (!width) size.width = scaledSide(*height, shape.width, shape.height);
-    for (const auto& [name, given, side] : {std::tuple{"height", "width", size.height},
-                                            std::tuple{"width", "height", size.width}}) {
-      if (side >= ProjectFieldLimits::kSmallestPicture && side <= ProjectFieldLimits::kLargestPicture) continue;
+    for (const auto& [name, given, side] :
+         {std::tuple{"height", "width", size.height}, std::tuple{"width", "height", size.width}}) {
+      if (side >= ProjectFieldLimits::kSmallestPicture && side <= ProjectFieldLimits::kLargestPicture)
+        continue;
       return std::unexpected(invalid(fmt::format(
           "The {} would be {} to keep the picture's shape at that {}, outside {}–{}. Give the {} too.", name,
           side, given, ProjectFieldLimits::kSmallestPicture, ProjectFieldLimits::kLargestPicture, name)));

@@ -12,12 +12,12 @@
 #include <string>
 #include <string_view>
 
-#include "mcp/TurnHolder.h"
-#include "mcp/Turnstile.h"
 #include "mcp/JSONValue.h"
 #include "mcp/MCPToolCaller.h"
 #include "mcp/MCPToolError.h"
 #include "mcp/Socket/PeerIdentity.h"
+#include "mcp/TurnHolder.h"
+#include "mcp/Turnstile.h"
 #include "platform/dispatch/Clock.h"
 
 namespace vx {

@@ -243,8 +243,9 @@ std::expected<TimeRange, MCPToolError> range(double start, double end, const Dem
   const bool startBefore = !(start >= 0);
   const bool endPast = !(end <= duration + kEndTolerance);
   if (startBefore && endPast) {
-    return invalid(fmt::format("The video is {} s long; start {} is before its start and end {} is past its end.",
-                               seconds(duration), shortestDecimal(start), shortestDecimal(end)));
+    return invalid(
+        fmt::format("The video is {} s long; start {} is before its start and end {} is past its end.",
+                    seconds(duration), shortestDecimal(start), shortestDecimal(end)));
   }
   if (startBefore) {
     return invalid(fmt::format("The video is {} s long; start {} is before its start (0).", seconds(duration),

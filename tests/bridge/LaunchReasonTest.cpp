@@ -29,8 +29,10 @@ TEST(LaunchReason, NamesTheCauseRatherThanTheAdviceAfterIt) {
       {"qt.qpa.xcb: could not connect to display \n",
        "it found no display to open its windows on (DISPLAY is not set). Start the agent from your desktop "
        "session, or set DISPLAY to a running display."},
-      {"  first\n  the module vexmara-media could not be loaded  \n\n", "the module vexmara-media could not be loaded"},
-      {"qt.qpa.plugin: Could not load the Qt platform plugin \"wayland\"\nAvailable platform plugins are: xcb.\n"
+      {"  first\n  the module vexmara-media could not be loaded  \n\n",
+       "the module vexmara-media could not be loaded"},
+      {"qt.qpa.plugin: Could not load the Qt platform plugin \"wayland\"\nAvailable platform plugins are: "
+       "xcb.\n"
        "Aborted (core dumped)\n",
        "qt.qpa.plugin: Could not load the Qt platform plugin \"wayland\""},
       {" \n\t\n", ""},

@@ -449,9 +449,10 @@ TEST_F(MCPSessionTest, ChangesGoOnInTheOrderSentWhileAReadGoesBesideThem) {
   constexpr int kEdits = 20;
   for (int i = 0; i < kEdits; ++i) {
     const std::string meta = i == 1 ? R"(,"_meta":{"progressToken":"t"})" : "";
-    session.receive(R"({"id":)" + std::to_string(i) +
-                    R"(,"method":"tools/call","params":{"name":"edit_project","arguments":{"patch":{"name":"n)" +
-                    std::to_string(i) + R"("}})" + meta + "}}");
+    session.receive(
+        R"({"id":)" + std::to_string(i) +
+        R"(,"method":"tools/call","params":{"name":"edit_project","arguments":{"patch":{"name":"n)" +
+        std::to_string(i) + R"("}})" + meta + "}}");
   }
   // The read answers while the first change still runs.
   const JSONValue read =
@@ -460,7 +461,8 @@ TEST_F(MCPSessionTest, ChangesGoOnInTheOrderSentWhileAReadGoesBesideThem) {
   // The second says, each second, what it waits for.
   const auto waitingSaid = [&] {
     for (const std::string& message : outbox.all()) {
-      if (message.find("Waiting for edit_project to finish first (Halfway); 1 s so far.") != std::string::npos)
+      if (message.find("Waiting for edit_project to finish first (Halfway); 1 s so far.") !=
+          std::string::npos)
         return true;
     }
     return false;

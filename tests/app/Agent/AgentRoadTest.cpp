@@ -445,6 +445,80 @@ TEST_F(AgentRoad, ReadsAndFramesAnswerDuringATakeAndAnExportAndAmissCallsAreRefu
   EXPECT_EQ(keys.find("cmd"), std::string::npos) << keys;
 }
 
+// A second agent reads project X, its document and a frame, while Y is open and while two more
+// takes record: the editor keeps what it showed (a read opens nothing), and each take answers with
+// the project it made, the one the library lists and the editor then shows. Forty renames sent at
+// once without waiting are applied in the order sent. A blank name, a padded one, a trim far outside
+// the video and an export given its width alone are answered as the editor would answer them.
+TEST_F(AgentRoad, ReadsLeaveTheEditorAloneTakesAnswerWithThemselvesAndChangesKeepTheirOrder) {
+  allowTheClient();
+  const auto reported = runClient("agent-order-and-reads.mjs", path("order.json"), {}, 15min);
+  if (!reported) return;
+  const nlohmann::json& got = *reported;
+  const std::string x = got["x"], y = got["y"];
+  ASSERT_NE(x, y);
+
+  // Reads of X leave Y in the editor.
+  EXPECT_EQ(got["openBeforeReads"], y) << got.dump();
+  EXPECT_FALSE(got["firstRead"]["isError"].get<bool>()) << got.dump();
+  EXPECT_EQ(got["openAfterReads"], y) << "a read opened the project it read";
+
+  ASSERT_EQ(got["takes"].size(), 2u);
+  std::cout << "reads of X during the takes: " << got["takes"][0]["reads"].size() << " and "
+            << got["takes"][1]["reads"].size() << "\n";
+  std::vector<std::string> made = {x, y};
+  for (const auto& take : got["takes"]) {
+    const std::string id = take["answer"]["project_id"];
+    EXPECT_EQ(std::ranges::find(made, id), made.end())
+        << "a take answered with an earlier project: " << take.dump();
+    made.push_back(id);
+    EXPECT_GE(take["answer"]["duration"].get<double>(), 2.5) << take.dump();
+    EXPECT_EQ(take["openAfter"], id) << take.dump();
+    ASSERT_FALSE(take["listed"].is_null()) << "the take is not in the library: " << take.dump();
+    EXPECT_EQ(take["listed"]["name"], take["answer"]["name"]);
+    EXPECT_EQ(take["listed"]["path"], take["answer"]["path"]);
+    EXPECT_FALSE(take["reads"].empty()) << take.dump();
+    for (const auto& read : take["reads"]) EXPECT_FALSE(read["isError"].get<bool>()) << read.dump();
+  }
+
+  // Each rename answered with its own name, in the order sent, the last one kept.
+  ASSERT_EQ(got["renames"].size(), 40u);
+  for (std::size_t i = 0; i < 40; ++i) {
+    EXPECT_FALSE(got["renames"][i]["isError"].get<bool>()) << got["renames"][i].dump();
+    EXPECT_EQ(got["renames"][i]["name"], "n" + std::to_string(i));
+  }
+  EXPECT_EQ(got["nameAfterRenames"], "n39");
+
+  EXPECT_TRUE(got["blankName"]["isError"].get<bool>()) << got["blankName"].dump();
+  EXPECT_EQ(got["blankName"]["text"],
+            "invalid_patch: name must hold more than spaces. Give the project a name.");
+  EXPECT_EQ(got["nameAfterBlank"], "n39");
+  ASSERT_FALSE(got["paddedName"]["isError"].get<bool>()) << got["paddedName"].dump();
+  EXPECT_EQ(got["paddedName"]["content"]["project"]["name"], "Spaced out");
+
+  const std::string trim = got["farTrim"]["text"];
+  EXPECT_TRUE(got["farTrim"]["isError"].get<bool>());
+  EXPECT_TRUE(trim.starts_with("invalid_arguments: The video is ")) << trim;
+  EXPECT_TRUE(trim.ends_with(" s long; start -5.0 is before its start and end 1000000000.0 is past its end."))
+      << trim;
+
+  // The width alone keeps the picture's shape: the take's 16:9 at 320 wide.
+  const auto& widthOnly = got["widthOnly"];
+  ASSERT_FALSE(widthOnly["isError"].get<bool>()) << widthOnly.dump();
+  EXPECT_EQ(widthOnly["content"]["width"], 320);
+  EXPECT_EQ(widthOnly["content"]["height"], 180);
+  const auto movie = testing::probeMovie(widthOnly["content"]["path"].get<std::string>());
+  ASSERT_TRUE(movie && movie->video());
+  EXPECT_EQ(movie->video()->width, 320);
+  EXPECT_EQ(movie->video()->height, 180);
+
+  // The names as written by the autosave.
+  const fs::path package = got["takes"][1]["answer"]["path"].get<std::string>();
+  EXPECT_TRUE(waitUntil(
+      [&] { return fileText(package / "project.json").find("\"name\":\"Spaced out\"") != std::string::npos; },
+      60s));
+}
+
 // The bridge at its limits: one under an address-space limit of 1 GiB answers each of 200 calls at
 // once (an error for those it had no room to start) and stays up, and one beside a vexmara that
 // ends as it starts (its display does not answer) answers at once with the cause.
@@ -480,7 +554,8 @@ TEST_F(AgentRoad, ABridgeOutOfRoomAnswersEveryCallAndALaunchThatEndsAtOnceSaysWh
   EXPECT_TRUE(got["failing"]["isError"].get<bool>());
   EXPECT_EQ(got["failing"]["text"],
             "app_unreachable: Vexmara ended as it started: it could not connect to the display " +
-                missingDisplay + ". Start the agent from your desktop session, or set DISPLAY to a running display.");
+                missingDisplay +
+                ". Start the agent from your desktop session, or set DISPLAY to a running display.");
   // Well inside the 20 s the bridge gives an application that is still starting.
   EXPECT_LT(got["failing"]["seconds"].get<double>(), 10.0);
 }
