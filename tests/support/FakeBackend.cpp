@@ -249,17 +249,15 @@ std::vector<ProjectRef> FakeBackend::listProjects(std::int64_t limit) {
 
 MCPBackend::Result<DemoProject> FakeBackend::open(const std::string& projectID) {
   enter("open");
-  std::lock_guard lock(mutex_);
-  const auto found = projects.find(projectID);
-  if (found == projects.end()) {
-    return std::unexpected(
-        MCPToolError(MCPErrorCode::notFound, "No project " + projectID + ". Call list_projects."));
-  }
-  return found->second;
+  return document(projectID);
 }
 
 MCPBackend::Result<DemoProject> FakeBackend::read(const std::string& projectID) {
   enter("read");
+  return document(projectID);
+}
+
+MCPBackend::Result<DemoProject> FakeBackend::document(const std::string& projectID) const {
   std::lock_guard lock(mutex_);
   const auto found = projects.find(projectID);
   if (found == projects.end()) {

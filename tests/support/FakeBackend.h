@@ -118,6 +118,8 @@ class FakeBackend : public MCPBackend {
   Result<UIScreenshot> uiScreenshot(const std::optional<std::string>& app, std::int64_t maxWidth) override;
 
  private:
+  // The project with that id as it is now, or notFound.
+  Result<DemoProject> document(const std::string& projectID) const;
   // Logs the operation, then waits while it is blocked.
   void enter(const std::string& name) const;
   // Applies the scripted user action once its time has come; call with the mutex held.

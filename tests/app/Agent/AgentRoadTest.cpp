@@ -4,9 +4,9 @@
 // export read back with ffprobe, the edit in project.json after the autosave, and the user's
 // record settings as they were.
 
-#include <algorithm>
 #include <signal.h>
 #include <sys/stat.h>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +170,19 @@ class AgentRoad : public ::testing::Test {
     return got;
   }
 
+  // Waits until the running `client` has printed `line`, keeping what it printed in `said`; false
+  // when it ended first.
+  bool waitForLine(QProcess& client, const std::string& line, std::string& said) {
+    waitUntil(
+        [&] {
+          client.waitForReadyRead(100);
+          said += client.readAllStandardOutput().toStdString();
+          return said.find(line) != std::string::npos || client.state() == QProcess::NotRunning;
+        },
+        300s);
+    return said.find(line) != std::string::npos;
+  }
+
   // Whether `client` has ended for want of the SDK; the test is then skipped.
   bool skippedForTheSDK(QProcess& client) {
     if (client.state() != QProcess::NotRunning || client.exitCode() != 77) return false;
@@ -318,15 +331,9 @@ TEST_F(AgentRoad, TheNextCallAfterTheApplicationQuitMidCallReachesANewOne) {
   startClient(client, "agent-relaunch.mjs", {QString::fromStdString(report.string())},
               QProcess::ForwardedErrorChannel);
   std::string said;
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        client.waitForReadyRead(100);
-        said += client.readAllStandardOutput().toStdString();
-        return said.find("calling") != std::string::npos || client.state() == QProcess::NotRunning;
-      },
-      300s));
+  const bool heard = waitForLine(client, "calling", said);
   if (skippedForTheSDK(client)) return;
-  ASSERT_NE(said.find("calling"), std::string::npos) << said;
+  ASSERT_TRUE(heard) << said;
   const std::vector<pid_t> first = processesOf(app);
   ASSERT_EQ(first.size(), 1u);
   ::kill(first.front(), SIGTERM);
@@ -640,10 +647,10 @@ std::string xdotool(const char* display, const std::string& arguments) {
   return testing::runCommand(std::string("DISPLAY='") + display + "' xdotool " + arguments);
 }
 
-// The visible windows titled "Vexmara" small enough to be an alert, on `display`.
-std::vector<ShownWindow> alertWindows(const char* display) {
+// The visible windows whose title matches `title` (an xdotool pattern) on `display`, with where they are.
+std::vector<ShownWindow> windowsTitled(const char* display, const std::string& title) {
   std::vector<ShownWindow> found;
-  std::istringstream ids(xdotool(display, "search --onlyvisible --name '^Vexmara$' 2>/dev/null"));
+  std::istringstream ids(xdotool(display, "search --onlyvisible --name '" + title + "' 2>/dev/null"));
   for (std::string id; ids >> id;) {
     ShownWindow window{id};
     std::istringstream shell(xdotool(display, "getwindowgeometry --shell " + id + " 2>/dev/null"));
@@ -657,8 +664,17 @@ std::vector<ShownWindow> alertWindows(const char* display) {
       if (key == "WIDTH") window.width = value;
       if (key == "HEIGHT") window.height = value;
     }
-    if (window.width > 0 && window.width < 900 && window.height < 400) found.push_back(window);
+    found.push_back(window);
   }
+  return found;
+}
+
+// The visible windows titled "Vexmara" small enough to be an alert, on `display`.
+std::vector<ShownWindow> alertWindows(const char* display) {
+  std::vector<ShownWindow> found = windowsTitled(display, "^Vexmara$");
+  std::erase_if(found, [](const ShownWindow& window) {
+    return !(window.width > 0 && window.width < 900 && window.height < 400);
+  });
   return found;
 }
 
@@ -706,20 +722,7 @@ TEST_F(AgentRoad, ANewClientIsAskedReturnRefusesAndAClickOnAllowIsRemembered) {
 // The largest visible window titled "Vexmara" on `display`: the main window.
 std::optional<ShownWindow> mainWindow(const char* display) {
   std::optional<ShownWindow> largest;
-  std::istringstream ids(xdotool(display, "search --onlyvisible --name '^Vexmara$' 2>/dev/null"));
-  for (std::string id; ids >> id;) {
-    ShownWindow window{id};
-    std::istringstream shell(xdotool(display, "getwindowgeometry --shell " + id + " 2>/dev/null"));
-    for (std::string line; std::getline(shell, line);) {
-      const auto equals = line.find('=');
-      if (equals == std::string::npos) continue;
-      const std::string key = line.substr(0, equals);
-      const int value = std::atoi(line.c_str() + equals + 1);
-      if (key == "X") window.x = value;
-      if (key == "Y") window.y = value;
-      if (key == "WIDTH") window.width = value;
-      if (key == "HEIGHT") window.height = value;
-    }
+  for (const ShownWindow& window : windowsTitled(display, "^Vexmara$")) {
     if (!largest || window.width * window.height > largest->width * largest->height) largest = window;
   }
   return largest;
@@ -743,9 +746,9 @@ void keepPicture(const fs::path& file, const std::string& name) {
   fs::copy_file(file, fs::path(folder) / (name + ".png"), fs::copy_options::overwrite_existing, ignored);
 }
 
-// The text Tesseract reads in `picture`, drawn twice as large (screen text at one pixel a point
-// is small for it), the lines joined by spaces.
-std::string readText(const QImage& picture) {
+// The lines Tesseract reads in `picture`, drawn twice as large (screen text at one pixel a point is
+// small for it), their boxes in the picture's own pixels.
+std::vector<RecognizedLine> readLines(const QImage& picture) {
   auto recognizer = makeTextRecognizer();
   if (!recognizer) return {};
   const QImage large = picture.scaled(picture.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
@@ -754,11 +757,20 @@ std::string readText(const QImage& picture) {
   for (int row = 0; row < large.height(); ++row)
     std::memcpy(pixels.bytes.data() + static_cast<std::size_t>(row) * pixels.bytesPerRow,
                 large.constScanLine(row), static_cast<std::size_t>(pixels.bytesPerRow));
-  const auto lines = (*recognizer)->recognize(pixels, {});
-  std::string text;
-  if (lines) {
-    for (const RecognizedLine& line : *lines) text += line.text + " ";
+  auto lines = (*recognizer)->recognize(pixels, {});
+  if (!lines) return {};
+  const auto halved = [](RectF& box) { box = RectF{box.x / 2, box.y / 2, box.width / 2, box.height / 2}; };
+  for (RecognizedLine& line : *lines) {
+    halved(line.box);
+    for (RectF& unit : line.unitBoxes) halved(unit);
   }
+  return std::move(*lines);
+}
+
+// The text Tesseract reads in `picture`, the lines joined by spaces.
+std::string readText(const QImage& picture) {
+  std::string text;
+  for (const RecognizedLine& line : readLines(picture)) text += line.text + " ";
   return text;
 }
 
@@ -954,6 +966,66 @@ TEST_F(AgentRoad, TheConsentQuestionReadsWholeForShortAndLongNames) {
     ASSERT_NE(said.find(line), std::string::npos) << said;
   }
   finishClient(client, "consent-names.mjs", {}, 5min);
+}
+
+// The person stops an agent's export from the editor's export sheet, as they stop their own: the
+// sheet shows the agent's export with its Stop, and the agent hears that its export was cancelled,
+// with no file left.
+TEST_F(AgentRoad, TheEditorsStopEndsAnAgentsExportAsItEndsTheEditorsOwn) {
+  if (testing::runCommand("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+  allowTheClient();
+  const fs::path output = path("home/stopped/export.mp4");
+  const fs::path report = path("stop.json");
+  QProcess client;
+  startClient(client, "agent-export-stop.mjs",
+              {QString::fromStdString(report.string()), QString::fromStdString(output.string())},
+              QProcess::ForwardedErrorChannel);
+  std::string said;
+  const bool heard = waitForLine(client, "exporting", said);
+  if (skippedForTheSDK(client)) return;
+  ASSERT_TRUE(heard) << said;
+
+  // The sheet, opened from the editor as the person opens it, once it has drawn its Stop.
+  const auto editor = mainWindow(server.display());
+  ASSERT_TRUE(editor) << "no main window";
+  xdotool(server.display(), "windowfocus --sync " + editor->id + " key ctrl+e");
+  const fs::path picture = path("sheet.png");
+  std::optional<std::pair<ShownWindow, RectF>> stop;
+  std::string read;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        for (const ShownWindow& sheet : windowsTitled(server.display(), "^Export$")) {
+          read.clear();
+          for (const RecognizedLine& line : readLines(windowPicture(server.display(), sheet, picture))) {
+            read += line.text + " | ";
+            const auto at = line.text.find("Stop Export");
+            if (at == std::string::npos) continue;
+            // The recogniser's boxes count UTF-16 units ("Rendering — 5%" comes first).
+            const auto units = static_cast<std::size_t>(QString::fromStdString(line.text.substr(0, at)).size());
+            stop = std::pair(sheet, line.boxOf(units, 11).value_or(line.box));
+            return true;
+          }
+        }
+        return client.state() == QProcess::NotRunning;
+      },
+      120s))
+      << "no Stop on the sheet: " << read;
+  keepPicture(picture, "agent-road-export-sheet-stop");
+  ASSERT_TRUE(stop) << "the export ended before its Stop showed: " << read;
+  const auto& [sheet, box] = *stop;
+  std::cout << "the sheet at " << sheet.x << "," << sheet.y << " " << sheet.width << "x" << sheet.height
+            << "; its Stop at " << box.x << "," << box.y << " " << box.width << "x" << box.height << "\n";
+  xdotool(server.display(), "mousemove " + std::to_string(sheet.x + static_cast<int>(box.x + box.width / 2)) +
+                                " " + std::to_string(sheet.y + static_cast<int>(box.y + box.height / 2)) +
+                                " click 1");
+
+  const auto reported = finishClient(client, "agent-export-stop.mjs", report, 10min);
+  if (!reported) return;
+  const nlohmann::json& got = *reported;
+  EXPECT_TRUE(got["exported"]["isError"].get<bool>()) << got.dump();
+  EXPECT_EQ(got["exported"]["text"], "failed: Export cancelled.") << got.dump();
+  EXPECT_FALSE(got["outputExists"].get<bool>());
+  EXPECT_FALSE(fs::exists(output));
 }
 
 #endif
