@@ -1001,7 +1001,8 @@ TEST_F(AgentRoad, TheEditorsStopEndsAnAgentsExportAsItEndsTheEditorsOwn) {
             const auto at = line.text.find("Stop Export");
             if (at == std::string::npos) continue;
             // The recogniser's boxes count UTF-16 units ("Rendering — 5%" comes first).
-            const auto units = static_cast<std::size_t>(QString::fromStdString(line.text.substr(0, at)).size());
+            const auto units =
+                static_cast<std::size_t>(QString::fromStdString(line.text.substr(0, at)).size());
             stop = std::pair(sheet, line.boxOf(units, 11).value_or(line.box));
             return true;
           }
