@@ -323,25 +323,32 @@ void MCPSession::startCall(const JSONValue& id, const JSONValue& request) {
         std::atomic<bool>& finished;
         ~Finish() { finished.store(true); }
       } const finish{*finished};
-      // The holder of the lane's turn, released on every way out.
+      // The change's place in its lane, given up or its turn let go on every way out (a failure
+      // while it waits included), so that the changes behind it move up.
       struct Turn {
         Lane* lane = nullptr;
+        std::optional<Turnstile::Ticket> ticket;
+        bool held = false;
         ~Turn() {
           if (!lane) return;
+          if (!held) {
+            lane->turn.leaveLine(*ticket);
+            return;
+          }
           lane->holder.clear();
           lane->turn.leave();
         }
-      } held;
+      } turn{lane, ticket};
       try {
         if (lane) {
           // A cancelled change gives up its place and gets no answer, as any cancelled call.
           if (!waitForTurn(*lane, *ticket, progress, cancelled)) return;
-          held.lane = lane;
+          turn.held = true;
           lane->holder.take(tool);
         }
         // The holder's reports also tell the changes waiting behind it how far it has come.
         const MCPToolCaller::Progress reporting = [&](double fraction, std::string_view message) {
-          if (held.lane) held.lane->holder.reported(message);
+          if (turn.held) turn.lane->holder.reported(message);
           progress(fraction, message);
         };
         MCPToolCaller::ResultText result = caller_.callText(tool, args, client, reporting, cancelled);
