@@ -15,7 +15,7 @@
 namespace vx {
 
 void ProjectExport::export_(const ExportSettings& settings, const std::filesystem::path& destination,
-                            Completion done) {
+                            Completion done, Extras extras) {
   // One export at a time: a second one while the first runs would write beside it and race it.
   if (!model_.document().project.get() || !model_.document().package.get() || isExporting.get()) {
     if (done) done();
@@ -33,14 +33,25 @@ void ProjectExport::export_(const ExportSettings& settings, const std::filesyste
 
   auto relay = ProgressRelay<ExportProgress>::make(
       model_.mainHandoff(), [this](const ExportProgress& progress) { exportProgress.set(progress); });
+  // The model hears of the progress through the relay, a caller of its own as the exporter reports.
+  std::function<void(const ExportProgress&)> reporting =
+      [toModel = relay->handler(), reported = std::move(extras.reported)](const ExportProgress& progress) {
+        toModel(progress);
+        if (reported) reported(progress);
+      };
   launchJob(
       threads_, model_.mainHandoff(), task,
       [write = services_.exportMovie, copy = std::move(copy), package = *model_.document().package.get(),
-       destination, progress = relay->handler()](std::stop_token stop) {
+       destination, progress = std::move(reporting), place = std::move(extras.place)](
+          std::stop_token stop) -> std::expected<std::filesystem::path, JobFailure> {
         // The job's thread is its own and ends with it; lowered before the exporter starts its render,
         // decode and encoder threads, it lowers them too, so the editor's preview keeps the processor.
         ThreadPriority::lowerCallingThread(ThreadPriority::kBackgroundSteps);
-        return write(copy, package, destination, progress, stop);
+        auto written = write(copy, package, destination, progress, stop);
+        if (!written || !place) return written;
+        auto placed = place(*written);
+        if (!placed) return std::unexpected(JobFailure(std::move(placed.error())));
+        return std::move(*placed);
       },
       [this, relay, done](std::expected<std::filesystem::path, JobFailure> written) {
         relay->close();

@@ -2,9 +2,11 @@
 // What the open project is exported as: the movie written with the export sheet's settings as a
 // long job, with its progress and outcome, and the caption cues written as a SubRip file.
 
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "appmodel/JobContext.h"
 #include "appmodel/ModelTask.h"
@@ -17,6 +19,17 @@ namespace vx {
 class ProjectExport {
  public:
   using Completion = std::function<void()>;
+  // Moves the written file to where it belongs and gives its path there, or the sentence saying
+  // why it could not; run on the job's thread once the file is written.
+  using Placement =
+      std::function<std::expected<std::filesystem::path, std::string>(const std::filesystem::path& written)>;
+  // What a caller of its own (the agent) adds to an export: the written file taken to its place
+  // before the export counts as done, and every report of progress as the exporter makes it, on
+  // the exporter's threads.
+  struct Extras {
+    Placement place;
+    std::function<void(const ExportProgress&)> reported;
+  };
 
   explicit ProjectExport(JobContext context)
       : model_(context.model), threads_(context.threads), services_(context.services) {}
@@ -31,9 +44,11 @@ class ProjectExport {
   Observable<bool> exportCancelled{false};
 
   // Writes the open project with `settings` to `destination`; the project itself is not changed.
-  // A second export while one runs is refused. `done` runs when the export has ended.
-  void export_(const ExportSettings& settings, const std::filesystem::path& destination,
-               Completion done = {});
+  // A second export while one runs is refused. `done` runs when the export has ended; with a
+  // placement, `exportedURL` is where that put the file. Every export takes this road: the
+  // editor's sheet and the agent's.
+  void export_(const ExportSettings& settings, const std::filesystem::path& destination, Completion done = {},
+               Extras extras = {});
   // Stops the export under way: its unfinished file is removed and nothing reaches `destination`.
   void cancelExport();
   // What the last export wrote, or that it was stopped, belongs to the project it was made from:

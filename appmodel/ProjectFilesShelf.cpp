@@ -8,6 +8,7 @@
 #include "appmodel/ProjectSaver.h"
 #include "appmodel/ProjectShelf.h"
 #include "appmodel/RecordingRoad.h"
+#include "core/Util/AsciiText.h"
 #include "platform/dispatch/SerialQueue.h"
 
 namespace vx {
@@ -20,17 +21,6 @@ void ProjectFiles::clearLeftBehind(const fs::path& from) {
     (void)ProjectShelf::removeLeftBehindSave(from, id);
   });
 }
-
-namespace {
-
-std::string_view trimmed(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\n\r\v\f";
-  const auto first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
-
-}  // namespace
 
 void ProjectFiles::keepProject(std::function<void(bool)> done) {
   if (!model_.document().isUnsaved.get() || !model_.document().package.get() ||
@@ -93,7 +83,7 @@ void ProjectFiles::discardProject() {
 }
 
 void ProjectFiles::rename(std::string_view newName, Completion done) {
-  const std::string name(trimmed(newName));
+  const std::string name(AsciiText::trimmed(newName));
   if (!model_.document().project.get() || !model_.document().package.get() || name.empty() ||
       name == model_.document().project->value().name) {
     if (done) done();

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bridge/LaunchReason.h"
 #include "core/Util/DetachedSpawn.h"
 
 namespace vx {
@@ -47,16 +48,6 @@ int errorRecord() {
     return -1;
   }
   return fd;
-}
-
-// The last line of `text` that holds more than white space, without its line end or indent.
-std::string lastLine(std::string_view text) {
-  const auto end = text.find_last_not_of(" \t\r\n");
-  if (end == std::string_view::npos) return {};
-  text = text.substr(0, end + 1);
-  const auto start = text.find_last_of('\n');
-  const std::string_view line = start == std::string_view::npos ? text : text.substr(start + 1);
-  return std::string(line.substr(line.find_first_not_of(" \t\r")));
 }
 
 }  // namespace
@@ -99,7 +90,7 @@ std::optional<std::string> LaunchedApp::failure() {
       said.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     }
   }
-  const std::string line = lastLine(said);
+  const std::string line = LaunchReason::of(said);
   if (!line.empty()) return fmt::format("{}: {}", kEndedOpening, line);
   if (!known) return std::nullopt;
   if (WIFSIGNALED(status)) {

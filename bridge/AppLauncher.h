@@ -36,9 +36,9 @@ class LaunchedApp final : public StartedApp {
   LaunchedApp(const LaunchedApp&) = delete;
   LaunchedApp& operator=(const LaunchedApp&) = delete;
 
-  // "Vexmara ended as it started: <its standard error's last line>", or with its exit status or
-  // signal when it wrote nothing; nothing while it runs or when it ended with status 0 (it handed
-  // its launch to a copy already starting).
+  // "Vexmara ended as it started: <the line of its standard error that names the cause>"
+  // (LaunchReason), or with its exit status or signal when it wrote nothing; nothing while it runs
+  // or when it ended with status 0 (it handed its launch to a copy already starting).
   std::optional<std::string> failure() override;
 
  private:

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "mcp/MCPToolCatalog.h"
+#include "mcp/SessionOrder.h"
 #include "mcp/ToolResult.h"
 
 namespace vx {
@@ -271,7 +274,13 @@ void MCPSession::startCall(const JSONValue& id, const JSONValue& request) {
     reply(id, ToolResult::failure(MCPToolCatalog::unknownTool(tool)));
     return;
   }
-  if (calls_.size() >= maxCallsInFlight) {
+  const SessionOrder::Lane laneName = SessionOrder::laneOf(tool);
+  Lane* const lane = laneName == SessionOrder::Lane::project ? &projectLane_
+                     : laneName == SessionOrder::Lane::ui    ? &uiLane_
+                                                             : nullptr;
+  const auto running = static_cast<std::size_t>(std::ranges::count_if(
+      calls_, [&](const RunningCall& call) { return call.isChange == (lane != nullptr); }));
+  if (running >= (lane ? maxChangesInFlight : maxCallsInFlight)) {
     reply(id, ToolResult::failure(MCPToolError(
                   MCPErrorCode::busy, "Too many tool calls are running at once. Wait for one to finish.")));
     return;
@@ -298,16 +307,51 @@ void MCPSession::startCall(const JSONValue& id, const JSONValue& request) {
     };
   }
 
+  // A change takes its place in its lane here, where the order it was sent in is known.
+  std::optional<Turnstile::Ticket> ticket;
   try {
+    if (lane) ticket = lane->turn.join();
     auto finished = std::make_shared<std::atomic<bool>>(false);
     // Room first (there is, below the cap), so that once the thread runs nothing here can fail and
     // answer the call twice.
     calls_.reserve(calls_.size() + 1);
     std::jthread thread([this, id, tool, args = arguments ? *arguments : JSONValue(JSONValue::Object{}),
-                         client = clientName(), progress = std::move(progress),
-                         finished](std::stop_token cancelled) {
+                         client = clientName(), progress = std::move(progress), finished, lane,
+                         ticket](std::stop_token cancelled) {
+      // Marked last on every way out, once the lane's turn is let go.
+      struct Finish {
+        std::atomic<bool>& finished;
+        ~Finish() { finished.store(true); }
+      } const finish{*finished};
+      // The change's place in its lane, given up or its turn let go on every way out (a failure
+      // while it waits included), so that the changes behind it move up.
+      struct Turn {
+        Lane* lane = nullptr;
+        std::optional<Turnstile::Ticket> ticket;
+        bool held = false;
+        ~Turn() {
+          if (!lane) return;
+          if (!held) {
+            lane->turn.leaveLine(*ticket);
+            return;
+          }
+          lane->holder.clear();
+          lane->turn.leave();
+        }
+      } turn{lane, ticket};
       try {
-        MCPToolCaller::ResultText result = caller_.callText(tool, args, client, progress, cancelled);
+        if (lane) {
+          // A cancelled change gives up its place and gets no answer, as any cancelled call.
+          if (!waitForTurn(*lane, *ticket, progress, cancelled)) return;
+          turn.held = true;
+          lane->holder.take(tool);
+        }
+        // The holder's reports also tell the changes waiting behind it how far it has come.
+        const MCPToolCaller::Progress reporting = [&](double fraction, std::string_view message) {
+          if (turn.held) turn.lane->holder.reported(message);
+          progress(fraction, message);
+        };
+        MCPToolCaller::ResultText result = caller_.callText(tool, args, client, reporting, cancelled);
         // A cancelled call gets no answer at all.
         if (!cancelled.stop_requested()) sendResult(send_, id, result.json());
         caller_.recycle(std::move(result));
@@ -320,17 +364,33 @@ void MCPSession::startCall(const JSONValue& id, const JSONValue& request) {
           // Not even the answer could be made; the client's time limit ends the call.
         }
       }
-      finished->store(true);
     });
-    calls_.push_back(RunningCall{id, std::move(thread), std::move(finished)});
+    calls_.push_back(RunningCall{id, std::move(thread), std::move(finished), lane != nullptr});
   } catch (const std::exception& error) {
     // The system has no thread or memory to spare (a process limit): this call fails, the session
-    // goes on.
+    // goes on, and the changes behind it move up.
+    if (ticket) lane->turn.leaveLine(*ticket);
     try {
       reply(id, ToolResult::failure(MCPToolError(MCPErrorCode::failed, startFailedMessage(error))));
     } catch (const std::exception&) {
     }
   }
+}
+
+bool MCPSession::waitForTurn(Lane& lane, Turnstile::Ticket ticket, const MCPToolCaller::Progress& progress,
+                             std::stop_token cancelled) {
+  const auto since = std::chrono::steady_clock::now();
+  std::int64_t told = 0;
+  return lane.turn.enter(ticket, [&] {
+    if (cancelled.stop_requested()) return false;
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - since).count();
+    if (waited > told) {
+      told = waited;
+      progress(0, lane.holder.waitingMessage(waited));
+    }
+    return true;
+  });
 }
 
 void MCPSession::cancel(const JSONValue& notification) {

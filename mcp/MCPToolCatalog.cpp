@@ -153,21 +153,22 @@ std::vector<MCPTool> buildCatalog() {
       tool(
           getProject,
           "The whole edit as JSON: zooms, overlays, captions, camera, background, cursor, audio, transcript, "
-          "clicks and keystrokes, export settings. Times are seconds.",
+          "clicks and keystrokes, export settings. Times are seconds. Reads the project without opening it "
+          "in the editor.",
           obj({{"project_id", projectID()}}, {"project_id"})),
       tool(editProject,
            "Change any part of the edit with a JSON merge patch (RFC 7386) over the get_project JSON. Arrays "
            "are "
            "replaced whole. id, version, metadata, assetDurations, createdAt and timeline cannot be patched "
            "(use "
-           "edit_timeline). Undoable in the editor.",
+           "edit_timeline). Opens the project in the editor, where the change is undoable.",
            obj({{"project_id", projectID()}, {"patch", freeObject("JSON merge patch.")}},
                {"project_id", "patch"})),
       tool(
           editTimeline,
           "Timeline edits. op is one of: trim {start,end} keeps only that range; cut {start,end} removes it; "
           "speed {start,end,rate}; split {time}; mute {track,muted}; volume {track,level 0-2}. track is "
-          "microphone, system, voiceover, music or camera.",
+          "microphone, system, voiceover, music or camera. Opens the project in the editor.",
           obj(
               {
                   {"project_id", projectID()},
@@ -186,7 +187,7 @@ std::vector<MCPTool> buildCatalog() {
           "One-click features: auto_polish, transcribe, captions_from_transcript, remove_fillers, "
           "tighten_pauses, "
           "delete_words, remove_silence, speed_up_typing, hide_secrets, draft_voiceover_script, "
-          "generate_voiceover.",
+          "generate_voiceover. Opens the project in the editor.",
           obj(
               {
                   {"project_id", projectID()},
@@ -205,7 +206,8 @@ std::vector<MCPTool> buildCatalog() {
               },
               {"project_id", "action"})),
       tool(renderFrame,
-           "A PNG of the finished video at a moment, with every edit applied, so you can check your work.",
+           "A PNG of the finished video at a moment, with every edit applied, so you can check your work. "
+           "Reads the project without opening it in the editor.",
            obj(
                {
                    {"project_id", projectID()},
@@ -216,7 +218,8 @@ std::vector<MCPTool> buildCatalog() {
       tool(listExportPresets, "Export presets: id, size, fps and format.", none),
       tool(export_,
            "Export the finished video. Give a preset id, or a custom width/height/fps/codec/container. Never "
-           "overwrites an existing file. Returns the path.",
+           "overwrites an existing file. Opens the project in the editor and exports it as the editor's "
+           "export sheet does: its progress shows there and its Stop ends the export. Returns the path.",
            obj(
                {
                    {"project_id", projectID()},

@@ -17,6 +17,7 @@
 #include "appmodel/OpenDocument.h"
 #include "appmodel/PermissionReadings.h"
 #include "appmodel/ProjectFiles.h"
+#include "appmodel/ProjectSaver.h"
 #include "appmodel/RecordingRoad.h"
 #include "capture/CaptureEngine.h"
 #include "platform/dispatch/Clock.h"
@@ -267,26 +268,42 @@ MCPBackend::Result<ProjectRef> AppMCPBackend::stopRecording() {
                               : std::nullopt};
   });
   if (before.refused) return std::unexpected(*before.refused);
-  MainThreadCall::await<bool>(
-      queue_, [this](auto resolve) { model_.recordingRoad().stopRecording([resolve] { resolve(true); }); });
-  const auto built = MainThreadCall::run(queue_, [&]() -> Result<void> {
-    restoreAspect();
-    if (!model_.document().project.get() ||
-        model_.document().project->value().id.uuidString() == before.projectID)
-      return std::unexpected(failedWith(model_, "The recording couldn't be saved."));
-    model_.showsReadySheet.set(false);
-    return {};
+  // The take is the project the stop built, named by its id the moment it is built and kept in the
+  // same turn of the main thread: what opens afterwards (the person's choice) is not the answer.
+  struct Stopped {
+    std::optional<MCPToolError> failure;
+    std::string take;
+    std::optional<ProjectRef> ref;
+  };
+  Stopped stopped = MainThreadCall::await<Stopped>(queue_, [this, was = before.projectID](auto resolve) {
+    model_.recordingRoad().stopRecording([this, was, resolve] {
+      restoreAspect();
+      const auto& document = model_.document();
+      if (!document.project.get() || document.project->value().id.uuidString() == was) {
+        resolve({failedWith(model_, "The recording couldn't be saved."), {}, std::nullopt});
+        return;
+      }
+      const std::string take = document.project->value().id.uuidString();
+      model_.showsReadySheet.set(false);
+      model_.projectFiles().keepProject([this, take, resolve](bool kept) {
+        if (!kept) {
+          resolve({failedWith(model_, "Couldn't save to the library."), take, std::nullopt});
+          return;
+        }
+        const auto open = openProjectRef();
+        const bool stillOpen = open && open->id == take && model_.document().package.get();
+        if (stillOpen) env_.showMainWindow();
+        resolve({std::nullopt, take, stillOpen ? std::optional(takeRef()) : std::nullopt});
+      });
+    });
   });
-  if (!built) return std::unexpected(built.error());
-  const bool kept = MainThreadCall::await<bool>(queue_, [this](auto resolve) {
-    model_.projectFiles().keepProject([resolve](bool ok) { resolve(ok); });
-  });
-  return MainThreadCall::run(queue_, [&]() -> Result<ProjectRef> {
-    if (!kept || !model_.document().package.get())
-      return std::unexpected(failedWith(model_, "Couldn't save to the library."));
-    env_.showMainWindow();
-    return takeRef();
-  });
+  if (stopped.failure) return std::unexpected(*stopped.failure);
+  if (stopped.ref) return std::move(*stopped.ref);
+  // Kept, and something else opened since: the take is found in the library.
+  for (const ProjectRef& ref : index_.entries(model_.projectsFolder())) {
+    if (ref.id == stopped.take) return ref;
+  }
+  return std::unexpected(MCPToolError(MCPErrorCode::failed, "Couldn't save to the library."));
 }
 
 ProjectRef AppMCPBackend::takeRef() const {
@@ -406,15 +423,37 @@ MCPBackend::Result<DemoProject> AppMCPBackend::edit(const std::string& projectID
   });
 }
 
+MCPBackend::Result<AppMCPBackend::Document> AppMCPBackend::readDocument(const std::string& projectID) {
+  auto open = MainThreadCall::run(queue_, [&]() -> std::optional<Document> {
+    const OpenDocument& document = model_.document();
+    if (!document.project.get() || document.project->value().id.uuidString() != projectID)
+      return std::nullopt;
+    return Document{*document.project.get(), document.package.get()};
+  });
+  if (open) return std::move(*open);
+  const auto package = index_.package(model_.projectsFolder(), projectID);
+  if (!package)
+    return std::unexpected(
+        MCPToolError(MCPErrorCode::notFound, "No project " + projectID + ". Call list_projects."));
+  // The editor saves a project as it leaves it; that save lands before the package is read.
+  model_.projectFiles().saver().waitUntilIdle();
+  auto loaded = index_.document(*package);
+  if (!loaded) return std::unexpected(MCPToolError(MCPErrorCode::failed, loaded.error()));
+  return Document{std::move(*loaded), ProjectPackage{*package}};
+}
+
+MCPBackend::Result<DemoProject> AppMCPBackend::read(const std::string& projectID) {
+  auto document = readDocument(projectID);
+  if (!document) return std::unexpected(document.error());
+  return std::move(document->project);
+}
+
 MCPBackend::Result<std::vector<std::uint8_t>> AppMCPBackend::renderFrame(const std::string& projectID,
                                                                          double time, std::int64_t maxWidth) {
-  auto opened = open(projectID);
-  if (!opened) return std::unexpected(opened.error());
-  const auto document = MainThreadCall::run(
-      queue_, [this] { return std::pair(model_.document().project.get(), model_.document().package.get()); });
-  if (!document.first || !document.second)
-    return std::unexpected(MCPToolError(MCPErrorCode::failed, kNoPackage));
-  auto png = stills_->png(*document.first, *document.second, time, maxWidth);
+  auto document = readDocument(projectID);
+  if (!document) return std::unexpected(document.error());
+  if (!document->package) return std::unexpected(MCPToolError(MCPErrorCode::failed, kNoPackage));
+  auto png = stills_->png(document->project, *document->package, time, maxWidth);
   if (!png) return std::unexpected(MCPToolError(MCPErrorCode::failed, png.error()));
   return std::move(*png);
 }

@@ -15,6 +15,8 @@
 
 #include "app/Agent/ProjectIndex.h"
 #include "capture/CaptureTarget.h"
+#include "core/Project/DemoProject.h"
+#include "core/Project/ProjectPackage.h"
 #include "core/Util/AspectLock.h"
 #include "mcp/Handler/MCPBackend.h"
 
@@ -85,6 +87,7 @@ class AppMCPBackend final : public MCPBackend {
 
   std::vector<ProjectRef> listProjects(std::int64_t limit) override;
   Result<DemoProject> open(const std::string& projectID) override;
+  Result<DemoProject> read(const std::string& projectID) override;
   Result<DemoProject> edit(const std::string& projectID, const std::string& label,
                            const Change& change) override;
   Result<std::string> runAsync(const std::string& action, const JSONValue& options,
@@ -92,8 +95,8 @@ class AppMCPBackend final : public MCPBackend {
   Result<std::vector<std::uint8_t>> renderFrame(const std::string& projectID, double time,
                                                 std::int64_t maxWidth) override;
   Result<ExportOutcome> export_(const std::string& projectID, const ExportSettings& settings,
-                                const std::filesystem::path& to, const Progress& progress,
-                                const Abandoned& abandoned) override;
+                                const std::filesystem::path& to, const Placement& place,
+                                const Progress& progress, const Abandoned& abandoned) override;
 
   Result<UIAppInfo> uiOpenApp(const std::string&) override;
   Result<std::vector<UIElement>> uiElements(const std::string&) override;
@@ -101,6 +104,15 @@ class AppMCPBackend final : public MCPBackend {
   Result<UIScreenshot> uiScreenshot(const std::optional<std::string>&, std::int64_t) override;
 
  private:
+  // A project's document with its package, as a read sees it.
+  struct Document {
+    DemoProject project;
+    std::optional<ProjectPackage> package;
+  };
+  // The open project's when it is that one (a copy), else its saved package's; the editor is left
+  // as it is.
+  Result<Document> readDocument(const std::string& projectID);
+
   // Main thread.
   void restoreAspect();
   std::optional<ProjectRef> openProjectRef() const;

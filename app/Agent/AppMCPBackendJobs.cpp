@@ -2,6 +2,7 @@
 // on the agent's project and wait for them on main-thread timers.
 #include <fmt/format.h>
 #include <algorithm>
+#include <mutex>
 
 #include "app/Agent/AgentErrorHold.h"
 #include "app/Agent/AgentExportProgress.h"
@@ -20,9 +21,8 @@
 #include "appmodel/VoiceoverOutcome.h"
 #include "core/Director/TimelineMapping.h"
 #include "core/Util/Counted.h"
-#include "platform/dispatch/ThreadPriority.h"
 #include "platform/media/VideoTrackReader.h"
-#include "render/Export/Exporter.h"
+#include "render/Export/FrameClock.h"
 #include "voice/Script/AutoDirectorScript.h"
 #include "voice/Service/ElevenLabsClient.h"
 #include "voice/SystemVoices/SystemVoices.h"
@@ -58,63 +58,125 @@ VoiceSettings defaultDraftVoice() {
 MCPBackend::Result<ExportOutcome> AppMCPBackend::export_(const std::string& projectID,
                                                          const ExportSettings& settings,
                                                          const std::filesystem::path& to,
-                                                         const Progress& progress,
+                                                         const Placement& place, const Progress& progress,
                                                          const Abandoned& abandoned) {
+  const AgentErrorHold::Scope holdsErrors(env_.errors, queue_);
   auto opened = open(projectID);
   if (!opened) return std::unexpected(opened.error());
-  using Document = std::pair<std::optional<DemoProject>, std::optional<ProjectPackage>>;
-  const auto taken = MainThreadCall::run(queue_, [&]() -> std::expected<Document, MCPToolError> {
-    // A read that goes past the export may have opened another project since.
-    if (!model_.document().project.get() || model_.document().project->value().id.uuidString() != projectID)
-      return std::unexpected(MCPToolError(MCPErrorCode::failed, "Couldn't open the project."));
-    if (!model_.document().package.get())
-      return std::unexpected(MCPToolError(MCPErrorCode::failed, kNoPackage));
-    if (*model_.exporting().isExporting) return std::unexpected(MCPToolError(MCPErrorCode::busy, kExporting));
-    // Held while the agent's export runs, so that the editor does not start a second one.
-    model_.exporting().isExporting.set(true);
-    return Document(model_.document().project.get(), model_.document().package.get());
-  });
-  if (!taken) return std::unexpected(taken.error());
-  const auto release = [this] {
-    MainThreadCall::run(queue_, [this] { model_.exporting().isExporting.set(false); });
+
+  // The caller's placement and progress, reached from the export's threads only while this call
+  // runs: once it has returned (the application quits under it) they are gone, and the file is
+  // left to the export's own clean-up.
+  struct Caller {
+    std::mutex mutex;
+    const Placement* place = nullptr;
+    const Progress* progress = nullptr;
   };
-  // The call's thread serves the connection's later requests at its own priority, so the export
-  // runs on a thread of its own at the background priority that the editor's exports run at.
-  return ThreadPriority::runInBackground([&]() -> Result<ExportOutcome> {
-    auto exporter = Exporter::make(*taken->first, *taken->second, settings);
-    if (!exporter) {
-      release();
-      return std::unexpected(MCPToolError(MCPErrorCode::failed, exporter.error().message()));
+  auto caller = std::make_shared<Caller>();
+  caller->place = &place;
+  caller->progress = &progress;
+  struct Leave {
+    Caller& caller;
+    ~Leave() {
+      std::scoped_lock hold(caller.mutex);
+      caller.place = nullptr;
+      caller.progress = nullptr;
     }
-    // The application's quit ends the export at its next frame, leaving no file behind, rather than
-    // holding the quit until the whole movie is written.
-    const std::stop_callback cancelAtQuit(MCPHostQuit::releaseToken(queue_),
-                                          [running = exporter->get()] { running->cancel(); });
-    // An agent that cancelled its call, or hung up, ends it as the person's Cancel does: at the
-    // next frame, with no file left and the project as it was.
-    const CallerWatch callerWatch(abandoned, [running = exporter->get()] { running->cancel(); });
-    auto written = (*exporter)->exportTo(to, [&progress](const ExportProgress& report) {
-      if (!progress) return;
-      const auto shown = AgentExportProgress::of(report);
-      progress(shown.fraction, shown.message);
-    });
-    release();
-    if (!written) return std::unexpected(MCPToolError(MCPErrorCode::failed, written.error().message()));
-    ExportOutcome outcome;
-    outcome.path = written->string();
-    std::error_code error;
-    const auto bytes = std::filesystem::file_size(*written, error);
-    outcome.bytes = error ? 0 : static_cast<std::int64_t>(bytes);
-    outcome.duration = (*exporter)->effectiveDuration();
-    // The written picture's size: sides are made even and GIFs scaled, so it may differ from the asked.
-    outcome.width = (*exporter)->settings().size.width;
-    outcome.height = (*exporter)->settings().size.height;
-    if (auto reader = VideoTrackReader::open(*written, VideoTrackReader::Use::stills)) {
-      outcome.width = (*reader)->info().width;
-      outcome.height = (*reader)->info().height;
+  } const leave{*caller};
+  // The export's task once it has one; a stop asked for before that is passed on then.
+  struct Task {
+    std::mutex mutex;
+    TaskHandle handle;
+    bool stopAsked = false;
+  };
+  auto task = std::make_shared<Task>();
+  const auto stop = [task] {
+    std::scoped_lock hold(task->mutex);
+    task->stopAsked = true;
+    if (task->handle) task->handle->cancel();
+  };
+  // The application's quit ends the export at its next frame, leaving no file behind, rather than
+  // holding the quit until the whole movie is written.
+  const std::stop_callback cancelAtQuit(MCPHostQuit::releaseToken(queue_), stop);
+  // An agent that cancelled its call, or hung up, ends it as the person's Stop does: at the next
+  // frame, with no file left and the project as it was.
+  const CallerWatch callerWatch(abandoned, stop);
+
+  struct Ending {
+    std::optional<MCPToolError> failure;
+    std::optional<std::filesystem::path> written;
+    std::optional<DemoProject> project;
+  };
+  ProjectExport::Extras extras;
+  extras.place =
+      [caller](const std::filesystem::path& written) -> std::expected<std::filesystem::path, std::string> {
+    std::scoped_lock hold(caller->mutex);
+    if (!caller->place) return std::unexpected(std::string(MCPHostQuit::kQuitting));
+    if (!*caller->place) return written;
+    auto placed = (*caller->place)(written);
+    if (!placed) return std::unexpected(std::move(placed.error().message));
+    return std::move(*placed);
+  };
+  extras.reported = [caller](const ExportProgress& report) {
+    std::scoped_lock hold(caller->mutex);
+    if (!caller->progress || !*caller->progress) return;
+    const auto shown = AgentExportProgress::of(report);
+    (*caller->progress)(shown.fraction, shown.message);
+  };
+  const Ending ending = MainThreadCall::await<Ending>(queue_, [&, extras = std::move(extras)](
+                                                                  auto resolve) mutable {
+    const OpenDocument& document = model_.document();
+    // The person may have opened another project since.
+    if (!document.project.get() || document.project->value().id.uuidString() != projectID) {
+      resolve({MCPToolError(MCPErrorCode::failed, "Couldn't open the project."), std::nullopt, std::nullopt});
+      return;
     }
-    return outcome;
+    if (!document.package.get()) {
+      resolve({MCPToolError(MCPErrorCode::failed, kNoPackage), std::nullopt, std::nullopt});
+      return;
+    }
+    ProjectExport& exporting = model_.exporting();
+    if (*exporting.isExporting) {
+      resolve({MCPToolError(MCPErrorCode::busy, kExporting), std::nullopt, std::nullopt});
+      return;
+    }
+    DemoProject project = *document.project.get();
+    // The editor's own road: its checks, its progress and Stop, what it says it wrote.
+    exporting.export_(
+        settings, to,
+        [this, resolve, project = std::move(project)] {
+          if (const auto written = *model_.exporting().exportedURL) {
+            resolve({std::nullopt, written, project});
+          } else if (*model_.exporting().exportCancelled) {
+            resolve({MCPToolError(MCPErrorCode::failed, "Export cancelled."), std::nullopt, std::nullopt});
+          } else {
+            resolve({MCPToolError(MCPErrorCode::failed,
+                                  AgentErrorHold::take(model_.messages(), "The export didn't finish.")),
+                     std::nullopt, std::nullopt});
+          }
+        },
+        std::move(extras));
+    std::scoped_lock hold(task->mutex);
+    task->handle = exporting.exportTask.get();
+    if (task->stopAsked && task->handle) task->handle->cancel();
   });
+  if (ending.failure) return std::unexpected(*ending.failure);
+
+  const std::filesystem::path& written = *ending.written;
+  ExportOutcome outcome;
+  outcome.path = written.string();
+  std::error_code error;
+  const auto bytes = std::filesystem::file_size(written, error);
+  outcome.bytes = error ? 0 : static_cast<std::int64_t>(bytes);
+  outcome.duration = FrameClock::effectiveDuration(*ending.project);
+  // The written picture's size: sides are made even and GIFs scaled, so it may differ from the asked.
+  outcome.width = settings.size.width;
+  outcome.height = settings.size.height;
+  if (auto reader = VideoTrackReader::open(written, VideoTrackReader::Use::stills)) {
+    outcome.width = (*reader)->info().width;
+    outcome.height = (*reader)->info().height;
+  }
+  return outcome;
 }
 
 MCPBackend::Result<std::string> AppMCPBackend::runAsync(const std::string& action, const JSONValue& options,

@@ -60,4 +60,22 @@ std::optional<std::filesystem::path> ProjectIndex::package(const std::filesystem
   return std::nullopt;
 }
 
+std::expected<DemoProject, std::string> ProjectIndex::document(const std::filesystem::path& url) {
+  ProjectPackage package;
+  package.url = url;
+  std::error_code timeError;
+  const auto modified = std::filesystem::last_write_time(package.projectFileURL(), timeError);
+  std::scoped_lock hold(mutex_);
+  if (!timeError && lastRead_ && lastRead_->url == url && lastRead_->modified == modified)
+    return lastRead_->project;
+  auto project = package.load();
+  if (!project) return std::unexpected(project.error().message());
+  if (timeError) {
+    lastRead_.reset();
+  } else {
+    lastRead_ = Read{url, modified, *project};
+  }
+  return std::move(*project);
+}
+
 }  // namespace vx

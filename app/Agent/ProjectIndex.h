@@ -1,13 +1,17 @@
 #pragma once
-// A small index of the kept projects for the agent's listing and opening: id, name, created and
-// duration per package, read again only when the package's document changed on disk.
+// A small index of the kept projects for the agent's listing, opening and reading: id, name, created
+// and duration per package, and the last document read, each read again only when the package's
+// document changed on disk.
 
+#include <expected>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "core/Project/DemoProject.h"
 #include "mcp/Handler/ProjectRef.h"
 
 namespace vx {
@@ -21,6 +25,8 @@ class ProjectIndex {
   std::vector<ProjectRef> newest(const std::filesystem::path& folder, std::int64_t limit);
   // The package of the project with that id (exact text), if listed.
   std::optional<std::filesystem::path> package(const std::filesystem::path& folder, const std::string& id);
+  // The document saved in the package at `url`, or why it does not load.
+  std::expected<DemoProject, std::string> document(const std::filesystem::path& url);
 
  private:
   struct Entry {
@@ -29,6 +35,13 @@ class ProjectIndex {
   };
   std::mutex mutex_;
   std::map<std::filesystem::path, Entry> entries_;
+  // The last document read: a frame asked for after a look at the same project reads it once.
+  struct Read {
+    std::filesystem::path url;
+    std::filesystem::file_time_type modified;
+    DemoProject project;
+  };
+  std::optional<Read> lastRead_;
 };
 
 }  // namespace vx

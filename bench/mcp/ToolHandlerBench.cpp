@@ -40,6 +40,7 @@ class OneProjectBackend final : public MCPBackend {
   void cancel() override {}
   std::vector<ProjectRef> listProjects(std::int64_t) override { return {}; }
   Result<DemoProject> open(const std::string&) override { return project_; }
+  Result<DemoProject> read(const std::string&) override { return project_; }
   Result<DemoProject> edit(const std::string&, const std::string&, const Change& change) override {
     DemoProject edited = project_;
     if (auto changed = change(edited); !changed) return std::unexpected(changed.error());
@@ -54,7 +55,7 @@ class OneProjectBackend final : public MCPBackend {
     return refused();
   }
   Result<ExportOutcome> export_(const std::string&, const ExportSettings&, const std::filesystem::path&,
-                                const Progress&, const Abandoned&) override {
+                                const Placement&, const Progress&, const Abandoned&) override {
     return refused();
   }
   Result<UIAppInfo> uiOpenApp(const std::string&) override { return refused(); }

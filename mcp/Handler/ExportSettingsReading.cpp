@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "core/Project/DemoProject.h"
 #include "core/Project/ExportPreset.h"
@@ -45,6 +48,13 @@ std::expected<void, MCPToolError> checkCodecFitsContainer(const ExportSettings& 
               "h264 or hevc for an MP4."));
 }
 
+// `side` scaled by `to` / `from`, to the nearest pixel; a shape without sides keeps `side`.
+std::int64_t scaledSide(std::int64_t side, std::int64_t to, std::int64_t from) {
+  if (to <= 0 || from <= 0) return side;
+  return static_cast<std::int64_t>(
+      std::llround(static_cast<double>(side) * static_cast<double>(to) / static_cast<double>(from)));
+}
+
 }  // namespace
 
 std::expected<Choice, MCPToolError> read(const JSONValue& arguments, const DemoProject& project) {
@@ -70,16 +80,28 @@ std::expected<Choice, MCPToolError> read(const JSONValue& arguments, const DemoP
 
   const auto width = ToolArguments::integer(arguments, "width");
   const auto height = ToolArguments::integer(arguments, "height");
-  if (width && height) {
-    if (auto ok = checkRange("width", *width, ProjectFieldLimits::kSmallestPicture,
+  for (const auto& [name, side] : {std::pair{"width", width}, std::pair{"height", height}}) {
+    if (!side) continue;
+    if (auto ok = checkRange(name, *side, ProjectFieldLimits::kSmallestPicture,
                              ProjectFieldLimits::kLargestPicture);
         !ok)
       return std::unexpected(ok.error());
-    if (auto ok = checkRange("height", *height, ProjectFieldLimits::kSmallestPicture,
-                             ProjectFieldLimits::kLargestPicture);
-        !ok)
-      return std::unexpected(ok.error());
-    settings.size = Size2{*width, *height}.evened();
+  }
+  if (width || height) {
+    // One side alone: the other follows it, keeping the shape of the picture the export would have.
+    const Size2 shape = settings.size;
+    Size2 size{width.value_or(0), height.value_or(0)};
+    if (!height) size.height = scaledSide(*width, shape.height, shape.width);
+    if (!width) size.width = scaledSide(*height, shape.width, shape.height);
+    for (const auto& [name, given, side] :
+         {std::tuple{"height", "width", size.height}, std::tuple{"width", "height", size.width}}) {
+      if (side >= ProjectFieldLimits::kSmallestPicture && side <= ProjectFieldLimits::kLargestPicture)
+        continue;
+      return std::unexpected(invalid(fmt::format(
+          "The {} would be {} to keep the picture's shape at that {}, outside {}–{}. Give the {} too.", name,
+          side, given, ProjectFieldLimits::kSmallestPicture, ProjectFieldLimits::kLargestPicture, name)));
+    }
+    settings.size = size.evened();
   }
   if (const auto fps = ToolArguments::integer(arguments, "fps")) {
     if (auto ok = checkRange("fps", *fps, ProjectFieldLimits::kSlowestFrameRate,

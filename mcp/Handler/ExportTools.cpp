@@ -53,7 +53,8 @@ ToolOutcome renderFrame(const ToolCall& call) {
                  kSmallestFrameWidth, kLargestFrameWidth);
   auto id = ToolArguments::projectID(call.arguments);
   if (!id) return std::unexpected(std::move(id.error()));
-  auto project = call.backend.open(*id);
+  // Read, not opened: looking at a project leaves the person's editor as it is.
+  auto project = call.backend.read(*id);
   if (!project) return std::unexpected(std::move(project.error()));
   const double length = finishedLength(*project);
   if (!(*time >= 0)) {
@@ -88,7 +89,8 @@ ToolOutcome listExportPresets(const ToolCall&) {
 ToolOutcome exportProject(const ToolCall& call) {
   auto id = ToolArguments::projectID(call.arguments);
   if (!id) return std::unexpected(std::move(id.error()));
-  auto project = call.backend.open(*id);
+  // Read, not opened: a call refused for its arguments leaves the editor as it was.
+  auto project = call.backend.read(*id);
   if (!project) return std::unexpected(std::move(project.error()));
   auto choice = ExportSettingsReading::read(call.arguments, *project);
   if (!choice) return std::unexpected(std::move(choice.error()));
@@ -125,25 +127,27 @@ ToolOutcome exportProject(const ToolCall& call) {
   const auto claim = ExportLedger::leftover(ExportLedger::LeftoverKind::claim, folderFD,
                                             reservation->path.filename().string());
   auto ledger = claim ? ExportLedger::Entry::open({*claim}) : std::nullopt;
+  const MCPBackend::Placement place =
+      [&](const std::filesystem::path&) -> std::expected<std::filesystem::path, MCPToolError> {
+    if (ledger) {
+      if (auto movie = ExportLedger::leftover(ExportLedger::LeftoverKind::partial, folderFD, written))
+        (void)ledger->record({*claim, *movie});
+    }
+    auto placed = ExportPaths::moveIntoPlace(written, *reservation);
+    if (placed) leftovers.placed = true;
+    return placed;
+  };
   // Written through the checked folder's descriptor, never by its path looked up again.
-  auto outcome =
-      call.backend.export_(project->id.uuidString(), choice->settings,
-                           ExportPaths::throughFolder(*reservation, written), call.progress, call.abandoned);
+  auto outcome = call.backend.export_(project->id.uuidString(), choice->settings,
+                                      ExportPaths::throughFolder(*reservation, written), place, call.progress,
+                                      call.abandoned);
   if (!outcome) return std::unexpected(std::move(outcome.error()));
-  if (ledger) {
-    if (auto movie = ExportLedger::leftover(ExportLedger::LeftoverKind::partial, folderFD, written))
-      (void)ledger->record({*claim, *movie});
-  }
-  auto placed = ExportPaths::moveIntoPlace(written, *reservation);
-  if (!placed) return std::unexpected(std::move(placed.error()));
-  leftovers.placed = true;
-  const std::string path = placed->string();
-  return ToolResult::ok(JSONValue::object({{"path", path},
+  return ToolResult::ok(JSONValue::object({{"path", outcome->path},
                                            {"bytes", outcome->bytes},
                                            {"duration", outcome->duration},
                                            {"width", outcome->width},
                                            {"height", outcome->height}}),
-                        "Exported " + path);
+                        "Exported " + outcome->path);
 }
 
 }  // namespace vx::ExportTools

@@ -90,6 +90,9 @@ class MCPBackend {
   virtual std::vector<ProjectRef> listProjects(std::int64_t limit) = 0;
   // Opens the project in the editor. notFound, failed.
   virtual Result<DemoProject> open(const std::string& projectID) = 0;
+  // The project's document as it stands, without opening it or changing what the editor shows:
+  // the open project's when it is that one, else the one saved in its package. notFound, failed.
+  virtual Result<DemoProject> read(const std::string& projectID) = 0;
   // Opens the project and runs `change` once on its document, before returning, as one undoable
   // edit named `label` that is saved like any other. The change's own failure passes on unchanged
   // and leaves the document as it was. Gives the document after the change.
@@ -100,15 +103,21 @@ class MCPBackend {
   // invalidArguments, needsVoiceKey, failed.
   virtual Result<std::string> runAsync(const std::string& action, const JSONValue& options,
                                        const std::string& projectID, const std::string& label) = 0;
-  // A PNG of the finished video at `time`, its longer edge at most `maxWidth` pixels.
+  // A PNG of the finished video at `time`, its longer edge at most `maxWidth` pixels, drawn from the
+  // document `read` gives; the editor is left as it is.
   virtual Result<std::vector<std::uint8_t>> renderFrame(const std::string& projectID, double time,
                                                         std::int64_t maxWidth) = 0;
-  // Exports to exactly `to` and describes the file written. `progress` may be called from any
-  // thread until this returns. Once `abandoned` says the agent has gone, the export stops as the
-  // person's Cancel stops it, with nothing written at `to`. busy, failed.
+  // Moves a written export to where it belongs and gives the path it has there; called once, off
+  // the main thread, before the export is reported done.
+  using Placement =
+      std::function<std::expected<std::filesystem::path, MCPToolError>(const std::filesystem::path& written)>;
+  // Opens the project and exports it as the editor's export sheet does, writing exactly `to`, then
+  // hands the file to `place` and describes it where it was placed. `progress` may be called from
+  // any thread until this returns. Once `abandoned` says the agent has gone, the export stops as
+  // the person's Stop stops it, with nothing written at `to`. busy, failed.
   virtual Result<ExportOutcome> export_(const std::string& projectID, const ExportSettings& settings,
-                                        const std::filesystem::path& to, const Progress& progress,
-                                        const Abandoned& abandoned) = 0;
+                                        const std::filesystem::path& to, const Placement& place,
+                                        const Progress& progress, const Abandoned& abandoned) = 0;
 
   // Opens the application (by name or id), brings it to the front and describes it.
   virtual Result<UIAppInfo> uiOpenApp(const std::string& app) = 0;

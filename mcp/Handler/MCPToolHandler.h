@@ -12,11 +12,12 @@
 #include <string>
 #include <string_view>
 
-#include "mcp/Handler/Turnstile.h"
 #include "mcp/JSONValue.h"
 #include "mcp/MCPToolCaller.h"
 #include "mcp/MCPToolError.h"
 #include "mcp/Socket/PeerIdentity.h"
+#include "mcp/TurnHolder.h"
+#include "mcp/Turnstile.h"
 #include "platform/dispatch/Clock.h"
 
 namespace vx {
@@ -51,22 +52,6 @@ class MCPToolHandler {
   std::expected<JSONValue, MCPToolError> route(std::string_view tool, const JSONValue& arguments,
                                                const std::string& client, const PeerIdentity& peer,
                                                const Progress& progress, const Abandoned& abandoned);
-  // Who holds a turnstile, for the calls waiting behind it: the tool and the last progress it
-  // reported.
-  class TurnHolder {
-   public:
-    void take(std::string_view tool);
-    void clear();
-    void reported(std::string_view message);
-    // "Waiting for export to finish first (Exporting 42%); 3 s so far."
-    std::string waitingMessage(std::int64_t seconds) const;
-
-   private:
-    mutable std::mutex mutex_;
-    std::string tool_;
-    std::string message_;
-  };
-
   enum class TurnWait { entered, goesPast, abandoned };
   // Waits for the turn, telling the caller each whole second why; a `read` stops waiting (goesPast)
   // once a long call holds the turn.

@@ -81,7 +81,8 @@ ToolOutcome openProject(const ToolCall& call) {
 ToolOutcome getProject(const ToolCall& call) {
   auto id = ToolArguments::projectID(call.arguments);
   if (!id) return std::unexpected(std::move(id.error()));
-  auto project = call.backend.open(*id);
+  // Read, not opened: looking at a project leaves the person's editor as it is.
+  auto project = call.backend.read(*id);
   if (!project) return std::unexpected(std::move(project.error()));
   // The reply is made of the document alone, so a document shown before is shown as it was.
   const auto kept = call.views.find(*project);

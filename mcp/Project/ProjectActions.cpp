@@ -238,12 +238,24 @@ std::expected<TimelineOp, MCPToolError> timelineOp(const JSONValue& arguments) {
 }
 
 std::expected<TimeRange, MCPToolError> range(double start, double end, const DemoProject& project) {
-  if (!(start >= 0 && end > start)) return invalid("end must be after start.");
   const double duration = project.duration();
-  if (!(end <= duration + kEndTolerance)) {
+  // Each bound outside the video is named, the start's before the end's.
+  const bool startBefore = !(start >= 0);
+  const bool endPast = !(end <= duration + kEndTolerance);
+  if (startBefore && endPast) {
+    return invalid(
+        fmt::format("The video is {} s long; start {} is before its start and end {} is past its end.",
+                    seconds(duration), shortestDecimal(start), shortestDecimal(end)));
+  }
+  if (startBefore) {
+    return invalid(fmt::format("The video is {} s long; start {} is before its start (0).", seconds(duration),
+                               shortestDecimal(start)));
+  }
+  if (endPast) {
     return invalid(
         fmt::format("The video is {} s long; {} is past the end.", seconds(duration), shortestDecimal(end)));
   }
+  if (!(end > start)) return invalid("end must be after start.");
   return TimeRange{start, std::max(end - start, 0.0)};
 }
 

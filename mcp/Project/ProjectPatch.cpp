@@ -7,6 +7,7 @@
 
 #include "core/Project/ItemEdits.h"
 #include "core/Project/ProjectPackage.h"
+#include "core/Util/AsciiText.h"
 #include "mcp/Project/ProjectFieldLimits.h"
 #include "mcp/Project/ProjectJSON.h"
 
@@ -211,6 +212,11 @@ std::expected<Result, MCPToolError> apply(const JSONValue& patch, const DemoProj
 
   DemoProject patched = std::move(*decoded);
   restoreUntouched(patched, project, *members);
+  // A name is taken as the editor's rename takes it: without spaces around it, and never blank.
+  if (members->contains("name")) {
+    patched.name = std::string(AsciiText::trimmed(patched.name));
+    if (patched.name.empty()) return invalid("name must hold more than spaces. Give the project a name.");
+  }
   // An agent's change of a zoom or an overlay means what the editor's does.
   if (members->contains("zoomEvents") || members->contains("overlays"))
     ItemEdits::adoptReplacedItems(project, patched);

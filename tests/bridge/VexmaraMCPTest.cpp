@@ -241,7 +241,8 @@ TEST(VexmaraMCPTest, StartsTheApplicationBesideItDetachedAndConnectsOnceItListen
   EXPECT_EQ(bridge.errors(), "");
 }
 
-// An application that ends as it starts is not waited for: its own last word is the answer, and
+// An application that ends as it starts is not waited for: the cause it names is the answer (here a
+// display that does not answer, in our own words rather than Qt's advice after it), and
 // the next call launches it again.
 TEST(VexmaraMCPTest, AnApplicationThatEndsAtOnceIsNotWaitedForAndItsReasonIsTheAnswer) {
   TempFolder folder;
@@ -250,7 +251,8 @@ TEST(VexmaraMCPTest, AnApplicationThatEndsAtOnceIsNotWaitedForAndItsReasonIsTheA
     std::ofstream script(folder / "bin/vexmara");
     script << "#!/bin/sh\n"
               "echo 'qt.qpa.xcb: could not connect to display :99' >&2\n"
-              "printf 'Vexmara needs a display to start.\\n\\n' >&2\n"
+              "printf 'This application failed to start because no Qt platform plugin could be "
+              "initialized.\\n\\nAvailable platform plugins are: offscreen, xcb.\\n\\n' >&2\n"
               "exit 1\n";
   }
   ::chmod((folder / "bin/vexmara").c_str(), 0755);
@@ -260,9 +262,11 @@ TEST(VexmaraMCPTest, AnApplicationThatEndsAtOnceIsNotWaitedForAndItsReasonIsTheA
     bridge.write(callLine);
     EXPECT_EQ(bridge.readLine(15s),
               R"({"id":2,"jsonrpc":"2.0","result":{"content":[{"text":"app_unreachable: Vexmara ended as it )"
-              R"(started: Vexmara needs a display to start.","type":"text"}],"isError":true,)"
+              R"(started: it could not connect to the display :99. Start the agent from your desktop )"
+              R"(session, or set DISPLAY to a running display.","type":"text"}],"isError":true,)"
               R"("structuredContent":{"code":"app_unreachable","message":"Vexmara ended as it started: )"
-              R"(Vexmara needs a display to start."}}})");
+              R"(it could not connect to the display :99. Start the agent from your desktop session, or )"
+              R"(set DISPLAY to a running display."}}})");
     // Well inside the 20 s the bridge waits for an application that is still starting.
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 10s);
   }

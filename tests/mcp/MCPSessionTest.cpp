@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -423,6 +425,76 @@ TEST_F(MCPSessionTest, CallsRunConcurrentlyAndAnswerInTheOrderTheyFinish) {
   ASSERT_EQ(calls.size(), 2u);
   for (const RecordedCall& call : calls)
     EXPECT_EQ(call.client, call.tool == "get_project" ? "First" : "Second");
+}
+
+// Changes sent without waiting reach the application one at a time in the order sent, each once the
+// one before has been answered, however their threads are scheduled; one waiting says what for,
+// and a read goes beside them.
+TEST_F(MCPSessionTest, ChangesGoOnInTheOrderSentWhileAReadGoesBesideThem) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> running = 0, most = 0;
+  caller.behaviour = [&](const RecordedCall& call, const MCPToolCaller::Progress& progress) {
+    if (call.tool == "edit_project") {
+      most = std::max(most.load(), ++running);
+      const std::string name = *(*(*call.arguments["patch"])["name"]).asString();
+      if (name == "n0") {
+        progress(0.5, "Halfway");
+        released.wait();
+      }
+      --running;
+    }
+    return ToolResult::ok(JSONValue::object({{"tool", call.tool}}), "Done.");
+  };
+  constexpr int kEdits = 20;
+  for (int i = 0; i < kEdits; ++i) {
+    const std::string meta = i == 1 ? R"(,"_meta":{"progressToken":"t"})" : "";
+    session.receive(
+        R"({"id":)" + std::to_string(i) +
+        R"(,"method":"tools/call","params":{"name":"edit_project","arguments":{"patch":{"name":"n)" +
+        std::to_string(i) + R"("}})" + meta + "}}");
+  }
+  // The read answers while the first change still runs.
+  const JSONValue read =
+      callTool(R"({"id":"read","method":"tools/call","params":{"name":"get_project","arguments":{}}})");
+  EXPECT_EQ(*read["id"], JSONValue("read"));
+  // The second says, each second, what it waits for.
+  const auto waitingSaid = [&] {
+    for (const std::string& message : outbox.all()) {
+      if (message.find("Waiting for edit_project to finish first (Halfway); 1 s so far.") !=
+          std::string::npos)
+        return true;
+    }
+    return false;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!waitingSaid() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(waitingSaid());
+  release.set_value();
+  // The answers to the changes, in the order sent.
+  const auto answers = [&] {
+    std::vector<JSONValue> ids;
+    for (const std::string& message : outbox.all()) {
+      const JSONValue value = parsed(message);
+      if (value["result"] && *value["id"] != JSONValue("read")) ids.push_back(*value["id"]);
+    }
+    return ids;
+  };
+  while (answers().size() < static_cast<std::size_t>(kEdits) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+  std::vector<std::string> applied;
+  for (const RecordedCall& call : caller.calls()) {
+    if (call.tool == "edit_project") applied.push_back(*(*(*call.arguments["patch"])["name"]).asString());
+  }
+  ASSERT_EQ(applied.size(), static_cast<std::size_t>(kEdits));
+  for (int i = 0; i < kEdits; ++i) EXPECT_EQ(applied[static_cast<std::size_t>(i)], "n" + std::to_string(i));
+  EXPECT_EQ(most.load(), 1);
+  // The answers come in the same order.
+  const std::vector<JSONValue> answered = answers();
+  ASSERT_EQ(answered.size(), static_cast<std::size_t>(kEdits));
+  for (int i = 0; i < kEdits; ++i) EXPECT_EQ(answered[static_cast<std::size_t>(i)], JSONValue(i));
 }
 
 TEST_F(MCPSessionTest, AnUnknownToolIsAnsweredAtOnceWithoutTheCaller) {

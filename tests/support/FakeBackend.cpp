@@ -249,6 +249,15 @@ std::vector<ProjectRef> FakeBackend::listProjects(std::int64_t limit) {
 
 MCPBackend::Result<DemoProject> FakeBackend::open(const std::string& projectID) {
   enter("open");
+  return document(projectID);
+}
+
+MCPBackend::Result<DemoProject> FakeBackend::read(const std::string& projectID) {
+  enter("read");
+  return document(projectID);
+}
+
+MCPBackend::Result<DemoProject> FakeBackend::document(const std::string& projectID) const {
   std::lock_guard lock(mutex_);
   const auto found = projects.find(projectID);
   if (found == projects.end()) {
@@ -298,7 +307,8 @@ MCPBackend::Result<std::vector<std::uint8_t>> FakeBackend::renderFrame(const std
 
 MCPBackend::Result<ExportOutcome> FakeBackend::export_(const std::string&, const ExportSettings& settings,
                                                        const std::filesystem::path& to,
-                                                       const Progress& progress, const Abandoned&) {
+                                                       const Placement& place, const Progress& progress,
+                                                       const Abandoned&) {
   enter("export");
   {
     std::lock_guard lock(mutex_);
@@ -311,7 +321,9 @@ MCPBackend::Result<ExportOutcome> FakeBackend::export_(const std::string&, const
   }
   if (progress) progress(0.5, "Encoding");
   std::ofstream(to) << "movie";
-  return ExportOutcome{to.string(), 5, 12.5, settings.size.width, settings.size.height};
+  auto placed = place ? place(to) : std::expected<std::filesystem::path, MCPToolError>(to);
+  if (!placed) return std::unexpected(placed.error());
+  return ExportOutcome{placed->string(), 5, 12.5, settings.size.width, settings.size.height};
 }
 
 MCPBackend::Result<UIAppInfo> FakeBackend::uiOpenApp(const std::string& app) {

@@ -102,6 +102,7 @@ class FakeBackend : public MCPBackend {
   void cancel() override;
   std::vector<ProjectRef> listProjects(std::int64_t limit) override;
   Result<DemoProject> open(const std::string& projectID) override;
+  Result<DemoProject> read(const std::string& projectID) override;
   Result<DemoProject> edit(const std::string& projectID, const std::string& label,
                            const Change& change) override;
   Result<std::string> runAsync(const std::string& action, const JSONValue& options,
@@ -109,14 +110,16 @@ class FakeBackend : public MCPBackend {
   Result<std::vector<std::uint8_t>> renderFrame(const std::string& projectID, double time,
                                                 std::int64_t maxWidth) override;
   Result<ExportOutcome> export_(const std::string& projectID, const ExportSettings& settings,
-                                const std::filesystem::path& to, const Progress& progress,
-                                const Abandoned& abandoned) override;
+                                const std::filesystem::path& to, const Placement& place,
+                                const Progress& progress, const Abandoned& abandoned) override;
   Result<UIAppInfo> uiOpenApp(const std::string& app) override;
   Result<std::vector<UIElement>> uiElements(const std::string& app) override;
   Result<void> uiPerform(const UIAction& action) override;
   Result<UIScreenshot> uiScreenshot(const std::optional<std::string>& app, std::int64_t maxWidth) override;
 
  private:
+  // The project with that id as it is now, or notFound.
+  Result<DemoProject> document(const std::string& projectID) const;
   // Logs the operation, then waits while it is blocked.
   void enter(const std::string& name) const;
   // Applies the scripted user action once its time has come; call with the mutex held.

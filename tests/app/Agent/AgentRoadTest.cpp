@@ -4,9 +4,9 @@
 // export read back with ffprobe, the edit in project.json after the autosave, and the user's
 // record settings as they were.
 
-#include <algorithm>
 #include <signal.h>
 #include <sys/stat.h>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +170,19 @@ class AgentRoad : public ::testing::Test {
     return got;
   }
 
+  // Waits until the running `client` has printed `line`, keeping what it printed in `said`; false
+  // when it ended first.
+  bool waitForLine(QProcess& client, const std::string& line, std::string& said) {
+    waitUntil(
+        [&] {
+          client.waitForReadyRead(100);
+          said += client.readAllStandardOutput().toStdString();
+          return said.find(line) != std::string::npos || client.state() == QProcess::NotRunning;
+        },
+        300s);
+    return said.find(line) != std::string::npos;
+  }
+
   // Whether `client` has ended for want of the SDK; the test is then skipped.
   bool skippedForTheSDK(QProcess& client) {
     if (client.state() != QProcess::NotRunning || client.exitCode() != 77) return false;
@@ -318,15 +331,9 @@ TEST_F(AgentRoad, TheNextCallAfterTheApplicationQuitMidCallReachesANewOne) {
   startClient(client, "agent-relaunch.mjs", {QString::fromStdString(report.string())},
               QProcess::ForwardedErrorChannel);
   std::string said;
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        client.waitForReadyRead(100);
-        said += client.readAllStandardOutput().toStdString();
-        return said.find("calling") != std::string::npos || client.state() == QProcess::NotRunning;
-      },
-      300s));
+  const bool heard = waitForLine(client, "calling", said);
   if (skippedForTheSDK(client)) return;
-  ASSERT_NE(said.find("calling"), std::string::npos) << said;
+  ASSERT_TRUE(heard) << said;
   const std::vector<pid_t> first = processesOf(app);
   ASSERT_EQ(first.size(), 1u);
   ::kill(first.front(), SIGTERM);
@@ -445,24 +452,100 @@ TEST_F(AgentRoad, ReadsAndFramesAnswerDuringATakeAndAnExportAndAmissCallsAreRefu
   EXPECT_EQ(keys.find("cmd"), std::string::npos) << keys;
 }
 
+// A second agent reads project X, its document and a frame, while Y is open and while two more
+// takes record: the editor keeps what it showed (a read opens nothing), and each take answers with
+// the project it made, the one the library lists and the editor then shows. Forty renames sent at
+// once without waiting are applied in the order sent. A blank name, a padded one, a trim far outside
+// the video and an export given its width alone are answered as the editor would answer them.
+TEST_F(AgentRoad, ReadsLeaveTheEditorAloneTakesAnswerWithThemselvesAndChangesKeepTheirOrder) {
+  allowTheClient();
+  const auto reported = runClient("agent-order-and-reads.mjs", path("order.json"), {}, 15min);
+  if (!reported) return;
+  const nlohmann::json& got = *reported;
+  const std::string x = got["x"], y = got["y"];
+  ASSERT_NE(x, y);
+
+  // Reads of X leave Y in the editor.
+  EXPECT_EQ(got["openBeforeReads"], y) << got.dump();
+  EXPECT_FALSE(got["firstRead"]["isError"].get<bool>()) << got.dump();
+  EXPECT_EQ(got["openAfterReads"], y) << "a read opened the project it read";
+
+  ASSERT_EQ(got["takes"].size(), 2u);
+  std::cout << "reads of X during the takes: " << got["takes"][0]["reads"].size() << " and "
+            << got["takes"][1]["reads"].size() << "\n";
+  std::vector<std::string> made = {x, y};
+  for (const auto& take : got["takes"]) {
+    const std::string id = take["answer"]["project_id"];
+    EXPECT_EQ(std::ranges::find(made, id), made.end())
+        << "a take answered with an earlier project: " << take.dump();
+    made.push_back(id);
+    EXPECT_GE(take["answer"]["duration"].get<double>(), 2.5) << take.dump();
+    EXPECT_EQ(take["openAfter"], id) << take.dump();
+    ASSERT_FALSE(take["listed"].is_null()) << "the take is not in the library: " << take.dump();
+    EXPECT_EQ(take["listed"]["name"], take["answer"]["name"]);
+    EXPECT_EQ(take["listed"]["path"], take["answer"]["path"]);
+    EXPECT_FALSE(take["reads"].empty()) << take.dump();
+    for (const auto& read : take["reads"]) EXPECT_FALSE(read["isError"].get<bool>()) << read.dump();
+  }
+
+  // Each rename answered with its own name, in the order sent, the last one kept.
+  ASSERT_EQ(got["renames"].size(), 40u);
+  for (std::size_t i = 0; i < 40; ++i) {
+    EXPECT_FALSE(got["renames"][i]["isError"].get<bool>()) << got["renames"][i].dump();
+    EXPECT_EQ(got["renames"][i]["name"], "n" + std::to_string(i));
+  }
+  EXPECT_EQ(got["nameAfterRenames"], "n39");
+
+  EXPECT_TRUE(got["blankName"]["isError"].get<bool>()) << got["blankName"].dump();
+  EXPECT_EQ(got["blankName"]["text"],
+            "invalid_patch: name must hold more than spaces. Give the project a name.");
+  EXPECT_EQ(got["nameAfterBlank"], "n39");
+  ASSERT_FALSE(got["paddedName"]["isError"].get<bool>()) << got["paddedName"].dump();
+  EXPECT_EQ(got["paddedName"]["content"]["project"]["name"], "Spaced out");
+
+  const std::string trim = got["farTrim"]["text"];
+  EXPECT_TRUE(got["farTrim"]["isError"].get<bool>());
+  EXPECT_TRUE(trim.starts_with("invalid_arguments: The video is ")) << trim;
+  EXPECT_TRUE(trim.ends_with(" s long; start -5.0 is before its start and end 1000000000.0 is past its end."))
+      << trim;
+
+  // The width alone keeps the picture's shape: the take's 16:9 at 320 wide.
+  const auto& widthOnly = got["widthOnly"];
+  ASSERT_FALSE(widthOnly["isError"].get<bool>()) << widthOnly.dump();
+  EXPECT_EQ(widthOnly["content"]["width"], 320);
+  EXPECT_EQ(widthOnly["content"]["height"], 180);
+  const auto movie = testing::probeMovie(widthOnly["content"]["path"].get<std::string>());
+  ASSERT_TRUE(movie && movie->video());
+  EXPECT_EQ(movie->video()->width, 320);
+  EXPECT_EQ(movie->video()->height, 180);
+
+  // The names as written by the autosave.
+  const fs::path package = got["takes"][1]["answer"]["path"].get<std::string>();
+  EXPECT_TRUE(waitUntil(
+      [&] { return fileText(package / "project.json").find("\"name\":\"Spaced out\"") != std::string::npos; },
+      60s));
+}
+
 // The bridge at its limits: one under an address-space limit of 1 GiB answers each of 200 calls at
 // once (an error for those it had no room to start) and stays up, and one beside a vexmara that
-// ends as it starts answers at once with that program's own reason.
+// ends as it starts (its display does not answer) answers at once with the cause.
 TEST_F(AgentRoad, ABridgeOutOfRoomAnswersEveryCallAndALaunchThatEndsAtOnceSaysWhy) {
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "the address sanitizer's shadow memory does not fit in a limited address space";
 #endif
   if (!fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "prlimit is not installed";
   allowTheClient();
+  // The real programs beside a display that does not answer: Qt names the cause four lines before
+  // its advice.
   fs::create_directories(path("failing"));
   fs::copy_file(VEXMARA_BRIDGE_PATH, path("failing/vexmara-mcp"));
-  {
-    std::ofstream script(path("failing/vexmara"));
-    script << "#!/bin/sh\necho \"vexmara: cannot open the display \\\"$DISPLAY\\\"\" >&2\nexit 1\n";
-  }
-  fs::permissions(path("failing/vexmara"), fs::perms::owner_all);
-  const auto reported = runClient("agent-bridge-limits.mjs", path("limits.json"),
-                                  {QString::fromStdString(path("failing/vexmara-mcp").string())}, 15min);
+  fs::copy_file(VEXMARA_APP_PATH, path("failing/vexmara"));
+  testing::copyImageWithModules(VEXMARA_APP_IMAGE_PATH, path("failing"));
+  const std::string missingDisplay = ":64999";
+  const auto reported = runClient(
+      "agent-bridge-limits.mjs", path("limits.json"),
+      {QString::fromStdString(path("failing/vexmara-mcp").string()), QString::fromStdString(missingDisplay)},
+      15min);
   if (!reported) return;
   const nlohmann::json& got = *reported;
   ASSERT_EQ(got["calls"].size(), 200u);
@@ -477,8 +560,9 @@ TEST_F(AgentRoad, ABridgeOutOfRoomAnswersEveryCallAndALaunchThatEndsAtOnceSaysWh
 
   EXPECT_TRUE(got["failing"]["isError"].get<bool>());
   EXPECT_EQ(got["failing"]["text"],
-            "app_unreachable: Vexmara ended as it started: vexmara: cannot open the display \"" +
-                std::string(server.display()) + "\"");
+            "app_unreachable: Vexmara ended as it started: it could not connect to the display " +
+                missingDisplay +
+                ". Start the agent from your desktop session, or set DISPLAY to a running display.");
   // Well inside the 20 s the bridge gives an application that is still starting.
   EXPECT_LT(got["failing"]["seconds"].get<double>(), 10.0);
 }
@@ -563,10 +647,10 @@ std::string xdotool(const char* display, const std::string& arguments) {
   return testing::runCommand(std::string("DISPLAY='") + display + "' xdotool " + arguments);
 }
 
-// The visible windows titled "Vexmara" small enough to be an alert, on `display`.
-std::vector<ShownWindow> alertWindows(const char* display) {
+// The visible windows whose title matches `title` (an xdotool pattern) on `display`, with where they are.
+std::vector<ShownWindow> windowsTitled(const char* display, const std::string& title) {
   std::vector<ShownWindow> found;
-  std::istringstream ids(xdotool(display, "search --onlyvisible --name '^Vexmara$' 2>/dev/null"));
+  std::istringstream ids(xdotool(display, "search --onlyvisible --name '" + title + "' 2>/dev/null"));
   for (std::string id; ids >> id;) {
     ShownWindow window{id};
     std::istringstream shell(xdotool(display, "getwindowgeometry --shell " + id + " 2>/dev/null"));
@@ -580,8 +664,17 @@ std::vector<ShownWindow> alertWindows(const char* display) {
       if (key == "WIDTH") window.width = value;
       if (key == "HEIGHT") window.height = value;
     }
-    if (window.width > 0 && window.width < 900 && window.height < 400) found.push_back(window);
+    found.push_back(window);
   }
+  return found;
+}
+
+// The visible windows titled "Vexmara" small enough to be an alert, on `display`.
+std::vector<ShownWindow> alertWindows(const char* display) {
+  std::vector<ShownWindow> found = windowsTitled(display, "^Vexmara$");
+  std::erase_if(found, [](const ShownWindow& window) {
+    return !(window.width > 0 && window.width < 900 && window.height < 400);
+  });
   return found;
 }
 
@@ -629,20 +722,7 @@ TEST_F(AgentRoad, ANewClientIsAskedReturnRefusesAndAClickOnAllowIsRemembered) {
 // The largest visible window titled "Vexmara" on `display`: the main window.
 std::optional<ShownWindow> mainWindow(const char* display) {
   std::optional<ShownWindow> largest;
-  std::istringstream ids(xdotool(display, "search --onlyvisible --name '^Vexmara$' 2>/dev/null"));
-  for (std::string id; ids >> id;) {
-    ShownWindow window{id};
-    std::istringstream shell(xdotool(display, "getwindowgeometry --shell " + id + " 2>/dev/null"));
-    for (std::string line; std::getline(shell, line);) {
-      const auto equals = line.find('=');
-      if (equals == std::string::npos) continue;
-      const std::string key = line.substr(0, equals);
-      const int value = std::atoi(line.c_str() + equals + 1);
-      if (key == "X") window.x = value;
-      if (key == "Y") window.y = value;
-      if (key == "WIDTH") window.width = value;
-      if (key == "HEIGHT") window.height = value;
-    }
+  for (const ShownWindow& window : windowsTitled(display, "^Vexmara$")) {
     if (!largest || window.width * window.height > largest->width * largest->height) largest = window;
   }
   return largest;
@@ -666,9 +746,9 @@ void keepPicture(const fs::path& file, const std::string& name) {
   fs::copy_file(file, fs::path(folder) / (name + ".png"), fs::copy_options::overwrite_existing, ignored);
 }
 
-// The text Tesseract reads in `picture`, drawn twice as large (screen text at one pixel a point
-// is small for it), the lines joined by spaces.
-std::string readText(const QImage& picture) {
+// The lines Tesseract reads in `picture`, drawn twice as large (screen text at one pixel a point is
+// small for it), their boxes in the picture's own pixels.
+std::vector<RecognizedLine> readLines(const QImage& picture) {
   auto recognizer = makeTextRecognizer();
   if (!recognizer) return {};
   const QImage large = picture.scaled(picture.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
@@ -677,11 +757,20 @@ std::string readText(const QImage& picture) {
   for (int row = 0; row < large.height(); ++row)
     std::memcpy(pixels.bytes.data() + static_cast<std::size_t>(row) * pixels.bytesPerRow,
                 large.constScanLine(row), static_cast<std::size_t>(pixels.bytesPerRow));
-  const auto lines = (*recognizer)->recognize(pixels, {});
-  std::string text;
-  if (lines) {
-    for (const RecognizedLine& line : *lines) text += line.text + " ";
+  auto lines = (*recognizer)->recognize(pixels, {});
+  if (!lines) return {};
+  const auto halved = [](RectF& box) { box = RectF{box.x / 2, box.y / 2, box.width / 2, box.height / 2}; };
+  for (RecognizedLine& line : *lines) {
+    halved(line.box);
+    for (RectF& unit : line.unitBoxes) halved(unit);
   }
+  return std::move(*lines);
+}
+
+// The text Tesseract reads in `picture`, the lines joined by spaces.
+std::string readText(const QImage& picture) {
+  std::string text;
+  for (const RecognizedLine& line : readLines(picture)) text += line.text + " ";
   return text;
 }
 
@@ -877,6 +966,67 @@ TEST_F(AgentRoad, TheConsentQuestionReadsWholeForShortAndLongNames) {
     ASSERT_NE(said.find(line), std::string::npos) << said;
   }
   finishClient(client, "consent-names.mjs", {}, 5min);
+}
+
+// The person stops an agent's export from the editor's export sheet, as they stop their own: the
+// sheet shows the agent's export with its Stop, and the agent hears that its export was cancelled,
+// with no file left.
+TEST_F(AgentRoad, TheEditorsStopEndsAnAgentsExportAsItEndsTheEditorsOwn) {
+  if (testing::runCommand("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+  allowTheClient();
+  const fs::path output = path("home/stopped/export.mp4");
+  const fs::path report = path("stop.json");
+  QProcess client;
+  startClient(client, "agent-export-stop.mjs",
+              {QString::fromStdString(report.string()), QString::fromStdString(output.string())},
+              QProcess::ForwardedErrorChannel);
+  std::string said;
+  const bool heard = waitForLine(client, "exporting", said);
+  if (skippedForTheSDK(client)) return;
+  ASSERT_TRUE(heard) << said;
+
+  // The sheet, opened from the editor as the person opens it, once it has drawn its Stop.
+  const auto editor = mainWindow(server.display());
+  ASSERT_TRUE(editor) << "no main window";
+  xdotool(server.display(), "windowfocus --sync " + editor->id + " key ctrl+e");
+  const fs::path picture = path("sheet.png");
+  std::optional<std::pair<ShownWindow, RectF>> stop;
+  std::string read;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        for (const ShownWindow& sheet : windowsTitled(server.display(), "^Export$")) {
+          read.clear();
+          for (const RecognizedLine& line : readLines(windowPicture(server.display(), sheet, picture))) {
+            read += line.text + " | ";
+            const auto at = line.text.find("Stop Export");
+            if (at == std::string::npos) continue;
+            // The recogniser's boxes count UTF-16 units ("Rendering — 5%" comes first).
+            const auto units =
+                static_cast<std::size_t>(QString::fromStdString(line.text.substr(0, at)).size());
+            stop = std::pair(sheet, line.boxOf(units, 11).value_or(line.box));
+            return true;
+          }
+        }
+        return client.state() == QProcess::NotRunning;
+      },
+      120s))
+      << "no Stop on the sheet: " << read;
+  keepPicture(picture, "agent-road-export-sheet-stop");
+  ASSERT_TRUE(stop) << "the export ended before its Stop showed: " << read;
+  const auto& [sheet, box] = *stop;
+  std::cout << "the sheet at " << sheet.x << "," << sheet.y << " " << sheet.width << "x" << sheet.height
+            << "; its Stop at " << box.x << "," << box.y << " " << box.width << "x" << box.height << "\n";
+  xdotool(server.display(), "mousemove " + std::to_string(sheet.x + static_cast<int>(box.x + box.width / 2)) +
+                                " " + std::to_string(sheet.y + static_cast<int>(box.y + box.height / 2)) +
+                                " click 1");
+
+  const auto reported = finishClient(client, "agent-export-stop.mjs", report, 10min);
+  if (!reported) return;
+  const nlohmann::json& got = *reported;
+  EXPECT_TRUE(got["exported"]["isError"].get<bool>()) << got.dump();
+  EXPECT_EQ(got["exported"]["text"], "failed: Export cancelled.") << got.dump();
+  EXPECT_FALSE(got["outputExists"].get<bool>());
+  EXPECT_FALSE(fs::exists(output));
 }
 
 #endif

@@ -17,12 +17,12 @@
 #include "app/Agent/AppMCPBackend.h"
 #include "app/Agent/MCPConsent.h"
 #include "app/Agent/MCPHostQuit.h"
+#include "app/Agent/MainThreadCall.h"
 #include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectExport.h"
 #include "appmodel/RecordingRoad.h"
 #include "core/Project/ExportSettings.h"
-#include "platform/dispatch/ThreadPriority.h"
 #include "support/AppModelFixture.h"
 #include "support/GeneratedMovies.h"
 
@@ -114,6 +114,30 @@ TEST_F(AgentBackend, OpensByExactIdAndEditsAsOneUndoStepEach) {
   EXPECT_EQ(model->document().undoStack->size(), undoBefore + 2);
 }
 
+// A read is no open: another project is read as saved in its package, the editor keeping what it
+// shows; the open project is read as the editor has it, changes not yet saved included.
+TEST_F(AgentBackend, AReadLeavesTheEditorAsItIsAndReadsTheOpenProjectAsTheEditorHasIt) {
+  makePackage("Other", root / "Projects");
+  const std::string shown = openID();
+  const auto listed = onConnection([&] { return backend->listProjects(10); });
+  const auto other =
+      std::find_if(listed.begin(), listed.end(), [](const ProjectRef& ref) { return ref.name == "Other"; });
+  ASSERT_NE(other, listed.end());
+  const auto read = onConnection([&] { return backend->read(other->id); });
+  ASSERT_TRUE(read) << read.error().message;
+  EXPECT_EQ(read->name, "Other");
+  EXPECT_EQ(openID(), shown);
+  EXPECT_EQ(windowShown, 0);
+
+  model->document().edit("Rename", [](DemoProject& project) { project.name = "Edited in the editor"; });
+  const auto mine = onConnection([&] { return backend->read(shown); });
+  ASSERT_TRUE(mine);
+  EXPECT_EQ(mine->name, "Edited in the editor");
+  const auto missing = onConnection([&] { return backend->read("no-such-project"); });
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().code, MCPErrorCode::notFound);
+}
+
 TEST_F(AgentBackend, AnOpenThatFailsAnswersTheAgentAndLeavesNoErrorForThePerson) {
   AgentErrorHold hold;
   AppMCPBackend::Environment environment;
@@ -148,7 +172,7 @@ TEST_F(AgentBackend, AnOpenThatFailsAnswersTheAgentAndLeavesNoErrorForThePerson)
 TEST_F(AgentBackend, AnExportWhileTheEditorExportsIsBusyAndTheUIToolsAreRefused) {
   model->exporting().isExporting.set(true);
   const auto busy = onConnection(
-      [&] { return backend->export_(openID(), ExportSettings{}, root / "x.mp4", nullptr, nullptr); });
+      [&] { return backend->export_(openID(), ExportSettings{}, root / "x.mp4", {}, nullptr, nullptr); });
   ASSERT_FALSE(busy);
   EXPECT_EQ(busy.error().code, MCPErrorCode::busy);
   EXPECT_EQ(busy.error().message, "Vexmara is already exporting.");
@@ -171,16 +195,19 @@ TEST_F(AgentBackend, TheApplicationsQuitEndsAnAgentsExportAtItsNextFrameAndLeave
   settings.fps = 30;
   const std::filesystem::path movie = root / "quit.mp4";
   std::vector<double> fractions;
-  int reportedAtNice = 0, connectionNice = 0;
+  bool onTheEditorsRoad = false;
   const auto call = [&] {
-    connectionNice = ThreadPriority::callingThreadNice();
     return backend->export_(
-        openID(), settings, movie,
+        openID(), settings, movie, {},
         [&](double fraction, std::string_view) {
           // The host lets go of the main queue at quit, from the main thread; here at the first report.
           if (fractions.empty()) {
+            // The editor's own export: its progress and its Stop are there for the person.
+            onTheEditorsRoad = MainThreadCall::run(main, [&] {
+              return *model->exporting().isExporting && model->exporting().exportTask.get() != nullptr &&
+                     model->exporting().exportProgress->has_value();
+            });
             MCPHostQuit::release(main);
-            reportedAtNice = ThreadPriority::callingThreadNice();
           }
           fractions.push_back(fraction);
         },
@@ -195,9 +222,11 @@ TEST_F(AgentBackend, TheApplicationsQuitEndsAnAgentsExportAtItsNextFrameAndLeave
   }
   EXPECT_TRUE(failed);
   MCPHostQuit::forget(main);
+  // The export's job ends at its next frame, as the model's end waits for it to.
+  EXPECT_TRUE(pump([&] { return !*model->exporting().isExporting; }));
   ASSERT_FALSE(fractions.empty());
-  // The export ran at the background priority, not on the connection's thread, which keeps its own.
-  EXPECT_EQ(reportedAtNice, std::min(connectionNice + ThreadPriority::kBackgroundSteps, 19));
+  // The export ran as the editor's does (on its job, at the background priority that job keeps).
+  EXPECT_TRUE(onTheEditorsRoad);
   // Three hundred frames to write; it stopped within a few of the first report.
   EXPECT_LT(fractions.back(), 0.5);
   EXPECT_FALSE(std::filesystem::exists(movie));
@@ -216,7 +245,7 @@ TEST_F(AgentBackend, AnAgentThatGoesEndsItsExportAsCancelDoesAndLeavesNoFile) {
   std::atomic<double> last = 0;
   const auto exported = onConnection([&] {
     return backend->export_(
-        openID(), settings, movie,
+        openID(), settings, movie, {},
         [&](double fraction, std::string_view) {
           // The agent hangs up once the first frames are written.
           last.store(fraction);

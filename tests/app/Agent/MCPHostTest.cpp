@@ -38,12 +38,12 @@ class StagedBackend : public testing::FakeBackend {
  public:
   using FakeBackend::FakeBackend;
   Result<ExportOutcome> export_(const std::string& projectID, const ExportSettings& settings,
-                                const std::filesystem::path& to, const Progress& progress,
-                                const Abandoned& abandoned) override {
+                                const std::filesystem::path& to, const Placement& place,
+                                const Progress& progress, const Abandoned& abandoned) override {
     progress(0.1, "Preparing");
     progress(0.5, "Rendering");
     progress(0.9, "Encoding");
-    return FakeBackend::export_(projectID, settings, to, nullptr, abandoned);
+    return FakeBackend::export_(projectID, settings, to, place, nullptr, abandoned);
   }
 };
 

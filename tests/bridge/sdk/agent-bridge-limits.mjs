@@ -3,7 +3,7 @@
 // under a limit of 1 GiB of address space (prlimit) and gets 200 calls at once while a take holds the
 // project turn: every call must be answered (a result, or an error for a call it had no room for),
 // and that bridge must still answer afterwards. Then a bridge given third, beside a vexmara that ends
-// as it starts, answers with that program's reason, timed. Writes what the caller checks into the
+// as it starts on the display given fourth (one that does not answer), answers with the cause, timed. Writes what the caller checks into the
 // JSON file named second. Exits 77 (skipped) when the SDK is not installed, unless CI is set.
 import fs from "node:fs";
 import os from "node:os";
@@ -11,7 +11,7 @@ import path from "node:path";
 
 import { Client, StdioClientTransport, callTool as call, connectedClient } from "./sdk-client.mjs";
 
-const [bridge, reportPath, failingBridge] = process.argv.slice(2);
+const [bridge, reportPath, failingBridge, failingDisplay] = process.argv.slice(2);
 const seconds = () => performance.now() / 1000;
 const text = (result) => result.content?.[0]?.text;
 
@@ -46,9 +46,15 @@ try {
   report.afterwards = { isError: after.isError };
 
   const asked = seconds();
-  // Data of its own: the running application's socket is not there for it to find.
+  // Data and a runtime folder of its own: neither the running application's socket nor its
+  // one-instance lock is there for it to find.
   const dataHome = fs.mkdtempSync(path.join(os.tmpdir(), "vx-failing-"));
-  failing = await connect(failingBridge, [], { ...process.env, XDG_DATA_HOME: dataHome });
+  failing = await connect(failingBridge, [], {
+    ...process.env,
+    XDG_DATA_HOME: dataHome,
+    XDG_RUNTIME_DIR: dataHome,
+    DISPLAY: failingDisplay,
+  });
   const refused = await failing.callTool({ name: "status", arguments: {} }, undefined, { timeout: 60000 });
   report.failing = { isError: refused.isError, text: text(refused), seconds: seconds() - asked };
 

@@ -128,14 +128,14 @@ TEST_F(MCPToolHandlerTest, ASecondExportIsRefusedAtOnceUntilTheFirstHasFinished)
   const std::string id = backend->addProject("Demo", 10);
   const std::string exportArgs = "{\"project_id\": \"" + id + "\", \"output_path\": \"/nowhere/x.mp4\"}";
   // The first export waits behind another project call: queued already counts as running.
-  backend->block("open");
+  backend->block("read");
   auto blocker = callAsync("get_project", "{\"project_id\": \"" + id + "\"}");
-  backend->waitForStart("open");
+  backend->waitForStart("read");
   auto first = callAsync("export", exportArgs);
   waitForQueued(1);
   EXPECT_EQ(failureOfCall("export", exportArgs),
             (Failure{"busy", "Another export is running. Wait for it to finish."}));
-  backend->release("open");
+  backend->release("read");
   blocker.get();
   // The first one fails (outside the home folder); failure frees the flag just as success does.
   EXPECT_EQ(failureOf(first.get()).code, "invalid_arguments");
@@ -209,10 +209,10 @@ TEST_F(MCPToolHandlerTest, ACallWaitingBehindAnExportSaysWhyAndLeavesWhenItsCall
   struct Reporting : FakeBackend {
     using FakeBackend::FakeBackend;
     Result<ExportOutcome> export_(const std::string& id, const ExportSettings& settings,
-                                  const std::filesystem::path& to, const Progress& progress,
-                                  const Abandoned& abandoned) override {
+                                  const std::filesystem::path& to, const Placement& place,
+                                  const Progress& progress, const Abandoned& abandoned) override {
       progress(0.42, "Exporting 42%");
-      return FakeBackend::export_(id, settings, to, nullptr, abandoned);
+      return FakeBackend::export_(id, settings, to, place, nullptr, abandoned);
     }
   };
   auto owned = std::make_unique<Reporting>(clock);

@@ -113,6 +113,10 @@ const std::vector<FailureCase>& failureTable() {
       {"export", R"({"project_id": "$ID", "width": 10, "height": 100})", invalid("width must be 64–7680.")},
       {"export", R"({"project_id": "$ID", "width": 1920, "height": 9000})",
        invalid("height must be 64–7680.")},
+      {"export", R"({"project_id": "$ID", "width": 64})",
+       invalid("The height would be 36 to keep the picture's shape at that width, outside 64–7680. Give the "
+               "height too.")},
+      {"export", R"({"project_id": "$ID", "height": 9000})", invalid("height must be 64–7680.")},
       {"export", R"({"project_id": "$ID", "codec": "hevc", "fps": 0})", invalid("fps must be 1–120.")},
       {"export", R"({"project_id": "$ID", "width": 1280, "height": 720, "fps": 240})",
        invalid("fps must be 1–120.")},

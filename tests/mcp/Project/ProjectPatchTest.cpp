@@ -35,6 +35,12 @@ TEST(ProjectPatchApply, EmptyPatchOnlyStampsTheTime) {
   EXPECT_EQ(result->project, stamped(project));
 }
 
+TEST(ProjectPatchApply, ANameLosesTheSpacesAroundItAsTheEditorsRenameDoes) {
+  const auto result = patched(R"({"name": "  Spaced out\t"})", testing::projectWithEvents(5, 5));
+  ASSERT_TRUE(result) << result.error().message;
+  EXPECT_EQ(result->project.name, "Spaced out");
+}
+
 TEST(ProjectPatchApply, MergesObjectsAndReplacesArrays) {
   const DemoProject project = testing::fullDocument();
 
@@ -101,6 +107,8 @@ TEST(ProjectPatchApply, RefusesWithTheKeyOrThePathInTheMessage) {
       {R"({"foo": 1, "name": "x"})", R"("foo" is not a project field. Check get_project for the names.)"},
       {R"({"duration": 3})", R"("duration" is not a project field. Check get_project for the names.)"},
       {R"({"name": 5})", "name must be a string, not a number."},
+      {R"({"name": " \t "})", "name must hold more than spaces. Give the project a name."},
+      {R"({"name": ""})", "name must hold more than spaces. Give the project a name."},
       {R"({"canvas": {"width": "wide"}})", "canvas.width must be a whole number, not a string."},
       {R"({"cursor": 5})", "cursor must be an object, not a number."},
       {R"({"overlays": {"a": 1}})", "overlays must be a list, not an object."},

@@ -108,7 +108,10 @@ TEST(TimelineOpApply, RefusalsChangeNothing) {
       "That would leave less than 0.1 s of video. Keep a longer part of the timeline.";
   const std::vector<Refused> table = {
       {TimelineOp::trim(5, 5), MCPErrorCode::invalidArguments, "end must be after start."},
-      {TimelineOp::cut(-1, 5), MCPErrorCode::invalidArguments, "end must be after start."},
+      {TimelineOp::cut(-1, 5), MCPErrorCode::invalidArguments,
+       "The video is 10.0 s long; start -1.0 is before its start (0)."},
+      {TimelineOp::trim(-5, 1e9), MCPErrorCode::invalidArguments,
+       "The video is 10.0 s long; start -5.0 is before its start and end 1000000000.0 is past its end."},
       {TimelineOp::cut(6, 5), MCPErrorCode::invalidArguments, "end must be after start."},
       {TimelineOp::cut(2, 10.01), MCPErrorCode::invalidArguments,
        "The video is 10.0 s long; 10.01 is past the end."},

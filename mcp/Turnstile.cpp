@@ -1,13 +1,18 @@
-#include "mcp/Handler/Turnstile.h"
+#include "mcp/Turnstile.h"
 
 #include <algorithm>
 
 namespace vx {
 
-bool Turnstile::enter(const KeepWaiting& keepWaiting) {
-  std::unique_lock lock(mutex_);
-  const std::uint64_t ticket = nextTicket_++;
+Turnstile::Ticket Turnstile::join() {
+  std::lock_guard lock(mutex_);
+  const Ticket ticket = nextTicket_++;
   waiting_.push_back(ticket);
+  return ticket;
+}
+
+bool Turnstile::enter(Ticket ticket, const KeepWaiting& keepWaiting) {
+  std::unique_lock lock(mutex_);
   const auto myTurn = [&] { return !held_ && waiting_.front() == ticket; };
   while (!myTurn()) {
     if (!keepWaiting) {
@@ -29,6 +34,15 @@ bool Turnstile::enter(const KeepWaiting& keepWaiting) {
   waiting_.pop_front();
   held_ = true;
   return true;
+}
+
+void Turnstile::leaveLine(Ticket ticket) {
+  {
+    std::lock_guard lock(mutex_);
+    if (const auto found = std::ranges::find(waiting_, ticket); found != waiting_.end())
+      waiting_.erase(found);
+  }
+  turn_.notify_all();
 }
 
 void Turnstile::leave() {
