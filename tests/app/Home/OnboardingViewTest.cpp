@@ -174,7 +174,7 @@ TEST_F(Onboarding, TheSwitchListShowsStatusesAndSendsToTheSettings) {
   list.show();
   QApplication::processEvents();
   EXPECT_EQ(list.caption(Permission::microphone)->text(),
-            QStringLiteral("On — to record your voice alongside the screen."));
+            QStringLiteral("On — to record your voice through the sound server (PulseAudio, or PipeWire with its PulseAudio service)."));
   EXPECT_EQ(list.caption(Permission::camera)->text(), QStringLiteral("Off — turned off in Settings"));
   EXPECT_TRUE(list.toggle(Permission::microphone)->isOn());
   EXPECT_FALSE(list.relaunchBanner()->isVisible());
