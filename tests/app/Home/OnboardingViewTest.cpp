@@ -23,7 +23,7 @@ struct StepLog {
   PermissionRows::FlipActions actions(AppModel& model) {
     PermissionRows::FlipActions a;
     a.request = [this](Permission p, std::function<void()> answered) {
-      steps.push_back("request " + std::string(PermissionText::title(p)));
+      steps.push_back("request " + std::string(displayName(p)));
       answered();
     };
     a.refresh = [this, &model] {
@@ -31,7 +31,7 @@ struct StepLog {
       model.permissionReadings().refreshPermissions();
     };
     a.openSettings = [this](Permission p) {
-      steps.push_back("open " + std::string(PermissionText::title(p)));
+      steps.push_back("open " + std::string(displayName(p)));
     };
     return a;
   }
