@@ -144,7 +144,9 @@ void EditorToolbar::syncModel() {
   redo_->setEnabled(!model_.document().redoStack->empty());
   const auto name = [](QWidget* button, const std::string& text) {
     const QString shown = QString::fromStdString(text);
-    button->setToolTip(plainToolTip(shown));
+    // On one line, as the shorter tooltips beside it are: Qt wraps a tooltip's words at a width of
+    // its own choosing.
+    button->setToolTip(plainToolTip(QString(shown).replace(QLatin1Char(' '), QChar(0x00A0))));
     button->setAccessibleName(shown);
   };
   name(undo_, EditorChrome::undoTip(model_.document().undoLabel()));
