@@ -220,7 +220,7 @@ TEST(ExportSheetRules, OpeningRestoresTheProjectsChoices) {
 TEST(ExportSheetRules, EstimateAndNames) {
   DemoProject p = projectOf({1920, 1080}, {1920, 1080});
   ExportSheetState s;
-  // 10 s at 1920 × 1080 × 60 × 0.1 bits a pixel, audio and 128 KiB overhead.
+  // 10 s at the share of 1920 × 1080 × 60 × 0.1 bits a pixel H.264 writes, audio and 128 KiB overhead.
   const std::int64_t tenSeconds = s.settings(&p).estimatedFileSize(10);
   EXPECT_EQ(s.estimatedBytes(&p), tenSeconds);
   TitleCard intro;
