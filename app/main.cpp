@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
 
   // Vexmara records and shows X11 windows; Qt's own choice could be another platform.
   setenv("QT_QPA_PLATFORM", vx::QtPlatformChoice::platform(std::getenv("QT_QPA_PLATFORM")).c_str(), 1);
+  const std::string theme =
+      vx::QtPlatformChoice::platformTheme(std::getenv("QT_QPA_PLATFORMTHEME"), std::getenv("QT_QPA_PLATFORM"));
+  if (!theme.empty()) setenv("QT_QPA_PLATFORMTHEME", theme.c_str(), 1);
   // Before any thread starts: the session bus is looked for where the desktop keeps it, never by
   // forking this process to start one.
   vx::SessionBusAddress::settle();

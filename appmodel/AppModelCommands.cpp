@@ -2,6 +2,7 @@
 // privacy regions, deleting the selection, and Auto Polish and captions run by the model.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "appmodel/AppModel.h"
 #include "appmodel/OpenDocument.h"
@@ -15,7 +16,7 @@ namespace {
 
 // Cues this close to a new cue's time are replaced by it.
 constexpr double kCueReplaceDistance = 0.05;
-// A zoom placed inside another moves to just after it.
+// Between a new zoom and those beside it.
 constexpr double kZoomGap = 0.05;
 // No zoom starts closer than this to the end of the timeline.
 constexpr double kZoomEndMargin = 0.3;
@@ -77,22 +78,16 @@ std::optional<UUID> AppModel::addZoom(ZoomKind kind, double at) {
     return std::nullopt;
   }
   const DemoProject& current = *document_->project.get();
-  double t = at;
-  for (const ZoomEvent& zoom : current.zoomEvents) {
-    if (zoom.duration >= 0 && zoom.start <= t && t < zoom.start + zoom.duration) {
-      t = zoom.start + zoom.duration + kZoomGap;
-      break;
-    }
-  }
-  if (!(t < current.duration() - kZoomEndMargin)) return std::nullopt;
-  // Near the end the zoom moves back to end with the timeline, but not into a zoom before it.
-  double earliest = 0;
-  for (const ZoomEvent& zoom : current.zoomEvents) {
-    const double end = zoom.start + std::max(zoom.duration, 0.0);
-    if (end <= t) earliest = std::max(earliest, std::min(end + kZoomGap, t));
-  }
+  // A new zoom goes where no zoom is: the first free stretch from the playhead on that holds its
+  // ramps, so that it never lies over another.
+  std::vector<AddedSpan> taken;
+  for (const ZoomEvent& zoom : current.zoomEvents) taken.push_back(AddedSpan{zoom.start, zoom.duration});
   const ZoomDefaults d = zoomDefaults(kind);
-  const AddedSpan span = AddedSpan::placed(t, d.duration, current.duration(), earliest);
+  const std::optional<AddedSpan> placed =
+      AddedSpan::inFreeStretch(at, d.duration, d.rampIn + d.rampOut, current.duration(), taken, kZoomGap,
+                               current.duration() - kZoomEndMargin);
+  if (!placed) return std::nullopt;
+  const AddedSpan span = *placed;
 
   const double sourceTime = current.timeline.sourceTime(span.start).value_or(span.start);
   const UnitPoint2 pointer = current.metadata.cursorPosition(sourceTime).value_or(UnitPoint2::center());

@@ -4,7 +4,7 @@
 
 namespace vx {
 
-void OpenDocument::edit(std::string_view, const std::function<void(DemoProject&)>& body) {
+void OpenDocument::edit(std::string_view label, const std::function<void(DemoProject&)>& body) {
   if (!project.get()) return;
   const DemoProject& current = *project.get();
   DemoProject working = current;
@@ -14,7 +14,7 @@ void OpenDocument::edit(std::string_view, const std::function<void(DemoProject&)
   // A gesture keeps the state from before its first change as its one snapshot.
   if (!(gestureDepth.get() > 0 && gestureHasBaseline.get())) {
     undoStack.mutate([&](auto& stack) {
-      stack.push_back(current);
+      stack.push_back(Step{current, std::string(label)});
       while (stack.size() > kUndoLimit) stack.pop_front();
     });
     gestureHasBaseline.set(gestureDepth.get() > 0);
@@ -45,16 +45,26 @@ void OpenDocument::redo() {
   stepThroughHistory(redoStack, undoStack);
 }
 
-void OpenDocument::stepThroughHistory(Observable<std::deque<DemoProject>, ObserveRule::always>& from,
-                                      Observable<std::deque<DemoProject>, ObserveRule::always>& to) {
+std::optional<std::string> OpenDocument::undoLabel() const {
+  if (undoStack->empty()) return std::nullopt;
+  return undoStack->back().label;
+}
+
+std::optional<std::string> OpenDocument::redoLabel() const {
+  if (redoStack->empty()) return std::nullopt;
+  return redoStack->back().label;
+}
+
+void OpenDocument::stepThroughHistory(History& from, History& to) {
   if (from->empty() || !project.get()) return;
-  std::optional<DemoProject> snapshot;
+  std::optional<Step> step;
   from.mutate([&](auto& stack) {
-    snapshot = std::move(stack.back());
+    step = std::move(stack.back());
     stack.pop_back();
   });
-  to.mutate([&](auto& stack) { stack.push_back(*project.get()); });
-  project.set(std::move(snapshot));
+  // The step over the same edit, the other way.
+  to.mutate([&](auto& stack) { stack.push_back(Step{*project.get(), step->label}); });
+  project.set(std::move(step->project));
   isDirty.set(true);
   if (hooks_.changed) hooks_.changed();
 }

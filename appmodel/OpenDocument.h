@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -32,6 +33,15 @@ class OpenDocument {
     std::function<void()> steppingThroughHistory;
   };
 
+  // One step of the history: the document on the far side of an edit, and the edit's name
+  // ("Add Zoom"), which the Edit menu and the toolbar show ("Undo Add Zoom").
+  struct Step {
+    DemoProject project;
+    std::string label;
+    bool operator==(const Step&) const = default;
+  };
+  using History = Observable<std::deque<Step>, ObserveRule::always>;
+
   explicit OpenDocument(Hooks hooks) : hooks_(std::move(hooks)) {}
 
   Observable<std::optional<DemoProject>> project;
@@ -40,22 +50,25 @@ class OpenDocument {
   Observable<EditorSelection> selection;
   Observable<bool> isDirty{false};
   // Whole-document snapshots, oldest first; changed in place, telling observers every time.
-  Observable<std::deque<DemoProject>, ObserveRule::always> undoStack;  // internal
-  Observable<std::deque<DemoProject>, ObserveRule::always> redoStack;  // internal
-  Observable<int> gestureDepth{0};                                     // internal
-  Observable<bool> gestureHasBaseline{false};                          // internal
+  History undoStack;                           // internal
+  History redoStack;                           // internal
+  Observable<int> gestureDepth{0};             // internal
+  Observable<bool> gestureHasBaseline{false};  // internal
   Observable<double> playhead{0};
   Observable<bool> isPlaying{false};
 
   // The one way the open project changes: `body` edits a copy, and when the copy differs it
   // becomes the project, with an undo snapshot (one per gesture, at most 60), redo cleared, the
-  // project dirty and an autosave scheduled. The label names the change for people; it is kept
-  // nowhere.
+  // project dirty and an autosave scheduled. The label names the change for people: a gesture's
+  // step keeps the label of its first change.
   void edit(std::string_view label, const std::function<void(DemoProject&)>& body);
   void beginContinuousEdit();
   void endContinuousEdit();
   void undo();
   void redo();
+  // The name of the edit an undo or a redo would step over; none with nothing to step over.
+  std::optional<std::string> undoLabel() const;
+  std::optional<std::string> redoLabel() const;
 
   // The open project, for work that applies its result later; nothing without one.
   std::optional<ProjectTicket> openProjectTicket() const;
@@ -64,8 +77,7 @@ class OpenDocument {
 
  private:
   // The newest snapshot of `from` becomes the project, which goes onto `to`.
-  void stepThroughHistory(Observable<std::deque<DemoProject>, ObserveRule::always>& from,
-                          Observable<std::deque<DemoProject>, ObserveRule::always>& to);
+  void stepThroughHistory(History& from, History& to);
 
   const Hooks hooks_;
 };

@@ -231,7 +231,7 @@ void RecordingRoad::startRecording(const CaptureTarget& target, Completion done)
       // that asked for the recording hears of it as its start's failure.
       if (failure && refused && !recordingStartedBy->has_value()) {
         model_.messages().notice.set(
-            Notice{std::string(PermissionText::title(Permission::screenRecording)), *failure});
+            Notice{std::string(displayName(Permission::screenRecording)), *failure});
       } else if (failure) {
         model_.messages().errorMessage.set(*failure);
       }

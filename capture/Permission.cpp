@@ -7,18 +7,34 @@ constexpr std::string_view settingsPrefix = "x-apple.systempreferences:com.apple
 
 }  // namespace
 
-std::string_view title(Permission permission) { return displayName(permission); }
+std::string_view title(Permission permission) {
+  // What a recording needs on Linux, named as the documents name it: the screen comes from the
+  // X display or the desktop portal, clicks and keys from the display or the input devices.
+  switch (permission) {
+    case Permission::screenRecording:
+      return "Screen";
+    case Permission::accessibility:
+      return "Clicks and keys";
+    case Permission::microphone:
+    case Permission::camera:
+      break;
+  }
+  return displayName(permission);
+}
 
 std::string_view reason(Permission permission) {
   switch (permission) {
     case Permission::screenRecording:
-      return "To capture your screen, windows and system audio.";
+      return "To record your screen: from the X display, or on Wayland through the desktop portal's "
+             "screen-sharing dialog.";
     case Permission::microphone:
-      return "To record your voice alongside the screen.";
+      return "To record your voice through the sound server (PulseAudio, or PipeWire with its PulseAudio "
+             "service).";
     case Permission::camera:
       return "To record the camera bubble.";
     case Permission::accessibility:
-      return "To capture keyboard shortcuts for on-screen keycaps.";
+      return "To record clicks and keystrokes: from the X display, or on Wayland from the input devices, "
+             "which members of the input group can read.";
   }
   return {};
 }

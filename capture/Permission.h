@@ -17,6 +17,8 @@ enum class PermissionStatus { granted, denied, notDetermined };
 
 namespace PermissionText {
 
+// The permission lists' words for what a recording needs here. The stored and reported names stay
+// the table's ("screenRecording", "accessibility").
 std::string_view title(Permission permission);
 std::string_view reason(Permission permission);
 // Only screen recording is required.

@@ -33,7 +33,7 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "The bridge vexmara-mcp lets AI agents drive it over the Model Context Protocol.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, fonts-inter, tesseract-ocr-eng, pocketsphinx-en-us, opencv-data, libdlib-data, espeak-ng, xdg-utils")
+    "qt6-qpa-plugins, qt6-xdgdesktopportal-platformtheme, fonts-inter, tesseract-ocr-eng, pocketsphinx-en-us, opencv-data, libdlib-data, espeak-ng, xdg-utils")
 # The portal is how a Wayland session hands over the screen; an X11 session records without it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pavucontrol, xdg-desktop-portal")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -1,6 +1,7 @@
 #include "app/Agent/ConsentAlert.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -9,6 +10,8 @@
 #include "app/DesignSystem/Alert.h"
 #include "app/DesignSystem/Alerter.h"
 #include "app/DesignSystem/DesktopActivation.h"
+#include "app/DesignSystem/KeysWithModal.h"
+#include "app/DesignSystem/SheetStack.h"
 
 namespace vx {
 
@@ -24,8 +27,17 @@ ConsentAlert::~ConsentAlert() {
   if (box_) delete box_.data();
 }
 
+namespace {
+
+// The name the question shows: the whole one where the stored one is cut.
+QString shownName(const ConsentQuestion& question) {
+  return QString::fromStdString(question.wholeName.empty() ? question.client : question.wholeName);
+}
+
+}  // namespace
+
 QString ConsentAlert::message(const ConsentQuestion& question) {
-  return QString::fromStdString(question.client) + QLatin1Char(' ') + QString::fromUtf8(kQuestion);
+  return shownName(question) + QLatin1Char(' ') + QString::fromUtf8(kQuestion);
 }
 
 QString ConsentAlert::headline(const ConsentQuestion& question, const QFont& font) {
@@ -35,7 +47,7 @@ QString ConsentAlert::headline(const ConsentQuestion& question, const QFont& fon
   // The question goes on a line of its own, under the name. Who asks for control must be read whole:
   // a name wider than a line goes on over the next ones, broken between words where it has spaces
   // and between characters where a word alone is too wide.
-  const QString client = QString::fromStdString(question.client);
+  const QString client = shownName(question);
   QStringList lines;
   QString line;
   QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, client);
@@ -71,6 +83,27 @@ QString ConsentAlert::informative(const ConsentQuestion& question) {
 }
 
 void ConsentAlert::ask(const ConsentQuestion& question, std::function<void(bool allowed)> answered) {
+  QPointer<QWidget> window = window_ ? window_() : nullptr;
+  if (window) {
+    const std::vector<QDialog*> sheets = SheetStack::openSheets(window);
+    if (!sheets.empty()) {
+      // One alert at a time: the question comes once the sheet up there (the export's) has closed.
+      waitsForSheet_ = true;
+      QObject::connect(
+          sheets.back(), &QDialog::finished, qApp,
+          [this, question, answered = std::move(answered)]() mutable {
+            QMetaObject::invokeMethod(
+                qApp,
+                [this, question, answered = std::move(answered)]() mutable {
+                  waitsForSheet_ = false;
+                  ask(question, std::move(answered));
+                },
+                Qt::QueuedConnection);
+          },
+          Qt::SingleShotConnection);
+      return;
+    }
+  }
   Alert alert;
   alert.style = Alert::Style::informational;
   alert.title = message(question);
@@ -78,13 +111,17 @@ void ConsentAlert::ask(const ConsentQuestion& question, std::function<void(bool 
   alert.buttons = {QString::fromUtf8(kAllow), QString::fromUtf8(kDontAllow)};
   alert.defaultButton = kRefuseAnswer;
   alert.escapeButton = kRefuseAnswer;
-  AlertBox* box = MessageBoxAlerter::makeBox(alert, nullptr);
+  AlertBox* box = window ? MessageBoxAlerter::makeSheet(alert, window) : MessageBoxAlerter::makeBox(alert, nullptr);
   box->setText(headline(question, box->titleLabel()->font()));
   box->setAccessibleName(alert.title);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowTitle(QStringLiteral("Vexmara"));
-  box->setWindowModality(Qt::ApplicationModal);
-  box->setWindowFlag(Qt::WindowStaysOnTopHint);
+  if (!window) {
+    // In the application's own look, as the sheets are: its fill and edge, no window manager's frame.
+    box->setWindowFlag(Qt::FramelessWindowHint);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+  }
   QObject::connect(box, &QDialog::finished, box, [box, answered = std::move(answered)](int) {
     answered(box->clickedButton() && box->answer() == kAllowAnswer);
   });
@@ -92,7 +129,8 @@ void ConsentAlert::ask(const ConsentQuestion& question, std::function<void(bool 
   // In front of whatever application is active, as a question about control of the screen must be.
   box->open();
   box->raise();
-  DesktopActivation::bringToFront(box);
+  DesktopActivation::bringToFront(window ? window->window() : box);
+  KeysWithModal::keep(box);
   if (QAbstractButton* refuse = box->escapeButton()) refuse->setFocus();
 }
 

@@ -9,12 +9,17 @@
 
 namespace vx::ConsentNames {
 
-// Longest shown name, in characters.
+// Longest name kept in an entry and listed in the settings, in characters ("…" included).
 inline constexpr std::size_t kMaximumNameLength = 64;
+// Longest name the question shows, wrapped over its lines, in characters ("…" included).
+inline constexpr std::size_t kLongestWholeName = 512;
 
 // The name as plain text: control characters removed, at most kMaximumNameLength characters, cut
-// between characters, never inside one. An empty result reads "Unnamed client".
+// between characters, never inside one, and ending with "…" where it was cut. An empty result
+// reads "Unnamed client".
 std::string shown(std::string_view declaredName);
+// The same, up to kLongestWholeName characters: what the consent question shows of the name.
+std::string whole(std::string_view declaredName);
 
 // One stored entry: the shown name, a line break (names never hold one), the program's path.
 std::string entry(std::string_view shownName, std::string_view program);

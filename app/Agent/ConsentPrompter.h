@@ -12,6 +12,8 @@ struct ConsentQuestion {
   std::string client;
   // The program that started the bridge, or empty when the system would not tell.
   std::string program;
+  // The name as the question shows it (ConsentNames::whole), where `client` cut it; else empty.
+  std::string wholeName = {};
 
   bool operator==(const ConsentQuestion&) const = default;
 };

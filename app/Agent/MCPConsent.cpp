@@ -60,6 +60,7 @@ void MCPConsent::refuseWaiting() {
   showing_ = false;
   auto callers = std::move(callers_);
   callers_.clear();
+  wholeNames_.clear();
   for (auto& [key, waiting] : callers) {
     for (auto& caller : waiting) caller(false);
   }
@@ -90,13 +91,15 @@ std::vector<MCPConsent::Client> MCPConsent::clients() const {
 
 void MCPConsent::ask(const std::string& declaredName, const std::string& program,
                      std::function<void(bool)> answered) {
-  const std::string key = ConsentNames::entry(ConsentNames::shown(declaredName), program);
+  const std::string shownName = ConsentNames::shown(declaredName);
+  const std::string key = ConsentNames::entry(shownName, program);
   if (containsEntry(allowed_, key)) return answered(true);
   if (containsEntry(denied_, key)) return answered(false);
   auto& waiting = callers_[key];
   waiting.push_back(std::move(answered));
   if (waiting.size() > 1) return;
   waiting_.push_back(key);
+  if (std::string whole = ConsentNames::whole(declaredName); whole != shownName) wholeNames_[key] = std::move(whole);
   showNext();
 }
 
@@ -108,13 +111,16 @@ void MCPConsent::showNext() {
     waiting_.pop_front();
     auto callers = std::move(callers_[key]);
     callers_.erase(key);
+    wholeNames_.erase(key);
     for (auto& caller : callers) caller(false);
     return showNext();
   }
   showing_ = true;
   const std::string key = waiting_.front();
   const auto parsed = ConsentNames::parse(key);
-  prompter_->ask({parsed.name, parsed.program}, [this, key](bool allowed) { answer(key, allowed); });
+  const auto whole = wholeNames_.find(key);
+  prompter_->ask({parsed.name, parsed.program, whole == wholeNames_.end() ? std::string() : whole->second},
+                 [this, key](bool allowed) { answer(key, allowed); });
 }
 
 void MCPConsent::answer(const std::string& key, bool allowed) {
@@ -131,6 +137,7 @@ void MCPConsent::answer(const std::string& key, bool allowed) {
   emit changed();
   auto callers = std::move(callers_[key]);
   callers_.erase(key);
+  wholeNames_.erase(key);
   for (auto& caller : callers) caller(allowed);
   showNext();
 }

@@ -40,6 +40,7 @@ class MCPConsent : public QObject {
   ~MCPConsent() override;
 
   void setPrompter(ConsentPrompter* prompter) { prompter_ = prompter; }
+  ConsentPrompter* prompter() const { return prompter_; }
 
   // On when nothing readable as a Bool is stored.
   bool isEnabled() const { return enabled_; }
@@ -78,6 +79,8 @@ class MCPConsent : public QObject {
   // Callers waiting per entry, and the order their questions go up in; the front one is showing.
   std::map<std::string, std::vector<std::function<void(bool)>>> callers_;
   std::deque<std::string> waiting_;
+  // The names the waiting questions show, where the entry's is cut.
+  std::map<std::string, std::string> wholeNames_;
   bool showing_ = false;
 };
 

@@ -7,6 +7,24 @@
 
 namespace vx::EditorChrome {
 
+namespace {
+
+std::string historyTitle(std::string verb, const std::optional<std::string>& label) {
+  if (label && !label->empty()) verb += " " + *label;
+  return verb;
+}
+
+}  // namespace
+
+std::string undoTitle(const std::optional<std::string>& label) { return historyTitle("Undo", label); }
+std::string redoTitle(const std::optional<std::string>& label) { return historyTitle("Redo", label); }
+std::string undoTip(const std::optional<std::string>& label) {
+  return undoTitle(label) + "  " + kUndoShortcut;
+}
+std::string redoTip(const std::optional<std::string>& label) {
+  return redoTitle(label) + "  " + kRedoShortcut;
+}
+
 InspectorToggle inspectorToggle(bool showsInspector) {
   if (showsInspector) return {"sidebar.left", "Hide controls", true};
   return {"sidebar.leading", "Show controls", false};

@@ -15,13 +15,21 @@ namespace EditorChrome {
 
 // Tooltips keep two spaces before the shortcut, in the desktop's form.
 inline constexpr const char* kBackTip = "Back to recording";
-inline constexpr const char* kUndoTip = "Undo  Ctrl+Z";
-inline constexpr const char* kRedoTip = "Redo  Ctrl+Shift+Z";
+inline constexpr const char* kUndoShortcut = "Ctrl+Z";
+inline constexpr const char* kRedoShortcut = "Ctrl+Shift+Z";
 inline constexpr const char* kNewRecordingTip = "New recording  Ctrl+Shift+N";
 inline constexpr const char* kVoiceoverTip = "Voiceover";
 inline constexpr const char* kExportTip = "Export  Ctrl+E";
 inline constexpr const char* kRenameTip = "Rename the project";
 inline constexpr const char* kTitlePlaceholder = "Untitled";
+
+// The history's items, named after the edit they step over ("Undo Add Zoom", "Redo Trim Clip"):
+// the menu's titles, and the toolbar's tooltips with the shortcut. Plain "Undo" and "Redo" with
+// nothing to step over.
+std::string undoTitle(const std::optional<std::string>& label);
+std::string redoTitle(const std::optional<std::string>& label);
+std::string undoTip(const std::optional<std::string>& label);
+std::string redoTip(const std::optional<std::string>& label);
 
 struct InspectorToggle {
   std::string symbol;

@@ -76,9 +76,9 @@ EditorToolbar::EditorToolbar(AppModel& model, Actions actions, QWidget* parent)
   auto* historyRow = new QHBoxLayout(history_);
   historyRow->setContentsMargins(1, 1, 1, 1);
   historyRow->setSpacing(1);
-  undo_ = new IconButton(QStringLiteral("arrow.uturn.backward"), tip(EditorChrome::kUndoTip), false, kIconSide, history_);
+  undo_ = new IconButton(QStringLiteral("arrow.uturn.backward"), tip(EditorChrome::undoTip(std::nullopt).c_str()), false, kIconSide, history_);
   undo_->setObjectName(QStringLiteral("undoButton"));
-  redo_ = new IconButton(QStringLiteral("arrow.uturn.forward"), tip(EditorChrome::kRedoTip), false, kIconSide, history_);
+  redo_ = new IconButton(QStringLiteral("arrow.uturn.forward"), tip(EditorChrome::redoTip(std::nullopt).c_str()), false, kIconSide, history_);
   redo_->setObjectName(QStringLiteral("redoButton"));
   undo_->setProminent(true);
   redo_->setProminent(true);
@@ -142,6 +142,15 @@ void EditorToolbar::syncModel() {
   save_->show(*model_.document().isDirty, *model_.document().isUnsaved);
   undo_->setEnabled(!model_.document().undoStack->empty());
   redo_->setEnabled(!model_.document().redoStack->empty());
+  const auto name = [](QWidget* button, const std::string& text) {
+    const QString shown = QString::fromStdString(text);
+    // On one line, as the shorter tooltips beside it are: Qt wraps a tooltip's words at a width of
+    // its own choosing.
+    button->setToolTip(plainToolTip(QString(shown).replace(QLatin1Char(' '), QChar(0x00A0))));
+    button->setAccessibleName(shown);
+  };
+  name(undo_, EditorChrome::undoTip(model_.document().undoLabel()));
+  name(redo_, EditorChrome::redoTip(model_.document().redoLabel()));
 }
 
 void EditorToolbar::setInspectorState(bool foldsInspector, bool showsInspector) {

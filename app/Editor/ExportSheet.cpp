@@ -364,10 +364,9 @@ void ExportSheet::rebuildOptions() {
     rows->addWidget(sizeNote_);
   } else {
     std::vector<ChoiceOption<std::optional<QualityChoice>>> chips;
-    for (const QualityChoice& c : ExportSheetState::qualityChips(project()))
-      chips.push_back({c, qtText(c.label())});
+    for (const QualityChoice& c : s->qualityChips(project())) chips.push_back({c, qtText(c.label())});
     auto* quality = ChipRow::make<std::optional<QualityChoice>>(
-        chips, Binding<std::optional<QualityChoice>>{[s] { return s->selectedQuality(); },
+        chips, Binding<std::optional<QualityChoice>>{[this, s] { return std::optional(s->selectedQuality(project())); },
                                                      [this, s, changed](const std::optional<QualityChoice>& v) {
                                                        if (v) s->chooseQuality(*v, project());
                                                        changed();

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/Editor/ByteCount.h"
+#include "app/Model/ScaledSizeText.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/PresentationTime.h"
 #include "core/Util/FileNameLength.h"
@@ -41,7 +42,30 @@ std::optional<std::int64_t> parseSide(std::string_view text) {
 
 }  // namespace
 
-std::string QualityChoice::label() const { return custom ? "Custom" : std::string(quality.name()); }
+std::string QualityChoice::label() const {
+  switch (kind) {
+    case Kind::custom:
+      return "Custom";
+    case Kind::quality:
+      return std::string(quality.name());
+    case Kind::presetSize:
+      break;
+  }
+  if (const auto matched = CanvasQuality::matching(size)) return std::string(matched->name());
+  return fmt::format("{}p", std::min(size.width, size.height));
+}
+
+std::optional<std::int64_t> QualityChoice::shortSide() const {
+  switch (kind) {
+    case Kind::custom:
+      return std::nullopt;
+    case Kind::quality:
+      return quality.shortEdge();
+    case Kind::presetSize:
+      break;
+  }
+  return std::min(size.width, size.height);
+}
 
 Size2 exportSourceSize(const DemoProject* project) { return project ? project->sourceSize : Size2{1920, 1080}; }
 
@@ -103,25 +127,43 @@ void ExportSheetState::choosePreset(const std::string& id) {
   copied = false;
 }
 
-std::vector<QualityChoice> ExportSheetState::qualityChips(const DemoProject* project) {
+std::vector<QualityChoice> ExportSheetState::qualityChips(const DemoProject* project) const {
   std::vector<QualityChoice> chips;
   for (CanvasQuality q : CanvasQuality::available(exportSourceSize(project))) chips.push_back(QualityChoice::of(q));
+  const Size2 own = ExportSettings(preset(), includeWatermark).size;
+  const std::optional<CanvasQuality> matched = CanvasQuality::matching(own);
+  if (!matched || std::ranges::find(chips, QualityChoice::of(*matched)) == chips.end()) {
+    const QualityChoice presetChip = QualityChoice::presetOwn(own);
+    const auto after = std::ranges::find_if(chips, [&](const QualityChoice& c) { return c.shortSide() > presetChip.shortSide(); });
+    chips.insert(after, presetChip);
+  }
   chips.push_back(QualityChoice::customSize());
   return chips;
 }
 
-std::optional<QualityChoice> ExportSheetState::selectedQuality() const {
+QualityChoice ExportSheetState::selectedQuality(const DemoProject* project) const {
   if (customSize) return QualityChoice::customSize();
-  if (exportQuality) return QualityChoice::of(*exportQuality);
-  if (const auto matched = CanvasQuality::matching(preset().size)) return QualityChoice::of(*matched);
-  return std::nullopt;
+  const std::vector<QualityChoice> chips = qualityChips(project);
+  const auto offered = [&](const QualityChoice& c) { return std::ranges::find(chips, c) != chips.end(); };
+  if (exportQuality && offered(QualityChoice::of(*exportQuality))) return QualityChoice::of(*exportQuality);
+  const Size2 own = ExportSettings(preset(), includeWatermark).size;
+  if (const auto matched = CanvasQuality::matching(own); matched && offered(QualityChoice::of(*matched)))
+    return QualityChoice::of(*matched);
+  return QualityChoice::presetOwn(own);
 }
 
 void ExportSheetState::chooseQuality(const QualityChoice& choice, const DemoProject* project) {
-  if (!choice.custom) {
-    exportQuality = choice.quality;
-    customSize.reset();
-    return;
+  switch (choice.kind) {
+    case QualityChoice::Kind::quality:
+      exportQuality = choice.quality;
+      customSize.reset();
+      return;
+    case QualityChoice::Kind::presetSize:
+      exportQuality.reset();
+      customSize.reset();
+      return;
+    case QualityChoice::Kind::custom:
+      break;
   }
   const Size2 size = settings(project).size;
   customWidth = std::to_string(size.width);
@@ -154,10 +196,7 @@ std::string ExportSheetState::sizeNote(const DemoProject* project) const {
   // A preset's size is written as it stands, also above what the recording holds (the exporter
   // scales the picture up): the note says so rather than suggest a cap that is not applied.
   const Size2 source = exportSourceSize(project);
-  if (ExportSettings::clampedCustomSize(size, source) != size.evened()) {
-    note += fmt::format(" \u00b7 scaled up from the {} \u00d7 {} recording", source.width, source.height);
-    return note;
-  }
+  if (ScaledSizeText::scalesUp(size, source)) return note + ScaledSizeText::scaledUpNote(source);
   if (CanvasQuality::available(source).size() < CanvasQuality::allCases().size())
     note += " \u00b7 higher needs a higher-resolution recording";
   return note;

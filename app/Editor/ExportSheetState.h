@@ -20,16 +20,27 @@ namespace vx {
 
 struct DemoProject;
 
-// One chip of the quality row: a quality, or "Custom".
+// One chip of the quality row: a quality, the preset's own size where it matches none of the
+// qualities offered, or "Custom".
 struct QualityChoice {
-  bool custom = false;
+  enum class Kind { quality, presetSize, custom };
+  Kind kind = Kind::quality;
   CanvasQuality quality;
+  Size2 size;  // the preset's own size
 
-  static QualityChoice of(CanvasQuality q) { return {false, q}; }
-  static QualityChoice customSize() { return {true, CanvasQuality::hd}; }
+  static QualityChoice of(CanvasQuality q) { return {Kind::quality, q, {}}; }
+  static QualityChoice presetOwn(Size2 size) { return {Kind::presetSize, CanvasQuality::hd, size}; }
+  static QualityChoice customSize() { return {Kind::custom, CanvasQuality::hd, {}}; }
+  bool custom() const { return kind == Kind::custom; }
+  // "1080p", "4K", "Custom"; the preset's own size by its quality or its short side ("720p").
   std::string label() const;
+  // The short side the chip stands for, by which the chips are in order; none for Custom.
+  std::optional<std::int64_t> shortSide() const;
   bool operator==(const QualityChoice& other) const {
-    return custom == other.custom && (custom || quality == other.quality);
+    if (kind != other.kind) return false;
+    if (kind == Kind::quality) return quality == other.quality;
+    if (kind == Kind::presetSize) return size == other.size;
+    return true;
   }
 };
 
@@ -65,11 +76,14 @@ struct ExportSheetState {
   // A click on a preset's card.
   void choosePreset(const std::string& id);
 
-  // The chips for the recording: the qualities it is large enough for, then "Custom".
-  static std::vector<QualityChoice> qualityChips(const DemoProject* project);
-  // The highlighted chip: Custom with a custom size, else the chosen quality or the one the
-  // preset's size matches; nothing when neither has one.
-  std::optional<QualityChoice> selectedQuality() const;
+  // The chips for the recording and the preset: the qualities the recording is large enough for,
+  // with the preset's own size among them where it matches none of those (a size above the
+  // recording's, which the size note says is scaled up, or one between the qualities), in order
+  // of their short sides, then "Custom".
+  std::vector<QualityChoice> qualityChips(const DemoProject* project) const;
+  // The highlighted chip, always one of the chips: Custom with a custom size, else the chosen
+  // quality, else the quality the preset's size matches, else the preset's own size.
+  QualityChoice selectedQuality(const DemoProject* project) const;
   void chooseQuality(const QualityChoice& choice, const DemoProject* project);
   // Takes the two size fields when both hold whole numbers of at least 16.
   void applyCustomSize();

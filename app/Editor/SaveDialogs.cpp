@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/DesignSystem/KeysWithModal.h"
+#include "appmodel/AppModel.h"
 #include "core/Project/XDGUserDirectory.h"
 
 namespace vx::SaveDialogs {
@@ -63,15 +64,21 @@ QString exportFilter(ExportContainer container) {
 
 std::optional<std::filesystem::path> videosFolder() { return XDGUserDirectory::locate("VIDEOS", "Videos"); }
 
+std::optional<std::filesystem::path> projectsFolder() {
+  std::filesystem::path folder = AppModel::projectsDirectory();
+  if (folder.empty()) return videosFolder();
+  return folder;
+}
+
 std::optional<std::filesystem::path> chooseExportFile(QWidget* parent, const QString& name, ExportContainer container) {
   const std::string_view ext = fileExtension(container);
   return runSaveDialog(parent, QStringLiteral("Export"), name, exportFilter(container),
-                       QString::fromLatin1(ext.data(), static_cast<qsizetype>(ext.size())), videosFolder());
+                       QString::fromLatin1(ext.data(), static_cast<qsizetype>(ext.size())), projectsFolder());
 }
 
 std::optional<std::filesystem::path> chooseShareFile(QWidget* parent, const QString& name) {
   return runSaveDialog(parent, QStringLiteral("Share project as a file"), name,
-                       QStringLiteral("Zip archive (*.zip)"), QStringLiteral("zip"), videosFolder());
+                       QStringLiteral("Zip archive (*.zip)"), QStringLiteral("zip"), projectsFolder());
 }
 
 }  // namespace vx::SaveDialogs

@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "app/Model/ScaledSizeText.h"
 #include "appmodel/OpenDocument.h"
 #include "core/Project/DemoProject.h"
 
@@ -15,6 +17,13 @@ View make(const std::optional<DemoProject>& project) {
   view.exportSize = project ? project->export_.size : kFallbackSize;
   view.qualities = CanvasQuality::available(source);
   view.quality = CanvasQuality::matching(view.exportSize);
+  // The project's own quality is offered also above what the recording holds, so that the chip of
+  // the size it has is lit; the caption says that it is scaled up.
+  if (view.quality && std::ranges::find(view.qualities, *view.quality) == view.qualities.end()) {
+    const auto after = std::ranges::find_if(
+        view.qualities, [&](CanvasQuality q) { return q.shortEdge() > view.quality->shortEdge(); });
+    view.qualities.insert(after, *view.quality);
+  }
   if (project) {
     view.coverageNote = coverageNote(project->contentCoverage());
     view.sizeCaption = sizeCaption(view.exportSize, source);
@@ -31,6 +40,7 @@ std::optional<std::string> coverageNote(double coverage) {
 
 std::string sizeCaption(Size2 exportSize, Size2 sourceSize) {
   std::string caption = fmt::format("{} \u00d7 {}", exportSize.width, exportSize.height);
+  if (ScaledSizeText::scalesUp(exportSize, sourceSize)) return caption + ScaledSizeText::scaledUpNote(sourceSize);
   if (exportSize.height < sourceSize.height) {
     caption += fmt::format(" \u00b7 recorded at {} \u00d7 {}", sourceSize.width, sourceSize.height);
   }

@@ -35,7 +35,8 @@ struct View {
 View make(const std::optional<DemoProject>& project);
 // "The recording fills 30% of this shape. …" below 0.45, the percentage truncated.
 std::optional<std::string> coverageNote(double coverage);
-// "1920 × 1080", followed by " · recorded at 3840 × 2160" when the export is shorter.
+// "1920 × 1080", followed by " · recorded at 3840 × 2160" when the export is shorter, or by
+// " · scaled up from the 604 × 394 recording" when it asks for more than the recording holds.
 std::string sizeCaption(Size2 exportSize, Size2 sourceSize);
 
 void pickAspect(OpenDocument& document, const CanvasAspect& aspect);

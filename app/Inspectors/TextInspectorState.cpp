@@ -2,6 +2,7 @@
 
 #include <fmt/printf.h>
 #include <algorithm>
+#include <cmath>
 
 #include "app/Inspectors/ItemBinding.h"
 #include "app/Model/EditorPreview.h"
@@ -24,7 +25,18 @@ Overlay newOverlay(AddKind kind, const std::string& text, double start, double d
   const UnitPoint2 position = k.isSourceSpace() ? UnitPoint2::center() : UnitPoint2{0.5, 0.8};
   return Overlay(UUID::random(), std::move(k), start, std::max(duration, 0.1), position, 0.045,
                  RGBAColor::white(), RGBAColor{0, 0, 0, 0.55}, OverlayAnimation::slideUp,
-                 OverlayAnimation::fade, 0.35, false);
+                 OverlayAnimation::fade, kAddedAnimationDuration, false);
+}
+
+AddedPlacement addedPlacement(double at, double timelineLength) {
+  const double from = std::isfinite(at) ? at : 0;
+  const AddedSpan span = AddedSpan::placed(from - kAddedAnimationDuration, kAddedDuration, timelineLength);
+  // Whole from the entrance's end to the exit's start; on a span too short for both, at its middle.
+  const double wholeFrom = span.start + kAddedAnimationDuration;
+  const double wholeUntil = span.start + span.duration - kAddedAnimationDuration;
+  const double wholeAt = wholeFrom <= wholeUntil ? std::clamp(from, wholeFrom, wholeUntil)
+                                                 : span.start + span.duration / 2;
+  return {span, wholeAt};
 }
 
 std::optional<Overlay> selected(const std::optional<DemoProject>& project, const EditorSelection& selection) {
@@ -55,16 +67,18 @@ TitleCard defaultCard(bool intro) {
 
 namespace TextEdits {
 
-UUID add(OpenDocument& document, const EditorPreview& preview, TextInspectorState::AddKind kind,
+UUID add(OpenDocument& document, EditorPreview& preview, TextInspectorState::AddKind kind,
          const std::string& text) {
   const auto& project = document.project.get();
   const double at = project ? PlayheadTime::timelineTime(*project, preview.time()) : 0;
-  const AddedSpan span =
-      AddedSpan::placed(at, TextInspectorState::kAddedDuration, project ? project->timeline.duration() : 0);
-  Overlay overlay = TextInspectorState::newOverlay(kind, text, span.start, span.duration);
+  const TextInspectorState::AddedPlacement placed =
+      TextInspectorState::addedPlacement(at, project ? project->timeline.duration() : 0);
+  Overlay overlay = TextInspectorState::newOverlay(kind, text, placed.span.start, placed.span.duration);
   const UUID id = overlay.id;
   document.edit("Add Text", [&](DemoProject& p) { p.overlays.push_back(overlay); });
   document.selection.set(EditorSelection::overlay(id));
+  if (placed.wholeAt != at && document.project.get())
+    preview.seek(PlayheadTime::playhead(*document.project.get(), placed.wholeAt));
   return id;
 }
 

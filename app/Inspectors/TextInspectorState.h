@@ -10,6 +10,7 @@
 #include "app/Inspectors/CustomBinding.h"
 #include "app/Model/InspectorRows.h"
 #include "app/Model/LabeledOption.h"
+#include "core/Project/AddedSpan.h"
 #include "core/Project/Overlay.h"
 #include "core/Project/TitleCard.h"
 
@@ -24,11 +25,24 @@ namespace TextInspectorState {
 
 inline constexpr const char* kDraftText = "Introducing Vexmara";
 inline constexpr double kAddedDuration = 3;
+// How long an added overlay's entrance and exit take.
+inline constexpr double kAddedAnimationDuration = 0.35;
 
 enum class AddKind { title, callout, command };
 
 // The overlay an add button makes, starting at timeline time `start`.
 Overlay newOverlay(AddKind kind, const std::string& text, double start, double duration = kAddedDuration);
+
+// Where an overlay added at timeline time `at` lies, and the time at which it shows whole: its
+// entrance ends at `at` where there is room before it, and it keeps its length within the
+// timeline. `wholeAt` is `at` unless the entrance or the exit would cover it there; then it is the
+// nearest time the overlay is whole, where the playhead goes.
+struct AddedPlacement {
+  AddedSpan span;
+  double wholeAt = 0;
+  bool operator==(const AddedPlacement&) const = default;
+};
+AddedPlacement addedPlacement(double at, double timelineLength);
 
 // The overlay the selection names in the open project, any kind.
 std::optional<Overlay> selected(const std::optional<DemoProject>& project, const EditorSelection& selection);
@@ -53,8 +67,9 @@ inline constexpr const char* kOutroTitle = "Outro";
 
 namespace TextEdits {
 
-// Appends the overlay at the playhead's timeline time and selects it; its id.
-UUID add(OpenDocument& document, const EditorPreview& preview, TextInspectorState::AddKind kind,
+// Appends the overlay at the playhead's timeline time, whole there (the playhead moves to where it
+// is whole when its entrance or exit would cover the playhead), and selects it; its id.
+UUID add(OpenDocument& document, EditorPreview& preview, TextInspectorState::AddKind kind,
          const std::string& text);
 void setColour(OpenDocument& document, const UUID& id, const RGBAColor& colour);
 void remove(OpenDocument& document, const UUID& id);

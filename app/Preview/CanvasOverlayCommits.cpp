@@ -130,7 +130,7 @@ void apply(OpenDocument& document, const OverlayPiece& piece, const CanvasOverla
   const FrameState& state = layout.state;
   const double scale = layout.scale;
   const PointF point{geometry.x, geometry.y};
-  document.edit("Edit on canvas", [&](DemoProject& project) {
+  document.edit("Edit on Canvas", [&](DemoProject& project) {
     switch (piece.target) {
       case OverlayPiece::Target::crop:
         commitCrop(project, geometry, scale, composer, state);

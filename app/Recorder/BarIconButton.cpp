@@ -1,10 +1,12 @@
 #include "app/Recorder/BarIconButton.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
+#include "app/Recorder/BarToolTip.h"
 
 namespace vx {
 
@@ -35,6 +37,11 @@ void BarIconButton::paintEvent(QPaintEvent*) {
   const QPointF centre = QRectF(rect()).center();
   Symbols::paint(painter, QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), icon_,
                  hovering_ ? Theme::text : Theme::textTertiary);
+}
+
+bool BarIconButton::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) return BarToolTip::show(this, static_cast<QHelpEvent*>(event));
+  return QAbstractButton::event(event);
 }
 
 }  // namespace vx

@@ -20,6 +20,7 @@ class BarIconButton : public QAbstractButton {
   QSize sizeHint() const override { return {static_cast<int>(kWidth), static_cast<int>(kHeight)}; }
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;

@@ -1,6 +1,7 @@
 #include "app/Recorder/BarItem.h"
 
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/Recorder/BarCrossfade.h"
+#include "app/Recorder/BarToolTip.h"
 #include "app/Recorder/BarTitles.h"
 
 namespace vx {
@@ -113,6 +115,11 @@ void BarItem::paintLook(QPainter& painter, const BarItemState& look, double opac
   if (!titles_ || !titles_->draw(painter, line, font, title))
     painter.drawText(line, Qt::AlignHCenter | Qt::AlignTop, title);
   painter.setOpacity(1);
+}
+
+bool BarItem::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) return BarToolTip::show(this, static_cast<QHelpEvent*>(event));
+  return QAbstractButton::event(event);
 }
 
 }  // namespace vx

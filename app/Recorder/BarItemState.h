@@ -19,8 +19,11 @@ struct BarItemState {
   std::optional<std::string> help;
   std::optional<bool> accessibilityState;
 
-  // The help, or the title without one.
-  std::string tooltip() const { return help.value_or(title); }
+  // The help; none where it would only repeat the title the item shows.
+  std::string tooltip() const {
+    if (!help || *help == title) return {};
+    return *help;
+  }
   // "On", "Off", or empty for plain buttons.
   std::string accessibilityValue() const {
     return accessibilityState ? (*accessibilityState ? "On" : "Off") : std::string();

@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QToolButton>
@@ -10,6 +11,7 @@
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/Recorder/BarItem.h"
+#include "app/Recorder/BarToolTip.h"
 #include "app/Recorder/MicMeter.h"
 
 namespace vx {
@@ -27,6 +29,10 @@ class DeviceMenuButton final : public QToolButton {
   }
 
  protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::ToolTip) return BarToolTip::show(this, static_cast<QHelpEvent*>(event));
+    return QToolButton::event(event);
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -180,6 +180,7 @@ RecorderBar::RecorderBar(RecorderController& controller, QWidget* parent)
   connect(&controller_, &RecorderController::confirmsDiscardChanged, this, [this] { refresh(); });
   connect(&controller_, &RecorderController::micLevelChanged, this, [this](double level) {
     if (idle_) idle_->setLevel(level);
+    if (recording_) recording_->setLevel(level);
   });
   refresh();
   // The row is laid out: the first paint draws the shadow for this width in one piece.
@@ -210,6 +211,7 @@ RecorderBarInputs RecorderBar::inputs() const {
   in.showsSettings = showsSettings_;
   in.choosesInPortal = choosesInPortal_;
   in.portalOffersWindows = controller_.picksWindowsInPortal();
+  in.barInRecordedPicture = controller_.recordsThroughPortal() || !WindowProtection::isEnabled();
   return in;
 }
 
@@ -263,6 +265,9 @@ QLabel* RecorderBar::countdownLabel() const {
 QLabel* RecorderBar::elapsedLabel() const {
   return shows(BarPart::status) ? recording_->elapsedLabel() : nullptr;
 }
+RecordingMicLevel* RecorderBar::micLevel() const {
+  return shows(BarPart::micLevel) ? recording_->micLevel() : nullptr;
+}
 QLabel* RecorderBar::startedByLabel() const {
   return shows(BarPart::startedBy) ? recording_->startedByLabel() : nullptr;
 }
@@ -312,8 +317,7 @@ void RecorderBar::refresh() {
   // does an X display recorded with our windows left in: the rows of a recording come at once
   // there, so that no picture of the recording shows a row on its way in or out.
   const bool inRecordedPicture =
-      (controller_.recordsThroughPortal() || !WindowProtection::isEnabled()) &&
-      state_.layout == RecorderBarState::Layout::recording;
+      inputs().barInRecordedPicture && state_.layout == RecorderBarState::Layout::recording;
   motion_.moveTo(RecorderBarRows::arrange(widths), paused, now(), isVisible() && !inRecordedPicture);
   presentMotion();
   refreshing_ = false;
@@ -324,6 +328,7 @@ QWidget* RecorderBar::makePart(BarPart part) {
   if (RecordingControls::holds(part)) {
     if (!recording_) {
       recording_ = new RecordingControls(controller_, chrome_);
+      recording_->setLevel(controller_.micLevelValue());
       recording_->setGeometry(chrome_->rect());
       recording_->show();
     }

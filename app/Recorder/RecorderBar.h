@@ -31,6 +31,7 @@ class Clock;
 class DeviceItem;
 class IdleBar;
 class RecordingControls;
+class RecordingMicLevel;
 class RecorderController;
 class RecorderSettingsPopover;
 
@@ -86,6 +87,7 @@ class RecorderBar final : public QWidget {
   QWidget* keepButton() const;
   QLabel* countdownLabel() const;
   QLabel* elapsedLabel() const;
+  RecordingMicLevel* micLevel() const;
   QLabel* startedByLabel() const;
   QLabel* faultLabel() const;
   QLabel* pausedLabel() const;

@@ -16,6 +16,7 @@ std::vector<BarPart> parts(const RecorderBarState& state) {
       break;
   }
   std::vector<BarPart> row{BarPart::status};
+  if (state.showsMicLevel) row.push_back(BarPart::micLevel);
   if (state.startedByLine) row.push_back(BarPart::startedBy);
   if (state.faultLine) row.push_back(BarPart::fault);
   if (state.isPaused) row.push_back(BarPart::paused);
@@ -29,6 +30,7 @@ double gapBefore(BarPart part) {
   constexpr double kStatusInset = 10;
   constexpr double kGroupSpacing = 4;
   switch (part) {
+    case BarPart::micLevel:
     case BarPart::startedBy:
     case BarPart::fault:
     case BarPart::paused:

@@ -14,6 +14,7 @@ enum class BarPart {
   idleRow,
   countdownStrip,
   status,
+  micLevel,
   startedBy,
   fault,
   paused,

@@ -1,5 +1,6 @@
 #include "app/Recorder/RecorderBarState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -74,6 +75,10 @@ RecorderBarState state(const RecorderBarInputs& in) {
   s.elapsed = Timecode::format(in.recordingDuration, false, 60, false);
   if (in.recordingStartedBy)
     s.startedByLine = "Recording started by " + RecorderText::agentName(*in.recordingStartedBy);
+  s.showsMicLevel = s.layout == RecorderBarState::Layout::recording && config.capturesMicrophone &&
+                    DeviceItems::statusOf(in.permissionStatus, Permission::microphone) ==
+                        PermissionStatus::granted &&
+                    !in.barInRecordedPicture;
   s.faultLine = RecordingFaultTexts::barLine(in.recordingFaults);
   s.confirmsDiscard = in.confirmsDiscard;
   s.pause = pauseItem(s.isPaused);
@@ -110,6 +115,14 @@ double spring(double seconds) {
   const double damped = natural * std::sqrt(1 - kDamping * kDamping);
   return 1 - std::exp(-decay * seconds) *
                  (std::cos(damped * seconds) + decay / damped * std::sin(damped * seconds));
+}
+
+PointF toolTipOrigin(const RectF& item, const RectF& bar, SizeF tip, const RectF& screen) {
+  const double x = std::clamp(item.x + item.width / 2 - tip.width / 2, screen.minX(),
+                              std::max(screen.minX(), screen.maxX() - tip.width));
+  const double above = bar.minY() - kToolTipGap - tip.height;
+  const double y = above >= screen.minY() ? above : std::min(bar.maxY() + kToolTipGap, screen.maxY() - tip.height);
+  return {x, y};
 }
 
 bool standsAside(const CaptureState& state, const std::optional<CaptureTarget>& target,

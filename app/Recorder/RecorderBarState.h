@@ -40,6 +40,9 @@ struct RecorderBarInputs {
   bool choosesInPortal = false;
   // There: whether the dialog offers single windows, or whole screens only.
   bool portalOffersWindows = false;
+  // The bar is in the recorded picture (a portal's stream, or our windows left in): what moves on
+  // it moves in the video too.
+  bool barInRecordedPicture = false;
 };
 
 struct RecorderBarState {
@@ -48,6 +51,7 @@ struct RecorderBarState {
   static constexpr const char* kFinishingText = "Preparing your video…";
   static constexpr const char* kDeleteQuestion = "Delete this recording?";
   static constexpr const char* kCloseHelp = "Hide the recorder";
+  static constexpr const char* kMicLevelHelp = "Microphone level";
   static constexpr const char* kPortalChooserHelp = "Chosen in your desktop's screen-sharing dialog";
   static constexpr const char* kPortalScreensOnlyHelp =
       "Your desktop's screen-sharing dialog offers whole screens only: the screen is recorded";
@@ -66,6 +70,9 @@ struct RecorderBarState {
   std::string elapsed;
   // "Recording started by Claude", for a recording an agent started.
   std::optional<std::string> startedByLine;
+  // The microphone's level beside the time, so that a person sees the microphone is live: while a
+  // recording takes an allowed microphone, and not where the bar is in the recorded picture.
+  bool showsMicLevel = false;
   // "Mic lost at 0:08": what the recording goes on without, or the full disk that stopped it.
   std::optional<std::string> faultLine;
   // The delete question in place of the three items.
@@ -86,6 +93,12 @@ BarItemState pauseItem(bool paused);
 // horizontal centre and bottom edge. None when either side is 0 or less or both sides are within
 // half a point of the frame's.
 std::optional<RectF> fittedFrame(const RectF& frame, SizeF size);
+
+// Where a tooltip of the bar's goes (top-left, global coordinates): centred on its item `item`,
+// above the bar's background `bar` by a small gap, so that it covers none of the labels beside the
+// item; below the bar where the screen has no room above it; kept within `screen`.
+PointF toolTipOrigin(const RectF& item, const RectF& bar, SizeF tip, const RectF& screen);
+inline constexpr double kToolTipGap = 6;
 
 // How long the bar's frame moves to a new layout's size: the spring below has settled to within a
 // thousandth of the change by then.

@@ -784,7 +784,10 @@ void RecorderController::syncDevices() {
     hideCameraBubble();
   }
   if (!micLevel_) return;
-  if (shown && *model_->recordingRoad().captureState == CaptureState::idle() && config.capturesMicrophone &&
+  // The meter shows on the idle row and, while the microphone is recorded, on the recording row.
+  const CaptureState::Kind kind = model_->recordingRoad().captureState->kind();
+  const bool hears = kind == CaptureState::Kind::idle || kind == CaptureState::Kind::recording;
+  if (shown && hears && config.capturesMicrophone &&
       DeviceItems::statusOf(statuses, Permission::microphone) == PermissionStatus::granted) {
     micLevel_->start(config.microphoneDeviceID);
   } else {

@@ -28,6 +28,21 @@ namespace vx {
 
 namespace {
 
+// The largest display's size in pixels: the most a recording's picture can hold.
+Size2 largestScreen() {
+  Size2 largest{1920, 1080};
+  std::int64_t most = 0;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QSize size = screen->geometry().size() * screen->devicePixelRatio();
+    const std::int64_t pixels = std::int64_t(size.width()) * size.height();
+    if (pixels > most) {
+      most = pixels;
+      largest = Size2{size.width(), size.height()};
+    }
+  }
+  return largest;
+}
+
 template <class T>
 std::vector<ChoiceOption<T>> popoverOptions(const RecorderSettings::Choices<T>& choices) {
   std::vector<ChoiceOption<T>> options;
@@ -118,9 +133,10 @@ RecorderSettingsPopover::RecorderSettingsPopover(AppModel& model, RecorderContro
                                            [write](const int& v) { write([v](RecordSettings& s) { s.fps = v; }); }},
                                           this);
   popoverRow(recording, QStringLiteral("Frame rate"), frameRate_, this);
+  const Size2 screen = largestScreen();
   quality_ = SegmentedChoice::make<int>(
-      popoverOptions(RecorderSettings::qualities()),
-      {[config] { return config().maxDimension; },
+      popoverOptions(RecorderSettings::qualities(screen)),
+      {[config, screen] { return RecorderSettings::shownQuality(config().maxDimension, screen); },
        [write](const int& v) { write([v](RecordSettings& s) { s.maxDimension = v; }); }},
       this);
   popoverRow(recording, QStringLiteral("Quality"), quality_, this);

@@ -9,6 +9,31 @@
 
 namespace vx::RecorderSettings {
 
+namespace {
+
+std::int64_t longSide(Size2 screen) { return std::max(screen.width, screen.height); }
+
+}  // namespace
+
+Choices<int> qualities(Size2 screen) {
+  static const Choices<int> caps = {{1920, "1080p"}, {2560, "1440p"}, {3840, "4K"}, {7680, "8K"}};
+  const std::int64_t side = longSide(screen);
+  Choices<int> choices;
+  std::string own;
+  for (const auto& [cap, label] : caps) {
+    if (cap < side) choices.emplace_back(cap, label);
+    if (cap == side) own = label;
+  }
+  // A screen of another size is named by its short side, as the others are.
+  if (own.empty()) own = std::to_string(std::max<std::int64_t>(std::min(screen.width, screen.height), 0)) + "p";
+  choices.emplace_back(kKeepsEveryPixel, own);
+  return choices;
+}
+
+int shownQuality(int maxDimension, Size2 screen) {
+  return maxDimension >= longSide(screen) ? kKeepsEveryPixel : maxDimension;
+}
+
 double nearestSize(double side) {
   const auto& choices = sizes();
   double best = choices.front().first;

@@ -13,6 +13,7 @@
 #include "core/Project/DemoMode.h"
 #include "core/Project/SceneLayout.h"
 #include "core/Util/RectF.h"
+#include "core/Util/Size2.h"
 
 namespace vx::RecorderSettings {
 
@@ -23,12 +24,16 @@ inline const Choices<int>& frameRates() {
   static const Choices<int> choices = {{30, "30"}, {60, "60"}};
   return choices;
 }
-// The longest side a recording may have. The settings' own default, 7680, is the last: a
-// recording of a display up to 8K wide keeps its pixels.
-inline const Choices<int>& qualities() {
-  static const Choices<int> choices = {{1920, "1080p"}, {2560, "1440p"}, {3840, "4K"}, {7680, "8K"}};
-  return choices;
-}
+// The longest side a recording may have, offered up to the screen's own size: the caps below the
+// screen's long side, then the screen's own size, which keeps every pixel (stored as the settings'
+// own default, 7680, so that a larger screen later keeps its pixels too). Nothing larger than the
+// screen is offered, since a recording is never scaled up. `screen` is the largest display's size
+// in pixels.
+inline constexpr int kKeepsEveryPixel = 7680;
+Choices<int> qualities(Size2 screen);
+// The choice that shows for the stored longest side on that screen: a cap at or above the
+// screen's long side keeps every pixel there.
+int shownQuality(int maxDimension, Size2 screen);
 inline const Choices<int>& countdowns() {
   static const Choices<int> choices = {{0, "Off"}, {3, "3s"}, {5, "5s"}};
   return choices;

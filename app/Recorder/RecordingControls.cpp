@@ -11,6 +11,7 @@
 #include "app/Recorder/BarTextButton.h"
 #include "app/Recorder/RecorderController.h"
 #include "app/Recorder/RecordingDot.h"
+#include "app/Recorder/RecordingMicLevel.h"
 #include "platform/display/CaptureBackend.h"
 
 namespace vx {
@@ -23,6 +24,7 @@ RecordingControls::RecordingControls(RecorderController& controller, QWidget* pa
 bool RecordingControls::holds(BarPart part) {
   switch (part) {
     case BarPart::status:
+    case BarPart::micLevel:
     case BarPart::startedBy:
     case BarPart::fault:
     case BarPart::paused:
@@ -44,6 +46,11 @@ QWidget* RecordingControls::part(BarPart part) {
   switch (part) {
     case BarPart::status:
       widget = makeStatus();
+      break;
+    case BarPart::micLevel:
+      micLevel_ = new RecordingMicLevel(kHeight, this);
+      micLevel_->setLevel(level_);
+      widget = micLevel_;
       break;
     case BarPart::startedBy:
       startedBy_ = plainLabel({}, Theme::systemFont(10, QFont::Medium), Theme::textSecondary, this);
@@ -144,6 +151,9 @@ void RecordingControls::forget(BarPart part) {
       dot_ = nullptr;
       elapsed_ = nullptr;
       break;
+    case BarPart::micLevel:
+      micLevel_ = nullptr;
+      break;
     case BarPart::startedBy:
       startedBy_ = nullptr;
       break;
@@ -196,6 +206,11 @@ void RecordingControls::setState(const RecorderBarState& state, std::span<const 
 void RecordingControls::setPausedLook(double look) {
   if (dot_) dot_->setPausedLook(look);
   if (pause_) pause_->setBlend(RecorderBarStates::pauseItem(!itemsPaused_), itemsPaused_ ? look : 1 - look);
+}
+
+void RecordingControls::setLevel(double level) {
+  level_ = level;
+  if (micLevel_) micLevel_->setLevel(level);
 }
 
 double RecordingControls::dotOpacity() const { return dot_ ? dot_->opacity() : 0; }

@@ -1,6 +1,6 @@
 #pragma once
 // The recorder bar's row while recording or paused: the status group (the dot, the elapsed time,
-// the agent's line, "Paused"), a divider, and the pause, stop and delete items or, in their place,
+// the microphone's level, the agent's line, "Paused"), a divider, and the pause, stop and delete items or, in their place,
 // the delete question. Each group is a widget of its own, made when the row first shows it, that
 // the bar places and fades as it comes and goes (RecorderBarMotion); this holds them over the
 // bar's whole background and sets their texts and looks.
@@ -18,6 +18,7 @@ namespace vx {
 class BarItem;
 class RecorderController;
 class RecordingDot;
+class RecordingMicLevel;
 
 class RecordingControls final : public QWidget {
   Q_OBJECT
@@ -43,8 +44,11 @@ class RecordingControls final : public QWidget {
   // Where the look stands between recording (0) and paused (1): the dot's colour and pulse, and
   // "Pause" turning into "Resume" (or back, towards the items' own look).
   void setPausedLook(double look);
+  // The microphone's level, for the level part now and when it next comes.
+  void setLevel(double level);
 
   QLabel* elapsedLabel() const { return elapsed_; }
+  RecordingMicLevel* micLevel() const { return micLevel_; }
   QLabel* startedByLabel() const { return startedBy_; }
   QLabel* faultLabel() const { return fault_; }
   QLabel* pausedLabel() const { return paused_; }
@@ -65,6 +69,8 @@ class RecordingControls final : public QWidget {
   RecorderController& controller_;
   std::map<BarPart, QWidget*> parts_;
   RecordingDot* dot_ = nullptr;
+  RecordingMicLevel* micLevel_ = nullptr;
+  double level_ = 0;
   QLabel *elapsed_ = nullptr, *startedBy_ = nullptr, *fault_ = nullptr, *paused_ = nullptr;
   BarItem *pause_ = nullptr, *stop_ = nullptr, *discard_ = nullptr;
   QWidget *confirmDelete_ = nullptr, *keep_ = nullptr;

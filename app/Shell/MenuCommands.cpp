@@ -5,10 +5,20 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "app/Editor/EditorChromeState.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/OpenDocument.h"
 
 namespace vx::MenuCommands {
+
+namespace {
+
+// A menu item's text as it stands: an ampersand in an edit's name is no mnemonic.
+QString menuText(const std::string& text) {
+  return QString::fromStdString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+}  // namespace
 
 Facts Facts::of(const AppModel& model, bool canCheckForUpdates) {
   return {.hasProject = model.document().project->has_value(),
@@ -16,6 +26,8 @@ Facts Facts::of(const AppModel& model, bool canCheckForUpdates) {
           .editorShown = *model.route == Route::editor,
           .canUndo = !model.document().undoStack->empty(),
           .canRedo = !model.document().redoStack->empty(),
+          .undoLabel = model.document().undoLabel(),
+          .redoLabel = model.document().redoLabel(),
           .canCheckForUpdates = canCheckForUpdates};
 }
 
@@ -45,9 +57,10 @@ std::vector<Item> items(const Facts& f) {
        f.hasProject && f.editorShown, true},
       separator(file),
       {file, Command::quit, QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), true},
-      {edit, Command::undo, QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), f.canUndo},
-      {edit, Command::redo, QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-       f.canRedo},
+      {edit, Command::undo, menuText(EditorChrome::undoTitle(f.undoLabel)), QKeySequence(Qt::CTRL | Qt::Key_Z),
+       f.canUndo},
+      {edit, Command::redo, menuText(EditorChrome::redoTitle(f.redoLabel)),
+       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), f.canRedo},
       separator(edit),
       {edit, Command::settings, QStringLiteral("Settings\u2026"), QKeySequence(Qt::CTRL | Qt::Key_Comma),
        true},

@@ -4,6 +4,8 @@
 
 #include <QKeySequence>
 #include <QString>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -40,6 +42,9 @@ struct Facts {
   bool editorShown = false;
   bool canUndo = false;
   bool canRedo = false;
+  // The names of the edits an undo and a redo would step over.
+  std::optional<std::string> undoLabel{};
+  std::optional<std::string> redoLabel{};
   bool canCheckForUpdates = false;
 
   static Facts of(const AppModel& model, bool canCheckForUpdates);

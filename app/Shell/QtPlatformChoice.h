@@ -12,4 +12,10 @@ namespace vx::QtPlatformChoice {
 // The platform for `requested` (the value of QT_QPA_PLATFORM, a ';'-separated list; null when unset).
 std::string platform(const char* requested);
 
+// Qt's platform theme for `requested` (QT_QPA_PLATFORMTHEME; null when unset) on `platform`: on
+// X11, the desktop portal's, so that the file dialogs are the desktop's own through the portal's
+// FileChooser where a portal runs (Qt falls back to its own dialog, in the application's look,
+// where none answers); what a person or a test names stays.
+std::string platformTheme(const char* requested, const std::string& platform);
+
 }  // namespace vx::QtPlatformChoice

@@ -10,6 +10,7 @@
 
 #include "app/Agent/AgentErrorHold.h"
 #include "app/Agent/AppMCPBackend.h"
+#include "app/Agent/ConsentAlert.h"
 #include "app/Agent/MCPConsent.h"
 #include "app/Agent/MCPHost.h"
 #include "app/DesignSystem/Alerter.h"
@@ -166,15 +167,16 @@ VexmaraApp::VexmaraApp(std::vector<std::string> arguments, LaunchHeadStart& head
     return std::make_unique<AppMCPBackend>(*model, *queue, consent, std::move(environment));
   });
 
-  alerts_ = std::make_unique<ModelAlerts>(
-      *model_, *alerter_,
-      [this]() -> QWidget* {
-        for (QWidget* window : delegate_->mainWindows()) {
-          if (window->isVisible()) return window;
-        }
-        return nullptr;
-      },
-      agentErrors_.get());
+  const auto alertWindow = [this]() -> QWidget* {
+    for (QWidget* window : delegate_->mainWindows()) {
+      if (window->isVisible()) return window;
+    }
+    return nullptr;
+  };
+  // The agent's consent question is one of the application's alerts, on the window they go on.
+  if (auto* consentAlert = dynamic_cast<ConsentAlert*>(MCPConsent::shared().prompter()))
+    consentAlert->setWindow(alertWindow);
+  alerts_ = std::make_unique<ModelAlerts>(*model_, *alerter_, alertWindow, agentErrors_.get());
   signals_ = std::make_unique<QuitSignals>([this] { delegate_->quitWithoutQuestions(); });
   // A logout ends the session without waiting for questions: the changes are written first.
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,

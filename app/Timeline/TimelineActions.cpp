@@ -74,15 +74,15 @@ struct Performer {
     return {shown(a.start + std::min(a.duration * 0.5, 0.1))};
   }
   PreviewRequest operator()(const A::MuteClip& a) const {
-    model.document().edit("Mute clip", [&](DemoProject& p) { ClipMuting::setMuted(p, a.muted, a.id); });
+    model.document().edit("Mute Clip", [&](DemoProject& p) { ClipMuting::setMuted(p, a.muted, a.id); });
     return {};
   }
   PreviewRequest operator()(const A::SetClipSpeed& a) const {
-    model.document().edit("Clip speed", [&](DemoProject& p) { RippleEditing::setSpeed(p, a.speed, a.id); });
+    model.document().edit("Clip Speed", [&](DemoProject& p) { RippleEditing::setSpeed(p, a.speed, a.id); });
     return {};
   }
   PreviewRequest operator()(const A::DeleteClip& a) const {
-    model.document().edit("Delete clip", [&](DemoProject& p) {
+    model.document().edit("Delete Clip", [&](DemoProject& p) {
       RippleEditing::removeTimeRange(p, TimeRange{a.range.start, std::max(a.range.duration, 0.0)});
     });
     if (*model.document().selection == EditorSelection::clip(a.id))
@@ -90,13 +90,13 @@ struct Performer {
     return {};
   }
   PreviewRequest operator()(const A::TrimClip& a) const {
-    model.document().edit("Trim clip", [&](DemoProject& p) {
+    model.document().edit("Trim Clip", [&](DemoProject& p) {
       ClipTrimming::trimClip(p, a.drag.clipID, a.drag.edge, a.drag.boundary, kShortestTrimmedClip);
     });
     return {};
   }
   PreviewRequest operator()(const A::SetShotScene& a) const {
-    model.document().edit("Shot layout",
+    model.document().edit("Shot Layout",
                           [&](DemoProject& p) { CameraLane::setShotScene(p, a.shot, a.scene); });
     return {};
   }
@@ -106,15 +106,15 @@ struct Performer {
   }
   PreviewRequest operator()(const A::SplitShot&) const {
     const double at = timelineAtPlayhead();
-    model.document().edit("Split shot", [&](DemoProject& p) { CameraLane::splitShot(p, at); });
+    model.document().edit("Split Shot", [&](DemoProject& p) { CameraLane::splitShot(p, at); });
     return {};
   }
   PreviewRequest operator()(const A::RemoveCut& a) const {
-    model.document().edit("Remove cut", [&](DemoProject& p) { CameraLane::removeCue(p, a.cueID); });
+    model.document().edit("Remove Cut", [&](DemoProject& p) { CameraLane::removeCue(p, a.cueID); });
     return {};
   }
   PreviewRequest operator()(const A::MoveCut& a) const {
-    model.document().edit("Move cut",
+    model.document().edit("Move Cut",
                           [&](DemoProject& p) { CameraLane::moveCue(p, a.drag.id, a.drag.time); });
     return {};
   }
@@ -123,31 +123,31 @@ struct Performer {
     return {};
   }
   PreviewRequest operator()(const A::ClearDirectorShots&) const {
-    model.document().edit("Clear director shots", [](DemoProject& p) { clearDirectorShots(p); });
+    model.document().edit("Clear Director Shots", [](DemoProject& p) { clearDirectorShots(p); });
     return {};
   }
   PreviewRequest operator()(const A::PinCamera&) const {
     if (!project()) return {};
     const double at = timelineAtPlayhead();
-    model.document().edit("Pin camera", [&](DemoProject& p) { p.addCameraMove(at); });
+    model.document().edit("Pin Camera", [&](DemoProject& p) { p.addCameraMove(at); });
     return {};
   }
   PreviewRequest operator()(const A::RetimeMove& a) const {
-    model.document().edit("Move camera move",
+    model.document().edit("Move Camera Move",
                           [&](DemoProject& p) { p.retimeCameraMove(a.drag.id, a.drag.time); });
     return {};
   }
   PreviewRequest operator()(const A::SetMovePlacement& a) const {
-    model.document().edit("Camera placement",
+    model.document().edit("Camera Placement",
                           [&](DemoProject& p) { p.setCameraMovePlacement(a.id, a.placement); });
     return {};
   }
   PreviewRequest operator()(const A::RemoveMove& a) const {
-    model.document().edit("Remove camera move", [&](DemoProject& p) { p.removeCameraMove(a.id); });
+    model.document().edit("Remove Camera Move", [&](DemoProject& p) { p.removeCameraMove(a.id); });
     return {};
   }
   PreviewRequest operator()(const A::DeleteZoom& a) const {
-    model.document().edit("Delete zoom", [&](DemoProject& p) {
+    model.document().edit("Delete Zoom", [&](DemoProject& p) {
       std::erase_if(p.zoomEvents, [&](const ZoomEvent& z) { return z.id == a.id; });
     });
     if (*model.document().selection == EditorSelection::zoom(a.id))
@@ -155,17 +155,17 @@ struct Performer {
     return {};
   }
   PreviewRequest operator()(const A::MoveZoom& a) const {
-    model.document().edit("Move zoom", [&](DemoProject& p) { ItemEdits::moveZoom(p, a.id, a.start); });
+    model.document().edit("Move Zoom", [&](DemoProject& p) { ItemEdits::moveZoom(p, a.id, a.start); });
     return {};
   }
   PreviewRequest operator()(const A::ResizeZoom& a) const {
-    model.document().edit("Resize zoom", [&](DemoProject& p) {
+    model.document().edit("Resize Zoom", [&](DemoProject& p) {
       ItemEdits::resizeZoom(p, a.span.id, a.span.start, a.span.duration);
     });
     return {};
   }
   PreviewRequest operator()(const A::DeleteOverlay& a) const {
-    model.document().edit("Delete overlay", [&](DemoProject& p) {
+    model.document().edit("Delete Overlay", [&](DemoProject& p) {
       std::erase_if(p.overlays, [&](const Overlay& o) { return o.id == a.id; });
     });
     return {};
@@ -178,23 +178,23 @@ struct Performer {
     return makesHandMade ? ItemEdits::Ownership::takeOver : ItemEdits::Ownership::keep;
   }
   PreviewRequest operator()(const A::MoveOverlay& a) const {
-    model.document().edit("Move overlay", [&](DemoProject& p) {
+    model.document().edit("Move Overlay", [&](DemoProject& p) {
       ItemEdits::moveOverlay(p, a.id, a.start, ownership(a.makesHandMade));
     });
     return {};
   }
   PreviewRequest operator()(const A::ResizeOverlay& a) const {
-    model.document().edit("Resize overlay", [&](DemoProject& p) {
+    model.document().edit("Resize Overlay", [&](DemoProject& p) {
       ItemEdits::resizeOverlay(p, a.span.id, a.span.start, a.span.duration, ownership(a.makesHandMade));
     });
     return {};
   }
   PreviewRequest operator()(const A::MoveCaption& a) const {
-    model.document().edit("Move caption", [&](DemoProject& p) { ItemEdits::moveCaption(p, a.id, a.start); });
+    model.document().edit("Move Caption", [&](DemoProject& p) { ItemEdits::moveCaption(p, a.id, a.start); });
     return {};
   }
   PreviewRequest operator()(const A::ResizeCaption& a) const {
-    model.document().edit("Resize caption", [&](DemoProject& p) {
+    model.document().edit("Resize Caption", [&](DemoProject& p) {
       ItemEdits::resizeCaption(p, a.span.id, a.span.start, a.span.duration);
     });
     return {};
@@ -218,14 +218,14 @@ struct Performer {
     return {};
   }
   PreviewRequest operator()(const A::MoveAudio& a) const {
-    return audioEdit("Move audio clip", a.track, a.clip, [&](DemoProject& p) {
+    return audioEdit("Move Audio Clip", a.track, a.clip, [&](DemoProject& p) {
       AudioTrack* track = firstWithID(p.audioTracks, a.track);
       if (!track) return;
       if (AudioClip* clip = firstWithID(track->clips, a.clip)) clip->start = a.start;
     });
   }
   PreviewRequest operator()(const A::TrimAudio& a) const {
-    return audioEdit("Trim audio clip", a.track, a.span.id, [&](DemoProject& p) {
+    return audioEdit("Trim Audio Clip", a.track, a.span.id, [&](DemoProject& p) {
       ItemResizing::trimAudioClip(p, a.span.id, a.track, a.span.start, a.span.duration);
     });
   }

@@ -1,6 +1,9 @@
 #pragma once
 // Where a newly added item (a title, a privacy region, a zoom) lies on the timeline.
 
+#include <optional>
+#include <span>
+
 namespace vx {
 
 struct AddedSpan {
@@ -18,6 +21,13 @@ struct AddedSpan {
   // An item that lasts from `at` to the timeline's end, but at least `shortest`: near the end it
   // keeps that much and is moved back to end with the timeline.
   static AddedSpan reachingEnd(double at, double length, double shortest);
+  // An item of `usual` length asked for at `at`, in the first stretch from there on that is free
+  // of the `taken` spans (in any order) by `gap` on either side: placed there as `placed` places it
+  // on a timeline, the stretch standing for the timeline, and a stretch that cannot hold `shortest`
+  // passed over. None when no stretch that starts before `latestStart` holds it.
+  static std::optional<AddedSpan> inFreeStretch(double at, double usual, double shortest, double length,
+                                                std::span<const AddedSpan> taken, double gap,
+                                                double latestStart);
 };
 
 }  // namespace vx

@@ -19,7 +19,14 @@ namespace vx {
 namespace {
 
 constexpr std::int64_t kMinimumBitrate = 2'000'000;
-constexpr double kGIFBytesPerPixel = 0.08;
+// Bytes per pixel of a GIF of a screen recording, and the share of their target rate H.264 and HEVC
+// write there (average-bit-rate coding of a desktop's mostly still pictures, zooms and titles
+// included), both as measured on exports read back: a 22 s 1080p60 take of a terminal with two
+// zooms and a title came out at 2.7 of the 12.4 Mbit/s asked for, its 720 × 404 GIF at 0.0145
+// bytes a pixel, and an earlier walk's at 0.36 and 0.017. ProRes codes each frame at its own
+// quality, at about its rate.
+constexpr double kGIFBytesPerPixel = 0.016;
+constexpr double kScreenRateShare = 0.27;
 constexpr double kBytesPerBit = 0.125;
 constexpr double kAudioBytesPerSecond = 24'000;
 constexpr std::int64_t kContainerOverhead = 131'072;
@@ -120,7 +127,8 @@ std::int64_t ExportSettings::estimatedFileSize(double duration) const {
   if (container == ExportContainer::gif) {
     return count(duration * pixelsPerSecond(size, fps) * kGIFBytesPerPixel);
   }
-  double bytes = duration * (static_cast<double>(bitrate()) * kBytesPerBit);
+  const double share = codec == VideoCodecChoice::proRes422 ? 1.0 : kScreenRateShare;
+  double bytes = duration * (static_cast<double>(bitrate()) * kBytesPerBit) * share;
   if (includesAudio) bytes += kAudioBytesPerSecond * duration;
   return std::min(count(bytes), kLargestCount - kContainerOverhead) + kContainerOverhead;
 }

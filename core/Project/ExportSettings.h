@@ -47,8 +47,9 @@ struct ExportSettings {
   // Bits per second: the override as it is, else the codec's bits per pixel at the output's size
   // and rate, at least 2,000,000.
   std::int64_t bitrate() const;
-  // Bytes for `duration` seconds: a GIF from its pixels alone; a movie from its bitrate, 24,000
-  // bytes a second of audio when it has audio, and 128 KiB of overhead.
+  // Bytes for `duration` seconds: a GIF from its pixels alone; a movie from the share of its
+  // bitrate its encoder writes on a screen recording (all of it for ProRes), 24,000 bytes a second
+  // of audio when it has audio, and 128 KiB of overhead.
   std::int64_t estimatedFileSize(double duration) const;
 
   // "<name> <quality><codec>" without extension, for example "Sales-Ops- demo 1080p HEVC": the

@@ -63,6 +63,31 @@ TEST_F(AppModelCommands, AZoomInsideAnotherMovesToJustAfterItUnlessThatIsTooLate
   EXPECT_EQ(doc().zoomEvents.size(), 2u);
 }
 
+// Two zooms with too little room between them: a zoom added inside the first goes after the second,
+// never over it.
+TEST_F(AppModelCommands, AZoomIsAddedWhereNoZoomIs) {
+  AppModel& m = modelWithProject();
+  setDocument([&](DemoProject& p) {
+    p.zoomEvents.clear();
+    for (const auto& [start, duration] : {std::pair{1.0, 2.0}, std::pair{3.5, 2.0}}) {
+      ZoomEvent zoom;
+      zoom.id = UUID::random();
+      zoom.start = start;
+      zoom.duration = duration;
+      p.zoomEvents.push_back(zoom);
+    }
+  });
+  const auto id = m.addZoom(ZoomKind::manual, 2);
+  ASSERT_TRUE(id);
+  ASSERT_EQ(doc().zoomEvents.size(), 3u);
+  for (std::size_t i = 1; i < doc().zoomEvents.size(); ++i) {
+    const ZoomEvent& before = doc().zoomEvents[i - 1];
+    EXPECT_LE(before.start + before.duration, doc().zoomEvents[i].start) << "no zoom over another";
+  }
+  EXPECT_EQ(doc().zoomEvents.back().id, *id);
+  EXPECT_DOUBLE_EQ(doc().zoomEvents.back().start, 5.55);
+}
+
 // A zoom added near the end keeps its usual length and moves back to end with the timeline; it
 // does not move back into the zoom before it, and is cut short there instead.
 TEST_F(AppModelCommands, AZoomAddedNearTheEndEndsWithTheTimeline) {

@@ -52,7 +52,7 @@ TEST_F(AppModelEditing, SixtyOneEditsKeepTheLatestSixtySnapshots) {
   AppModel& m = modelWithProject("Take 0");
   for (int i = 1; i <= 61; ++i) rename("Take " + std::to_string(i));
   ASSERT_EQ(m.document().undoStack->size(), 60u);
-  EXPECT_EQ(m.document().undoStack->front().name, "Take 1")
+  EXPECT_EQ(m.document().undoStack->front().project.name, "Take 1")
       << "the state before the second edit is the oldest";
   for (int i = 0; i < 60; ++i) m.document().undo();
   EXPECT_EQ(name(), "Take 1");
@@ -71,9 +71,33 @@ TEST_F(AppModelEditing, AGestureIsOneUndoStep) {
   EXPECT_FALSE(m.document().gestureHasBaseline.get());
   EXPECT_EQ(m.document().gestureDepth.get(), 0);
   ASSERT_EQ(m.document().undoStack->size(), 2u);
-  EXPECT_EQ(m.document().undoStack->back(), beforeDrag);
+  EXPECT_EQ(m.document().undoStack->back().project, beforeDrag);
   m.document().undo();
   EXPECT_EQ(*m.document().project.get(), beforeDrag);
+}
+
+TEST_F(AppModelEditing, EachStepKeepsTheNameOfItsEditBothWays) {
+  AppModel& m = modelWithProject();
+  EXPECT_FALSE(m.document().undoLabel());
+  m.document().edit("Add Zoom", [](DemoProject& p) { p.zoomEvents.push_back(ZoomEvent{}); });
+  m.document().beginContinuousEdit();
+  m.document().edit("Move Zoom", [](DemoProject& p) { p.zoomEvents.front().start = 1; });
+  m.document().edit("Resize Zoom", [](DemoProject& p) { p.zoomEvents.front().start = 2; });
+  m.document().endContinuousEdit();
+  EXPECT_EQ(m.document().undoLabel(), "Move Zoom") << "a gesture is named by its first change";
+  EXPECT_FALSE(m.document().redoLabel());
+  m.document().undo();
+  EXPECT_EQ(m.document().undoLabel(), "Add Zoom");
+  EXPECT_EQ(m.document().redoLabel(), "Move Zoom");
+  m.document().undo();
+  EXPECT_FALSE(m.document().undoLabel());
+  EXPECT_EQ(m.document().redoLabel(), "Add Zoom");
+  m.document().redo();
+  EXPECT_EQ(m.document().undoLabel(), "Add Zoom");
+  EXPECT_EQ(m.document().redoLabel(), "Move Zoom");
+  m.document().edit("Trim Clip", [](DemoProject& p) { p.name = "Trimmed"; });
+  EXPECT_EQ(m.document().undoLabel(), "Trim Clip");
+  EXPECT_FALSE(m.document().redoLabel());
 }
 
 TEST_F(AppModelEditing, NestedGesturesGiveAStepForEachBegin) {
@@ -110,7 +134,7 @@ TEST_F(AppModelEditing, EditsThatChangeNothingDoNotUseUpAGesturesSnapshot) {
   moveZoomTo(3);
   m.document().endContinuousEdit();
   ASSERT_EQ(m.document().undoStack->size(), 1u);
-  EXPECT_EQ(m.document().undoStack->back(), before);
+  EXPECT_EQ(m.document().undoStack->back().project, before);
 }
 
 TEST_F(AppModelEditing, AChangingEditEmptiesRedo) {

@@ -76,6 +76,23 @@ TEST_F(Consent, TwoCallsShareOneQuestionAndTheAnswerIsKeptForNameAndProgram) {
                                                                {"Claude-Code", "/usr/bin/node", false}}));
 }
 
+// A 97-character name: the question shows it whole, the entry keeps it cut with its mark.
+TEST_F(Consent, ALongNameIsAskedWholeAndKeptWithAMark) {
+  auto consent = make();
+  const std::string name = "mcp-inspector-session-0f3a9c2b7d4e41a6b8c05e2d9f7a1b3-automation-for-the-nightly-release-checks-x";
+  ASSERT_EQ(name.size(), 97u);
+  consent->ask(name, "/usr/bin/node", [](bool) {});
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].wholeName, name);
+  EXPECT_EQ(prompter.asked[0].client, name.substr(0, 63) + "…");
+  prompter.answer(true);
+  EXPECT_EQ(consent->clients().front().name, name.substr(0, 63) + "…");
+  bool again = false;
+  consent->ask(name, "/usr/bin/node", [&](bool allowed) { again = allowed; });
+  EXPECT_TRUE(again) << "the answer is kept for the long name";
+  EXPECT_EQ(prompter.asked.size(), 1u);
+}
+
 TEST_F(Consent, OneQuestionIsUpAtATimeAndForgettingAsksAgain) {
   auto consent = make();
   int a = 0, b = 0;
@@ -116,12 +133,16 @@ TEST_F(Consent, ShownNamesArePlainShortTextAndTheListsAreCapped) {
   EXPECT_EQ(ConsentNames::shown("evil\nname\x1b[31m"), "evilname[31m");
   EXPECT_EQ(ConsentNames::shown("a\u202Eb"), "ab");
   EXPECT_EQ(ConsentNames::shown(""), "Unnamed client");
+  // A name cut for the list says so with "…"; the question shows it whole.
   const std::string longName(100, 'x');
-  EXPECT_EQ(ConsentNames::shown(longName).size(), ConsentNames::kMaximumNameLength);
-  // Characters, not bytes: 64 of them, each two bytes.
+  EXPECT_EQ(ConsentNames::shown(longName), std::string(63, 'x') + "…");
+  EXPECT_EQ(ConsentNames::whole(longName), longName);
+  EXPECT_EQ(ConsentNames::shown(std::string(64, 'x')), std::string(64, 'x')) << "64 fit without a mark";
+  EXPECT_EQ(ConsentNames::whole(std::string(600, 'x')), std::string(511, 'x') + "…");
+  // Characters, not bytes: 63 of them, each two bytes, and the mark.
   std::string accents;
   for (int i = 0; i < 70; ++i) accents += "é";
-  EXPECT_EQ(ConsentNames::shown(accents).size(), 2 * ConsentNames::kMaximumNameLength);
+  EXPECT_EQ(ConsentNames::shown(accents).size(), 2 * 63 + std::string("…").size());
 
   auto consent = make();
   for (std::size_t i = 0; i < MCPConsent::kListLimit + 5; ++i) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include <sstream>
 
 #include "app/Agent/ConsentAlert.h"
+#include "app/Agent/ConsentNames.h"
 #include "app/Agent/MCPConsent.h"
 #include "app/Agent/MCPPanel.h"
 #include "app/Agent/MCPPanelState.h"
@@ -185,15 +188,54 @@ TEST(ConsentAlert, DontAllowIsTheDefaultAndEscapeRefuses) {
   EXPECT_EQ(answer, false);
 }
 
+// One alert at a time, in the application's own look: over a window with a sheet up (the export
+// sheet), the question waits until the sheet closes and then comes as a sheet of that window;
+// without a window it is a box of its own, without the window manager's frame.
+TEST(ConsentAlert, TheQuestionWaitsForTheSheetAndIsOneOfTheApplicationsAlerts) {
+  QWidget window;
+  window.resize(900, 600);
+  window.show();
+  auto* sheet = new QDialog(&window, Qt::Dialog | Qt::FramelessWindowHint);
+  sheet->setWindowModality(Qt::WindowModal);
+  sheet->open();
+  ConsentAlert alert([&window]() -> QWidget* { return &window; });
+  std::optional<bool> answer;
+  alert.ask({"Claude Code", "/usr/bin/node"}, [&](bool allowed) { answer = allowed; });
+  EXPECT_EQ(alert.box(), nullptr) << "not over the sheet";
+  EXPECT_TRUE(alert.waitsForSheet());
+  sheet->reject();
+  QTRY_VERIFY(alert.box() != nullptr);
+  EXPECT_FALSE(alert.waitsForSheet());
+  AlertBox* box = alert.box();
+  EXPECT_EQ(box->parentWidget(), &window);
+  EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+  EXPECT_TRUE(box->windowFlags().testFlag(Qt::FramelessWindowHint));
+  box->reject();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(answer, false);
+
+  ConsentAlert alone;
+  alone.ask({"Claude Code", "/usr/bin/node"}, [&](bool allowed) { answer = allowed; });
+  ASSERT_NE(alone.box(), nullptr);
+  EXPECT_EQ(alone.box()->parentWidget(), nullptr);
+  EXPECT_TRUE(alone.box()->windowFlags().testFlag(Qt::FramelessWindowHint)) << "no window manager's frame";
+  alone.box()->reject();
+  QCoreApplication::processEvents();
+}
+
 TEST(ConsentAlert, TheWholeQuestionReadsAtEveryNameLength) {
   // The shortest name, one of 29 characters with hyphens only, and the longest kept, with none.
-  const std::vector<std::string> names = {"Q", "vexmara-agent-road-the-others",
-                                          "mcp-inspector-session-0f3a9c2b7d4e41a6b8c05e2d9f7a1b3-automation"};
+  // And one of 97, which the list keeps cut: the question shows it whole.
+  const std::vector<std::string> names = {
+      "Q", "vexmara-agent-road-the-others", "mcp-inspector-session-0f3a9c2b7d4e41a6b8c05e2d9f7a1b3-automation",
+      "mcp-inspector-session-0f3a9c2b7d4e41a6b8c05e2d9f7a1b3-automation-for-the-nightly-release-checks-x"};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     ConsentAlert alert;
     std::optional<bool> answer;
-    alert.ask({name, "/usr/bin/node"}, [&](bool allowed) { answer = allowed; });
+    alert.ask({ConsentNames::shown(name), "/usr/bin/node",
+               ConsentNames::shown(name) == name ? std::string() : ConsentNames::whole(name)},
+              [&](bool allowed) { answer = allowed; });
     AlertBox* box = alert.box();
     ASSERT_NE(box, nullptr);
     box->setPalette(Appearance::palette());

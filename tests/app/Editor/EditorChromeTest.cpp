@@ -71,7 +71,11 @@ TEST(EditorChromeRules, ToolbarAndBadge) {
   EXPECT_EQ(EditorChrome::saveBadge(false, true).dot, SaveBadge::Dot::warning);
   EXPECT_EQ(EditorChrome::saveBadge(false, false).text, "Saved");
   EXPECT_EQ(EditorChrome::saveBadge(false, false).dot, SaveBadge::Dot::success);
-  EXPECT_STREQ(EditorChrome::kUndoTip, "Undo  Ctrl+Z");
+  EXPECT_EQ(EditorChrome::undoTip(std::nullopt), "Undo  Ctrl+Z");
+  EXPECT_EQ(EditorChrome::undoTip("Add Zoom"), "Undo Add Zoom  Ctrl+Z");
+  EXPECT_EQ(EditorChrome::redoTip("Trim Clip"), "Redo Trim Clip  Ctrl+Shift+Z");
+  EXPECT_EQ(EditorChrome::redoTip(std::nullopt), "Redo  Ctrl+Shift+Z");
+  EXPECT_EQ(EditorChrome::undoTitle(std::string()), "Undo");
   EXPECT_STREQ(EditorChrome::kNewRecordingTip, "New recording  Ctrl+Shift+N");
 }
 

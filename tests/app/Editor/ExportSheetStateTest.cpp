@@ -21,9 +21,11 @@ DemoProject projectOf(Size2 source, Size2 canvas) {
   return p;
 }
 
-std::vector<std::string> labels(const DemoProject* p) {
+std::vector<std::string> labels(const DemoProject* p, const std::string& preset = "youtube-1080") {
+  ExportSheetState s;
+  s.choosePreset(preset);
   std::vector<std::string> out;
-  for (const QualityChoice& c : ExportSheetState::qualityChips(p)) out.push_back(c.label());
+  for (const QualityChoice& c : s.qualityChips(p)) out.push_back(c.label());
   return out;
 }
 
@@ -86,7 +88,7 @@ TEST(ExportSheetRules, CustomSizesAreParsedAndCapped) {
   s.chooseQuality(QualityChoice::customSize(), &p);
   EXPECT_EQ(s.customWidth, "1920");
   EXPECT_EQ(s.customHeight, "1080");
-  EXPECT_EQ(s.selectedQuality(), QualityChoice::customSize());
+  EXPECT_EQ(s.selectedQuality(&p), QualityChoice::customSize());
   s.customWidth = "4000";
   s.customHeight = "3000";
   s.applyCustomSize();
@@ -141,13 +143,46 @@ TEST(ExportSheetRules, ChipsAndTheirSelection) {
   const DemoProject small = projectOf({1280, 720}, {1280, 720});
   const DemoProject uhd = projectOf({3840, 2160}, {3840, 2160});
   EXPECT_EQ(labels(&hd), (std::vector<std::string>{"1080p", "Custom"}));
-  EXPECT_EQ(labels(&small), (std::vector<std::string>{"Custom"}));
   EXPECT_EQ(labels(&uhd), (std::vector<std::string>{"1080p", "1440p", "4K", "Custom"}));
+  // The preset's own size is a chip of its own where no quality offered matches it: above the
+  // recording (the size note says it is scaled up) or between the qualities.
+  EXPECT_EQ(labels(&small), (std::vector<std::string>{"1080p", "Custom"}));
+  EXPECT_EQ(labels(&hd, "prores"), (std::vector<std::string>{"1080p", "4K", "Custom"}));
+  EXPECT_EQ(labels(&hd, "web"), (std::vector<std::string>{"720p", "1080p", "Custom"}));
+  EXPECT_EQ(labels(&uhd, "web"), (std::vector<std::string>{"720p", "1080p", "1440p", "4K", "Custom"}));
+
+  // A chip is always selected, and it is one of the chips.
+  const DemoProject window = projectOf({604, 394}, {1656, 1080});
+  const struct {
+    const DemoProject* project;
+    const char* preset;
+    const char* selected;
+    const char* note;
+  } cases[] = {
+      {&uhd, "youtube-1080", "1080p", "Exports at 1920 \u00d7 1080"},
+      {&hd, "prores", "4K", "Exports at 3840 \u00d7 2160 \u00b7 scaled up from the 1920 \u00d7 1080 recording"},
+      {&hd, "web", "720p", "Exports at 1280 \u00d7 720 \u00b7 higher needs a higher-resolution recording"},
+      {&window, "youtube-1080", "1080p",
+       "Exports at 1920 \u00d7 1080 \u00b7 scaled up from the 604 \u00d7 394 recording"},
+  };
+  for (const auto& c : cases) {
+    ExportSheetState state;
+    state.choosePreset(c.preset);
+    const QualityChoice selected = state.selectedQuality(c.project);
+    EXPECT_EQ(selected.label(), c.selected) << c.preset;
+    const auto chips = state.qualityChips(c.project);
+    EXPECT_NE(std::ranges::find(chips, selected), chips.end()) << c.preset;
+    EXPECT_EQ(state.sizeNote(c.project), c.note) << c.preset;
+  }
+  // Choosing a quality, then the preset's own size again.
   ExportSheetState s;
-  EXPECT_EQ(s.sizeNote(&uhd), "Exports at 1920 \u00d7 1080");
-  EXPECT_EQ(s.selectedQuality(), QualityChoice::of(CanvasQuality::hd)) << "the preset's own size";
   s.choosePreset("web");
-  EXPECT_EQ(s.selectedQuality(), std::nullopt) << "1280 × 720 matches no quality";
+  s.chooseQuality(QualityChoice::of(CanvasQuality::hd), &hd);
+  EXPECT_EQ(s.settings(&hd).size, (Size2{1920, 1080}));
+  EXPECT_EQ(s.selectedQuality(&hd), QualityChoice::of(CanvasQuality::hd));
+  s.chooseQuality(QualityChoice::presetOwn({1280, 720}), &hd);
+  EXPECT_EQ(s.settings(&hd).size, (Size2{1280, 720}));
+  EXPECT_EQ(s.selectedQuality(&hd), QualityChoice::presetOwn({1280, 720}));
   s.choosePreset("no-such-preset");
   EXPECT_EQ(s.preset().id, "youtube-1080");
   s.choosePreset("youtube-1080");
@@ -185,7 +220,7 @@ TEST(ExportSheetRules, OpeningRestoresTheProjectsChoices) {
 TEST(ExportSheetRules, EstimateAndNames) {
   DemoProject p = projectOf({1920, 1080}, {1920, 1080});
   ExportSheetState s;
-  // 10 s at 1920 × 1080 × 60 × 0.1 bits a pixel, audio and 128 KiB overhead.
+  // 10 s at the share of 1920 × 1080 × 60 × 0.1 bits a pixel H.264 writes, audio and 128 KiB overhead.
   const std::int64_t tenSeconds = s.settings(&p).estimatedFileSize(10);
   EXPECT_EQ(s.estimatedBytes(&p), tenSeconds);
   TitleCard intro;

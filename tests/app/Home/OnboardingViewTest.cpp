@@ -23,7 +23,7 @@ struct StepLog {
   PermissionRows::FlipActions actions(AppModel& model) {
     PermissionRows::FlipActions a;
     a.request = [this](Permission p, std::function<void()> answered) {
-      steps.push_back("request " + std::string(PermissionText::title(p)));
+      steps.push_back("request " + std::string(displayName(p)));
       answered();
     };
     a.refresh = [this, &model] {
@@ -31,7 +31,7 @@ struct StepLog {
       model.permissionReadings().refreshPermissions();
     };
     a.openSettings = [this](Permission p) {
-      steps.push_back("open " + std::string(PermissionText::title(p)));
+      steps.push_back("open " + std::string(displayName(p)));
     };
     return a;
   }
@@ -174,7 +174,7 @@ TEST_F(Onboarding, TheSwitchListShowsStatusesAndSendsToTheSettings) {
   list.show();
   QApplication::processEvents();
   EXPECT_EQ(list.caption(Permission::microphone)->text(),
-            QStringLiteral("On — to record your voice alongside the screen."));
+            QStringLiteral("On — to record your voice through the sound server (PulseAudio, or PipeWire with its PulseAudio service)."));
   EXPECT_EQ(list.caption(Permission::camera)->text(), QStringLiteral("Off — turned off in Settings"));
   EXPECT_TRUE(list.toggle(Permission::microphone)->isOn());
   EXPECT_FALSE(list.relaunchBanner()->isVisible());

@@ -25,7 +25,10 @@ TEST(PermissionRows, OnboardingRowsOfferAllowOnlyForAMicrophoneOrCameraNotAskedY
   EXPECT_FALSE(none[0].isOptional);
   EXPECT_TRUE(none[1].isOptional && none[2].isOptional && none[3].isOptional);
   EXPECT_EQ(none[1].title, "Microphone");
-  EXPECT_EQ(none[1].reason, "To record your voice alongside the screen.");
+  EXPECT_EQ(none[1].reason,
+            "To record your voice through the sound server (PulseAudio, or PipeWire with its PulseAudio service).");
+  EXPECT_EQ(none[0].title, "Screen");
+  EXPECT_EQ(none[3].title, "Clicks and keys");
 
   // The probes answer granted or denied: a denied microphone goes to the settings.
   const auto probed = PermissionRows::onboardingRows({{Permission::screenRecording, granted},
@@ -58,7 +61,7 @@ TEST(PermissionRows, TheFooterContinuesOnceScreenRecordingIsGrantedAndOffersARel
 
 TEST(PermissionRows, SwitchCaptionsFollowTheStatus) {
   EXPECT_EQ(PermissionRows::caption(Permission::microphone, granted),
-            "On — to record your voice alongside the screen.");
+            "On — to record your voice through the sound server (PulseAudio, or PipeWire with its PulseAudio service).");
   EXPECT_EQ(PermissionRows::caption(Permission::camera, notDetermined), "Off — not asked yet");
   EXPECT_EQ(PermissionRows::caption(Permission::accessibility, denied), "Off — turned off in Settings");
   // A session that says why (Wayland's input devices) has its reason shown, only while denied.
@@ -108,11 +111,11 @@ struct RecordingActions {
   PermissionRows::FlipActions actions() {
     PermissionRows::FlipActions a;
     a.request = [this](Permission p, std::function<void()> answered) {
-      log.push_back("request " + std::string(PermissionText::title(p)));
+      log.push_back("request " + std::string(displayName(p)));
       pending.push_back(std::move(answered));
     };
     a.refresh = [this] { log.push_back("refresh"); };
-    a.openSettings = [this](Permission p) { log.push_back("open " + std::string(PermissionText::title(p))); };
+    a.openSettings = [this](Permission p) { log.push_back("open " + std::string(displayName(p))); };
     a.markSentToScreenRecording = [this] { log.push_back("sent"); };
     return a;
   }

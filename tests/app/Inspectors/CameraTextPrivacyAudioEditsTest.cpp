@@ -143,7 +143,9 @@ TEST_F(InspectorEdits, TextAndRegionsStartAtTheTimelineTime) {
   preview.playhead = 12;
   const UUID title =
       TextEdits::add(m.document(), preview, TextInspectorState::AddKind::title, "Introducing Vexmara");
-  EXPECT_DOUBLE_EQ(project().overlays.back().start, 10);
+  // Whole at the playhead: its entrance ends there.
+  EXPECT_DOUBLE_EQ(project().overlays.back().start, 10 - TextInspectorState::kAddedAnimationDuration);
+  EXPECT_TRUE(preview.seeks.empty());
   EXPECT_EQ(m.document().selection->id(), title);
   const UUID region = PrivacyEdits::add(m.document(), preview, PrivacyInspectorState::RegionKind::blur);
   EXPECT_DOUBLE_EQ(project().overlays.back().start, 10);
@@ -177,31 +179,38 @@ TEST_F(InspectorEdits, TextAndRegionsStartAtTheTimelineTime) {
 }
 
 // A title or a privacy region added at the playhead lies within the recording in its lane, however
-// near the end the playhead is: a title keeps its usual length, a region at least a second.
+// near the end the playhead is: a title keeps its usual length, a region at least a second. A title
+// is whole at the playhead: its entrance ends there, and where its entrance or exit would cover the
+// playhead (at the start or the end), the playhead moves to where it is whole.
 TEST_F(InspectorEdits, ATitleOrARegionAddedNearTheEndStaysWithinTheTimeline) {
   AppModel& m = recording(false);
   const double length = project().timeline.duration();
+  const double in = TextInspectorState::kAddedAnimationDuration;
   const struct {
     bool title;
     double playhead, start, duration;
-  } cases[] = {{true, 0, 0, 3},
-               {true, 30, 30, 3},
-               {true, length - 3, length - 3, 3},
+    std::optional<double> seek = std::nullopt;
+  } cases[] = {{true, 0, 0, 3, in},
+               {true, 0.1, 0, 3, in},
+               {true, 30, 30 - in, 3},
+               {true, length - 3, length - 3 - in, 3},
                {true, length - 0.5, length - 3, 3},
-               {true, length, length - 3, 3},
-               {true, length + 4, length - 3, 3},
+               {true, length, length - 3, 3, length - in},
+               {true, length + 4, length - 3, 3, length - in},
                {false, 30, 30, length - 30},
                {false, length - 1, length - 1, 1},
                {false, length - 0.4, length - 1, 1},
                {false, length + 4, length - 1, 1}};
   for (const auto& c : cases) {
     preview.playhead = c.playhead;
+    preview.seeks.clear();
     const UUID id = c.title
                         ? TextEdits::add(m.document(), preview, TextInspectorState::AddKind::title, "Thanks")
                         : PrivacyEdits::add(m.document(), preview, PrivacyInspectorState::RegionKind::blur);
     const Overlay& added = project().overlays.back();
     EXPECT_DOUBLE_EQ(added.start, c.start) << c.title << " " << c.playhead;
     EXPECT_DOUBLE_EQ(added.duration, c.duration) << c.title << " " << c.playhead;
+    EXPECT_EQ(preview.seeks, c.seek ? std::vector<double>{*c.seek} : std::vector<double>{}) << c.playhead;
     const TimelineGeometry g = TimelineGeometry::make(&project(), 2200, 1);
     const LaneModel lanes = LaneModels::build(&project(), EditorSelection::overlay(id), {}, g, false);
     const LaneRow& lane = *lanes.row(c.title ? LaneKind::text : LaneKind::privacy);

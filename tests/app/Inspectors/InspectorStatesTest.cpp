@@ -336,7 +336,7 @@ TEST_F(InspectorStates, AspectAndQuality) {
     std::size_t offered;
   };
   for (const Qualities& q :
-       {Qualities{{1280, 720}, 0}, Qualities{{2560, 1440}, 2}, Qualities{{3840, 2160}, 3}}) {
+       {Qualities{{1280, 720}, 1}, Qualities{{2560, 1440}, 2}, Qualities{{3840, 2160}, 3}}) {
     DemoProject p;
     p.sourceSize = q.source;
     EXPECT_EQ(S::make(p).qualities.size(), q.offered) << q.source.width;
@@ -349,6 +349,15 @@ TEST_F(InspectorStates, AspectAndQuality) {
   EXPECT_EQ(S::sizeCaption({1920, 1080}, {3840, 2160}),
             "1920 \u00d7 1080 \u00b7 recorded at 3840 \u00d7 2160");
   EXPECT_EQ(S::sizeCaption({1920, 1080}, {1920, 1080}), "1920 \u00d7 1080");
+  // Above what the recording holds: said in the export sheet's words, with the project's own
+  // quality offered and lit.
+  EXPECT_EQ(S::sizeCaption({1656, 1080}, {604, 394}),
+            "1656 \u00d7 1080 \u00b7 scaled up from the 604 \u00d7 394 recording");
+  DemoProject window;
+  window.sourceSize = {604, 394};
+  window.export_.size = {1656, 1080};
+  EXPECT_EQ(S::make(window).qualities, (std::vector<CanvasQuality>{CanvasQuality::hd}));
+  EXPECT_EQ(S::make(window).quality, CanvasQuality::hd);
   EXPECT_FALSE(S::coverageNote(0.45));
   EXPECT_EQ(*S::coverageNote(0.3),
             "The recording fills 30% of this shape. Add a background or zoom in to fill it.");

@@ -32,6 +32,9 @@ TEST(RecorderBarRows, PartsByState) {
   agentPausedAsking.confirmsDiscard = true;
   RecorderBarInputs agent = inputs(CaptureState::recording());
   agent.recordingStartedBy = "Claude";
+  RecorderBarInputs hearing = inputs(CaptureState::recording());
+  hearing.permissionStatus = {{Permission::microphone, PermissionStatus::granted}};
+  hearing.recordingStartedBy = "Claude";
   RecorderBarInputs idleAsking = inputs(CaptureState::idle());
   idleAsking.confirmsDiscard = true;
   const std::vector<Case> cases = {
@@ -44,6 +47,9 @@ TEST(RecorderBarRows, PartsByState) {
       {"recording for an agent",
        agent,
        {BarPart::status, BarPart::startedBy, BarPart::divider, BarPart::recordingItems}},
+      {"recording the microphone for an agent",
+       hearing,
+       {BarPart::status, BarPart::micLevel, BarPart::startedBy, BarPart::divider, BarPart::recordingItems}},
       {"paused",
        inputs(CaptureState::paused()),
        {BarPart::status, BarPart::paused, BarPart::divider, BarPart::recordingItems}},

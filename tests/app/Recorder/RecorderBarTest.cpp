@@ -12,6 +12,10 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
+#include <QScreen>
+#include <QApplication>
+#include <QHelpEvent>
 
 #include "app/DesignSystem/FieldMenu.h"
 #include "app/DesignSystem/PlainText.h"
@@ -28,7 +32,9 @@
 #include "app/Recorder/MicMeter.h"
 #include "app/Recorder/RecorderBar.h"
 #include "app/Recorder/RecorderSettingsPopover.h"
+#include "app/Recorder/RecorderSettingsState.h"
 #include "app/Recorder/RecordingDot.h"
+#include "app/Recorder/RecordingMicLevel.h"
 #include "app/Shell/Appearance.h"
 #include "appmodel/Messages.h"
 #include "appmodel/PermissionReadings.h"
@@ -271,6 +277,12 @@ TEST_F(RecorderBarView, CountdownRecordingPausedDeleteQuestionAndFinishing) {
   EXPECT_EQ(b.elapsedLabel()->text(), "1:01");
   EXPECT_EQ(b.startedByLabel(), nullptr);
   EXPECT_EQ(b.pausedLabel(), nullptr);
+  // The microphone is heard while recording: its level stands beside the time.
+  ASSERT_NE(b.micLevel(), nullptr);
+  EXPECT_TRUE(controller->micLevel().isRunning());
+  EXPECT_EQ(b.micLevel()->toolTip(), plainToolTip("Microphone level"));
+  meterReads(-25);
+  EXPECT_DOUBLE_EQ(b.micLevel()->meter()->level(), 17.0 / 34);
   QTRY_VERIFY(!controller->barIsMoving());
   const int plainWidth = controller->barPanel()->width();
   model->recordingRoad().recordingStartedBy.set("Claude");
@@ -283,10 +295,30 @@ TEST_F(RecorderBarView, CountdownRecordingPausedDeleteQuestionAndFinishing) {
   EXPECT_EQ(controller->barPanel()->size(), b.sizeHint());
   EXPECT_EQ(b.pauseItem()->toolTip(), plainToolTip("Ctrl+Shift+1"));
   EXPECT_EQ(b.stopItem()->toolTip(), plainToolTip("Ctrl+Shift+2"));
+  EXPECT_TRUE(b.discardItem()->toolTip().isEmpty()) << "no tooltip that only repeats its label";
+  // Stop's tooltip stands above the bar, over none of the labels beside it.
+  {
+    BarItem* stop = b.stopItem();
+    const QPoint inside = stop->rect().center();
+    QHelpEvent help(QEvent::ToolTip, inside, stop->mapToGlobal(inside));
+    QCoreApplication::sendEvent(stop, &help);
+    QWidget* tip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "qtooltip_label" && w->isVisible()) tip = w;
+    ASSERT_NE(tip, nullptr);
+    const QRect background(b.mapToGlobal(b.backgroundGeometry().topLeft()), b.backgroundGeometry().size());
+    EXPECT_LE(tip->geometry().bottom(), background.top()) << "above the bar";
+    EXPECT_NEAR(tip->geometry().center().x(), stop->mapToGlobal(stop->rect().center()).x(), 2);
+    QToolTip::hideText();
+  }
   shoot("recorder-bar-recording");
 
   model->recordingRoad().captureState.set(CaptureState::paused());
   EXPECT_EQ(b.pauseItem()->state().title, "Resume");
+  // Nothing is recorded while paused: the meter rests at its dot.
+  EXPECT_FALSE(controller->micLevel().isRunning());
+  ASSERT_NE(b.micLevel(), nullptr);
+  EXPECT_EQ(MicMeter::length(b.micLevel()->meter()->level()), 2);
   ASSERT_NE(b.pausedLabel(), nullptr);
   EXPECT_TRUE(b.pausedLabel()->isVisibleTo(&b));
   settle();
@@ -486,9 +518,13 @@ TEST_F(RecorderBarView, TheSettingsPopoverWritesAtOnce) {
   EXPECT_EQ(popover->scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   EXPECT_TRUE(b.settingsItem()->state().isActive);
   EXPECT_EQ(popover->demoType()->currentLabel(), "Desktop App");
-  // The default 7680 is the 8K segment, the last of four.
+  // The default keeps every pixel: the screen's own size, the last segment, and nothing larger offered.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize pixels = screen->geometry().size() * screen->devicePixelRatio();
+  const auto qualities = RecorderSettings::qualities({pixels.width(), pixels.height()});
+  EXPECT_EQ(qualities.back().first, RecorderSettings::kKeepsEveryPixel);
   EXPECT_EQ(popover->quality()->highlightRect(),
-            SegmentedChoice::segmentRects(popover->quality()->width(), 4).back());
+            SegmentedChoice::segmentRects(popover->quality()->width(), qualities.size()).back());
   EXPECT_EQ(popover->sizeChoice()->highlightRect().has_value(), true);
   EXPECT_EQ(popover->cleanVoice()->subtitle()->text(),
             "On-device noise suppression (WebRTC audio processing)");

@@ -560,8 +560,16 @@ TEST_F(RecorderRecording, IdleClosesTheQuestionAndTheDevicesFollowTheState) {
   model->recordingRoad().recordConfig.modify([](RecordSettings& s) { s.microphoneDeviceID = "vsine"; });
   EXPECT_EQ(c.micLevel().deviceID(), "vsine");
   record();
-  // The meter runs only before a recording.
+  // The meter runs on while the microphone is recorded: the recording row shows its level.
+  EXPECT_TRUE(c.micLevel().isRunning());
+  EXPECT_EQ(c.micLevel().deviceID(), "vsine");
+  // Nothing is recorded while paused: the meter rests.
+  c.togglePause();
+  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::paused(); }));
   EXPECT_FALSE(c.micLevel().isRunning());
+  c.togglePause();
+  ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::recording(); }));
+  EXPECT_TRUE(c.micLevel().isRunning());
   c.setConfirmsDiscard(true);
   c.discard();
   ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::idle(); }));

@@ -232,7 +232,7 @@ TEST(RecorderBarStates, LayoutAndTextsByCaptureState) {
   EXPECT_EQ(recording.pause.tooltip(), "Ctrl+Shift+1");
   EXPECT_EQ(recording.stop.tooltip(), "Ctrl+Shift+2");
   EXPECT_EQ(recording.stop.tint, BarTint::recording);
-  EXPECT_EQ(recording.discard.tooltip(), "Delete");
+  EXPECT_EQ(recording.discard.tooltip(), "") << "no tooltip that only repeats the label";
 
   in.captureState = CaptureState::paused();
   in.recordingStartedBy = "Claude";
@@ -354,6 +354,53 @@ TEST(RecordingFaultTexts, TheBarLineAndTheNoticeNameWhatWasLostAndWhen) {
   }
 }
 
+TEST(RecorderBarStates, TheRecordingRowShowsTheLevelOfARecordedAllowedMicrophone) {
+  struct Case {
+    const char* name;
+    CaptureState state;
+    bool capturesMicrophone;
+    PermissionStatus microphone;
+    bool inPicture;
+    bool shows;
+  };
+  const std::vector<Case> cases = {
+      {"recording the microphone", CaptureState::recording(), true, PermissionStatus::granted, false, true},
+      {"paused: the row stays as it was", CaptureState::paused(), true, PermissionStatus::granted, false, true},
+      {"the microphone off", CaptureState::recording(), false, PermissionStatus::granted, false, false},
+      {"the microphone refused", CaptureState::recording(), true, PermissionStatus::denied, false, false},
+      {"the bar in the recorded picture", CaptureState::recording(), true, PermissionStatus::granted, true,
+       false},
+      {"idle: the microphone item has its own meter", CaptureState::idle(), true, PermissionStatus::granted,
+       false, false},
+      {"counting down", CaptureState::countdown(3), true, PermissionStatus::granted, false, false},
+  };
+  for (const Case& c : cases) {
+    auto in = barInputs(c.state);
+    in.recordConfig.capturesMicrophone = c.capturesMicrophone;
+    in.permissionStatus[Permission::microphone] = c.microphone;
+    in.barInRecordedPicture = c.inPicture;
+    EXPECT_EQ(RecorderBarStates::state(in).showsMicLevel, c.shows) << c.name;
+  }
+}
+
+// A tooltip stands above the bar, centred on its item, so that it covers no label beside it.
+TEST(RecorderBarStates, TooltipsStandAboveTheBar) {
+  const RectF screen{0, 0, 1920, 1080};
+  const RectF bar{700, 990, 520, 56};
+  const SizeF tip{120, 24};
+  const struct {
+    const char* name;
+    RectF item, bar;
+    PointF origin;
+  } cases[] = {
+      {"above the bar, centred on the item", {1000, 996, 48, 44}, bar, {964, 960}},
+      {"kept on the screen at its edge", {0, 996, 48, 44}, {0, 990, 520, 56}, {0, 960}},
+      {"below a bar at the screen's top", {1000, 6, 48, 44}, {700, 0, 520, 56}, {964, 62}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RecorderBarStates::toolTipOrigin(c.item, c.bar, tip, screen), c.origin) << c.name;
+}
+
 TEST(RecorderBarStates, IdleItemsFollowThePickingAndTheSettings) {
   auto in = barInputs(CaptureState::idle());
   in.pickMode = PickMode::window;
@@ -363,7 +410,7 @@ TEST(RecorderBarStates, IdleItemsFollowThePickingAndTheSettings) {
   EXPECT_FALSE(s.display.isActive);
   EXPECT_TRUE(s.window.isActive);
   EXPECT_FALSE(s.area.isActive);
-  EXPECT_EQ(s.display.tooltip(), "Display");
+  EXPECT_EQ(s.display.tooltip(), "") << "no tooltip that only repeats the label";
   EXPECT_EQ(s.display.accessibilityValue(), "");
   EXPECT_EQ(s.audio.icon, "speaker.slash");
   EXPECT_TRUE(s.audio.isDimmed);
@@ -384,7 +431,7 @@ TEST(RecorderBarStates, IdleItemsFollowThePickingAndTheSettings) {
   EXPECT_EQ(portal.display.tooltip(), "Chosen in your desktop's screen-sharing dialog");
   EXPECT_EQ(portal.window.tooltip(),
             "Your desktop's screen-sharing dialog offers whole screens only: the screen is recorded");
-  EXPECT_EQ(portal.area.tooltip(), "Area");
+  EXPECT_EQ(portal.area.tooltip(), "");
   in.portalOffersWindows = true;
   EXPECT_EQ(RecorderBarStates::state(in).window.tooltip(), "Chosen in your desktop's screen-sharing dialog");
 }
@@ -458,8 +505,8 @@ TEST(DeviceItems, LookAndTapByPermission) {
     Tap tap;
   };
   const std::vector<Case> cases = {
-      {true, PermissionStatus::granted, false, std::nullopt, "Mic", "On", true, Tap::toggle},
-      {false, PermissionStatus::granted, true, std::nullopt, "Mic", "Off", false, Tap::toggle},
+      {true, PermissionStatus::granted, false, std::nullopt, "", "On", true, Tap::toggle},
+      {false, PermissionStatus::granted, true, std::nullopt, "", "Off", false, Tap::toggle},
       {true, PermissionStatus::denied, true, BarTint::warning, "Microphone permission is off", "Off", false,
        Tap::openSettings},
       {false, PermissionStatus::denied, true, std::nullopt, "Microphone permission is off", "Off", false,
@@ -467,8 +514,8 @@ TEST(DeviceItems, LookAndTapByPermission) {
       {true, PermissionStatus::notDetermined, true, BarTint::warning, "Microphone permission is off", "Off",
        false, Tap::request},
       // Not read yet: as the switch stands, with no meter until the device is known to be there.
-      {true, std::nullopt, false, std::nullopt, "Mic", "On", false, Tap::toggle},
-      {false, std::nullopt, true, std::nullopt, "Mic", "Off", false, Tap::toggle},
+      {true, std::nullopt, false, std::nullopt, "", "On", false, Tap::toggle},
+      {false, std::nullopt, true, std::nullopt, "", "Off", false, Tap::toggle},
   };
   for (const Case& c : cases) {
     const auto s = DeviceItems::state("mic.fill", "Mic", c.isOn, Permission::microphone, c.status, true);
@@ -539,6 +586,30 @@ TEST(RecorderSettingsChoices, NearestSizeTiesGoToTheSmaller) {
   const std::vector<std::pair<double, double>> cases = {{150, 120}, {151, 180}, {220, 180}, {310, 260},
                                                         {60, 120},  {500, 360}, {180, 180}, {359, 360}};
   for (const auto& [side, size] : cases) EXPECT_EQ(RecorderSettings::nearestSize(side), size) << side;
+}
+
+// The Quality row offers no more than the screen holds, and its own size (which keeps every pixel,
+// also of a larger screen later) is the one a new setting shows.
+TEST(RecorderSettingsTables, QualitiesStopAtTheScreensOwnSize) {
+  using C = RecorderSettings::Choices<int>;
+  constexpr int all = RecorderSettings::kKeepsEveryPixel;
+  const struct {
+    Size2 screen;
+    C choices;
+  } cases[] = {
+      {{1920, 1080}, C{{all, "1080p"}}},
+      {{2560, 1440}, C{{1920, "1080p"}, {all, "1440p"}}},
+      {{3840, 2160}, C{{1920, "1080p"}, {2560, "1440p"}, {all, "4K"}}},
+      {{1366, 768}, C{{all, "768p"}}},
+      {{1080, 1920}, C{{all, "1080p"}}},
+      {{5120, 2880}, C{{1920, "1080p"}, {2560, "1440p"}, {3840, "4K"}, {all, "2880p"}}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RecorderSettings::qualities(c.screen), c.choices) << c.screen.width << "x" << c.screen.height;
+  EXPECT_EQ(RecorderSettings::shownQuality(RecordSettings{}.maxDimension, {1920, 1080}), all)
+      << "the default shows as the screen's own size";
+  EXPECT_EQ(RecorderSettings::shownQuality(3840, {1920, 1080}), all);
+  EXPECT_EQ(RecorderSettings::shownQuality(1920, {2560, 1440}), 1920);
 }
 
 // Above the gear and on the screen; on a screen lower than the rows (720 pixels less the panel),

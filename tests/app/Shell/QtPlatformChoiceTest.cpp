@@ -26,5 +26,13 @@ TEST(QtPlatformChoice, AWaylandSessionsPlatformGivesWayToXWayland) {
     EXPECT_EQ(QtPlatformChoice::platform(requested), platform) << (requested ? requested : "unset");
 }
 
+// On X11 the file dialogs go through the desktop portal where one runs; a theme named stays.
+TEST(QtPlatformChoice, TheFileDialogsGoThroughThePortalsTheme) {
+  EXPECT_EQ(QtPlatformChoice::platformTheme(nullptr, "xcb"), "xdgdesktopportal");
+  EXPECT_EQ(QtPlatformChoice::platformTheme("", "xcb"), "xdgdesktopportal");
+  EXPECT_EQ(QtPlatformChoice::platformTheme("gtk3", "xcb"), "gtk3");
+  EXPECT_EQ(QtPlatformChoice::platformTheme(nullptr, "offscreen"), "");
+}
+
 }  // namespace
 }  // namespace vx

@@ -130,7 +130,13 @@ TEST(MenuCommandsTable, TitlesAndEnabledStatesFollowTheModel) {
   EXPECT_TRUE(home.at(C::undo).enabled);
   EXPECT_FALSE(home.at(C::redo).enabled);
 
-  const auto editor = rows({.hasProject = true, .unsaved = true, .editorShown = true, .canRedo = true});
+  EXPECT_EQ(home.at(C::undo).title, "Undo");
+  EXPECT_EQ(home.at(C::redo).title, "Redo");
+
+  const auto editor = rows({.hasProject = true, .unsaved = true, .editorShown = true, .canUndo = true,
+                            .canRedo = true, .undoLabel = "Add Zoom", .redoLabel = "Cut & Move"});
+  EXPECT_EQ(editor.at(C::undo).title, "Undo Add Zoom") << "named after the edit it undoes";
+  EXPECT_EQ(editor.at(C::redo).title, "Redo Cut && Move") << "an ampersand is shown, not a mnemonic";
   EXPECT_EQ(editor.at(C::save).title, "Keep Recording");
   EXPECT_TRUE(editor.at(C::exportMovie).enabled);
   EXPECT_TRUE(editor.at(C::redo).enabled);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -135,20 +137,41 @@ TEST(ExportSettings, EstimatedFileSize) {
     std::int64_t bytes;
   };
   const Case cases[] = {
-      {"youtube-1080, 10 s", youtube, 10, 15'923'072},
-      {"youtube-1080 without audio, 10 s", silent, 10, 15'683'072},
-      {"web, 60 s", web, 60, 31'571'072},
-      {"gif, 10 s", gif, 10, 6'220'800},
+      // H.264 writes about 27 % of its 12.4 Mbit/s target on a screen recording.
+      {"youtube-1080, 10 s", youtube, 10, 4'199'040 + 240'000 + 131'072},
+      {"youtube-1080 without audio, 10 s", silent, 10, 4'199'040 + 131'072},
+      {"web, 60 s", web, 60, 8'100'000 + 1'440'000 + 131'072},
+      {"gif, 10 s", gif, 10, 1'244'160},
       {"movie, 0 s", youtube, 0, 131'072},
       {"gif, 0 s", gif, 0, 0},
       {"prores, 1 s", mov, 1, 447'897'600 / 8 + 24'000 + 131'072},
-      {"youtube-1080, 0.3 s: the fraction is cut", youtube, 0.3, 466'560 + 7'200 + 131'072},
+      {"youtube-1080, 0.3 s: the fraction is cut", youtube, 0.3, 125'971 + 7'200 + 131'072},
       {"movie, not a number", youtube, std::numeric_limits<double>::quiet_NaN(), 131'072},
       {"gif, not a number", gif, std::numeric_limits<double>::quiet_NaN(), 0},
       {"movie, forever", youtube, std::numeric_limits<double>::infinity(), kLargestCount},
       {"gif, forever", gif, std::numeric_limits<double>::infinity(), kLargestCount},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.settings.estimatedFileSize(c.duration), c.bytes) << c.label;
+  for (const Case& c : cases) EXPECT_NEAR(c.settings.estimatedFileSize(c.duration), c.bytes, 1) << c.label;
+}
+
+// The estimates beside the files a walk through the application exported and read back: a 21.95 s
+// take of a terminal with a clock on a 1920 × 1080 screen, two zooms and a title, exported as
+// YouTube 1080p (7,979,027 bytes) and as the GIF at its medium size (720 × 404, 1,384,099 bytes).
+TEST(ExportSettings, EstimatesStayWithinThirtyPercentOfRealExports) {
+  const struct {
+    const char* label;
+    ExportSettings settings;
+    double written;
+  } cases[] = {
+      {"mp4", ExportSettings(ExportPreset::youtube1080(), false), 7'979'027},
+      {"gif", ExportSettings({720, 404}, 15, VideoCodecChoice::h264, ExportContainer::gif, ContentFit::fit,
+                             std::nullopt, false, "gif", false),
+       1'384'099},
+  };
+  for (const auto& c : cases) {
+    const double estimate = static_cast<double>(c.settings.estimatedFileSize(21.95));
+    EXPECT_LT(std::abs(estimate - c.written) / c.written, 0.3) << c.label << ": " << estimate;
+  }
 }
 
 TEST(ExportSettings, ClampedCustomSize) {
