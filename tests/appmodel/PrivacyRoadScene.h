@@ -6,9 +6,10 @@
 // settings page scrolls up by 40 pixels between 3.6 s and 4.2 s with an AKIA key and a clear-text
 // password in a text field, and brings its next lines (an e-mail address among them) into view past
 // its bottom edge; beside it a pane that stands still shows an e-mail address under a line of
-// ordinary words, and a value whose caption "Token" is drawn only after 3 s; a mail shows an e-mail
-// address, a card number and a phone number on lines between a subject, a file path and a greeting;
-// below it a terminal's output wraps an e-mail address over two lines at the window's edge.
+// ordinary words, and a value whose caption "Token" is drawn only after 3 s (its first letters at
+// 2 s); a mail shows an e-mail address, a card number and a phone number on lines between a
+// subject, a file path and a greeting; below it a terminal's output wraps an e-mail address over
+// two lines at the window's edge.
 //
 // Every picture carries its own time: a row of black and white blocks in the top right corner
 // holds the tick (50 ms) it was drawn for, so that the place of every text in any recorded frame
@@ -48,7 +49,10 @@ class PrivacyRoadScene {
   // more), the rest from this time on.
   static constexpr std::size_t kKeyPrintedFirst = 28;
   static constexpr double kKeyWhole = 1.6;
-  // When the caption beside the pane's value is drawn.
+  // The caption beside the pane's value: its first letters from this time on, so that the scan
+  // reads the value's row again and finds nothing there yet ...
+  static constexpr double kCaptionBegun = 2.0;
+  // ... and the whole caption from this time on.
   static constexpr double kCaptionShown = 3.05;
 
   struct Text {
@@ -61,10 +65,16 @@ class PrivacyRoadScene {
     bool mono = false;
     bool onPage = false;  // on the settings page, which scrolls
     double from = 0;      // shown from this time on
-    double whole = 0;     // before this time only the secret's first `printedFirst` characters show
+    // Before this time only the first `printedFirst` characters of the secret (of an ordinary
+    // text: of all of it) show.
+    double whole = 0;
     std::size_t printedFirst = kFirstPrinted;
     bool isSecret() const { return !secret.empty(); }
     std::string shownSecret(double t) const { return t < whole ? secret.substr(0, printedFirst) : secret; }
+    std::string shownLine(double t) const {
+      if (isSecret()) return before + shownSecret(t) + after;
+      return t < whole ? before.substr(0, printedFirst) : before;
+    }
   };
 
   PrivacyRoadScene() {
@@ -101,7 +111,17 @@ class PrivacyRoadScene {
     add({"entering e-mail", "", std::string("ci") + "@example.io", "", {236, 236}, 15, false, true});
     // A value beside the pane's caption, which is drawn only late: the value is a secret from the
     // first frame, though the scan can tell so only once the caption shows.
-    add({"late caption", "Token", "", "", {kPaneX + 8, 180}, 15, false, false, kCaptionShown});
+    add({"late caption",
+         "Token",
+         "",
+         "",
+         {kPaneX + 8, 180},
+         15,
+         false,
+         false,
+         kCaptionBegun,
+         kCaptionShown,
+         2});
     add({"captioned value", "", std::string("Vb8") + "qeW2m&Lx", "", {kPaneX + 130, 180}, 15, true});
     add({"subject", "Subject: Invoice INV-2024-0318 for March", "", "", {16, 244}, 17});
     add({"e-mail", "From: Mira Okafor <", std::string("mira.okafor") + "@example.org", ">", {16, 270}, 17});
@@ -203,8 +223,7 @@ class PrivacyRoadScene {
       for (const Text& text : texts_) {
         if (text.onPage != page || !shown(text, t)) continue;
         const double y = text.origin.y - (text.onPage ? dy : 0);
-        canvas->drawText(run(text, text.before + text.shownSecret(t) + text.after),
-                         {text.origin.x, y, kWidth, 40});
+        canvas->drawText(run(text, text.shownLine(t)), {text.origin.x, y, kWidth, 40});
       }
     };
     // The page's lines, then the ground below the page drawn over what of them lies past its edge.
