@@ -39,6 +39,10 @@ struct RedactionSighting {
   // this one's time: the picture changed here, and its cover steps here rather than holding both
   // places over the stretch between.
   bool heldBefore = false;
+  // For a text that came into view by moving (a page scrolled it in): the instant the first
+  // picture that showed any of it came on screen. Its cover starts there, not at the recognition
+  // before, where the text was not yet in its place and the cover would hide what was.
+  std::optional<double> entered = std::nullopt;
 
   bool operator==(const RedactionSighting&) const = default;
 };
@@ -59,6 +63,7 @@ struct std::hash<vx::RedactionSighting> {
     if (s.room.left) combine(seed, ofDouble(*s.room.left));
     if (s.room.right) combine(seed, ofDouble(*s.room.right));
     combine(seed, std::hash<bool>{}(s.heldBefore));
+    if (s.entered) combine(seed, ofDouble(*s.entered));
     return seed;
   }
 };

@@ -190,6 +190,32 @@ std::optional<NormalizedRect> neighbourMove(const std::vector<RedactionTracker::
   return out;
 }
 
+// Two places of a text stand together when their tops and bottoms lie within this share of the
+// text's height of each other and they overlap across.
+constexpr double kStandingShare = 0.15;
+
+bool standsWith(const NormalizedRect& a, const NormalizedRect& b) {
+  using RedactionRectMath::maxX;
+  using RedactionRectMath::maxY;
+  const double slack = kStandingShare * std::max(a.height, b.height);
+  return std::abs(a.y - b.y) <= slack && std::abs(maxY(a) - maxY(b)) <= slack &&
+         std::min(maxX(a), maxX(b)) > std::max(a.x, b.x);
+}
+
+// A text read narrower on some frames than on others where it stands (a misread character cut its
+// match short, the key was printed in two goes, its first reading took only its middle) is one
+// text in one place: each run of keyframes that stand with the run's first takes the widest of
+// their rectangles, so that the cover is the whole text's from its first frame there.
+void widenWhereStanding(std::vector<RedactionKeyframe>& keyframes) {
+  for (std::size_t i = 0; i < keyframes.size();) {
+    NormalizedRect whole = keyframes[i].rect;
+    std::size_t j = i + 1;
+    for (; j < keyframes.size() && standsWith(keyframes[i].rect, keyframes[j].rect); ++j)
+      whole = RedactionRectMath::united(whole, keyframes[j].rect);
+    for (; i < j; ++i) keyframes[i].rect = whole;
+  }
+}
+
 }  // namespace
 
 bool RedactionTracker::Building::holds(const std::string& hash) const {
@@ -461,6 +487,7 @@ std::vector<RedactionTrack> RedactionTracker::tracks(std::span<const RedactionSi
       r = {x, y, std::max(0.0, std::min(1.0, r.x + r.width + right) - x),
            std::max(0.0, std::min(1.0, r.y + r.height + dy) - y)};
     }
+    widenWhereStanding(b.keyframes);
     std::vector<RedactionKeyframe> keyframes = simplify(coverPath(b.keyframes, b.held));
     result.emplace_back(UUID::random(), b.kind, std::move(b.label), mostSeen->first, asset, start, end,
                         std::move(keyframes), style, true, true);

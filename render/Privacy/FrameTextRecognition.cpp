@@ -95,7 +95,43 @@ Neighbours neighbours(UTF16Range range, const RecognizedLine& line, std::u16stri
   return out;
 }
 
+// The average width of a line's characters (pixels).
+double characterWidth(const RecognizedLine& line) {
+  return line.box.width /
+         static_cast<double>(std::max<std::size_t>(1, UTF16Text::fromUTF8(line.text).size()));
+}
+
 }  // namespace
+
+bool continuesOnto(const RecognizedLine& line, const RecognizedLine& next,
+                   std::span<const RecognizedLine> lines, double frameWidth) {
+  const RectF& a = line.box;
+  const RectF& b = next.box;
+  const double character = characterWidth(line);
+  if (a.height <= 0 || character <= 0) return false;
+  // The next line: just below, as high, and starting where the text's lines start.
+  if (b.y < a.y + kWrapBelow * a.height || b.y > a.maxY() + kWrapGap * a.height) return false;
+  if (std::abs(b.height - a.height) > kWrapHeightShare * std::max(a.height, b.height)) return false;
+  // Where the line's row starts: the line itself, or a line before it on its row (the recogniser
+  // may cut a row at a wide gap).
+  const auto startsRow = [&](const RecognizedLine& other) {
+    const double centre = other.box.y + other.box.height / 2;
+    return std::abs(other.box.x - b.x) <= kWrapEdgeCharacters * character && other.box.x <= a.x &&
+           std::abs(centre - (a.y + a.height / 2)) <= kWrapRowShare * a.height;
+  };
+  if (!startsRow(line) && std::none_of(lines.begin(), lines.end(), startsRow)) return false;
+  // The line reaches the text's right edge: the screen's, or that of the widest line around it
+  // that starts where the next one does.
+  if (a.maxX() >= frameWidth - kWrapEdgeCharacters * character) return true;
+  double right = a.maxX();
+  for (const RecognizedLine& other : lines) {
+    const double centre = other.box.y + other.box.height / 2;
+    if (std::abs(other.box.x - b.x) <= kWrapEdgeCharacters * character &&
+        std::abs(centre - (a.y + a.height / 2)) <= kWrapColumnReach * a.height)
+      right = std::max(right, other.box.maxX());
+  }
+  return a.maxX() >= right - kWrapEdgeCharacters * character;
+}
 
 std::string foldMisreadDigests(std::string_view text) {
   std::string out(text);
@@ -159,8 +195,8 @@ SideRoom matchRoom(UTF16Range range, const RectF& box, const RecognizedLine& lin
     return {};
   const Neighbours beside = neighbours(range, line, text);
   SideRoom room;
-  if (beside.before) room.left = std::max(0.0, box.x - *beside.before) / frameWidth;
-  if (beside.after) room.right = std::max(0.0, *beside.after - box.maxX()) / frameWidth;
+  if (beside.before) room.left = std::max(0.0, box.x - *beside.before + kNeighbourReach) / frameWidth;
+  if (beside.after) room.right = std::max(0.0, *beside.after + kNeighbourReach - box.maxX()) / frameWidth;
   return room;
 }
 
@@ -180,6 +216,45 @@ std::vector<RedactionSighting> sightings(std::span<const RecognizedLine> lines, 
                      {},
                      std::nullopt,
                      cut ? matchRoom(match.range, box, line, frameSize.width) : SideRoom{}});
+    }
+  }
+
+  // A value wrapped onto the next line (a terminal breaks "bob@examp" / "le.com" at its edge) is
+  // read as the two lines joined, and each part covered on its own line. A value either line holds
+  // whole is that line's own: what the other line has beside it is another word ("…8B4a" and the
+  // "DATABASE_PASSWORD" that begins the next line).
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+      const RecognizedLine& first = lines[i];
+      const RecognizedLine& next = lines[j];
+      if (i == j || !continuesOnto(first, next, lines, frameSize.width)) continue;
+      const std::size_t split = UTF16Text::fromUTF8(first.text).size();
+      const std::vector<SensitiveMatch> own = reading.classifier.matches(foldMisreadDigests(next.text));
+      const std::vector<SensitiveMatch> ownFirst = reading.classifier.matches(foldMisreadDigests(first.text));
+      for (const SensitiveMatch& match :
+           reading.classifier.matches(foldMisreadDigests(first.text + next.text))) {
+        if (match.range.location >= split || match.range.end() <= split) continue;
+        const UTF16Range head{match.range.location, split - match.range.location};
+        const UTF16Range tail{0, match.range.end() - split};
+        if (std::any_of(own.begin(), own.end(), [&](const SensitiveMatch& m) { return m.range == tail; }) ||
+            std::any_of(ownFirst.begin(), ownFirst.end(),
+                        [&](const SensitiveMatch& m) { return m.range == head; }))
+          continue;
+        const std::string hash = SensitiveText::hash(match.value, reading.fingerprintKey);
+        const std::string label = SensitiveText::label(match.value, match.kind);
+        for (const auto& [range, line] : {std::pair{head, &first}, std::pair{tail, &next}}) {
+          const std::optional<RectF> cut = matchBox(range, *line);
+          const RectF box = cut.value_or(line->box);
+          out.push_back({t,
+                         normalized(box, frameSize),
+                         match.kind,
+                         hash,
+                         label,
+                         {},
+                         std::nullopt,
+                         cut ? matchRoom(range, box, *line, frameSize.width) : SideRoom{}});
+        }
+      }
     }
   }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The privacy scan's look at one sampled frame: the text of a horizontal band of it is recognised,
 // the sensitive-text classifier names the sensitive parts of every line, each part's box is cut out
-// of its line, and values written to the right of a caption such as "Password" are found too. The
-// result is the frame's sightings, rectangles in unit coordinates of the frame (top-left origin).
+// of its line, values written to the right of a caption such as "Password" are found too, and so
+// are values a terminal wrapped onto the next line. The result is the frame's sightings,
+// rectangles in unit coordinates of the frame (top-left origin).
 
 #include <cstdint>
 #include <optional>
@@ -56,6 +57,25 @@ constexpr std::size_t kDigestLength = 32;
 constexpr std::size_t kDigestMisreads = 2;
 std::string foldMisreadDigests(std::string_view text);
 
+// A line reaches the text's right edge within this many of its characters, and the line it wraps
+// onto starts within as many of where it starts.
+constexpr double kWrapEdgeCharacters = 1.5;
+// The wrapped line's top lies at least this share of the line's height below the line's top, and
+// at most this share below its bottom; the two are as high within this share.
+constexpr double kWrapBelow = 0.5;
+constexpr double kWrapGap = 0.8;
+constexpr double kWrapHeightShare = 0.35;
+// Lines of one row have their middles within this share of the line's height.
+constexpr double kWrapRowShare = 0.3;
+// The lines that tell where a text's right edge is lie within this many line heights.
+constexpr double kWrapColumnReach = 8;
+
+// Whether `line` wraps onto `next` (both of `lines`, in a frame `frameWidth` pixels wide): `next`
+// lies just below it, as high, starting where `line`'s row starts, and `line` ends at the text's
+// right edge (the screen's, or that of the widest line starting where `next` does).
+bool continuesOnto(const RecognizedLine& line, const RecognizedLine& next,
+                   std::span<const RecognizedLine> lines, double frameWidth);
+
 // The smallest text height asked for within a band, as a fraction of the band: the frame's
 // minimum over the band's height (at least 0.01), at most 1.
 float bandTextHeight(float minimumTextHeight, Band rows);
@@ -75,8 +95,14 @@ std::vector<RedactionSighting> sightings(std::span<const RecognizedLine> lines, 
 // reaches past the text.
 std::optional<RectF> matchBox(UTF16Range range, const RecognizedLine& line);
 
-// The room beside a match's `box` (pixels) before the nearest characters on its line that are not
-// whitespace, as fractions of the frame's `frameWidth`; none on a side with no such character.
+// A cover's margin may reach this far (pixels) into the box of the character beside its text: the
+// recogniser's boxes of a monospaced line are its cells, which the ink of a wide character fills to
+// the edge, and they may lie a pixel short of the ink.
+constexpr double kNeighbourReach = 1.0;
+
+// The room beside a match's `box` (pixels) up to kNeighbourReach into the nearest characters on its
+// line that are not whitespace, as fractions of the frame's `frameWidth`; none on a side with no
+// such character.
 SideRoom matchRoom(UTF16Range range, const RectF& box, const RecognizedLine& line, double frameWidth);
 
 }  // namespace vx::RedactionScanner

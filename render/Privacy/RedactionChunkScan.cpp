@@ -11,6 +11,7 @@
 #include "render/Privacy/RedactionPictureSteps.h"
 #include "render/Privacy/RedactionScanner.h"
 #include "render/Privacy/RedactionThumbnail.h"
+#include "render/Privacy/RedactionWalkBack.h"
 
 namespace vx::RedactionScanner {
 
@@ -182,6 +183,15 @@ std::expected<Result, RedactionScanError> scanChunk(const TimeRange& chunk, Fram
             return p.textHash == s.textHash || RedactionRectMath::intersectionOverUnion(p.rect, s.rect) > 0;
           });
           if (known) continue;
+          // A text that came into view by moving is followed back over the pictures it moved
+          // on; one that stood in its place is looked for there.
+          auto walked = walkBack(source, *frame, s, t, step);
+          if (!walked) return std::unexpected(RedactionScanError::recording(walked.error()));
+          if (!walked->empty()) {
+            s.heldBefore = true;
+            out.sightings.insert(out.sightings.end(), walked->begin(), walked->end());
+            continue;
+          }
           if (!seen) seen.emplace(*frame), earlier.emplace(source);
           auto appeared = LookBack::appearance(*earlier, *seen, s.rect, t, step, 0);
           if (!appeared) return std::unexpected(RedactionScanError::recording(appeared.error()));

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "core/Privacy/RedactionRectMath.h"
 #include "core/Util/Graphemes.h"
@@ -60,6 +61,18 @@ void extendToExaminations(std::vector<RedactionTrack>& tracks, std::span<const E
     }
     track.start = std::min(track.start, before);
     track.end = std::max(track.end, after);
+  }
+}
+
+void startWhereEntered(std::vector<RedactionTrack>& tracks, std::span<const RedactionSighting> sightings) {
+  for (RedactionTrack& track : tracks) {
+    if (track.keyframes.empty()) continue;
+    const RedactionKeyframe& first = track.keyframes.front();
+    for (const RedactionSighting& s : sightings) {
+      if (!s.entered || std::abs(s.t - first.t) > kTimeSlack) continue;
+      if (s.textHash == track.textHash || RedactionRectMath::intersectionOverUnion(s.rect, first.rect) > 0)
+        track.start = std::max(track.start, std::min(*s.entered, first.t));
+    }
   }
 }
 

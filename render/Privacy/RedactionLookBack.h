@@ -7,6 +7,8 @@
 #include <expected>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "core/Util/NormalizedRect.h"
 #include "render/Export/ExportError.h"
@@ -17,12 +19,23 @@ namespace vx::RedactionScanner::LookBack {
 
 // Frames are told apart down to this interval (source seconds).
 inline constexpr double kResolution = 0.004;
-// Steps looked back at most; a text shown longer than that was before the examinations around it.
-inline constexpr int kMostSteps = 8;
 
 // Whether `earlier` shows under `box` part of what `seen` shows there and nothing else: some of
 // the text's ink in its place and little ink of anything other.
 bool showsPartOf(const Motion::LumaPlane& seen, const Motion::LumaPlane& earlier, const NormalizedRect& box);
+
+// What `earlier` shows of the text in `box` of `seen` moved `dx`, `dy` pixels: the moved box, cut
+// to the rows that show a little of the text's ink there (the rows of a line that a page has
+// scrolled into view so far), whatever else stands around it; none when it shows none.
+std::optional<NormalizedRect> partShown(const Motion::LumaPlane& seen, const Motion::LumaPlane& earlier,
+                                        const NormalizedRect& box, int dx, int dy);
+
+// How far the text in `box` of `seen`, found `dx`, `dy` pixels away in `earlier`, moved on from
+// there: the shift up and down or across that puts the most of its ink in place, told only where
+// that is clearly more than standing still puts (none otherwise). For a text coming into view past
+// an edge on a bare page, where its own rows are all that moved.
+std::optional<std::pair<int, int>> inkMove(const Motion::LumaPlane& seen, const Motion::LumaPlane& earlier,
+                                           const NormalizedRect& box, int dx, int dy);
 
 // The earlier frames of one recognition's look back, shared by the texts it found new: the
 // pictures at the times stepped back to, each converted once.
@@ -42,9 +55,10 @@ class EarlierFrames {
 };
 
 // A time at most kResolution before the first frame that showed part of the text in `box` of
-// `seen` (the frame at `seenAt`), not before `earliest`: the frames `step` apart back from `seenAt`
-// while they show it, then the frames of the last step read forward, kResolution apart, up to the
-// first that does.
+// `seen` (the frame at `seenAt`), not before `earliest`, however long the text stood there: frames
+// back from `seenAt` at distances that double while they show it, the stretch between the last
+// that showed it and the first that did not halved down to one `step`, then the frames of that
+// step read forward, kResolution apart, up to the first that does.
 std::expected<double, ExportError> appearance(EarlierFrames& frames, const Motion::LumaPlane& seen,
                                               const NormalizedRect& box, double seenAt, double step,
                                               double earliest);

@@ -79,25 +79,16 @@ bool ownPixelsStill(const LumaPlane& a, const LumaPlane& b, const NormalizedRect
   return ownStill <= kOwnStillShare * off;
 }
 
-std::optional<PictureShift> shiftAround(const LumaPlane& a, const LumaPlane& b, const NormalizedRect& box) {
-  if (a.width() == 0 || a.width() != b.width() || a.height() != b.height()) return std::nullopt;
+namespace {
+
+// How the pixels of `area` moved from `a` to `b` (frames `w` by `h`): coarse to fine, every second
+// pixel and every second shift up and down and across (pages scroll one way at a time), then every
+// shift around the best of those; none unless the best matches clearly better than standing still.
+std::optional<PictureShift> bestShift(const LumaPlane& a, const LumaPlane& b, const Area& area) {
   const int w = a.width();
   const int h = a.height();
-  const double textHeight = std::max(1.0, box.height * h);
-  const int reach = static_cast<int>(std::ceil(kReach * textHeight));
-  const Area area{std::clamp(static_cast<int>(std::floor(box.x * w)) - reach, 0, w),
-                  std::clamp(static_cast<int>(std::floor(box.y * h)) - reach, 0, h),
-                  std::clamp(static_cast<int>(std::ceil((box.x + box.width) * w)) + reach, 0, w),
-                  std::clamp(static_cast<int>(std::ceil((box.y + box.height) * h)) + reach, 0, h)};
-  if (area.x1 - area.x0 < 4 || area.y1 - area.y0 < 4) return std::nullopt;
-
-  // A text whose own box did not change stood still, whatever moved around it.
-  if (ownPixelsStill(a, b, box)) return PictureShift{};
   const double still = difference(a, b, area, 0, 0, 1);
   if (still <= kStillDifference) return PictureShift{};
-
-  // Coarse to fine: every second pixel and every second shift up and down and across (pages
-  // scroll one way at a time), then every shift around the best of those.
   const int farDown = static_cast<int>(std::ceil(kFarthestDown * h));
   const int farAcross = static_cast<int>(std::ceil(kFarthestAcross * w));
   int bestX = 0;
@@ -122,6 +113,36 @@ std::optional<PictureShift> shiftAround(const LumaPlane& a, const LumaPlane& b, 
   }
   if (!(best <= kClearlyBetter * still)) return std::nullopt;
   return PictureShift{static_cast<double>(bestX) / w, static_cast<double>(bestY) / h};
+}
+
+// The neighbourhood of a box: kReach box heights around it, clamped to the frame.
+Area around(const NormalizedRect& box, int w, int h) {
+  const int reach = static_cast<int>(std::ceil(kReach * std::max(1.0, box.height * h)));
+  return {std::clamp(static_cast<int>(std::floor(box.x * w)) - reach, 0, w),
+          std::clamp(static_cast<int>(std::floor(box.y * h)) - reach, 0, h),
+          std::clamp(static_cast<int>(std::ceil((box.x + box.width) * w)) + reach, 0, w),
+          std::clamp(static_cast<int>(std::ceil((box.y + box.height) * h)) + reach, 0, h)};
+}
+
+}  // namespace
+
+std::optional<PictureShift> shiftAround(const LumaPlane& a, const LumaPlane& b, const NormalizedRect& box) {
+  if (a.width() == 0 || a.width() != b.width() || a.height() != b.height()) return std::nullopt;
+  const Area area = around(box, a.width(), a.height());
+  if (area.x1 - area.x0 < 4 || area.y1 - area.y0 < 4) return std::nullopt;
+  // A text whose own box did not change stood still, whatever moved around it.
+  if (ownPixelsStill(a, b, box)) return PictureShift{};
+  return bestShift(a, b, area);
+}
+
+std::optional<PictureShift> shiftBeside(const LumaPlane& a, const LumaPlane& b, const NormalizedRect& box,
+                                        bool above) {
+  if (a.width() == 0 || a.width() != b.width() || a.height() != b.height()) return std::nullopt;
+  const Area all = around(box, a.width(), a.height());
+  const Area own = ownArea(box, a.width(), a.height());
+  const Area side = above ? Area{all.x0, all.y0, all.x1, own.y0} : Area{all.x0, own.y1, all.x1, all.y1};
+  if (side.x1 - side.x0 < 4 || side.y1 - side.y0 < 4) return std::nullopt;
+  return bestShift(a, b, side);
 }
 
 }  // namespace vx::RedactionScanner::Motion

@@ -64,5 +64,12 @@ bool ownPixelsStill(const LumaPlane& before, const LumaPlane& after, const Norma
 std::optional<PictureShift> shiftAround(const LumaPlane& before, const LumaPlane& after,
                                         const NormalizedRect& box);
 
+// How the picture beside `box` moved from `before` to `after`, measured on the neighbourhood above
+// it (or below it) alone: where the text comes into view past an edge, the page it lies on shows on
+// one side of it, and what stands past the edge does not move with it. None when the move cannot be
+// told, a zero shift when that side stood still.
+std::optional<PictureShift> shiftBeside(const LumaPlane& before, const LumaPlane& after,
+                                        const NormalizedRect& box, bool above);
+
 }  // namespace Motion
 }  // namespace vx::RedactionScanner

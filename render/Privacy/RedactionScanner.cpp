@@ -11,8 +11,8 @@
 #include "core/Privacy/RedactionTracker.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
-#include "render/Source/VideoFrameSource.h"
 #include "platform/dispatch/UsableCores.h"
+#include "render/Source/VideoFrameSource.h"
 
 namespace vx::RedactionScanner {
 
@@ -248,6 +248,7 @@ std::expected<ProjectScan, RedactionScanError> scan(const DemoProject& project, 
     std::vector<RedactionTrack> tracks = tracker.tracks(result->sightings, asset, style);
     joinSplitTracks(tracks);
     extendToExaminations(tracks, result->examinations, duration);
+    startWhereEntered(tracks, result->sightings);
     out.tracks.insert(out.tracks.end(), std::make_move_iterator(tracks.begin()),
                       std::make_move_iterator(tracks.end()));
     out.result.sightings.insert(out.result.sightings.end(), result->sightings.begin(),

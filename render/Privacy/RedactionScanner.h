@@ -11,7 +11,9 @@
 // between two samples every picture in between is followed too, so that a cover steps with its
 // text from frame to frame. For a text new at a
 // recognition the frames before are looked back at, so that its cover starts with the first frame
-// that showed it. The
+// that showed it, however long it stood there; a text that came into view by moving (a page
+// scrolled it in past an edge) is followed back picture by picture, its cover at its place in each
+// frame from the first that showed any of it. The
 // recording is cut into chunks scanned in parallel, one worker thread per chunk at a time, each
 // with its own frame source and text recogniser.
 //
@@ -155,6 +157,10 @@ void joinSplitTracks(std::vector<RedactionTrack>& tracks);
 // rows: a cover reaches back over every sample that was not looked at.
 void extendToExaminations(std::vector<RedactionTrack>& tracks, std::span<const Examination> examinations,
                           double duration);
+
+// A track whose first sighting tells that its text came into view by moving starts where it
+// entered, not at the recognitions before, which saw other text in the place it was found in.
+void startWhereEntered(std::vector<RedactionTrack>& tracks, std::span<const RedactionSighting> sightings);
 
 }  // namespace RedactionScanner
 }  // namespace vx

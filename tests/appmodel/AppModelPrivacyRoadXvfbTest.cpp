@@ -1,12 +1,14 @@
-// The privacy scan seen from outside, on the tests' X server: a window with eight secrets beside
-// ordinary text (one page scrolling beside a pane that stands still, one token printed late between
-// two of the scan's samples) recorded through the recording road,
-// scanned by the model's job with its defaults and exported to an MP4 by the export job. Every
-// exported frame is compared with the recording: each secret shown is under a cover of the ground's
-// colour, every ordinary text reads as it was recorded. The covers themselves are checked at every frame
-// time: switching one off uncovers one item at most, and they are as tall as their text.
+// The privacy scan seen from outside, on the tests' X server: a window with twelve secrets beside
+// ordinary text (one page scrolling beside a pane that stands still, its next lines coming into view
+// past its bottom edge; one token printed late between two of the scan's samples and one key printed
+// in two goes; a value whose caption shows only late; an address a terminal wrapped over two lines)
+// recorded through the recording road, scanned by the model's job with its defaults and exported to
+// an MP4 by the export job. Every exported frame is compared with the recording: each secret shown
+// (the part of it in view) is under a cover of the ground's colour, every ordinary text reads as it
+// was recorded. The covers themselves are checked at every frame time: switching one off uncovers
+// one item at most, and they are as tall as their text.
 //
-// Small and short throughout (640 by 400, six seconds at ten frames a second), so that recording,
+// Small and short throughout (640 by 440, six seconds at ten frames a second), so that recording,
 // scan and export stay quick on two cores with the GPU renderer on llvmpipe.
 #include <gtest/gtest.h>
 
@@ -60,6 +62,8 @@ constexpr double kSameText = 12;
 constexpr double kGroundLevels = 6;
 // A cover may take in this much of the characters the recogniser boxes beside its secret (pixels).
 constexpr double kBiteAllowed = 1;
+// Pixels of a rectangle's edges rounded through unit coordinates.
+constexpr double kRounding = 1e-6;
 // Room left for a cover's margin beside its text, in pixels.
 constexpr double kClearance = 8;
 // A frame line kept: across it, its darkest pixel is as dark as the recording's within this much
@@ -185,8 +189,13 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
             (Size2{PrivacyRoadScene::kWidth, PrivacyRoadScene::kHeight}));
 
   // The model's scan job with its defaults.
+  const auto scanBegan = std::chrono::steady_clock::now();
   m.sensitiveScan().scanForSensitiveInfo();
   ASSERT_TRUE(session.finishScan(600s));
+  // For the notes on the scan's speed; no test of it.
+  std::cerr << fmt::format(
+      "privacy road: scanned {:.1f} s of recording in {:.2f} s\n", kLength,
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - scanBegan).count());
   ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
 
   // The picture plain, so that a frame of the export is the recording's frame pixel for pixel.
@@ -195,9 +204,10 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   const std::string asset = project.timeline.clips.front().asset;
   const fs::path recording = m.document().package->value().assetURL(asset);
 
-  // The items: three keys and a password, two e-mails, a card and a phone number, each counted once.
+  // The items: three keys, a password and a captioned value, four e-mails (one wrapped over two
+  // lines), a card and a phone number, each counted once.
   EXPECT_EQ(ProjectRedactions::redactionSummary(project),
-            "3 API keys \u00B7 2 emails \u00B7 1 card number \u00B7 1 phone number \u00B7 1 secret")
+            "4 emails \u00B7 3 API keys \u00B7 2 secrets \u00B7 1 card number \u00B7 1 phone number")
       << describe(project.redactions);
 
   // The recording read back: what each frame shows, by the tick written into it.
@@ -224,8 +234,12 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
       const auto covers = ProjectRedactions::activeRedactions(p, t, asset);
       for (const auto& text : scene.texts()) {
         if (!text.isSecret()) continue;
-        if (const auto box = scene.box(text, tick * PrivacyRoadScene::kTick);
-            box && !covered(covers, normalized(*box)))
+        const double at = tick * PrivacyRoadScene::kTick;
+        const auto box = scene.box(text, at);
+        // A line coming into view shows the room above its letters first, and nothing of it yet.
+        if (box && PrivacyRoadScene::cutByEdge(text, at) && recordedByTick.at(tick).sharpest(*box) < kEdge)
+          continue;
+        if (box && !covered(covers, normalized(*box)))
           missed[text.name].push_back(fmt::format("{:.2f} (tick {}, box {}, covers {})", t, tick,
                                                   pixels(normalized(*box)), describe(covers)));
       }
@@ -287,7 +301,7 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
                                 c.rect.height * PrivacyRoadScene::kHeight};
               const double across = std::min(cover.maxX(), character.maxX()) - std::max(cover.x, character.x);
               const double down = std::min(cover.maxY(), character.maxY()) - std::max(cover.y, character.y);
-              EXPECT_FALSE(across > kBiteAllowed && down > kBiteAllowed)
+              EXPECT_FALSE(across > kBiteAllowed + kRounding && down > kBiteAllowed + kRounding)
                   << c.track->label << "'s cover " << pixels(c.rect) << " takes in the character at "
                   << character.x << "," << character.y << " beside " << text.name << " on \"" << line.text
                   << "\" at " << sample->first;
@@ -340,6 +354,10 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   // The frames that show the late token's first characters and those of the scroll, and how many
   // of them the token and the pane beside the page were checked in: every one.
   int tokenPartFrames = 0, tokenPartChecked = 0;
+  // The frames each of these cases was checked in: a line coming into view past the page's edge,
+  // a value before its caption shows, a key before its last characters are printed, and both
+  // lines of a wrapped address.
+  std::map<std::string, int> casesChecked;
   int scrollFrames = 0;
   std::map<std::string, int> checkedInScroll;
   for (int k = 0; k < frames; ++k) {
@@ -383,7 +401,12 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
             hiddenTexts[text.name + " (before it)"].push_back(k);
         if (original->second.sharpest(*box) < kEdge) continue;  // not legible in the recording either
         ++checked;
-        if (text.whole > 0 && at < text.whole) ++tokenPartChecked;
+        if (text.name == "ghp_ token" && at < text.whole) ++tokenPartChecked;
+        if (PrivacyRoadScene::cutByEdge(text, at)) ++casesChecked["coming into view"];
+        if (text.name == "captioned value" && at < PrivacyRoadScene::kCaptionShown)
+          ++casesChecked["before its caption"];
+        if (text.name == "sk- key" && at < text.whole) ++casesChecked["printed in part"];
+        if (text.name.starts_with("wrapped")) ++casesChecked[text.name];
         if (text.name.starts_with("pane") && scrolling(at)) ++checkedInScroll[text.name];
         if (std::abs(out.mean(*box) - original->second.ground(*box)) > kGroundLevels)
           greyCovers[text.name].push_back(k);
@@ -400,6 +423,9 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   EXPECT_GT(checked, frames * 5);
   EXPECT_GE(tokenPartFrames, 2) << "frames with the token's first characters";
   EXPECT_EQ(tokenPartChecked, tokenPartFrames) << "frames with the token's first characters checked";
+  for (const char* name : {"coming into view", "before its caption", "printed in part", "wrapped e-mail",
+                           "wrapped e-mail's end"})
+    EXPECT_GE(casesChecked[name], 1) << "exported frames checked with a secret " << name;
   // The export shows only the pictures of the scroll the recording kept: a busy machine skips some
   // of the six grabs its 0.6 s give, so four are asked for only where the recording has them.
   const auto recordedScroll = std::ranges::count_if(

@@ -66,12 +66,15 @@ struct Luma {
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) f(x, y);
   }
-  // The largest difference between two neighbouring pixels inside the box.
+  // The largest difference between two neighbouring pixels inside the box (both of them: the
+  // pixel past its edge may be the ink of the character beside it).
   int sharpest(const RectF& box) const {
     int most = 0;
+    const int x1 = std::min(width, static_cast<int>(std::floor(box.maxX())));
+    const int y1 = std::min(height, static_cast<int>(std::floor(box.maxY())));
     each(box, 0, [&](int x, int y) {
-      if (x + 1 < width) most = std::max(most, std::abs(at(x + 1, y) - at(x, y)));
-      if (y + 1 < height) most = std::max(most, std::abs(at(x, y + 1) - at(x, y)));
+      if (x + 1 < x1) most = std::max(most, std::abs(at(x + 1, y) - at(x, y)));
+      if (y + 1 < y1) most = std::max(most, std::abs(at(x, y + 1) - at(x, y)));
     });
     return most;
   }

@@ -1,11 +1,15 @@
 #pragma once
 // A small desktop for the privacy scan seen from outside: a window the test draws on the test X
-// server with eight secrets beside ordinary text. A terminal strip shows an sk- key and a ghp_
-// token printed late, between two of the scan's samples and in two goes (its first characters, then
-// the rest a little later); a settings page scrolls up by 40 pixels between 3.6 s and 4.2 s with an
-// AKIA key and a clear-text password in a text field, and beside it a pane that stands still shows
-// an e-mail address under a line of ordinary words; a mail shows an e-mail address, a card number
-// and a phone number on lines between a subject, a file path and a greeting.
+// server with twelve secrets beside ordinary text. A terminal strip shows an sk- key printed in two
+// goes (a key of its own first, then its last characters) and a ghp_ token printed late, between
+// two of the scan's samples and in two goes (its first characters, then the rest a little later); a
+// settings page scrolls up by 40 pixels between 3.6 s and 4.2 s with an AKIA key and a clear-text
+// password in a text field, and brings its next lines (an e-mail address among them) into view past
+// its bottom edge; beside it a pane that stands still shows an e-mail address under a line of
+// ordinary words, and a value whose caption "Token" is drawn only after 3 s (its first letters at
+// 2 s); a mail shows an e-mail address, a card number and a phone number on lines between a
+// subject, a file path and a greeting; below it a terminal's output wraps an e-mail address over
+// two lines at the window's edge.
 //
 // Every picture carries its own time: a row of black and white blocks in the top right corner
 // holds the tick (50 ms) it was drawn for, so that the place of every text in any recorded frame
@@ -31,7 +35,7 @@ namespace vx::testing {
 class PrivacyRoadScene {
  public:
   static constexpr int kWidth = 640;
-  static constexpr int kHeight = 400;
+  static constexpr int kHeight = 440;
   static constexpr double kTick = 0.05;
   // What a terminal prints first of a late token: too little to be told a token.
   static constexpr std::size_t kFirstPrinted = 8;
@@ -41,6 +45,15 @@ class PrivacyRoadScene {
   // the token is found at the next one, and its cover has to reach back beyond 3 s.
   static constexpr double kTokenPrinted = 2.85;
   static constexpr double kTokenWhole = 3.3;
+  // The sk- key: its first characters from the start (already a key's, "sk-proj-" and twenty
+  // more), the rest from this time on.
+  static constexpr std::size_t kKeyPrintedFirst = 28;
+  static constexpr double kKeyWhole = 1.6;
+  // The caption beside the pane's value: its first letters from this time on, so that the scan
+  // reads the value's row again and finds nothing there yet ...
+  static constexpr double kCaptionBegun = 2.0;
+  // ... and the whole caption from this time on.
+  static constexpr double kCaptionShown = 3.05;
 
   struct Text {
     std::string name;
@@ -52,9 +65,16 @@ class PrivacyRoadScene {
     bool mono = false;
     bool onPage = false;  // on the settings page, which scrolls
     double from = 0;      // shown from this time on
-    double whole = 0;     // before this time only the secret's first kFirstPrinted characters show
+    // Before this time only the first `printedFirst` characters of the secret (of an ordinary
+    // text: of all of it) show.
+    double whole = 0;
+    std::size_t printedFirst = kFirstPrinted;
     bool isSecret() const { return !secret.empty(); }
-    std::string shownSecret(double t) const { return t < whole ? secret.substr(0, kFirstPrinted) : secret; }
+    std::string shownSecret(double t) const { return t < whole ? secret.substr(0, printedFirst) : secret; }
+    std::string shownLine(double t) const {
+      if (isSecret()) return before + shownSecret(t) + after;
+      return t < whole ? before.substr(0, printedFirst) : before;
+    }
   };
 
   PrivacyRoadScene() {
@@ -64,7 +84,18 @@ class PrivacyRoadScene {
     const std::string ghp = std::string("gh") + "p_" + "R7kLm2Qx9vTz4Wb3" + "Nc3Hp6Xs2Df4GyAaEu2K";
     const std::string akia = std::string("AK") + "IA" + "Z7QX2M4RL9WB3KTE";
     add({"heading", "Developer settings", "", "", {16, 8}, 18});
-    add({"sk- key", "$ export OPENAI_API_KEY=", sk, "", {16, 36}, 15, true});
+    // Printed in two goes, the first already a key of its own: its cover is the whole key's.
+    add({"sk- key",
+         "$ export OPENAI_API_KEY=",
+         sk,
+         "",
+         {16, 36},
+         15,
+         true,
+         false,
+         0,
+         kKeyWhole,
+         kKeyPrintedFirst});
     add({"ghp_ token", "$ echo ", ghp, "", {16, 60}, 15, true, false, kTokenPrinted, kTokenWhole});
     add({"rotation date", "Last rotated 2025-03-18 09:41", "", "", {16, 98}, 15, false, true});
     add({"key caption", "Access key ID", "", "", {16, 128}, 15, false, true});
@@ -75,13 +106,46 @@ class PrivacyRoadScene {
     // The pane beside the page, close to its key and password.
     add({"pane words", "deploy to production", "", "", {kPaneX + 8, 112}, 15, true});
     add({"pane e-mail", "", std::string("ops") + "@example.net", "", {kPaneX + 8, 140}, 15, true});
-    add({"build line", "Build complete! (22.79 secs)", "", "", {16, 232}, 15, false, true});
+    // Below the page's edge at rest: the scroll brings them into view.
+    add({"build line", "Build complete! (22.79 secs)", "", "", {16, 236}, 15, false, true});
+    add({"entering e-mail", "", std::string("ci") + "@example.io", "", {236, 236}, 15, false, true});
+    // A value beside the pane's caption, which is drawn only late: the value is a secret from the
+    // first frame, though the scan can tell so only once the caption shows.
+    add({"late caption",
+         "Token",
+         "",
+         "",
+         {kPaneX + 8, 180},
+         15,
+         false,
+         false,
+         kCaptionBegun,
+         kCaptionShown,
+         2});
+    add({"captioned value", "", std::string("Vb8") + "qeW2m&Lx", "", {kPaneX + 130, 180}, 15, true});
     add({"subject", "Subject: Invoice INV-2024-0318 for March", "", "", {16, 244}, 17});
     add({"e-mail", "From: Mira Okafor <", std::string("mira.okafor") + "@example.org", ">", {16, 270}, 17});
     add({"card number", "Card  ", "4242 4242 4242 4242", "  on file", {16, 296}, 17});
     add({"file path", "Saved to /home/mira/Invoices/INV-2024-0318.pdf", "", "", {16, 322}, 17});
     add({"phone number", "Call  ", "+1 415 555 0134", "  before Friday", {16, 348}, 17});
     add({"greeting", "Thanks for the quick turnaround!", "", "", {16, 374}, 17});
+    // A terminal below the mail whose output wraps at the window's edge in the middle of an
+    // e-mail address: neither part is an address of its own.
+    const std::string head = std::string("bob.okafor") + "@examp";
+    const std::string author = "Author: Bob Okafor <";
+    Text probe{"", "M", "", "", {}, 15, true};
+    const double column = measure(probe, std::string(10, 'M')).width / 10;
+    const auto columns = static_cast<std::size_t>((kWidth - 16 - 3) / column);
+    const std::string prompt = "$ git log -1 | grep Author";
+    const std::size_t pad = columns - std::min(columns, prompt.size() + author.size() + head.size());
+    add({"wrapped e-mail",
+         prompt + std::string(std::max<std::size_t>(pad, 1), ' ') + author,
+         head,
+         "",
+         {16, 400},
+         15,
+         true});
+    add({"wrapped e-mail's end", "", "le.com", ">  (2025-03-18)", {16, 418}, 15, true});
   }
 
   const std::vector<Text>& texts() const { return texts_; }
@@ -92,6 +156,8 @@ class PrivacyRoadScene {
   static constexpr RectF kPage{0, 90, kWidth, 144};
   // The page scrolls left of this; the pane right of it stands still.
   static constexpr double kPaneX = 372;
+  // The terminal below the mail starts under this rule.
+  static constexpr double kTerminalTop = 396;
   // The password's text field, page coordinates.
   static constexpr RectF kField{156, 155, 200, 31};
   // The field in window pixels at `t`, its frame line drawn along its edges; none while it is not
@@ -102,22 +168,32 @@ class PrivacyRoadScene {
     return f;
   }
 
+  // Lines of the page leave it whole at its top and come into view row by row at its bottom, as a
+  // page scrolled up shows its next lines.
   static bool shown(const Text& text, double t) {
     if (t < text.from) return false;
     if (!text.onPage) return true;
     const RectF box = lineBox(text, t, text.before + text.secret + text.after);
-    return box.y >= kPage.y && box.maxY() <= kPage.maxY();
+    return box.y >= kPage.y && box.y < kPage.maxY();
   }
 
-  // The box of a secret (or of all of an ordinary text) in window pixels at `t`; none while the
-  // text is not on screen whole.
+  // The box of a secret (or of all of an ordinary text) in window pixels at `t`, the part of it in
+  // view where the page's bottom edge cuts it; none while the text is not on screen.
   std::optional<RectF> box(const Text& text, double t) const {
     if (!shown(text, t)) return std::nullopt;
     const double left = text.isSecret() && !text.before.empty() ? measure(text, text.before).width : 0;
     const std::string& shownText = text.isSecret() ? text.secret : text.before;
     const TextMeasure::LineMetrics m = measure(text, shownText);
     const double y = text.origin.y - (text.onPage ? scroll(t) : 0);
-    return RectF{text.origin.x + left, y, m.width, m.ascent + m.descent};
+    const double bottom =
+        text.onPage ? std::min(y + m.ascent + m.descent, kPage.maxY()) : y + m.ascent + m.descent;
+    return RectF{text.origin.x + left, y, m.width, bottom - y};
+  }
+
+  // Whether the text is cut by the page's bottom edge at `t`.
+  static bool cutByEdge(const Text& text, double t) {
+    return text.onPage && shown(text, t) &&
+           lineBox(text, t, text.before + text.secret + text.after).maxY() > kPage.maxY();
   }
 
   // The box of what is drawn before a secret on its line, short of the secret by `clearance`
@@ -137,20 +213,26 @@ class PrivacyRoadScene {
     if (!canvas) return {};
     canvas->fillRoundedRect({0, 0, kWidth, kHeight}, 0, kPaper);
     canvas->strokeLine({0, kPage.y - 4}, {kWidth, kPage.y - 4}, 1, kRule);
-    canvas->strokeLine({0, kPage.maxY() + 4}, {kWidth, kPage.maxY() + 4}, 1, kRule);
-    canvas->strokeLine({kPaneX, kPage.y - 4}, {kPaneX, kPage.maxY() + 4}, 1, kRule);
     const double dy = scroll(t);
     if (const auto f = field(t)) {
       canvas->fillRoundedRect(*f, 3, {1, 1, 1, 1});
       const PointF c[4] = {{f->x, f->y}, {f->maxX(), f->y}, {f->maxX(), f->maxY()}, {f->x, f->maxY()}};
       for (int i = 0; i < 4; ++i) canvas->strokeLine(c[i], c[(i + 1) % 4], 1.5, kFieldFrame);
     }
-    for (const Text& text : texts_) {
-      if (!shown(text, t)) continue;
-      const double y = text.origin.y - (text.onPage ? dy : 0);
-      canvas->drawText(run(text, text.before + text.shownSecret(t) + text.after),
-                       {text.origin.x, y, kWidth, 40});
-    }
+    const auto drawTexts = [&](bool page) {
+      for (const Text& text : texts_) {
+        if (text.onPage != page || !shown(text, t)) continue;
+        const double y = text.origin.y - (text.onPage ? dy : 0);
+        canvas->drawText(run(text, text.shownLine(t)), {text.origin.x, y, kWidth, 40});
+      }
+    };
+    // The page's lines, then the ground below the page drawn over what of them lies past its edge.
+    drawTexts(true);
+    canvas->fillRoundedRect({0, kPage.maxY(), kPaneX, kHeight - kPage.maxY()}, 0, kPaper);
+    canvas->strokeLine({0, kPage.maxY() + 4}, {kWidth, kPage.maxY() + 4}, 1, kRule);
+    canvas->strokeLine({kPaneX, kPage.y - 4}, {kPaneX, kPage.maxY() + 4}, 1, kRule);
+    canvas->strokeLine({0, kTerminalTop}, {kWidth, kTerminalTop}, 1, kRule);
+    drawTexts(false);
     for (int bit = 0; bit <= kBits; ++bit) {
       const bool black = bit == 0 || ((tick >> (bit - 1)) & 1) != 0;
       canvas->fillRoundedRect(markerBlock(bit), 0, black ? RGBAColor{0, 0, 0, 1} : RGBAColor{1, 1, 1, 1});

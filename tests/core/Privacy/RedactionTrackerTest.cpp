@@ -33,6 +33,30 @@ std::vector<double> keyTimes(const RedactionTrack& track) {
   return out;
 }
 
+// A text read narrower at first than later where it stands (a key printed in two goes, a reading of
+// its middle alone) is covered whole from its first frame there; once it moves, each place is its own.
+TEST(RedactionTracker, ACoverIsTheWholeTextFromItsFirstFrameWhereItStands) {
+  const RedactionTracker tracker({0, 1, 2, 3}, {}, 1, 4);
+  const NormalizedRect part{0.2, 0.4, 0.12, 0.05};
+  const NormalizedRect middle{0.25, 0.401, 0.08, 0.049};
+  const std::vector<RedactionSighting> sightings = {
+      seen(0, part, "part", SensitiveKind::apiKey, "sk-\u2026abcd"),
+      seen(1, middle, "middle", SensitiveKind::secret, "\u2022\u2022\u2022"),
+      seen(2, kBox, "whole", SensitiveKind::apiKey, "sk-\u2026wxyz"),
+      seen(3, shifted(kBox, 0, -0.1), "whole", SensitiveKind::apiKey, "sk-\u2026wxyz")};
+  const auto tracks = tracker.tracks(sightings, std::nullopt, RedactionStyle::mask);
+  ASSERT_EQ(tracks.size(), 1u);
+  const NormalizedRect whole = RedactionRectMath::inset(kBox, 0.05 * 0.4, 0.05 * 0.4);
+  for (const double t : {0.0, 0.5, 1.0, 1.5, 2.0}) {
+    const auto cover = tracks[0].rect(t);
+    ASSERT_TRUE(cover) << t;
+    EXPECT_TRUE(RedactionRectMath::contains(*cover, whole, 1e-9)) << t;
+  }
+  const auto moved = tracks[0].rect(3);
+  ASSERT_TRUE(moved);
+  EXPECT_LT(moved->y, 0.35) << "where it moved the cover is its new place";
+}
+
 TEST(RedactionTracker, SpansReachTheExaminedTimesAround) {
   const RedactionTracker oneScan({5}, {}, 16.0 / 9, 10);
   EXPECT_TRUE(oneScan.tracks({}, std::nullopt, RedactionStyle::mask).empty());

@@ -57,8 +57,8 @@ TEST(FrameTextRecognition, AValueAfterItsNameTakesNothingOfTheName) {
   EXPECT_EQ(matchBox(value, line), (RectF{76, 5, 134, 20})) << "from the \"=\" to the space after the value";
   const SideRoom room = matchRoom(value, RectF{76, 5, 134, 20}, line, 1000);
   ASSERT_TRUE(room.left && room.right);
-  EXPECT_NEAR(*room.left, 0.0, 1e-12);
-  EXPECT_NEAR(*room.right, 0.01, 1e-12) << "the space up to the \"x\"";
+  EXPECT_NEAR(*room.left, kNeighbourReach / 1000, 1e-12) << "up to the \"=\", less than a pixel into its box";
+  EXPECT_NEAR(*room.right, 0.01 + kNeighbourReach / 1000, 1e-12) << "the space up to the \"x\"";
   EXPECT_EQ(matchRoom({0, 3}, RectF{0, 5, 40, 20}, line, 1000).left, std::nullopt)
       << "nothing stands before the line's first word";
 
@@ -69,8 +69,69 @@ TEST(FrameTextRecognition, AValueAfterItsNameTakesNothingOfTheName) {
                 1, reading);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_NEAR(found[0].rect.x, 0.15, 1e-9) << "the key starts after the 15 characters of its name";
-  EXPECT_EQ(found[0].room.left, std::optional(0.0));
+  EXPECT_EQ(found[0].room.left, std::optional(kNeighbourReach / 1000));
   EXPECT_EQ(found[0].room.right, std::nullopt);
+}
+
+// A value a terminal wrapped at its edge is found on the two lines joined and covered on both; lines
+// that do not wrap, and values one line holds whole, are never joined with their neighbour.
+TEST(FrameTextRecognition, AValueWrappedOntoTheNextLineIsFoundOnBoth) {
+  const SensitiveTextClassifier classifier{RedactionSettings{}};
+  const FrameReading reading{classifier, kReadingKey};
+  const std::string address = std::string("bob.okafor") + "@example.com";
+  const std::string token = std::string("gh") + "p_" + "16C7e42F292c6912E7710c838347Ae178B4a";
+  struct Case {
+    const char* name;
+    std::vector<RecognizedLine> lines;
+    std::size_t found;  // sightings of the address
+  };
+  const Case cases[] = {
+      {"wrapped at the screen's edge",
+       {boxedLine("Author: Bob <bob.okafor@examp", 0, 0, 1000.0 / 29), boxedLine("le.com> 2025", 0, 24)},
+       2},
+      {"wrapped at the edge of the widest line around",
+       {boxedLine("$ git log -1 --format=%ae", 0, 0), boxedLine("Author: Bob <bob.okafor@examp", 0, 24),
+        boxedLine("le.com> 2025", 0, 48)},
+       2},
+      {"the recogniser cut the row at a gap",
+       {boxedLine("$ git log", 0, 0), boxedLine("Author: Bob <bob.okafor@examp", 410, 0),
+        boxedLine("le.com>", 0, 24)},
+       2},
+      {"a shorter line than the one below",
+       {boxedLine("bob.okafor@examp", 0, 0), boxedLine("le.com is where mail goes", 0, 24)},
+       0},
+      {"the next line starts elsewhere",
+       {boxedLine("bob.okafor@examp", 840, 0), boxedLine("le.com", 300, 24)},
+       0},
+      {"the next line is far below", {boxedLine("bob.okafor@examp", 840, 0), boxedLine("le.com", 0, 60)}, 0},
+  };
+  for (const Case& c : cases) {
+    const auto found = sightings(c.lines, {1000, 500}, 1, reading);
+    const auto parts = std::count_if(found.begin(), found.end(), [&](const RedactionSighting& s) {
+      return s.textHash == SensitiveText::hash(address, kReadingKey);
+    });
+    EXPECT_EQ(parts, static_cast<std::ptrdiff_t>(c.found)) << c.name;
+    if (c.found != 2 || parts != 2) continue;
+    // One part on each line: the head up to the first line's end, the tail from the next's start.
+    const RecognizedLine& next = c.lines.back();
+    const RecognizedLine& first = c.lines[c.lines.size() - 2];
+    for (const RedactionSighting& s : found) {
+      if (s.textHash != SensitiveText::hash(address, kReadingKey)) continue;
+      if (s.rect.y * 500 == first.box.y) {
+        EXPECT_NEAR((s.rect.x + s.rect.width) * 1000, first.box.maxX(), 1e-6) << c.name;
+      } else {
+        EXPECT_EQ(s.rect.y * 500, next.box.y) << c.name;
+        EXPECT_NEAR(s.rect.x * 1000, next.box.x, 1e-6) << c.name;
+        EXPECT_NEAR(s.rect.width * 1000, 60, 1e-6) << c.name << ": \"le.com\" and nothing of the \">\"";
+      }
+    }
+  }
+  // A whole value at a line's end and a word starting the next are two things.
+  const auto apart = sightings(
+      std::vector{boxedLine("GITHUB_TOKEN=" + token, 0, 0), boxedLine("DATABASE_PASSWORD=x", 0, 24)},
+      {1000, 500}, 1, reading);
+  ASSERT_EQ(apart.size(), 1u);
+  EXPECT_EQ(apart[0].textHash, SensitiveText::hash(token, kReadingKey));
 }
 
 TEST(FrameTextRecognition, SightingsCarryTheMatchBoxKindFingerprintAndLabel) {

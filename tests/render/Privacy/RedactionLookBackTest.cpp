@@ -93,7 +93,9 @@ TEST(RedactionLookBack, FindsTheFirstFrameThatShowedTheText) {
        1.51 - kResolution, 1.51},
       {"in the place of another text", [&](double t) { return t < 0.9 ? other : full; }, 1.75, 0,
        0.9 - kResolution, 0.9},
-      {"shown since before the steps looked at", [&](double) { return full; }, 3.0, 0, 1.0, 1.0},
+      {"shown unchanged since the movie began, found late", [&](double) { return full; }, 3.0, 0, 0, 0},
+      {"shown long before it was found", [&](double t) { return t < 41.37 ? blank : full; }, 97.25, 0,
+       41.37 - kResolution, 41.37},
       {"shown since the movie began", [&](double) { return full; }, 0.6, 0, 0, 0},
       {"not back before the earliest time", [&](double t) { return t < 0.2 ? blank : full; }, 1.0, 0.5, 0.5,
        0.5},
@@ -107,7 +109,8 @@ TEST(RedactionLookBack, FindsTheFirstFrameThatShowedTheText) {
     ASSERT_TRUE(at) << c.name;
     EXPECT_GE(*at, c.from - 1e-9) << c.name;
     EXPECT_LE(*at, c.to + 1e-9) << c.name;
-    EXPECT_LE(source.reads, 8 + 0.25 / kResolution) << c.name << ": steps back and the frames of one step";
+    // Doubling back and halving over a minute take some fourteen pictures, then one step is read on.
+    EXPECT_LE(source.reads, 16 + 0.25 / kResolution) << c.name << ": steps back and the frames of one step";
     // A second text found new at the same recognition steps back to the same frames.
     const int reads = source.reads;
     ASSERT_TRUE(appearance(frames, seen, kBox, c.seenAt, 0.25, c.earliest)) << c.name;

@@ -306,6 +306,36 @@ TEST(RedactionScanner, CoversStepWithTheTextFromPictureToPicture) {
   }
 }
 
+// A text that scrolls in past the screen's bottom edge between two samples is covered from the
+// first picture that shows any of it, on the rows of it in view; before, its cover lies no higher
+// than where it first showed, never over the place it scrolled on to.
+TEST(RedactionScanner, ATextScrollingIntoViewIsCoveredWhereItIsFromItsFirstPicture) {
+  ScriptedScreen screen{320, 180, {{kScriptOtherEmail, kScriptTopLine}}};
+  // Its top four rows in view, then all of it.
+  screen.lines.push_back({kScriptEmail, {20, 176, 200, 10}, 1.8, 1.9, 40, std::nullopt, true});
+  screen.lines.push_back({kScriptEmail, {20, 170, 200, 10}, 1.9, 1e9, 40, std::nullopt, true});
+  DemoProject p = scriptProject({scriptClip("screen.mov", 0, 0, 3)}, 3);
+  auto log = std::make_shared<ScriptLog>();
+  const auto scanned = scan(p, ProjectPackage{"/p.recproj"}, testing::testKey(), {}, {}, {},
+                            testing::scriptedEnvironment(screen, log, 3));
+  ASSERT_TRUE(scanned.has_value()) << scanned.error().message();
+  ProjectRedactions::applyRedactionScan(p, scanned->tracks, scanned->info);
+  const auto coverOver = [&](double t, double top) {
+    const NormalizedRect shown{20.0 / 320, top / 180, 200.0 / 320, (180 - top) / 180};
+    const auto covers = ProjectRedactions::activeRedactions(p, t, "screen.mov");
+    return std::any_of(covers.begin(), covers.end(),
+                       [&](const auto& c) { return RedactionRectMath::contains(c.rect, shown, 1e-9); });
+  };
+  for (double t = 1.805; t < 1.9; t += 0.01) EXPECT_TRUE(coverOver(t, 176)) << t;
+  for (double t = 1.905; t < 3; t += 0.01) EXPECT_TRUE(coverOver(t, 170)) << t;
+  for (double t = 0; t < 1.795; t += 0.01) {
+    const auto covers = ProjectRedactions::activeRedactions(p, t, "screen.mov");
+    EXPECT_TRUE(std::none_of(covers.begin(), covers.end(),
+                             [](const auto& c) { return c.rect.y > 0.5 && c.rect.y * 180 < 172; }))
+        << "nothing is covered where the text will be, at " << t;
+  }
+}
+
 TEST(RedactionScanner, EachClipIsScannedInItsOwnRecording) {
   const ScriptedScreen first{320, 180, {{kScriptEmail, kScriptTopLine}}};
   const ScriptedScreen second{320, 180, {{kScriptOtherEmail, kScriptLowLine}}};

@@ -27,6 +27,8 @@ struct ScriptedLine {
   // How many recognitions read the line while it shows (the encoder's noise may lose a line the
   // recogniser read before); none: every one.
   std::optional<int> readings{};
+  // Drawn as thin upright strokes on the page, as text is, rather than as a block.
+  bool strokes = false;
 };
 
 struct ScriptedScreen {
@@ -39,10 +41,16 @@ struct ScriptedScreen {
     std::fill(p.bytes.begin(), p.bytes.end(), 255);
     for (const ScriptedLine& line : lines) {
       if (t < line.from || t >= line.to) continue;
-      for (int y = static_cast<int>(line.box.y); y < static_cast<int>(line.box.maxY()); ++y)
-        for (int x = static_cast<int>(line.box.x); x < static_cast<int>(line.box.maxX()); ++x)
+      // A line past the screen's edge shows the part of it on the screen.
+      const int left = static_cast<int>(line.box.x);
+      for (int y = std::max(0, static_cast<int>(line.box.y));
+           y < std::min(height, static_cast<int>(line.box.maxY())); ++y) {
+        for (int x = std::max(0, left); x < std::min(width, static_cast<int>(line.box.maxX())); ++x) {
+          if (line.strokes && (x - left) % 3 != 1) continue;
           for (int c = 0; c < 3; ++c)
             p.bytes[static_cast<std::size_t>(y) * p.bytesPerRow + x * 4 + c] = line.grey;
+        }
+      }
     }
     return p;
   }
