@@ -20,6 +20,8 @@
 #include "appmodel/SettingsStore.h"
 #include "appmodel/TranscriptionJob.h"
 #include "appmodel/VoiceoverJob.h"
+#include "capture/FolderRemoval.h"
+#include "capture/RecordingsFolder.h"
 #include "core/Project/ProjectPackage.h"
 #include "core/Util/ExportLedger.h"
 #include "platform/dispatch/MainQueue.h"
@@ -79,8 +81,8 @@ AppModel::AppModel(AppModelServices services)
     messages_->notice.set(Notice{std::string(kUnfinishedExportTitle), std::string(kUnfinishedExportMessage)});
   // Packages a killed run was building: their recordings are still offered for recovery.
   if (const fs::path staging = stagingFolder(); !staging.empty()) {
-    std::error_code ignored;
-    fs::remove_all(staging / std::string(kBuildingFolderName), ignored);
+    if (const auto folder = RecordingsFolder::openChecked(staging))
+      (void)FolderRemoval::removeFolder(folder->get(), std::string(kBuildingFolderName));
   }
   // What saves killed in an earlier run left in projects that may not be opened again for a long
   // while; a package being written now is passed over.
@@ -91,6 +93,11 @@ AppModel::AppModel(AppModelServices services)
   });
   const fs::path recordings = recordingsFolder();
   if (!recordings.empty()) {
+    // A recordings folder that may not be used is told at once: it is neither recorded into nor
+    // cleaned, and what it holds stays as it is.
+    if (const auto checked = RecordingsFolder::openChecked(recordings);
+        !checked && checked.error().kind != RecordingsFolderError::Kind::unreachable)
+      messages_->notice.set(Notice{std::string(kRecordingsFolderRefusedTitle), checked.error().message()});
     RecoveryStore::removeUnreadableRecordings(recordings, std::nullopt);
     recordingRoad_->recoverable.set(RecoveryStore::findRecoverable(recordings));
     RecoveryStore::pruneOldRecordings(kPruneAgeDays, recordings);

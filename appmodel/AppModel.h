@@ -63,6 +63,7 @@ class AppModel {
   static constexpr std::string_view kOpenArgument = "--open";
   // Inside the folder of unsaved projects: the packages whose first save is not written yet.
   static constexpr std::string_view kBuildingFolderName = ".building";
+  static constexpr std::string_view kRecordingsFolderRefusedTitle = "The recordings folder can't be used";
   static constexpr std::string_view kUnfinishedExportTitle = "An export did not finish";
   static constexpr std::string_view kUnfinishedExportMessage =
       "Vexmara closed while a video was being exported. The unfinished file was removed and the project "
