@@ -553,6 +553,21 @@ TEST_F(RecordingCrash, AFIFOAsTheSettingsFileIsSetAsideAtLaunch) {
   EXPECT_NE(fs::symlink_status(folder / "Vexmara.ini").type(), fs::file_type::fifo);
 }
 
+// A settings file far larger than any the application writes (a 4 GB one took 8 GB of memory and
+// half a minute before the first window) is set aside unread, as a FIFO is.
+TEST_F(RecordingCrash, ASettingsFileFarLargerThanItsOwnIsSetAsideAtLaunch) {
+  const fs::path folder = path("config") / "Vexmara";
+  fs::create_directories(folder);
+  std::ofstream(folder / "Vexmara.ini") << "[General]\n";
+  // Sparse: large to read, nothing on the disk.
+  constexpr std::uintmax_t kSize = std::uintmax_t{256} << 20;
+  fs::resize_file(folder / "Vexmara.ini", kSize);
+  relaunch();
+  std::error_code missing;
+  EXPECT_EQ(fs::file_size(folder / "Vexmara.ini.unreadable", missing), kSize);
+  EXPECT_FALSE(fs::exists(folder / "Vexmara.ini") && fs::file_size(folder / "Vexmara.ini") == kSize);
+}
+
 // People keep their recordings on a larger disk by linking the recordings folder there, to a folder
 // that holds other things too. A launch sweeps only the old working folder of the recorder's own
 // beside them (named by its recording, holding its manifest); everything else there, however old and
