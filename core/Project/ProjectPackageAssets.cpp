@@ -132,10 +132,7 @@ std::expected<std::string, ProjectPackageError> ProjectPackage::importAssetUnder
   std::mt19937_64 random((static_cast<std::uint64_t>(entropy()) << 32) ^ entropy());
   const fs::path staged = assetsURL() / fmt::format(".{}.{:016x}", base, random());
   if (auto copied = AtomicFile::copy(source, staged); !copied) return failed(copied.error());
-  const auto discardStaged = [&] {
-    std::error_code ignored;
-    fs::remove(staged, ignored);
-  };
+  const auto discardStaged = [&] { (void)AtomicFile::remove(staged); };
   for (int n = 1; n <= kMostNumberedNames; ++n) {
     const std::string candidate = numberedAssetName(base, n);
     const fs::path destination = assetDestination(candidate);
