@@ -71,5 +71,22 @@ TEST_F(AppModelExportFailure, AFullDiskOrARefusingFolderIsOneSentenceWithTheReas
   }
 }
 
+// A name whose last part after the dot is long exports as given: its hidden partial name is cut
+// to fit, never the export's. And a folder an agent's export reaches through its descriptor is
+// named as the person chose it, never by the descriptor's path.
+TEST_F(AppModelExportFailure, ALongExtensionExportsAndAFolderIsNamedAsChosen) {
+  const std::string name = "out." + std::string(240, 'e');
+  EXPECT_EQ(exportTo(root / name), "");
+  EXPECT_TRUE(std::filesystem::exists(root / name));
+  model->messages().errorMessage.set(std::nullopt);
+
+  const int sys = ::open("/sys", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(sys, 0);
+  const std::string message = exportTo("/proc/self/fd/" + std::to_string(sys) + "/vexmara-export.mp4");
+  ::close(sys);
+  EXPECT_NE(message.find("/sys"), std::string::npos) << message;
+  EXPECT_EQ(message.find("/proc/self/fd"), std::string::npos) << message;
+}
+
 }  // namespace
 }  // namespace vx
