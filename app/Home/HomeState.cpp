@@ -5,11 +5,13 @@
 
 #include "app/Home/DateText.h"
 #include "appmodel/PathContainment.h"
+#include "core/Util/ControlCharacters.h"
 
 namespace vx::HomeState {
 
 Card card(const RecentProject& project, bool isBusy) {
-  return Card{project.name, isBusy ? std::string(kSharing) : DateText::abbreviated(project.modified),
+  // Shown as plain text: a direction override in the name would show its end first.
+  return Card{plainText(project.name), isBusy ? std::string(kSharing) : DateText::abbreviated(project.modified),
               project.isUnsaved, isBusy};
 }
 
