@@ -1,5 +1,7 @@
 #include "appmodel/AppModel.h"
 
+#include <sys/statvfs.h>
+
 #include <ctime>
 #include <utility>
 
@@ -101,6 +103,17 @@ AppModel::AppModel(AppModelServices services)
     RecoveryStore::removeUnreadableRecordings(recordings, std::nullopt);
     recordingRoad_->recoverable.set(RecoveryStore::findRecoverable(recordings));
     RecoveryStore::pruneOldRecordings(kPruneAgeDays, recordings);
+  }
+
+  // A full disk under Vexmara's own folders is told at once, as a recording that meets one is,
+  // rather than found out by a save that fails later.
+  if (const fs::path staging = stagingFolder(); !staging.empty() && !messages_->notice.get()) {
+    struct statvfs disk {};
+    if (::statvfs(staging.c_str(), &disk) == 0 && std::uintmax_t{disk.f_bavail} * disk.f_frsize < kLeastFreeBytes)
+      messages_->notice.set(Notice{std::string(kDiskFullTitle),
+                                   fmt::format("There is no room left on the disk that holds {}, so recordings and "
+                                               "unsaved projects can't be kept there until some room is made.",
+                                               staging.parent_path().string())});
   }
 
   const auto& statuses = permissions_->permissionStatus.get();

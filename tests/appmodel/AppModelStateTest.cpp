@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <thread>
 
 #include "AppModelFixtures.h"
+#include "support/RunRegardless.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/AppModelServices.h"
 #include "appmodel/Messages.h"
@@ -251,6 +253,27 @@ TEST_F(AppModelStart, ARecordingsFolderLinkedToAFolderOpenToAllIsToldAndLeftAlon
             recordings().string() +
                 " leads to a folder every user may change, so Vexmara won't record into it or remove anything "
                 "from it. Point it at a folder only you may change.");
+}
+
+// A disk with no room left under Vexmara's folders is told at the start, as a recording that
+// meets one tells it; a disk with room says nothing.
+TEST_F(AppModelStart, AFullDiskIsToldAtTheStart) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small disk needs root";
+  namespace fs = std::filesystem;
+  fs::create_directories(staging());
+  if (std::system(("mount -t tmpfs -o size=1m tmpfs '" + staging().string() + "'").c_str()) != 0)
+    GTEST_SKIP() << "no tmpfs could be mounted";
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { testing::runRegardless("umount -l '" + at.string() + "'"); }
+  } unmount{staging()};
+  testing::runRegardless("dd if=/dev/zero of='" + (staging() / "filler").string() + "' bs=4k 2>/dev/null");
+  AppModel& m = makeModel();
+  const auto notice = m.messages().notice.get();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->title, AppModel::kDiskFullTitle);
+  EXPECT_EQ(notice->message, "There is no room left on the disk that holds " + root.string() +
+                                 ", so recordings and unsaved projects can't be kept there until some room is made.");
 }
 
 // An export killed with its application: the next start removes its partial movie and says that
