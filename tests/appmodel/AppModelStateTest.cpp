@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "AppModelFixtures.h"
-#include "support/RunRegardless.h"
+#include "support/SmallDisk.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/AppModelServices.h"
 #include "appmodel/Messages.h"
@@ -260,14 +260,9 @@ TEST_F(AppModelStart, ARecordingsFolderLinkedToAFolderOpenToAllIsToldAndLeftAlon
 TEST_F(AppModelStart, AFullDiskIsToldAtTheStart) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a small disk needs root";
   namespace fs = std::filesystem;
-  fs::create_directories(staging());
-  if (std::system(("mount -t tmpfs -o size=1m tmpfs '" + staging().string() + "'").c_str()) != 0)
-    GTEST_SKIP() << "no tmpfs could be mounted";
-  struct Unmount {
-    fs::path at;
-    ~Unmount() { testing::runRegardless("umount -l '" + at.string() + "'"); }
-  } unmount{staging()};
-  testing::runRegardless("dd if=/dev/zero of='" + (staging() / "filler").string() + "' bs=4k 2>/dev/null");
+  const testing::SmallDisk disk(staging(), 1);
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs could be mounted";
+  disk.fill();
   AppModel& m = makeModel();
   const auto notice = m.messages().notice.get();
   ASSERT_TRUE(notice);

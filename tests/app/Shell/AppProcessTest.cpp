@@ -29,7 +29,7 @@
 #include "support/AppLaunchEnvironment.h"
 #include "support/ImageCopy.h"
 #include "support/PrivateXServer.h"
-#include "support/RunRegardless.h"
+#include "support/SmallDisk.h"
 #include "support/TestXServer.h"
 
 namespace vx {
@@ -615,17 +615,11 @@ TEST_F(AppProcess, AProjectOpensAndDrawsWithItsHomeOnAFullDisk) {
                             .c_str()),
             0);
   const fs::path disk = path("full-home");
-  fs::create_directories(disk);
-  if (std::system(("mount -t tmpfs -o size=8m tmpfs '" + disk.string() + "'").c_str()) != 0)
-    GTEST_SKIP() << "no tmpfs could be mounted";
-  struct Unmount {
-    fs::path at;
-    ~Unmount() { testing::runRegardless("umount -l '" + at.string() + "'"); }
-  } unmount{disk};
+  const testing::SmallDisk fullDisk(disk, 8);
+  if (!fullDisk.mounted()) GTEST_SKIP() << "no tmpfs could be mounted";
   fs::create_directories(disk / "run");
   ::chmod((disk / "run").c_str(), 0700);
-  // Whatever room is left goes to a file of the test's.
-  testing::runRegardless("dd if=/dev/zero of='" + (disk / "filler").string() + "' bs=64k 2>/dev/null");
+  fullDisk.fill();
   QProcessEnvironment e = testing::appLaunchEnvironment(server.display(), disk);
   // The driver's cache where a person's home would hold it.
   e.insert("XDG_CACHE_HOME", QString::fromStdString((disk / ".cache").string()));
