@@ -109,11 +109,13 @@ AppModel::AppModel(AppModelServices services)
   // rather than found out by a save that fails later.
   if (const fs::path staging = stagingFolder(); !staging.empty() && !messages_->notice.get()) {
     struct statvfs disk {};
-    if (::statvfs(staging.c_str(), &disk) == 0 && std::uintmax_t{disk.f_bavail} * disk.f_frsize < kLeastFreeBytes)
-      messages_->notice.set(Notice{std::string(kDiskFullTitle),
-                                   fmt::format("There is no room left on the disk that holds {}, so recordings and "
-                                               "unsaved projects can't be kept there until some room is made.",
-                                               staging.parent_path().string())});
+    if (::statvfs(staging.c_str(), &disk) == 0 &&
+        std::uintmax_t{disk.f_bavail} * disk.f_frsize < kLeastFreeBytes)
+      messages_->notice.set(
+          Notice{std::string(kDiskFullTitle),
+                 fmt::format("There is no room left on the disk that holds {}, so recordings and "
+                             "unsaved projects can't be kept there until some room is made.",
+                             staging.parent_path().string())});
   }
 
   const auto& statuses = permissions_->permissionStatus.get();

@@ -81,7 +81,8 @@ bool onSameMount(int parentFd, int childFd) {
   if ((parent->stx_mask & STATX_MNT_ID) && (child->stx_mask & STATX_MNT_ID) &&
       parent->stx_mnt_id != child->stx_mnt_id)
     return false;
-  return !((child->stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (child->stx_attributes & STATX_ATTR_MOUNT_ROOT));
+  return !((child->stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) &&
+           (child->stx_attributes & STATX_ATTR_MOUNT_ROOT));
 }
 
 std::error_code removeFolder(int parentFd, const std::string& name) {

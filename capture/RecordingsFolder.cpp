@@ -106,7 +106,8 @@ namespace vx::RecordingsFolder {
 std::expected<FileDescriptor, RecordingsFolderError> openChecked(const std::filesystem::path& folder) {
   using Kind = RecordingsFolderError::Kind;
   const auto refused = [&](Kind kind, int error = 0) {
-    return std::unexpected(RecordingsFolderError{kind, folder, std::error_code(error, std::generic_category())});
+    return std::unexpected(
+        RecordingsFolderError{kind, folder, std::error_code(error, std::generic_category())});
   };
   FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.valid()) return refused(errno == ENOTDIR ? Kind::notAFolder : Kind::unreachable, errno);

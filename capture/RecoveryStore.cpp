@@ -195,7 +195,8 @@ bool isOwnWorkingFolder(const Folder& root, const std::string& name, Proof proof
   if (fstat(working.fd(), &info) != 0 || info.st_uid != geteuid()) return false;
   const std::string manifestName(SegmentWriter::kManifestFileName);
   if (const auto text = working.read(manifestName, workingFileLimit(manifestName))) {
-    if (const auto manifest = SegmentWriter::Manifest::fromJSON(*text); manifest && manifest->recordingID == *id)
+    if (const auto manifest = SegmentWriter::Manifest::fromJSON(*text);
+        manifest && manifest->recordingID == *id)
       return true;
   }
   if (proof != Proof::markerOrManifest) return false;

@@ -126,7 +126,8 @@ std::expected<std::filesystem::path, CaptureError> recover(const Recoverable& re
 std::expected<void, std::error_code> discard(const Recoverable& recording);
 
 // Deletes the working folder holding `file` when, after resolving dot and dot-dot components, it
-// lies directly inside `recordings`, is the recorder's own and holds no marker. False for every refusal or failure.
+// lies directly inside `recordings`, is the recorder's own and holds no marker. False for every refusal or
+// failure.
 bool removeWorkingDirectory(const std::filesystem::path& file, const std::filesystem::path& recordings);
 
 // Deletes the recorder's own working folders in `recordings` that hold a marker but nothing of a picture (no

@@ -11,8 +11,9 @@ namespace vx::HomeState {
 
 Card card(const RecentProject& project, bool isBusy) {
   // Shown as plain text: a direction override in the name would show its end first.
-  return Card{plainText(project.name), isBusy ? std::string(kSharing) : DateText::abbreviated(project.modified),
-              project.isUnsaved, isBusy};
+  return Card{plainText(project.name),
+              isBusy ? std::string(kSharing) : DateText::abbreviated(project.modified), project.isUnsaved,
+              isBusy};
 }
 
 std::string fittedDetail(std::string_view detail, const std::function<bool(std::string_view)>& fits) {

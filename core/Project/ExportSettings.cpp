@@ -1,4 +1,3 @@
-#include "core/Util/ControlCharacters.h"
 #include "core/Project/ExportSettings.h"
 
 #include <unicode/uchar.h>
@@ -13,6 +12,7 @@
 
 #include "core/Project/CanvasQuality.h"
 #include "core/Util/CheckedMath.h"
+#include "core/Util/ControlCharacters.h"
 #include "core/Util/FileNameLength.h"
 
 namespace vx {

@@ -127,7 +127,8 @@ std::optional<std::string> ProjectPackage::assetProblem(std::string_view name) c
     if (::stat(file.c_str(), &target) != 0) return fmt::format("{} is a link to nothing", fileName);
     return fmt::format("{} is a link to {}, which Vexmara does not follow", fileName, kindOf(target.st_mode));
   }
-  if (!S_ISREG(info.st_mode)) return fmt::format("{} is {}, not a movie file", fileName, kindOf(info.st_mode));
+  if (!S_ISREG(info.st_mode))
+    return fmt::format("{} is {}, not a movie file", fileName, kindOf(info.st_mode));
   const auto opened = AtomicFile::openRegularFile(file, AtomicFile::Links::refuse);
   if (!opened) return fmt::format("{} can't be read ({})", fileName, opened.error().message());
   return std::nullopt;

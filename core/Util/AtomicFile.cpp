@@ -304,7 +304,8 @@ bool isTemporaryName(std::string_view fileName) {
 
 Result remove(const fs::path& path) {
   const fs::path name = path.filename();
-  if (name.empty() || name == "." || name == "..") return std::unexpected(std::make_error_code(std::errc::invalid_argument));
+  if (name.empty() || name == "." || name == "..")
+    return std::unexpected(std::make_error_code(std::errc::invalid_argument));
   const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
   const FileDescriptor folder(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!folder.valid()) {

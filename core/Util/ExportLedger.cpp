@@ -159,7 +159,9 @@ std::string partialName(const fs::path& destinationName, std::uint64_t random) {
     extension = "." + FileNameLength::cut(extension.substr(1), FileNameLength::kLargestName - fixed - 1);
   if (extension == ".") extension.clear();
   const std::string suffix = mark + extension;
-  return "." + FileNameLength::cut(destinationName.stem().string(), FileNameLength::kLargestName - 1 - suffix.size()) +
+  return "." +
+         FileNameLength::cut(destinationName.stem().string(),
+                             FileNameLength::kLargestName - 1 - suffix.size()) +
          suffix;
 }
 

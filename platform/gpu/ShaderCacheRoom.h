@@ -4,8 +4,8 @@
 // program is compiled. Before any context is made the cache is checked, and turned off for this
 // run where it cannot grow, so that drawing goes on without it.
 
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 
 namespace vx::ShaderCacheRoom {

@@ -65,7 +65,8 @@ std::expected<ExportDestination, ExportFailure> ExportDestination::make(
     if (errno != EEXIST) {
       const std::error_code error(errno, std::generic_category());
       return std::unexpected(fileError(
-          fmt::format("no new file may be made in {}", shownFolder(folderPath, folder.get()).string()), error));
+          fmt::format("no new file may be made in {}", shownFolder(folderPath, folder.get()).string()),
+          error));
     }
   }
   return std::unexpected(ExportError::writerFailed("no free temporary name"));

@@ -56,7 +56,8 @@ std::expected<FrameDrawer::Sources, ExportFailure> FrameDrawer::openSources(bool
       // There, but no movie file: said as it is, as a project file's problem is.
       if (const auto problem = package_.assetProblem(clip.asset))
         return std::unexpected(ExportError::readerFailed(*problem));
-      if (!std::filesystem::is_regular_file(file, error)) return std::unexpected(ExportError::missingAsset(clip.asset));
+      if (!std::filesystem::is_regular_file(file, error))
+        return std::unexpected(ExportError::missingAsset(clip.asset));
     }
     auto opened = VideoFrameSource::open(file);
     if (!opened) return std::unexpected(opened.error());

@@ -92,15 +92,18 @@ TEST_F(AppModelExportFailure, ALongExtensionExportsAndAFolderIsNamedAsChosen) {
 // A recording replaced by something that is no movie file is said as it is, as a project file's
 // problem is, never called missing.
 TEST_F(AppModelExportFailure, ARecordingThatIsNoMovieFileIsSaidAsItIs) {
-  const std::filesystem::path recording = model->document().package->value().assetDestination("recording.mov");
+  const std::filesystem::path recording =
+      model->document().package->value().assetDestination("recording.mov");
   std::filesystem::remove(recording);
   ASSERT_EQ(::mkfifo(recording.c_str(), 0600), 0);
-  EXPECT_EQ(exportTo(root / "piped.mp4"), "Could not read the recording: recording.mov is a pipe, not a movie file");
+  EXPECT_EQ(exportTo(root / "piped.mp4"),
+            "Could not read the recording: recording.mov is a pipe, not a movie file");
   model->messages().errorMessage.set(std::nullopt);
   std::filesystem::remove(recording);
   std::filesystem::create_symlink("/dev/zero", recording);
-  EXPECT_EQ(exportTo(root / "device.mp4"),
-            "Could not read the recording: recording.mov is a link to a device, which Vexmara does not follow");
+  EXPECT_EQ(
+      exportTo(root / "device.mp4"),
+      "Could not read the recording: recording.mov is a link to a device, which Vexmara does not follow");
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <thread>
 
 #include "AppModelFixtures.h"
-#include "support/SmallDisk.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/AppModelServices.h"
 #include "appmodel/Messages.h"
@@ -25,6 +24,7 @@
 #include "capture/PermissionCenter.h"
 #include "core/Util/ExportLedger.h"
 #include "support/AppModelFixture.h"
+#include "support/SmallDisk.h"
 
 namespace vx {
 namespace {
@@ -214,7 +214,8 @@ TEST_F(AppModelStart, OldUnmarkedFoldersAndMarkedOnesWithNothingReadableGoAtStar
     std::ofstream(folder / "segment-000.mov") << "data";
     std::ofstream(folder / "microphone.m4a") << std::string(4096, 'x');
   }
-  for (const fs::path& folder : {marked, empty, emptyForeign}) std::ofstream(folder / "in-progress.json") << "{}";
+  for (const fs::path& folder : {marked, empty, emptyForeign})
+    std::ofstream(folder / "in-progress.json") << "{}";
   const auto monthAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
   for (const fs::path& folder : {old, marked, oldUnproven, oldForeign}) {
     fs::last_write_time(folder / "segment-000.mov", monthAgo);
@@ -249,10 +250,11 @@ TEST_F(AppModelStart, ARecordingsFolderLinkedToAFolderOpenToAllIsToldAndLeftAlon
   const auto notice = m.messages().notice.get();
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->title, AppModel::kRecordingsFolderRefusedTitle);
-  EXPECT_EQ(notice->message,
-            recordings().string() +
-                " leads to a folder every user may change, so Vexmara won't record into it or remove anything "
-                "from it. Point it at a folder only you may change.");
+  EXPECT_EQ(
+      notice->message,
+      recordings().string() +
+          " leads to a folder every user may change, so Vexmara won't record into it or remove anything "
+          "from it. Point it at a folder only you may change.");
 }
 
 // A disk with no room left under Vexmara's folders is told at the start, as a recording that
@@ -267,8 +269,9 @@ TEST_F(AppModelStart, AFullDiskIsToldAtTheStart) {
   const auto notice = m.messages().notice.get();
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->title, AppModel::kDiskFullTitle);
-  EXPECT_EQ(notice->message, "There is no room left on the disk that holds " + root.string() +
-                                 ", so recordings and unsaved projects can't be kept there until some room is made.");
+  EXPECT_EQ(notice->message,
+            "There is no room left on the disk that holds " + root.string() +
+                ", so recordings and unsaved projects can't be kept there until some room is made.");
 }
 
 // An export killed with its application: the next start removes its partial movie and says that

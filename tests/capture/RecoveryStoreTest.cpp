@@ -543,7 +543,8 @@ TEST_F(RecoveryStoreTest, PrunesOnlyItsOwnUnmarkedFoldersOlderThanTheAge) {
     writeFile(folder / "recording.mov", "movie");
     const std::string what = c.what;
     if (what == "marked") writeFile(folder / "in-progress.json", "{}");
-    if (what == "another recording's manifest") writeFile(folder / "manifest.json", manifestJSON(UUID::random(), {}));
+    if (what == "another recording's manifest")
+      writeFile(folder / "manifest.json", manifestJSON(UUID::random(), {}));
     if (what == "no manifest") fs::remove(folder / "manifest.json");
     if (what == "a manifest that is a link") {
       writeFile(outside / "manifest.json", manifestJSON(id, {}));
@@ -583,8 +584,10 @@ TEST_F(RecoveryStoreTest, PrunesOnlyItsOwnUnmarkedFoldersOlderThanTheAge) {
     setModified(root / "loose.mov", 365 * 24h);
     fs::create_symlink(outside, root / "link");
     setModified(outside, 365 * 24h);
-    RecoveryStore::pruneOldRecordings(RecoveryStore::kPruneAgeDays, root == recordings ? recordings : scratch / "Linked");
-    for (const auto& [folder, c] : made) EXPECT_EQ(fs::exists(folder), !c->swept) << c->what << " in " << root;
+    RecoveryStore::pruneOldRecordings(RecoveryStore::kPruneAgeDays,
+                                      root == recordings ? recordings : scratch / "Linked");
+    for (const auto& [folder, c] : made)
+      EXPECT_EQ(fs::exists(folder), !c->swept) << c->what << " in " << root;
     EXPECT_TRUE(fs::exists(root / "loose.mov"));
     EXPECT_TRUE(fs::is_symlink(root / "link"));
     EXPECT_TRUE(fs::exists(outside / "manifest.json"));
@@ -636,7 +639,8 @@ TEST_F(RecoveryStoreTest, NoRemovalEntersAMountedFolder) {
   fs::create_directories(folder / "mounted");
   writeFile(folder / "manifest.json", manifestJSON(id, {}));
   writeFile(outside / "kept.txt", "kept");
-  if (std::system(("mount --bind '" + outside.string() + "' '" + (folder / "mounted").string() + "'").c_str()) != 0)
+  if (std::system(
+          ("mount --bind '" + outside.string() + "' '" + (folder / "mounted").string() + "'").c_str()) != 0)
     GTEST_SKIP() << "no bind mount could be made";
   setModified(folder, 365 * 24h);
   RecoveryStore::pruneOldRecordings(RecoveryStore::kPruneAgeDays, recordings);

@@ -4,10 +4,10 @@
 // left behind once the recording is recovered.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -586,7 +586,8 @@ TEST_F(RecordingCrash, ALinkedRecordingsFolderKeepsEverythingTheRecorderDidNotMa
   const fs::path own = disk / ownID.uuidString();
   file(own / "manifest.json", SegmentWriter::Manifest{ownID, Date(2000s), 1280, 720, 30, {}, false}.toJSON());
   file(own / "recording.mov", "movie");
-  const std::vector<fs::path> foreign = {disk / "Projects" / "plan.txt", disk / "2025-11-02" / "deeper" / "photo.jpg",
+  const std::vector<fs::path> foreign = {disk / "Projects" / "plan.txt",
+                                         disk / "2025-11-02" / "deeper" / "photo.jpg",
                                          disk / unprovenID.uuidString() / "recording.mov",
                                          disk / "Misnamed" / "manifest.json", disk / "notes.txt"};
   for (const fs::path& entry : foreign) file(entry, "theirs");

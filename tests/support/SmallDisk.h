@@ -15,8 +15,8 @@ class SmallDisk {
  public:
   SmallDisk(std::filesystem::path at, int megabytes) : at_(std::move(at)) {
     std::filesystem::create_directories(at_);
-    mounted_ = std::system(("mount -t tmpfs -o size=" + std::to_string(megabytes) + "m tmpfs '" + at_.string() +
-                            "' 2>/dev/null")
+    mounted_ = std::system(("mount -t tmpfs -o size=" + std::to_string(megabytes) + "m tmpfs '" +
+                            at_.string() + "' 2>/dev/null")
                                .c_str()) == 0;
   }
   ~SmallDisk() {

@@ -73,7 +73,8 @@ TEST(QSettingsStore, AFileThatIsNoRegularFileIsSetAsideWithANotice) {
          fs::create_symlink(root / "elsewhere", file);
        }},
       // Sparse: no disk is filled, but Qt would read every byte.
-      {"a file far larger than the settings", [&] {
+      {"a file far larger than the settings",
+       [&] {
          std::ofstream(file) << "[General]\n";
          fs::resize_file(file, std::uintmax_t{QSettingsStore::kLargestFile} + 1);
        }},

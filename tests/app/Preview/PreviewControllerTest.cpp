@@ -369,7 +369,8 @@ TEST_F(PreviewControllerTest, LoadErrorsNameTheProblemAndAreCountedOnce) {
   ASSERT_TRUE(piped.createDirectories());
   ASSERT_EQ(::mkfifo(piped.assetDestination("recording.mov").c_str(), 0600), 0);
   loadAndWait(projectOf(1), piped);
-  EXPECT_EQ(controller->loadError(), std::optional<std::string>("The recording file recording.mov is a pipe, not a movie file."));
+  EXPECT_EQ(controller->loadError(),
+            std::optional<std::string>("The recording file recording.mov is a pipe, not a movie file."));
   const ProjectPackage device = package("device", false);
   ASSERT_TRUE(device.createDirectories());
   std::filesystem::create_symlink("/dev/zero", device.assetDestination("recording.mov"));

@@ -577,13 +577,15 @@ TEST_F(AppProcessOnboarding, ARelaunchFromAPathWithSpacesAndQuotesEndsWithOneIns
 // frame of a movie of that colour.
 bool showsColour(testing::TestXClient& x, xcb_window_t window, const std::array<int, 3>& colour) {
   xcb_connection_t* c = x.get();
-  XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+  XcbReply<xcb_get_geometry_reply_t> geometry(
+      xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
   if (!geometry) return false;
   const int width = geometry->width, height = geometry->height;
   for (int row = 1; row < 16; ++row) {
     const auto y = static_cast<std::int16_t>(height * row / 16);
     XcbReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
-        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, y, static_cast<std::uint16_t>(width), 1, ~0u),
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, y, static_cast<std::uint16_t>(width), 1, ~0u),
         nullptr));
     if (!image) return false;
     const std::uint8_t* pixels = xcb_get_image_data(image.get());
@@ -611,7 +613,8 @@ TEST_F(AppProcess, AProjectOpensAndDrawsWithItsHomeOnAFullDisk) {
   const std::array<int, 3> colour = {40, 200, 40};
   const std::string movie = ProjectPackage{package}.assetURL("recording.mov").string();
   ASSERT_EQ(std::system(("ffmpeg -nostdin -v error -y -f lavfi -i color=c=0x28c828:s=640x360:r=30 -t 10 "
-                         "-c:v libx264 -preset ultrafast -g 30 -pix_fmt yuv420p '" + movie + "'")
+                         "-c:v libx264 -preset ultrafast -g 30 -pix_fmt yuv420p '" +
+                         movie + "'")
                             .c_str()),
             0);
   const fs::path disk = path("full-home");
@@ -625,7 +628,8 @@ TEST_F(AppProcess, AProjectOpensAndDrawsWithItsHomeOnAFullDisk) {
   e.insert("XDG_CACHE_HOME", QString::fromStdString((disk / ".cache").string()));
   e.remove("MESA_SHADER_CACHE_DISABLE");
   e.remove("MESA_SHADER_CACHE_DIR");
-  QProcess& app = launchWith(QStringLiteral(VEXMARA_APP_PATH), {"--open", QString::fromStdString(package.string())}, e);
+  QProcess& app =
+      launchWith(QStringLiteral(VEXMARA_APP_PATH), {"--open", QString::fromStdString(package.string())}, e);
   ASSERT_TRUE(waitFor([&] {
     if (app.waitForFinished(1)) return true;
     const auto main = window(app, "Vexmara");

@@ -524,13 +524,15 @@ TEST_F(ProjectPackageTest, AnAssetThatIsNoMovieFileIsToldAsWhatItIs) {
     std::function<void()> make;
     std::string told;
   } cases[] = {
-      {"a pipe", [&] { ASSERT_EQ(::mkfifo(asset.c_str(), 0600), 0); }, "recording.mov is a pipe, not a movie file"},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(asset.c_str(), 0600), 0); },
+       "recording.mov is a pipe, not a movie file"},
       {"a folder", [&] { fs::create_directory(asset); }, "recording.mov is a folder, not a movie file"},
       {"a link to a device", [&] { fs::create_symlink("/dev/zero", asset); },
        "recording.mov is a link to a device, which Vexmara does not follow"},
       {"a link to a file", [&] { fs::create_symlink(package.url / "project.json", asset); },
        "recording.mov is a link to a file, which Vexmara does not follow"},
-      {"a dangling link", [&] { fs::create_symlink(package.url / "gone", asset); }, "recording.mov is a link to nothing"},
+      {"a dangling link", [&] { fs::create_symlink(package.url / "gone", asset); },
+       "recording.mov is a link to nothing"},
   };
   writeFile(package.url / "project.json", "{}");
   for (const auto& c : cases) {

@@ -81,7 +81,8 @@ TEST_F(ExportPathsTest, AFolderAsTheRequestedPathIsExportedIntoUnderTheDefaultNa
 
   EXPECT_EQ(destination(std::nullopt, "../x", "Web")->path, folder() / "-x — Web.mp4");
   EXPECT_EQ(destination(std::nullopt, "...", "Web")->path, folder() / "Export — Web.mp4");
-  EXPECT_EQ(destination(std::nullopt, "Invoice\u202Efdp.exe", "Web")->path, folder() / "Invoice-fdp.exe — Web.mp4");
+  EXPECT_EQ(destination(std::nullopt, "Invoice\u202Efdp.exe", "Web")->path,
+            folder() / "Invoice-fdp.exe — Web.mp4");
 }
 
 TEST_F(ExportPathsTest, RequestedPathsInsideHomeGetTheirFoldersAndKeepTheirNames) {
