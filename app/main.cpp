@@ -24,6 +24,7 @@
 #include "appmodel/BrokenPipe.h"
 #include "platform/dispatch/LargeAllocations.h"
 #include "platform/display/x11/X11Desktop.h"
+#include "platform/gpu/ShaderCacheRoom.h"
 
 int main(int argc, char** argv) {
   // Screen frames and encoder buffers go back to the system when freed, so that memory stays flat
@@ -66,6 +67,9 @@ int main(int argc, char** argv) {
   // Before any thread starts: the session bus is looked for where the desktop keeps it, never by
   // forking this process to start one.
   vx::SessionBusAddress::settle();
+  // Also before any thread starts, and before the first program is compiled: a shader cache on a
+  // full disk would end the process at that compile.
+  vx::ShaderCacheRoom::settle();
   const bool onX11 = std::string_view(std::getenv("QT_QPA_PLATFORM")) == "xcb";
   const char* display = std::getenv("DISPLAY");
   if (onX11 && (display == nullptr || *display == '\0')) {

@@ -1,5 +1,7 @@
 #include "appmodel/AppModel.h"
 
+#include <sys/statvfs.h>
+
 #include <ctime>
 #include <utility>
 
@@ -20,6 +22,8 @@
 #include "appmodel/SettingsStore.h"
 #include "appmodel/TranscriptionJob.h"
 #include "appmodel/VoiceoverJob.h"
+#include "capture/FolderRemoval.h"
+#include "capture/RecordingsFolder.h"
 #include "core/Project/ProjectPackage.h"
 #include "core/Util/ExportLedger.h"
 #include "platform/dispatch/MainQueue.h"
@@ -79,8 +83,8 @@ AppModel::AppModel(AppModelServices services)
     messages_->notice.set(Notice{std::string(kUnfinishedExportTitle), std::string(kUnfinishedExportMessage)});
   // Packages a killed run was building: their recordings are still offered for recovery.
   if (const fs::path staging = stagingFolder(); !staging.empty()) {
-    std::error_code ignored;
-    fs::remove_all(staging / std::string(kBuildingFolderName), ignored);
+    if (const auto folder = RecordingsFolder::openChecked(staging))
+      (void)FolderRemoval::removeFolder(folder->get(), std::string(kBuildingFolderName));
   }
   // What saves killed in an earlier run left in projects that may not be opened again for a long
   // while; a package being written now is passed over.
@@ -91,9 +95,27 @@ AppModel::AppModel(AppModelServices services)
   });
   const fs::path recordings = recordingsFolder();
   if (!recordings.empty()) {
+    // A recordings folder that may not be used is told at once: it is neither recorded into nor
+    // cleaned, and what it holds stays as it is.
+    if (const auto checked = RecordingsFolder::openChecked(recordings);
+        !checked && checked.error().kind != RecordingsFolderError::Kind::unreachable)
+      messages_->notice.set(Notice{std::string(kRecordingsFolderRefusedTitle), checked.error().message()});
     RecoveryStore::removeUnreadableRecordings(recordings, std::nullopt);
     recordingRoad_->recoverable.set(RecoveryStore::findRecoverable(recordings));
     RecoveryStore::pruneOldRecordings(kPruneAgeDays, recordings);
+  }
+
+  // A full disk under Vexmara's own folders is told at once, as a recording that meets one is,
+  // rather than found out by a save that fails later.
+  if (const fs::path staging = stagingFolder(); !staging.empty() && !messages_->notice.get()) {
+    struct statvfs disk {};
+    if (::statvfs(staging.c_str(), &disk) == 0 &&
+        std::uintmax_t{disk.f_bavail} * disk.f_frsize < kLeastFreeBytes)
+      messages_->notice.set(
+          Notice{std::string(kDiskFullTitle),
+                 fmt::format("There is no room left on the disk that holds {}, so recordings and "
+                             "unsaved projects can't be kept there until some room is made.",
+                             staging.parent_path().string())});
   }
 
   const auto& statuses = permissions_->permissionStatus.get();

@@ -63,6 +63,10 @@ class AppModel {
   static constexpr std::string_view kOpenArgument = "--open";
   // Inside the folder of unsaved projects: the packages whose first save is not written yet.
   static constexpr std::string_view kBuildingFolderName = ".building";
+  static constexpr std::string_view kRecordingsFolderRefusedTitle = "The recordings folder can't be used";
+  // The notice of a disk with no room left, and the room below which a disk counts as full.
+  static constexpr std::string_view kDiskFullTitle = "Disk full";
+  static constexpr std::uintmax_t kLeastFreeBytes = std::uintmax_t{1} << 20;
   static constexpr std::string_view kUnfinishedExportTitle = "An export did not finish";
   static constexpr std::string_view kUnfinishedExportMessage =
       "Vexmara closed while a video was being exported. The unfinished file was removed and the project "

@@ -3,14 +3,14 @@
 #include <fmt/format.h>
 
 #include "core/Project/ProjectPackage.h"
+#include "core/Util/ControlCharacters.h"
 
 namespace vx::PackageName {
 
 std::string fileSafe(std::string_view name) {
-  std::string safe(name);
-  for (char& ch : safe) {
-    if (ch == '/' || ch == ':') ch = '-';
-  }
+  std::string safe = fileNameFrom(name);
+  // A name of nothing but dots and spaces gets dashes in their place.
+  if (safe.empty()) safe = std::string(name.size(), '-');
   return safe;
 }
 

@@ -11,6 +11,7 @@
 #include "capture/EventRecorder.h"
 #include "capture/FolderRemoval.h"
 #include "capture/MetadataCheckpoint.h"
+#include "capture/RecordingsFolder.h"
 #include "capture/RecoveryStore.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/QueueTimer.h"
@@ -153,6 +154,14 @@ std::expected<void, CaptureEngineError> CaptureEngine::start(const CaptureConfig
   if (!workingDirectory_) {
     return std::unexpected(CaptureEngineError::file(
         "recordings folder", std::make_error_code(std::errc::no_such_file_or_directory)));
+  }
+
+  // A recordings folder that is a link is followed only to a folder of this user's that no one else
+  // may change; anything else there is refused before a file is made in it.
+  (void)RecordingsFolder::create(*workingDirectory_);
+  if (auto checked = RecordingsFolder::openChecked(*workingDirectory_); !checked) {
+    if (checked.error().kind != RecordingsFolderError::Kind::unreachable)
+      return std::unexpected(CaptureError::writerFailed(checked.error().message()));
   }
 
   fs::path folder;
@@ -676,10 +685,9 @@ void CaptureEngine::tearDown(Parts& parts) {
 
 void CaptureEngine::removeFolder(const fs::path& folder) const {
   const fs::path parent = folder.parent_path();
-  const int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-  if (parentFd < 0) return;
-  (void)FolderRemoval::removeFolder(parentFd, folder.filename().string());
-  ::close(parentFd);
+  const auto parentFd = RecordingsFolder::openChecked(parent);
+  if (!parentFd) return;
+  (void)FolderRemoval::removeFolder(parentFd->get(), folder.filename().string());
 }
 
 }  // namespace vx

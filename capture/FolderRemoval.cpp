@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <vector>
 
 namespace vx::FolderRemoval {
@@ -17,10 +18,20 @@ constexpr int kMaxDepth = 64;
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
+std::optional<struct statx> mountStatus(int fd) {
+  struct statx info {};
+  if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &info) != 0) return std::nullopt;
+  return info;
+}
+
 std::error_code removeTree(int parentFd, const std::string& name, int depth) {
   if (depth > kMaxDepth) return std::make_error_code(std::errc::too_many_symbolic_link_levels);
   const int fd = openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return lastError();
+  if (!onSameMount(parentFd, fd)) {
+    close(fd);
+    return std::make_error_code(std::errc::cross_device_link);
+  }
   DIR* dir = fdopendir(fd);
   if (dir == nullptr) {
     const std::error_code error = lastError();
@@ -60,6 +71,19 @@ std::error_code removeTree(int parentFd, const std::string& name, int depth) {
 }
 
 }  // namespace
+
+bool onSameMount(int parentFd, int childFd) {
+  const auto parent = mountStatus(parentFd), child = mountStatus(childFd);
+  if (!parent || !child) return false;
+  if (parent->stx_dev_major != child->stx_dev_major || parent->stx_dev_minor != child->stx_dev_minor)
+    return false;
+  // Kernels before 5.8 tell neither; the device alone then decides.
+  if ((parent->stx_mask & STATX_MNT_ID) && (child->stx_mask & STATX_MNT_ID) &&
+      parent->stx_mnt_id != child->stx_mnt_id)
+    return false;
+  return !((child->stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) &&
+           (child->stx_attributes & STATX_ATTR_MOUNT_ROOT));
+}
 
 std::error_code removeFolder(int parentFd, const std::string& name) {
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {

@@ -1,5 +1,6 @@
 #include "capture/RecordingsFolder.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include <fmt/format.h>
 
 namespace vx::RecordingsFolder {
 
@@ -70,6 +73,50 @@ std::expected<std::filesystem::path, std::error_code> defaultLocation() {
   // mkdtemp makes it 0700; a folder that is not ours after all is refused.
   if (!isPrivateFolder(pattern)) return failure(EACCES);
   return std::filesystem::path(pattern) / kSubpath;
+}
+
+}  // namespace vx::RecordingsFolder
+
+namespace vx {
+
+std::string RecordingsFolderError::message() const {
+  switch (kind) {
+    case Kind::unreachable:
+      return fmt::format("{} couldn't be opened: {}.", folder.string(), cause.message());
+    case Kind::notAFolder:
+      return fmt::format("{} is not a folder, so Vexmara can't record into it.", folder.string());
+    case Kind::notYours:
+      return fmt::format(
+          "{} leads to a folder that belongs to another user, so Vexmara won't record into it or remove "
+          "anything from it. Point it at a folder of your own.",
+          folder.string());
+    case Kind::openToOthers:
+      return fmt::format(
+          "{} leads to a folder every user may change, so Vexmara won't record into it or remove anything "
+          "from it. Point it at a folder only you may change.",
+          folder.string());
+  }
+  return {};
+}
+
+}  // namespace vx
+
+namespace vx::RecordingsFolder {
+
+std::expected<FileDescriptor, RecordingsFolderError> openChecked(const std::filesystem::path& folder) {
+  using Kind = RecordingsFolderError::Kind;
+  const auto refused = [&](Kind kind, int error = 0) {
+    return std::unexpected(
+        RecordingsFolderError{kind, folder, std::error_code(error, std::generic_category())});
+  };
+  FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) return refused(errno == ENOTDIR ? Kind::notAFolder : Kind::unreachable, errno);
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return refused(Kind::unreachable, errno);
+  if (!S_ISDIR(info.st_mode)) return refused(Kind::notAFolder, ENOTDIR);
+  if (info.st_uid != geteuid()) return refused(Kind::notYours, EACCES);
+  if ((info.st_mode & S_IWOTH) != 0) return refused(Kind::openToOthers, EACCES);
+  return fd;
 }
 
 std::expected<void, std::error_code> create(const std::filesystem::path& folder) {

@@ -41,6 +41,12 @@ class Folder {
   static Folder open(const fs::path& path) {
     return Folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   }
+  // The recordings folder at `path` as RecordingsFolder::openChecked opens it; not open when it is
+  // missing or refused.
+  static Folder openRecordings(const fs::path& path) {
+    const auto checked = RecordingsFolder::openChecked(path);
+    return Folder(checked ? fcntl(checked->get(), F_DUPFD_CLOEXEC, 0) : -1);
+  }
   // The entry `name` of this folder, only when it is a real folder.
   Folder child(const std::string& name) const {
     return Folder(openat(fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -170,6 +176,34 @@ std::string markerUnread(const std::error_code& error) {
   if (error == std::errc::invalid_argument || error == std::errc::is_a_directory) return "it is not a file";
   if (error == std::errc::file_too_large) return "it is too large";
   return error.message();
+}
+
+// What shows that a working folder is the recorder's own: its manifest, written as the recording
+// begins, or (for a recording killed before that) its marker, naming the folder's recording.
+enum class Proof { manifest, markerOrManifest };
+
+// Whether the entry `name` of the checked recordings folder `root` is a working folder the
+// recorder made: named as the engine names them (its recording's identifier, in upper case), a real
+// folder of this user on the recordings folder's own mount, whose own files name that recording.
+// Anything else there is someone else's, and nothing removes it.
+bool isOwnWorkingFolder(const Folder& root, const std::string& name, Proof proof) {
+  const std::optional<UUID> id = UUID::fromString(name);
+  if (!id || id->uuidString() != name) return false;
+  const Folder working = root.child(name);
+  if (!working.isOpen() || !FolderRemoval::onSameMount(root.fd(), working.fd())) return false;
+  struct stat info {};
+  if (fstat(working.fd(), &info) != 0 || info.st_uid != geteuid()) return false;
+  const std::string manifestName(SegmentWriter::kManifestFileName);
+  if (const auto text = working.read(manifestName, workingFileLimit(manifestName))) {
+    if (const auto manifest = SegmentWriter::Manifest::fromJSON(*text);
+        manifest && manifest->recordingID == *id)
+      return true;
+  }
+  if (proof != Proof::markerOrManifest) return false;
+  const auto text = working.read(kMarkerFileName, workingFileLimit(kMarkerFileName));
+  if (!text) return false;
+  const auto marker = Marker::fromJSON(*text);
+  return marker && marker->recordingID == *id;
 }
 
 std::optional<Recoverable> inspect(const Folder& root, const fs::path& rootPath, const std::string& name) {
@@ -343,7 +377,7 @@ fs::path metadataCheckpointURL(const fs::path& directory) { return directory / k
 std::vector<Recoverable> findRecoverable(const fs::path& recordings) {
   std::vector<Recoverable> found;
   const fs::path rootPath = standardized(recordings);
-  const Folder root = Folder::open(rootPath);
+  const Folder root = Folder::openRecordings(rootPath);
   if (!root.isOpen()) return found;
   for (const std::string& name : root.entries()) {
     if (auto recording = inspect(root, rootPath, name)) found.push_back(std::move(*recording));
@@ -367,10 +401,12 @@ std::expected<fs::path, CaptureError> recover(const Recoverable& recording) {
 std::expected<void, std::error_code> discard(const Recoverable& recording) {
   const fs::path folder = standardized(recording.marker.directory);
   if (!folder.has_relative_path()) return std::unexpected(std::make_error_code(std::errc::invalid_argument));
-  const Folder parent = Folder::open(folder.parent_path());
-  if (!parent.isOpen()) return std::unexpected(lastError());
-  if (auto error = FolderRemoval::removeFolder(parent.fd(), folder.filename().string()))
-    return std::unexpected(error);
+  const Folder parent = Folder::openRecordings(folder.parent_path());
+  if (!parent.isOpen()) return std::unexpected(std::make_error_code(std::errc::permission_denied));
+  const std::string name = folder.filename().string();
+  if (!isOwnWorkingFolder(parent, name, Proof::manifest))
+    return std::unexpected(std::make_error_code(std::errc::operation_not_permitted));
+  if (auto error = FolderRemoval::removeFolder(parent.fd(), name)) return std::unexpected(error);
   return {};
 }
 
@@ -379,8 +415,8 @@ bool removeWorkingDirectory(const fs::path& file, const fs::path& recordings) {
   const fs::path rootPath = standardized(recordings);
   if (!folder.has_relative_path() || folder.parent_path() != rootPath) return false;
   const std::string name = folder.filename().string();
-  const Folder root = Folder::open(rootPath);
-  if (!root.isOpen()) return false;
+  const Folder root = Folder::openRecordings(rootPath);
+  if (!root.isOpen() || !isOwnWorkingFolder(root, name, Proof::manifest)) return false;
   const Folder working = root.child(name);
   if (!working.isOpen() || working.mayHold(kMarkerFileName)) return false;
   return !FolderRemoval::removeFolder(root.fd(), name);
@@ -388,7 +424,7 @@ bool removeWorkingDirectory(const fs::path& file, const fs::path& recordings) {
 
 void removeUnreadableRecordings(const fs::path& recordings, const std::optional<fs::path>& running) {
   const fs::path rootPath = standardized(recordings);
-  const Folder root = Folder::open(rootPath);
+  const Folder root = Folder::openRecordings(rootPath);
   if (!root.isOpen()) return;
   const std::optional<fs::path> runningPath =
       running ? std::optional<fs::path>(standardized(*running)) : std::nullopt;
@@ -399,6 +435,7 @@ void removeUnreadableRecordings(const fs::path& recordings, const std::optional<
     const Folder working = root.child(name);
     // A marker in any form, a damaged one too, says the recording never finished.
     if (!working.isOpen() || !working.mayHold(kMarkerFileName)) continue;
+    if (!isOwnWorkingFolder(root, name, Proof::markerOrManifest)) continue;
     // Anything that might hold a picture keeps the folder, offered or not.
     const bool holdsPicture = std::ranges::any_of(working.entries(), [&](const std::string& entry) {
       if (!isSegmentFileName(entry) && entry != kJoinedMovieFileName) return false;
@@ -410,7 +447,7 @@ void removeUnreadableRecordings(const fs::path& recordings, const std::optional<
 }
 
 void pruneOldRecordings(int days, const fs::path& recordings) {
-  const Folder root = Folder::open(standardized(recordings));
+  const Folder root = Folder::openRecordings(standardized(recordings));
   if (!root.isOpen()) return;
   using Seconds = std::chrono::duration<double>;
   const double cutoff = Seconds(std::chrono::system_clock::now().time_since_epoch()).count() - days * 86400.0;
@@ -419,6 +456,7 @@ void pruneOldRecordings(int days, const fs::path& recordings) {
     if (!info || !S_ISDIR(info->st_mode)) continue;
     const Folder working = root.child(name);
     if (!working.isOpen() || working.mayHold(kMarkerFileName)) continue;
+    if (!isOwnWorkingFolder(root, name, Proof::manifest)) continue;
     const double modified = static_cast<double>(info->st_mtim.tv_sec) + info->st_mtim.tv_nsec * 1e-9;
     if (modified < cutoff) FolderRemoval::removeFolder(root.fd(), name);
   }

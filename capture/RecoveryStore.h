@@ -28,7 +28,7 @@ namespace vx::RecoveryStore {
 inline constexpr std::string_view kMarkerFileName = "in-progress.json";
 inline constexpr std::string_view kMetadataFileName = "events.json";
 inline constexpr std::string_view kJoinedMovieFileName = "recording.mov";
-// Working folders without a marker are deleted once their content is this old.
+// The recorder's own working folders without a marker are deleted once their content is this old.
 inline constexpr int kPruneAgeDays = 14;
 
 // The contents of "in-progress.json", present from the start of a recording until it was joined.
@@ -99,7 +99,8 @@ std::expected<void, std::error_code> markComplete(const std::filesystem::path& d
 
 std::filesystem::path metadataCheckpointURL(const std::filesystem::path& directory);
 
-// The unfinished recordings in `recordings`, newest first. A working folder is offered when it is a
+// The unfinished recordings in `recordings` (opened as RecordingsFolder::openChecked opens it;
+// nothing in one it refuses), newest first. A working folder is offered when it is a
 // real folder (not a link) holding a marker that names that very folder (or one in any form that
 // cannot be read: empty, damaged, no regular file), a manifest that loads, and
 // at least one segment file, named "segment-NNN.mov" and no link, of more than 1 KiB: those the
@@ -113,21 +114,30 @@ std::vector<Recoverable> findRecoverable(const std::filesystem::path& recordings
 // still offered.
 std::expected<std::filesystem::path, CaptureError> recover(const Recoverable& recording);
 
-// Deletes the recording's folder with everything in it; links inside are removed, never followed.
+// Working folders are the recorder's own when they are named by their recording's identifier (as
+// the engine names them), are real folders of this user on the recordings folder's own mount, and
+// hold the manifest of that recording (or, a recording killed before its manifest was written, its
+// marker). Only such folders are ever removed from the recordings folder, each from a descriptor of
+// the checked recordings folder (RecordingsFolder::openChecked), its contents by descriptor without
+// following a link or entering another mount (FolderRemoval); anything else there is left as it is.
+
+// Deletes the recording's folder with everything in it, when it is a working folder of the
+// recorder's own; links inside are removed, never followed.
 std::expected<void, std::error_code> discard(const Recoverable& recording);
 
 // Deletes the working folder holding `file` when, after resolving dot and dot-dot components, it
-// lies directly inside `recordings`, is no link and holds no marker. False for every refusal or failure.
+// lies directly inside `recordings`, is the recorder's own and holds no marker. False for every refusal or
+// failure.
 bool removeWorkingDirectory(const std::filesystem::path& file, const std::filesystem::path& recordings);
 
-// Deletes the working folders in `recordings` that hold a marker but nothing of a picture (no
+// Deletes the recorder's own working folders in `recordings` that hold a marker but nothing of a picture (no
 // segment file and no joined movie of more than 1 KiB): a recording stopped before its first
 // fragment was written. The folder of the recording under way, `running`, is left alone.
 void removeUnreadableRecordings(const std::filesystem::path& recordings,
                                 const std::optional<std::filesystem::path>& running);
 
-// Deletes the working folders in `recordings` without a marker whose content is older than `days`.
-// Entries that are no real folder are never touched; failures are ignored.
+// Deletes the recorder's own working folders in `recordings` without a marker whose content is
+// older than `days`. Every other entry is never touched, whatever its age; failures are ignored.
 void pruneOldRecordings(int days, const std::filesystem::path& recordings);
 
 }  // namespace vx::RecoveryStore

@@ -10,6 +10,7 @@
 #include "appmodel/AppModel.h"
 #include "appmodel/OpenDocument.h"
 #include "appmodel/ProjectFiles.h"
+#include "core/Util/ControlCharacters.h"
 
 namespace vx {
 
@@ -38,7 +39,7 @@ ProjectTitleField::ProjectTitleField(AppModel& model, QWidget* parent) : QLineEd
       model_.document().project.subscribe([this](const std::optional<DemoProject>& project) {
         const std::optional<UUID> id = project ? std::optional<UUID>(project->id) : std::nullopt;
         if (id != shownID_) return load();
-        if (project && project->name != shownName_ && !hasFocus()) load();
+        if (project && plainText(project->name) != shownName_ && !hasFocus()) load();
       }));
   load();
 }
@@ -46,8 +47,9 @@ ProjectTitleField::ProjectTitleField(AppModel& model, QWidget* parent) : QLineEd
 void ProjectTitleField::load() {
   const auto& project = *model_.document().project;
   shownID_ = project ? std::optional<UUID>(project->id) : std::nullopt;
-  shownName_ = project ? project->name : std::string();
-  setText(project ? QString::fromStdString(project->name) : QString());
+  // Shown as plain text: a direction override in the name would show its end first.
+  shownName_ = project ? plainText(project->name) : std::string();
+  setText(QString::fromStdString(shownName_));
   ++loads_;
 }
 
@@ -55,7 +57,7 @@ void ProjectTitleField::commit() {
   // Nothing typed: a name given elsewhere meanwhile stays, rather than the one shown before it.
   if (text().toStdString() == shownName_) {
     const auto& project = *model_.document().project;
-    if (project && project->id == shownID_ && project->name != shownName_) load();
+    if (project && project->id == shownID_ && plainText(project->name) != shownName_) load();
     return;
   }
   QPointer<ProjectTitleField> self(this);
@@ -65,11 +67,11 @@ void ProjectTitleField::commit() {
     // the user is typing again or another project opened meanwhile.
     if (!self || self->hasFocus() || self->shownID_ != id) return;
     const auto& project = *self->model_.document().project;
-    if (project && QString::fromStdString(project->name) != self->text()) {
-      self->setText(QString::fromStdString(project->name));
+    if (project && QString::fromStdString(plainText(project->name)) != self->text()) {
+      self->setText(QString::fromStdString(plainText(project->name)));
       ++self->loads_;
     }
-    if (project) self->shownName_ = project->name;
+    if (project) self->shownName_ = plainText(project->name);
   });
 }
 

@@ -41,7 +41,7 @@ class ProjectTitleField : public QLineEdit {
 
   AppModel& model_;
   std::optional<UUID> shownID_;
-  // The project's name when the field last took it.
+  // The project's name as the field last showed it (as plain text).
   std::string shownName_;
   int loads_ = 0;
   std::vector<Subscription> subscriptions_;

@@ -5,12 +5,15 @@
 
 #include "app/Home/DateText.h"
 #include "appmodel/PathContainment.h"
+#include "core/Util/ControlCharacters.h"
 
 namespace vx::HomeState {
 
 Card card(const RecentProject& project, bool isBusy) {
-  return Card{project.name, isBusy ? std::string(kSharing) : DateText::abbreviated(project.modified),
-              project.isUnsaved, isBusy};
+  // Shown as plain text: a direction override in the name would show its end first.
+  return Card{plainText(project.name),
+              isBusy ? std::string(kSharing) : DateText::abbreviated(project.modified), project.isUnsaved,
+              isBusy};
 }
 
 std::string fittedDetail(std::string_view detail, const std::function<bool(std::string_view)>& fits) {

@@ -23,12 +23,13 @@ fs::path userFile() {
          "Vexmara" / "Vexmara.ini";
 }
 
-// What stands at `file` when it is not a regular file (nothing there is fine): moved aside so
-// that Qt never opens it; `file` itself when it stays.
+// What stands at `file` when it is not a regular file of a size the application writes (nothing
+// there is fine): moved aside so that Qt never opens it; `file` itself when it stays.
 std::optional<fs::path> setAsideUnlessRegular(const fs::path& file) {
   const auto opened = AtomicFile::openRegularFile(file);
-  if (opened || opened.error() == std::errc::no_such_file_or_directory ||
-      opened.error() == std::errc::permission_denied)
+  if (opened ? opened->second.st_size <= QSettingsStore::kLargestFile
+             : opened.error() == std::errc::no_such_file_or_directory ||
+                   opened.error() == std::errc::permission_denied)
     return std::nullopt;
   auto moved = FreeName::moveAside(file, file.filename().string(), ".unreadable");
   return moved ? *moved : file;

@@ -18,8 +18,9 @@ namespace vx {
 class QSettingsStore final : public SettingsStore {
  public:
   // The user's file, "Vexmara/Vexmara.ini" in the configuration folder. Something there that is
-  // not a regular file (a FIFO, whose open would wait for ever, a folder, a device) is set aside
-  // first and the settings start from their defaults.
+  // not a regular file (a FIFO, whose open would wait for ever, a folder, a device), or a file far
+  // larger than any the application writes (Qt would hold it in memory twice over while the launch
+  // waits), is set aside first and the settings start from their defaults.
   QSettingsStore();
   // The INI file at `path` (tests).
   explicit QSettingsStore(const QString& path);
@@ -38,6 +39,8 @@ class QSettingsStore final : public SettingsStore {
   // The notice to give of that, in the system's words.
   std::optional<Notice> setAsideNotice() const;
   static constexpr std::string_view kSetAsideTitle = "The settings couldn't be read";
+  // The settings the application writes stay within some kilobytes.
+  static constexpr off_t kLargestFile = off_t{4} << 20;
   // The file's other values, as Qt reads and writes them (strings, switches, lists).
   QSettings& settings() { return settings_; }
 

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "app/Preview/PreviewRenderThread.h"
 #include "app/Preview/PreviewTimers.h"
 #include "app/Preview/PreviewWarmUp.h"
@@ -429,7 +431,11 @@ void PreviewController::load(DemoProject project, ProjectPackage package, std::f
     std::shared_ptr<PreviewFrameLoader> loader;
     std::optional<std::string> message;
     bool missing = false;
-    if (!std::filesystem::exists(url, error)) {
+    if (const auto problem = package.assetProblem(asset)) {
+      // There, but no movie file: said as it is, as a project file's problem is.
+      missing = true;
+      message = fmt::format("The recording file {}.", *problem);
+    } else if (!std::filesystem::exists(url, error)) {
       missing = true;
       message = kMissingRecording;
     } else if (auto screen = ahead->take(url); !screen) {

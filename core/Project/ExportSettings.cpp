@@ -12,6 +12,7 @@
 
 #include "core/Project/CanvasQuality.h"
 #include "core/Util/CheckedMath.h"
+#include "core/Util/ControlCharacters.h"
 #include "core/Util/FileNameLength.h"
 
 namespace vx {
@@ -138,9 +139,8 @@ std::string ExportSettings::suggestedFileName(std::string_view projectName) cons
   const std::optional<CanvasQuality> quality = CanvasQuality::matching(size);
   const std::string label = quality ? std::string(quality->name()) : fmt::format("{}p", size.height);
   const std::string_view trimmed = trimmedWhiteSpace(projectName);
-  std::string name = trimmed.empty() ? std::string("Export") : std::string(trimmed);
-  std::replace(name.begin(), name.end(), '/', '-');
-  std::replace(name.begin(), name.end(), ':', '-');
+  std::string name = fileNameFrom(trimmed);
+  if (name.empty()) name = "Export";
   // The label and an extension of up to four letters always fit the file system's name length;
   // a long project name is cut between characters.
   const std::string suffix = fmt::format(" {}{}", label, codecSuffix(codec));

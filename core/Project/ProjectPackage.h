@@ -60,6 +60,11 @@ struct ProjectPackage {
   // file outside the package: then this is an empty path, which names no file, and the asset reads
   // as missing.
   std::filesystem::path assetURL(std::string_view name) const;
+  // What stands at the asset `name` when it is there but is no file Vexmara reads, in a few words
+  // that begin with its file name, as a project file's problem is told ("recording.mov is a link
+  // to a device", "… is a pipe, not a movie file", "… can't be read (Permission denied)"); nothing
+  // when it is a regular file this user may read, or when nothing is there (it is missing).
+  std::optional<std::string> assetProblem(std::string_view name) const;
 
   // The file name under which an asset name is stored: its last path component, or
   // "_invalid-asset" for a name that has none or holds control characters.

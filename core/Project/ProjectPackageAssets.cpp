@@ -99,6 +99,41 @@ fs::path ProjectPackage::assetURL(std::string_view name) const {
   return file;
 }
 
+namespace {
+
+// What a file of mode `mode` is, in a few words.
+std::string_view kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISLNK(mode)) return "a link";
+  return "a file";
+}
+
+}  // namespace
+
+std::optional<std::string> ProjectPackage::assetProblem(std::string_view name) const {
+  const fs::path folder = assetsURL();
+  const std::string fileName = confinedAssetName(name);
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+    return fmt::format("{} lies in a folder that is {}", fileName, kindOf(info.st_mode));
+  }
+  const fs::path file = folder / fileName;
+  if (::lstat(file.c_str(), &info) != 0) return std::nullopt;
+  if (S_ISLNK(info.st_mode)) {
+    struct stat target {};
+    if (::stat(file.c_str(), &target) != 0) return fmt::format("{} is a link to nothing", fileName);
+    return fmt::format("{} is a link to {}, which Vexmara does not follow", fileName, kindOf(target.st_mode));
+  }
+  if (!S_ISREG(info.st_mode))
+    return fmt::format("{} is {}, not a movie file", fileName, kindOf(info.st_mode));
+  const auto opened = AtomicFile::openRegularFile(file, AtomicFile::Links::refuse);
+  if (!opened) return fmt::format("{} can't be read ({})", fileName, opened.error().message());
+  return std::nullopt;
+}
+
 std::expected<std::string, ProjectPackageError> ProjectPackage::importAsset(
     const fs::path& source, std::optional<std::string_view> name) const {
   if (auto made = createDirectories(); !made) return std::unexpected(made.error());
@@ -132,10 +167,7 @@ std::expected<std::string, ProjectPackageError> ProjectPackage::importAssetUnder
   std::mt19937_64 random((static_cast<std::uint64_t>(entropy()) << 32) ^ entropy());
   const fs::path staged = assetsURL() / fmt::format(".{}.{:016x}", base, random());
   if (auto copied = AtomicFile::copy(source, staged); !copied) return failed(copied.error());
-  const auto discardStaged = [&] {
-    std::error_code ignored;
-    fs::remove(staged, ignored);
-  };
+  const auto discardStaged = [&] { (void)AtomicFile::remove(staged); };
   for (int n = 1; n <= kMostNumberedNames; ++n) {
     const std::string candidate = numberedAssetName(base, n);
     const fs::path destination = assetDestination(candidate);

@@ -302,4 +302,18 @@ bool isTemporaryName(std::string_view fileName) {
   return std::ranges::all_of(digits, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
+Result remove(const fs::path& path) {
+  const fs::path name = path.filename();
+  if (name.empty() || name == "." || name == "..")
+    return std::unexpected(std::make_error_code(std::errc::invalid_argument));
+  const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const FileDescriptor folder(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!folder.valid()) {
+    if (errno == ENOENT) return {};
+    return std::unexpected(std::error_code(errno, std::generic_category()));
+  }
+  if (::unlinkat(folder.get(), name.c_str(), 0) == 0 || errno == ENOENT) return {};
+  return std::unexpected(std::error_code(errno, std::generic_category()));
+}
+
 }  // namespace vx::AtomicFile

@@ -78,6 +78,11 @@ enum class Links { follow, refuse };
 std::expected<std::pair<FileDescriptor, struct stat>, std::error_code> openRegularFile(
     const std::filesystem::path& path, Links links = Links::follow);
 
+// Removes the file at `path` (a link there is removed itself) from a descriptor of its folder,
+// opened without following a link in the folder's own place: a folder swapped for a link leads the
+// removal nowhere else, and a folder at `path` is never removed. Nothing there is no failure.
+Result remove(const std::filesystem::path& path);
+
 // Whether `fileName` is the name of a write's new file (".<name>.<16 hex digits>"), which only a
 // write that was killed leaves behind.
 bool isTemporaryName(std::string_view fileName);

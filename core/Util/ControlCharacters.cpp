@@ -27,10 +27,18 @@ std::string plainText(std::string_view text) {
         continue;
       }
     }
+    // The Arabic letter mark (U+061C).
+    if (byte == 0xD8 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x9C) {
+      ++i;
+      continue;
+    }
     if (byte == 0xE2 && i + 2 < text.size()) {
       const auto second = static_cast<unsigned char>(text[i + 1]);
       const auto third = static_cast<unsigned char>(text[i + 2]);
-      if ((second == 0x80 && third >= 0xAA && third <= 0xAE) ||
+      // The direction marks (U+200E, U+200F), the line and paragraph separators (U+2028, U+2029),
+      // the embeddings and overrides (U+202A…U+202E) and the isolates (U+2066…U+2069).
+      if ((second == 0x80 && (third == 0x8E || third == 0x8F)) ||
+          (second == 0x80 && third >= 0xA8 && third <= 0xAE) ||
           (second == 0x81 && third >= 0xA6 && third <= 0xA9)) {
         i += 2;
         continue;
@@ -39,6 +47,15 @@ std::string plainText(std::string_view text) {
     out.push_back(text[i]);
   }
   return out;
+}
+
+std::string fileNameFrom(std::string_view name) {
+  std::string out = plainText(name);
+  for (char& ch : out) {
+    if (ch == '/' || ch == ':') ch = '-';
+  }
+  const std::size_t start = out.find_first_not_of(". ");
+  return start == std::string::npos ? std::string() : out.substr(start);
 }
 
 }  // namespace vx

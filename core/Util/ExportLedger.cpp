@@ -147,8 +147,18 @@ std::optional<Leftover> leftover(LeftoverKind kind, const fs::path& path) {
 }
 
 std::string partialName(const fs::path& destinationName, std::uint64_t random) {
-  const std::string suffix =
-      fmt::format(".{:0{}x}{}{}", random, kRandomDigits, kPartialMark, destinationName.extension().string());
+  const std::string mark = fmt::format(".{:0{}x}{}", random, kRandomDigits, kPartialMark);
+  // Room for the leading dot, the mark and a few bytes of the stem (a character of it at least)
+  // is kept whatever the extension: a name the destination may have must never make a partial
+  // name the file system refuses. An extension too long for the rest is cut as the stem is (the
+  // writer's container comes from the export's settings, not from the name).
+  constexpr std::size_t kStemRoom = 4;
+  const std::size_t fixed = 1 + kStemRoom + mark.size();
+  std::string extension = destinationName.extension().string();
+  if (fixed + extension.size() > FileNameLength::kLargestName)
+    extension = "." + FileNameLength::cut(extension.substr(1), FileNameLength::kLargestName - fixed - 1);
+  if (extension == ".") extension.clear();
+  const std::string suffix = mark + extension;
   return "." +
          FileNameLength::cut(destinationName.stem().string(),
                              FileNameLength::kLargestName - 1 - suffix.size()) +

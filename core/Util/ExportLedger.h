@@ -41,8 +41,8 @@ std::optional<Leftover> leftover(LeftoverKind kind, int folderFD, std::string_vi
 std::optional<Leftover> leftover(LeftoverKind kind, const std::filesystem::path& path);
 
 // The hidden name a partial movie for `destinationName` is written under, beside it:
-// ".<stem>.<16 hex digits>.partial<extension>", the stem cut on a character boundary so that the
-// name fits the file system's 255 bytes.
+// ".<stem>.<16 hex digits>.partial<extension>", the stem (and an extension too long for the rest)
+// cut on a character boundary so that the name fits the file system's 255 bytes.
 std::string partialName(const std::filesystem::path& destinationName, std::uint64_t random);
 // Whether `fileName` is one that partialName makes.
 bool isPartialName(std::string_view fileName);

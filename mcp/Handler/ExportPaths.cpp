@@ -16,6 +16,7 @@
 
 #include "core/Project/ExportContainer.h"
 #include "core/Project/XDGUserDirectory.h"
+#include "core/Util/ControlCharacters.h"
 #include "core/Util/ExportLedger.h"
 #include "core/Util/FileDescriptor.h"
 #include "core/Util/FileNameLength.h"
@@ -209,6 +210,18 @@ bool placeWithoutReplacing(int folder, const std::string& from, const std::strin
   return true;
 }
 
+// "<project> — <preset>.<ext>": a long project name is cut, the preset's name and the extension
+// kept, with room for the number of a name taken already. Never a hidden file: leading dots of the
+// project's name go ("../x" exports as "-x — …").
+fs::path defaultName(std::string_view projectName, std::string_view presetName, std::string_view ext) {
+  const std::string suffix = " — " + safeName(presetName) + "." + std::string(ext);
+  const std::size_t room =
+      FileNameLength::kLargestName - std::min(FileNameLength::kLargestName, suffix.size() + kNumberRoom);
+  std::string base = fileNameFrom(safeName(projectName));
+  if (base.empty()) base = "Export";
+  return FileNameLength::cut(base, room) + suffix;
+}
+
 }  // namespace
 
 std::optional<fs::path> defaultFolder() {
@@ -222,15 +235,9 @@ std::expected<Reservation, MCPToolError> destination(std::optional<std::string_v
                                                      std::string_view presetName, std::string_view ext,
                                                      const fs::path& folder, const fs::path& home) {
   if (!requested || requested->empty()) {
-    // A long project name is cut, the preset's name and the extension kept, with room for the
-    // number of a name taken already.
-    const std::string suffix = " — " + safeName(presetName) + "." + std::string(ext);
-    const std::size_t room =
-        FileNameLength::kLargestName - std::min(FileNameLength::kLargestName, suffix.size() + kNumberRoom);
-    const fs::path name = FileNameLength::cut(safeName(projectName), room) + suffix;
     auto fd = openDefaultFolder(folder);
     if (!fd) return std::unexpected(std::move(fd.error()));
-    return claim(std::move(*fd), folder, name);
+    return claim(std::move(*fd), folder, defaultName(projectName, presetName, ext));
   }
 
   if (!requested->starts_with('/')) return std::unexpected(invalid("output_path must be an absolute path."));
@@ -262,6 +269,14 @@ std::expected<Reservation, MCPToolError> destination(std::optional<std::string_v
   const fs::path base = error ? givenHome : realHome;
   auto fd = openRequestedFolder(base, relative->parent_path());
   if (!fd) return std::unexpected(std::move(fd.error()));
+  // A folder named as the file is exported into, under the name it would have had by default (a
+  // link to one is refused, as on the way there).
+  struct stat named {};
+  if (::fstatat(fd->get(), relative->filename().c_str(), &named, 0) == 0 && S_ISDIR(named.st_mode)) {
+    auto inside = openFolderBelow(fd->get(), relative->filename(), base / *relative);
+    if (!inside) return std::unexpected(std::move(inside.error()));
+    return claim(std::move(*inside), base / *relative, defaultName(projectName, presetName, ext));
+  }
   return claim(std::move(*fd), (base / *relative).parent_path(), relative->filename());
 }
 

@@ -49,6 +49,16 @@ bool measuresItsReply(std::string_view tool) {
   return name == MCPToolName::getProject || name == MCPToolName::editProject;
 }
 
+// How an agent gets a smaller result of `tool`, named by the tool's own argument where it has one.
+std::string_view askForLess(std::string_view tool) {
+  const std::optional<MCPToolName> name = enumFromRaw<MCPToolName>(tool);
+  if (name == MCPToolName::renderFrame || name == MCPToolName::uiScreenshot)
+    return "Ask for less (a smaller max_width, for one).";
+  if (name == MCPToolName::listProjects || name == MCPToolName::uiElements)
+    return "Ask for fewer (a smaller limit).";
+  return "Ask for less.";
+}
+
 ToolOutcome runBody(MCPToolName name, const ToolCall& call) {
   using enum MCPToolName;
   switch (name) {
@@ -125,9 +135,9 @@ JSONValue MCPToolHandler::call(const std::string& tool, const JSONValue& argumen
     const std::size_t bytes = *JSONSize::compact(*result, SIZE_MAX);
     return ToolResult::failure(MCPToolError(
         MCPErrorCode::failed,
-        fmt::format("The result of {} would be {}, more than the {} an agent's client "
-                    "reads at once. Ask for less (a smaller max_width, for one).",
-                    tool, ToolResult::megabytes(bytes), ToolResult::megabytes(ToolResult::kMostBytes))));
+        fmt::format("The result of {} would be {}, more than the {} an agent's client reads at once. {}",
+                    tool, ToolResult::megabytes(bytes), ToolResult::megabytes(ToolResult::kMostBytes),
+                    askForLess(tool))));
   }
   return std::move(*result);
 }

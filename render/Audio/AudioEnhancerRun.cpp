@@ -379,10 +379,7 @@ std::expected<Plan, Error> plan(Source& source, const AudioEnhancer::Settings& s
   return p;
 }
 
-void removeQuietly(const fs::path& path) {
-  std::error_code ignored;
-  fs::remove(path, ignored);
-}
+void removeQuietly(const fs::path& path) { (void)AtomicFile::remove(path); }
 
 }  // namespace
 

@@ -23,6 +23,16 @@ ExportError fileError(std::string_view where, std::error_code error) {
   return ExportError::writerFailed(fileFailure(where, error.value()));
 }
 
+// The folder as the person chose it: one reached through a descriptor (an agent's export, written
+// into the folder that was checked) is named by where that folder lies, never by the descriptor.
+std::filesystem::path shownFolder(const std::filesystem::path& folderPath, int folderFD) {
+  if (!folderPath.string().starts_with("/proc/self/fd/")) return folderPath;
+  if (folderFD >= 0) return OpenFolderPath::current(folderFD).value_or(folderPath);
+  std::error_code unread;
+  const std::filesystem::path target = std::filesystem::read_symlink(folderPath, unread);
+  return unread ? folderPath : target;
+}
+
 }  // namespace
 
 std::expected<ExportDestination, ExportFailure> ExportDestination::make(
@@ -33,8 +43,9 @@ std::expected<ExportDestination, ExportFailure> ExportDestination::make(
   const std::filesystem::path folderPath = destination.has_parent_path() ? destination.parent_path() : ".";
   FileDescriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder.valid()) {
-    return std::unexpected(fileError(fmt::format("no new file may be made in {}", folderPath.string()),
-                                     std::error_code(errno, std::generic_category())));
+    const std::error_code error(errno, std::generic_category());
+    return std::unexpected(
+        fileError(fmt::format("no new file may be made in {}", shownFolder(folderPath, -1).string()), error));
   }
   std::random_device entropy;
   std::mt19937_64 random((static_cast<std::uint64_t>(entropy()) << 32) ^ entropy());
@@ -52,8 +63,10 @@ std::expected<ExportDestination, ExportFailure> ExportDestination::make(
       return ExportDestination(destination, std::move(folder), candidate, std::move(ledger));
     }
     if (errno != EEXIST) {
-      return std::unexpected(fileError(fmt::format("no new file may be made in {}", folderPath.string()),
-                                       std::error_code(errno, std::generic_category())));
+      const std::error_code error(errno, std::generic_category());
+      return std::unexpected(fileError(
+          fmt::format("no new file may be made in {}", shownFolder(folderPath, folder.get()).string()),
+          error));
     }
   }
   return std::unexpected(ExportError::writerFailed("no free temporary name"));

@@ -52,8 +52,12 @@ std::expected<FrameDrawer::Sources, ExportFailure> FrameDrawer::openSources(bool
     if (sources.screens.contains(clip.asset)) continue;
     const std::filesystem::path file = package_.assetURL(clip.asset);
     std::error_code error;
-    if (requireFiles && !std::filesystem::is_regular_file(file, error)) {
-      return std::unexpected(ExportError::missingAsset(clip.asset));
+    if (requireFiles) {
+      // There, but no movie file: said as it is, as a project file's problem is.
+      if (const auto problem = package_.assetProblem(clip.asset))
+        return std::unexpected(ExportError::readerFailed(*problem));
+      if (!std::filesystem::is_regular_file(file, error))
+        return std::unexpected(ExportError::missingAsset(clip.asset));
     }
     auto opened = VideoFrameSource::open(file);
     if (!opened) return std::unexpected(opened.error());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,6 +70,40 @@ TEST_F(AppModelExportFailure, AFullDiskOrARefusingFolderIsOneSentenceWithTheReas
     EXPECT_EQ(occurrences(message, "ould not"), 1u) << message;
     EXPECT_EQ(occurrences(message, "("), 1u) << message;
   }
+}
+
+// A name whose last part after the dot is long exports as given: its hidden partial name is cut
+// to fit, never the export's. And a folder an agent's export reaches through its descriptor is
+// named as the person chose it, never by the descriptor's path.
+TEST_F(AppModelExportFailure, ALongExtensionExportsAndAFolderIsNamedAsChosen) {
+  const std::string name = "out." + std::string(240, 'e');
+  EXPECT_EQ(exportTo(root / name), "");
+  EXPECT_TRUE(std::filesystem::exists(root / name));
+  model->messages().errorMessage.set(std::nullopt);
+
+  const int sys = ::open("/sys", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(sys, 0);
+  const std::string message = exportTo("/proc/self/fd/" + std::to_string(sys) + "/vexmara-export.mp4");
+  ::close(sys);
+  EXPECT_NE(message.find("/sys"), std::string::npos) << message;
+  EXPECT_EQ(message.find("/proc/self/fd"), std::string::npos) << message;
+}
+
+// A recording replaced by something that is no movie file is said as it is, as a project file's
+// problem is, never called missing.
+TEST_F(AppModelExportFailure, ARecordingThatIsNoMovieFileIsSaidAsItIs) {
+  const std::filesystem::path recording =
+      model->document().package->value().assetDestination("recording.mov");
+  std::filesystem::remove(recording);
+  ASSERT_EQ(::mkfifo(recording.c_str(), 0600), 0);
+  EXPECT_EQ(exportTo(root / "piped.mp4"),
+            "Could not read the recording: recording.mov is a pipe, not a movie file");
+  model->messages().errorMessage.set(std::nullopt);
+  std::filesystem::remove(recording);
+  std::filesystem::create_symlink("/dev/zero", recording);
+  EXPECT_EQ(
+      exportTo(root / "device.mp4"),
+      "Could not read the recording: recording.mov is a link to a device, which Vexmara does not follow");
 }
 
 }  // namespace

@@ -167,14 +167,14 @@ inline void writeText(const std::filesystem::path& path, const std::string& text
   out << text;
 }
 
-// A working folder as a recording that never finished leaves it in `recordings`: its marker, a
-// manifest of `segments` (seconds each) at 320 × 180 and 30 frames a second, and the segment movies.
+// A working folder as a recording that never finished leaves it in `recordings`, named as the
+// engine names it: its marker, a manifest of `segments` (seconds each) at 320 × 180 and 30 frames a
+// second, and the segment movies.
 inline std::filesystem::path makeUnfinishedRecording(const std::filesystem::path& recordings,
-                                                     const std::string& name,
                                                      const std::vector<double>& segments,
                                                      DemoMode mode = DemoMode::terminal) {
   const UUID id = UUID::random();
-  const std::filesystem::path folder = recordings / name;
+  const std::filesystem::path folder = recordings / id.uuidString();
   std::filesystem::create_directories(folder);
   EXPECT_TRUE(RecoveryStore::markInProgress(folder, id, mode));
   SegmentWriter::Manifest manifest{id, std::chrono::system_clock::now(), 320, 180, 30, {}, false};

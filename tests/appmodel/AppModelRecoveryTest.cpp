@@ -27,7 +27,7 @@ class AppModelRecoveryTest : public testing::RecordingRoadTest {
 };
 
 TEST_F(AppModelRecoveryTest, AFolderWithAMarkerAndTwoSegmentsBecomesTheOpenProject) {
-  const fs::path folder = testing::makeUnfinishedRecording(home.recordings(), "crashed", {1, 1.5});
+  const fs::path folder = testing::makeUnfinishedRecording(home.recordings(), {1, 1.5});
   testing::makeMicrophoneFile(folder / "microphone.m4a", 2.5, false);
   AppModel& m = makeModel();
   ASSERT_EQ(m.recordingRoad().recoverable->size(), 1u);
@@ -68,7 +68,7 @@ TEST_F(AppModelRecoveryTest, AFolderWithAMarkerAndTwoSegmentsBecomesTheOpenProje
 // Segments that carry system audio come back with it: the recovered project has its system track,
 // as long as the joined movie.
 TEST_F(AppModelRecoveryTest, ARecoveredRecordingKeepsItsSystemAudio) {
-  const fs::path folder = testing::makeUnfinishedRecording(home.recordings(), "crashed", {1, 1});
+  const fs::path folder = testing::makeUnfinishedRecording(home.recordings(), {1, 1});
   testing::makeScreenMovieWithSound(folder / "segment-000.mov", 1);
   testing::makeScreenMovieWithSound(folder / "segment-001.mov", 1);
   AppModel& m = recoverTheOnlyOffer();
@@ -86,7 +86,7 @@ TEST_F(AppModelRecoveryTest, ARecoveredRecordingKeepsItsSystemAudio) {
 
 // A segment file that is no movie is left out: the rest comes back, and the person is told which.
 TEST_F(AppModelRecoveryTest, ASegmentThatIsNoMovieIsLeftOutAndNamed) {
-  const fs::path folder = testing::makeUnfinishedRecording(home.recordings(), "crashed", {1, 1});
+  const fs::path folder = testing::makeUnfinishedRecording(home.recordings(), {1, 1});
   testing::writeText(folder / "segment-001.mov", "#EXTM3U\n" + std::string(2000, '#') + "\n#EXT-X-ENDLIST\n");
   AppModel& m = recoverTheOnlyOffer();
   ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
@@ -101,7 +101,7 @@ TEST_F(AppModelRecoveryTest, ASegmentThatIsNoMovieIsLeftOutAndNamed) {
 }
 
 TEST_F(AppModelRecoveryTest, AFailedBuildStaysRecoverableAndIsNotPruned) {
-  const fs::path folder = testing::makeUnfinishedRecording(home.recordings(), "crashed", {1});
+  const fs::path folder = testing::makeUnfinishedRecording(home.recordings(), {1});
   AppModel& m = makeModel();
   ASSERT_EQ(m.recordingRoad().recoverable->size(), 1u);
   fs::remove_all(home.staging());
@@ -120,7 +120,7 @@ TEST_F(AppModelRecoveryTest, AFailedBuildStaysRecoverableAndIsNotPruned) {
 }
 
 TEST_F(AppModelRecoveryTest, TheRecordingUnderWayIsNeitherRecoveredNorOffered) {
-  const fs::path crashed = testing::makeUnfinishedRecording(home.recordings(), "crashed", {1});
+  const fs::path crashed = testing::makeUnfinishedRecording(home.recordings(), {1});
   AppModel& m = makeModel();
   ASSERT_EQ(m.recordingRoad().recoverable->size(), 1u);
   record(1);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <thread>
@@ -22,6 +24,7 @@
 #include "capture/PermissionCenter.h"
 #include "core/Util/ExportLedger.h"
 #include "support/AppModelFixture.h"
+#include "support/SmallDisk.h"
 
 namespace vx {
 namespace {
@@ -185,22 +188,36 @@ TEST_F(AppModelStart, ASetKeyStaysWhenTheReadReturns) {
   EXPECT_EQ(m.voiceover().elevenLabsKey.get(), "sk-typed");
 }
 
-// Old folders without a marker go, and so do folders of killed recordings that hold nothing of a
-// picture, however new; a marked folder with a segment stays for recovery.
+// Old working folders without a marker go, and so do working folders of killed recordings that
+// hold nothing of a picture, however new; a marked folder with a segment stays for recovery. Only
+// the recorder's own folders go (named by their recording, with its manifest): the same folders
+// under other names, or without a manifest, stay.
 TEST_F(AppModelStart, OldUnmarkedFoldersAndMarkedOnesWithNothingReadableGoAtStart) {
   namespace fs = std::filesystem;
-  const fs::path old = recordings() / "old-take";
-  const fs::path marked = recordings() / "crashed-take";
-  const fs::path fresh = recordings() / "fresh-take";
-  const fs::path empty = recordings() / "killed-at-once";
-  for (const fs::path& folder : {old, marked, fresh, empty}) fs::create_directories(folder);
-  for (const fs::path& folder : {old, marked, fresh})
+  const auto working = [&](bool withManifest = true) {
+    const UUID id = UUID::random();
+    const fs::path folder = recordings() / id.uuidString();
+    fs::create_directories(folder);
+    if (withManifest)
+      std::ofstream(folder / SegmentWriter::kManifestFileName)
+          << SegmentWriter::Manifest{id, std::chrono::system_clock::now(), 320, 180, 30, {}, false}.toJSON();
+    return folder;
+  };
+  const fs::path old = working(), marked = working(), fresh = working(), empty = working();
+  const fs::path oldUnproven = working(false);
+  const fs::path oldForeign = recordings() / "old-take", emptyForeign = recordings() / "killed-at-once";
+  fs::create_directories(oldForeign);
+  fs::create_directories(emptyForeign);
+  for (const fs::path& folder : {old, marked, fresh, oldUnproven, oldForeign})
     std::ofstream(folder / "segment-000.mov") << std::string(4096, 'x');
-  std::ofstream(empty / "segment-000.mov") << "data";
-  std::ofstream(empty / "microphone.m4a") << std::string(4096, 'x');
-  for (const fs::path& folder : {marked, empty}) std::ofstream(folder / "in-progress.json") << "{}";
+  for (const fs::path& folder : {empty, emptyForeign}) {
+    std::ofstream(folder / "segment-000.mov") << "data";
+    std::ofstream(folder / "microphone.m4a") << std::string(4096, 'x');
+  }
+  for (const fs::path& folder : {marked, empty, emptyForeign})
+    std::ofstream(folder / "in-progress.json") << "{}";
   const auto monthAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
-  for (const fs::path& folder : {old, marked}) {
+  for (const fs::path& folder : {old, marked, oldUnproven, oldForeign}) {
     fs::last_write_time(folder / "segment-000.mov", monthAgo);
     fs::last_write_time(folder, monthAgo);
   }
@@ -210,6 +227,51 @@ TEST_F(AppModelStart, OldUnmarkedFoldersAndMarkedOnesWithNothingReadableGoAtStar
   EXPECT_TRUE(fs::exists(marked));
   EXPECT_TRUE(fs::exists(fresh));
   EXPECT_FALSE(fs::exists(empty));
+  for (const fs::path& kept : {oldUnproven, oldForeign, emptyForeign})
+    EXPECT_TRUE(fs::exists(kept / "segment-000.mov")) << kept;
+}
+
+// A recordings folder linked to a folder every user may change is neither cleaned nor recorded
+// into, and the start says so; what it holds stays, however much of it looks like the recorder's.
+TEST_F(AppModelStart, ARecordingsFolderLinkedToAFolderOpenToAllIsToldAndLeftAlone) {
+  namespace fs = std::filesystem;
+  const fs::path shared = root / "shared";
+  fs::create_directories(shared);
+  ::chmod(shared.c_str(), 01777);
+  const UUID id = UUID::random();
+  const fs::path old = shared / id.uuidString();
+  fs::create_directories(old);
+  std::ofstream(old / SegmentWriter::kManifestFileName)
+      << SegmentWriter::Manifest{id, std::chrono::system_clock::now(), 320, 180, 30, {}, false}.toJSON();
+  fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(24 * 30));
+  fs::create_directory_symlink(shared, recordings());
+  AppModel& m = makeModel();
+  EXPECT_TRUE(fs::exists(old / SegmentWriter::kManifestFileName));
+  const auto notice = m.messages().notice.get();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->title, AppModel::kRecordingsFolderRefusedTitle);
+  EXPECT_EQ(
+      notice->message,
+      recordings().string() +
+          " leads to a folder every user may change, so Vexmara won't record into it or remove anything "
+          "from it. Point it at a folder only you may change.");
+}
+
+// A disk with no room left under Vexmara's folders is told at the start, as a recording that
+// meets one tells it; a disk with room says nothing.
+TEST_F(AppModelStart, AFullDiskIsToldAtTheStart) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small disk needs root";
+  namespace fs = std::filesystem;
+  const testing::SmallDisk disk(staging(), 1);
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs could be mounted";
+  disk.fill();
+  AppModel& m = makeModel();
+  const auto notice = m.messages().notice.get();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->title, AppModel::kDiskFullTitle);
+  EXPECT_EQ(notice->message,
+            "There is no room left on the disk that holds " + root.string() +
+                ", so recordings and unsaved projects can't be kept there until some room is made.");
 }
 
 // An export killed with its application: the next start removes its partial movie and says that

@@ -13,6 +13,9 @@ namespace fs = std::filesystem;
 TEST(PackagePlacementTest, NamesAreFileSafeAndNumberedFromTwo) {
   EXPECT_EQ(PackageName::fileSafe("a/b:c"), "a-b-c");
   EXPECT_EQ(PackageName::fileSafe("Demo 2026-01-02 at 09.26.53"), "Demo 2026-01-02 at 09.26.53");
+  // Never a hidden package, nor a name read backwards.
+  EXPECT_EQ(PackageName::fileSafe("../x"), "-x");
+  EXPECT_EQ(PackageName::fileSafe("Demo\u202Evom"), "Demovom");
   EXPECT_EQ(PackageName::candidate("My demo", 1), "My demo.recproj");
   EXPECT_EQ(PackageName::candidate("My demo", 3), "My demo 3.recproj");
 }

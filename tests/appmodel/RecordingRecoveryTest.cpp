@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 TEST(RecordingRecoveryTest, JoinsTheSegmentsAndKeepsTheMarkerForTheBuild) {
   const fs::path recordings = testing::makeTestFolder("recovery-join");
-  const fs::path folder = testing::makeUnfinishedRecording(recordings, "A", {1.5, 1.5});
+  const fs::path folder = testing::makeUnfinishedRecording(recordings, {1.5, 1.5});
   // Two microphone files (the first in the store's order wins), and a camera file too short to keep.
   testing::makeMicrophoneFile(folder / "microphone.m4a", 2, false);
   testing::makeMicrophoneFile(folder / "microphone.mov", 2, false);
@@ -72,7 +72,7 @@ TEST(RecordingRecoveryTest, JoinsTheSegmentsAndKeepsTheMarkerForTheBuild) {
 // and nothing of the movie it names comes in, and the recording lasts what was joined.
 TEST(RecordingRecoveryTest, JoinsEachRealSegmentOnceAndRefusesAPlantedPlaylist) {
   const fs::path recordings = testing::makeTestFolder("recovery-planted");
-  const fs::path folder = testing::makeUnfinishedRecording(recordings, "A", {1, 1, 1});
+  const fs::path folder = testing::makeUnfinishedRecording(recordings, {1, 1, 1});
   const fs::path elsewhere = testing::makeScreenMovie(recordings / "elsewhere.mov", 4);
   std::string playlist =
       "#EXTM3U\n#EXT-X-TARGETDURATION:4\n#EXTINF:4.0,\n" + elsewhere.string() + "\n#EXT-X-ENDLIST\n";
@@ -116,7 +116,7 @@ TEST(RecordingRecoveryTest, JoinsEachRealSegmentOnceAndRefusesAPlantedPlaylist) 
 // A segment that is no movie is refused even when it is the only one: nothing is copied unread.
 TEST(RecordingRecoveryTest, ALoneSegmentThatIsNoMovieFailsTheRecovery) {
   const fs::path recordings = testing::makeTestFolder("recovery-lone");
-  const fs::path folder = testing::makeUnfinishedRecording(recordings, "A", {1});
+  const fs::path folder = testing::makeUnfinishedRecording(recordings, {1});
   testing::writeText(folder / "segment-000.mov", "#EXTM3U\n" + std::string(2000, '#') + "\n#EXT-X-ENDLIST\n");
   const auto found = RecoveryStore::findRecoverable(recordings);
   ASSERT_EQ(found.size(), 1u);
@@ -132,7 +132,7 @@ TEST(RecordingRecoveryTest, ALoneSegmentThatIsNoMovieFailsTheRecovery) {
 // stops within the last moments is not.
 TEST(RecordingRecoveryTest, AMicrophoneThatDidNotComeBackWholeIsSaid) {
   const fs::path recordings = testing::makeTestFolder("recovery-microphone");
-  const fs::path folder = testing::makeUnfinishedRecording(recordings, "A", {3});
+  const fs::path folder = testing::makeUnfinishedRecording(recordings, {3});
   testing::writeText(folder / "microphone.m4a", "not a movie");
   const auto found = RecoveryStore::findRecoverable(recordings);
   ASSERT_EQ(found.size(), 1u);
@@ -164,13 +164,13 @@ TEST(RecordingRecoveryTest, AMicrophoneThatDidNotComeBackWholeIsSaid) {
 
 TEST(RecordingRecoveryTest, TheRunningRecordingIsNotOfferedAndOneRecoveryRunsAtATime) {
   const fs::path recordings = testing::makeTestFolder("recovery-offered");
-  const fs::path running = testing::makeUnfinishedRecording(recordings, "running", {1});
-  testing::makeUnfinishedRecording(recordings, "crashed", {1});
+  const fs::path running = testing::makeUnfinishedRecording(recordings, {1});
+  const fs::path crashed = testing::makeUnfinishedRecording(recordings, {1});
   const auto found = RecoveryStore::findRecoverable(recordings);
   ASSERT_EQ(found.size(), 2u);
   const auto offered = RecordingRecovery::offered(found, running / ".");
   ASSERT_EQ(offered.size(), 1u);
-  EXPECT_EQ(offered[0].marker.directory.filename(), "crashed");
+  EXPECT_EQ(offered[0].marker.directory.filename(), crashed.filename());
   EXPECT_EQ(RecordingRecovery::offered(found, std::nullopt).size(), 2u);
 
   RecordingRecovery::RecoveriesInFlight inFlight;

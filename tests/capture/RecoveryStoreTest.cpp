@@ -4,18 +4,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "capture/RecordingsFolder.h"
 #include "capture/RecoveryStore.h"
 #include "capture/ReferenceDate.h"
 #include "core/Util/FileURL.h"
 #include "support/GeneratedMovies.h"
+#include "support/RunRegardless.h"
 
 namespace vx {
 namespace {
@@ -65,11 +69,12 @@ class RecoveryStoreTest : public ::testing::Test {
     return manifest.toJSON();
   }
 
-  // A working folder as an interrupted recording leaves it; returns its path.
+  // A working folder as an interrupted recording leaves it; returns its path. Without a name it
+  // is named as the engine names its working folders, by the recording's identifier.
   fs::path makeRecording(const std::string& name, const std::vector<SegmentFile>& segments,
-                         Date startedAt = Date(1000s)) {
-    const UUID id = UUID::random();
-    const fs::path folder = recordings / name;
+                         Date startedAt = Date(1000s), std::optional<UUID> given = std::nullopt) {
+    const UUID id = given.value_or(UUID::random());
+    const fs::path folder = recordings / (name.empty() ? id.uuidString() : name);
     fs::create_directories(folder);
     writeFile(folder / "in-progress.json", markerJSON(id, folder, startedAt));
     writeFile(folder / "manifest.json", manifestJSON(id, segments));
@@ -196,11 +201,11 @@ TEST_F(RecoveryStoreTest, ADamagedMarkerOffersTheSegmentsWithTheReasonOrGoesWith
       {"link", "it is a link"}};
   for (const auto& [form, reason] : forms) {
     SCOPED_TRACE(form);
-    const fs::path folder = makeRecording("intact", {{"segment-000.mov", 1, -1}});
+    const fs::path folder = makeRecording("", {{"segment-000.mov", 1, -1}});
     ASSERT_TRUE(testing::makeCountingMovie(folder / "segment-000.mov", {.seconds = 1, .extra = ""}));
     const UUID id = SegmentWriter::Manifest::load(folder / "manifest.json")->recordingID;
     replaceMarker(folder, form);
-    const fs::path unreadable = makeRecording("unreadable", {});
+    const fs::path unreadable = makeRecording("", {});
     replaceMarker(unreadable, form);
 
     RecoveryStore::removeUnreadableRecordings(recordings, std::nullopt);
@@ -348,20 +353,22 @@ TEST_F(RecoveryStoreTest, SegmentNamesMustBeSegmentFilesInsideTheFolder) {
 TEST_F(RecoveryStoreTest, AMarkerCountsOnlyForTheFolderItLiesIn) {
   const fs::path victim = makeRecording("victim", {{"segment-000.mov"}});
   fs::remove(victim / "in-progress.json");
-  const std::vector<fs::path> named = {victim, outside, recordings, recordings / "X/inner", "/"};
+  const UUID id = UUID::random();
+  const std::string X = id.uuidString();
+  const std::vector<fs::path> named = {victim, outside, recordings, recordings / X / "inner", "/"};
   for (const fs::path& target : named) {
-    const fs::path folder = makeRecording("X", {{"segment-000.mov"}});
+    const fs::path folder = makeRecording(X, {{"segment-000.mov"}}, Date(1000s), id);
     writeFile(folder / "in-progress.json", markerJSON(UUID::random(), target));
     EXPECT_TRUE(foundNames().empty()) << target;
   }
   // Dot components that resolve to the folder itself name it.
-  writeFile(recordings / "X/in-progress.json", markerJSON(UUID::random(), recordings / "X/../X/."));
+  writeFile(recordings / X / "in-progress.json", markerJSON(UUID::random(), recordings / X / ".." / X / "."));
   const auto found = RecoveryStore::findRecoverable(recordings);
   ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].marker.directory, recordings / "X");
+  EXPECT_EQ(found[0].marker.directory, recordings / X);
 
   ASSERT_TRUE(RecoveryStore::discard(found[0]));
-  EXPECT_FALSE(fs::exists(recordings / "X"));
+  EXPECT_FALSE(fs::exists(recordings / X));
   EXPECT_TRUE(fs::exists(victim / "segment-000.mov"));
 }
 
@@ -402,7 +409,7 @@ TEST_F(RecoveryStoreTest, LinksAreNeitherOfferedNorFollowed) {
 }
 
 TEST_F(RecoveryStoreTest, RecoverJoinsIntoTheFolderAndThenCompletes) {
-  const fs::path folder = makeRecording("X", {{"segment-000.mov", 1, -1}});
+  const fs::path folder = makeRecording("", {{"segment-000.mov", 1, -1}});
   ASSERT_TRUE(testing::makeCountingMovie(folder / "segment-000.mov", {.seconds = 1, .extra = ""}));
   auto found = RecoveryStore::findRecoverable(recordings);
   ASSERT_EQ(found.size(), 1u);
@@ -455,7 +462,7 @@ TEST_F(RecoveryStoreTest, TheOpenSegmentsReadablePartFollowsTheListedOnes) {
 
   // A killed recording whose first segment never reached a fragment is not offered (X is
   // recovered now), and goes at the next start.
-  const fs::path early = makeRecording("Y", {});
+  const fs::path early = makeRecording("", {});
   writeFile(early / "segment-000.mov", "ftyp");
   EXPECT_TRUE(foundNames().empty());
   RecoveryStore::removeUnreadableRecordings(recordings, std::nullopt);
@@ -464,7 +471,7 @@ TEST_F(RecoveryStoreTest, TheOpenSegmentsReadablePartFollowsTheListedOnes) {
 }
 
 TEST_F(RecoveryStoreTest, DiscardRemovesLinksInsideButNotWhatTheyPointTo) {
-  const fs::path folder = makeRecording("X", {{"segment-000.mov"}, {"segment-001.mov"}});
+  const fs::path folder = makeRecording("", {{"segment-000.mov"}, {"segment-001.mov"}});
   writeFile(folder / "events.json", "{}");
   fs::create_directories(folder / "nested/deeper");
   writeFile(folder / "nested/deeper/file", "x");
@@ -482,63 +489,179 @@ TEST_F(RecoveryStoreTest, DiscardRemovesLinksInsideButNotWhatTheyPointTo) {
 }
 
 TEST_F(RecoveryStoreTest, RemovesOnlyAFinishedFolderDirectlyInsideRecordings) {
-  const auto working = [&](const std::string& name) {
-    fs::create_directories(recordings / name);
-    writeFile(recordings / name / "recording.mov", "movie");
-    return recordings / name;
+  // A finished working folder as the engine leaves it: named by its recording, with its manifest.
+  const auto working = [&] {
+    const UUID id = UUID::random();
+    const fs::path folder = recordings / id.uuidString();
+    fs::create_directories(folder);
+    writeFile(folder / "manifest.json", manifestJSON(id, {}));
+    writeFile(folder / "recording.mov", "movie");
+    return folder;
   };
-  working("X");
-  fs::create_directories(recordings / "X/Y");
-  writeFile(recordings / "X/Y/file.mov", "deep");
+  const fs::path X = working();
+  fs::create_directories(X / "Y");
+  writeFile(X / "Y/file.mov", "deep");
   writeFile(recordings / "loose.mov", "loose");
   writeFile(outside / "file.mov", "outside");
-  const std::vector<fs::path> refused = {recordings / "loose.mov", recordings / "X/Y/file.mov",
-                                         outside / "file.mov", recordings / "X/",
-                                         recordings / "X/Y/../../..//outside/file.mov"};
+  const std::vector<fs::path> refused = {recordings / "loose.mov", X / "Y/file.mov", outside / "file.mov",
+                                         X.string() + "/", X / "Y/../../..//outside/file.mov"};
   for (const fs::path& file : refused) {
     EXPECT_FALSE(RecoveryStore::removeWorkingDirectory(file, recordings)) << file;
   }
-  EXPECT_TRUE(fs::exists(recordings / "X/Y/file.mov"));
+  EXPECT_TRUE(fs::exists(X / "Y/file.mov"));
   EXPECT_TRUE(fs::exists(outside / "file.mov"));
 
-  working("marked");
-  writeFile(recordings / "marked/in-progress.json", "{}");
-  EXPECT_FALSE(RecoveryStore::removeWorkingDirectory(recordings / "marked/recording.mov", recordings));
-  EXPECT_TRUE(fs::exists(recordings / "marked"));
+  const fs::path marked = working();
+  writeFile(marked / "in-progress.json", "{}");
+  EXPECT_FALSE(RecoveryStore::removeWorkingDirectory(marked / "recording.mov", recordings));
+  EXPECT_TRUE(fs::exists(marked));
 
   // Judged by the folder the file really lies in once dot components are resolved.
-  working("Z");
-  EXPECT_TRUE(RecoveryStore::removeWorkingDirectory(recordings / "X/../Z/./recording.mov",
+  const fs::path Z = working();
+  EXPECT_TRUE(RecoveryStore::removeWorkingDirectory(X / ".." / Z.filename() / "." / "recording.mov",
                                                     scratch / "outside/../Recordings/"));
-  EXPECT_FALSE(fs::exists(recordings / "Z"));
-  EXPECT_TRUE(RecoveryStore::removeWorkingDirectory(recordings / "X/recording.mov", recordings));
-  EXPECT_FALSE(fs::exists(recordings / "X"));
-  EXPECT_FALSE(RecoveryStore::removeWorkingDirectory(recordings / "X/recording.mov", recordings));
+  EXPECT_FALSE(fs::exists(Z));
+  EXPECT_TRUE(RecoveryStore::removeWorkingDirectory(X / "recording.mov", recordings));
+  EXPECT_FALSE(fs::exists(X));
+  EXPECT_FALSE(RecoveryStore::removeWorkingDirectory(X / "recording.mov", recordings));
 }
 
-TEST_F(RecoveryStoreTest, PrunesUnmarkedFoldersOlderThanTheAge) {
-  const auto folder = [&](const std::string& name, std::chrono::hours age, bool marked) {
-    fs::create_directories(recordings / name);
-    writeFile(recordings / name / "recording.mov", "movie");
-    if (marked) writeFile(recordings / name / "in-progress.json", "{}");
-    setModified(recordings / name, age);
+// What the start's sweep may take: only working folders the recorder made (named by their
+// recording, holding that recording's manifest, no marker), once old. Everything else in the
+// recordings folder stays, however old: people keep the folder on a disk of their own, linked.
+TEST_F(RecoveryStoreTest, PrunesOnlyItsOwnUnmarkedFoldersOlderThanTheAge) {
+  struct Case {
+    const char* what;
+    std::chrono::hours age;
+    bool swept;
   };
-  folder("old", 15 * 24h, false);
-  folder("recent", 13 * 24h, false);
-  folder("marked", 365 * 24h, true);
-  writeFile(recordings / "loose.mov", "loose");
-  setModified(recordings / "loose.mov", 365 * 24h);
-  fs::create_symlink(outside, recordings / "link");
-  setModified(outside, 365 * 24h);
-  setModified(recordings / "link", 365 * 24h);
+  const auto own = [&](const fs::path& in, std::chrono::hours age, const Case& c) {
+    const UUID id = UUID::random();
+    const fs::path folder = in / id.uuidString();
+    fs::create_directories(folder);
+    writeFile(folder / "manifest.json", manifestJSON(id, {}));
+    writeFile(folder / "recording.mov", "movie");
+    const std::string what = c.what;
+    if (what == "marked") writeFile(folder / "in-progress.json", "{}");
+    if (what == "another recording's manifest")
+      writeFile(folder / "manifest.json", manifestJSON(UUID::random(), {}));
+    if (what == "no manifest") fs::remove(folder / "manifest.json");
+    if (what == "a manifest that is a link") {
+      writeFile(outside / "manifest.json", manifestJSON(id, {}));
+      fs::remove(folder / "manifest.json");
+      fs::create_symlink(outside / "manifest.json", folder / "manifest.json");
+    }
+    fs::path placed = folder;
+    if (what == "named in lower case") {
+      std::string lower = id.uuidString();
+      for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      placed = in / lower;
+      fs::rename(folder, placed);
+    }
+    if (what == "named otherwise") {
+      placed = in / "Projects";
+      fs::rename(folder, placed);
+    }
+    setModified(placed, age);
+    return placed;
+  };
+  const Case cases[] = {{"old", 15 * 24h, true},
+                        {"recent", 13 * 24h, false},
+                        {"marked", 365 * 24h, false},
+                        {"another recording's manifest", 365 * 24h, false},
+                        {"no manifest", 365 * 24h, false},
+                        {"a manifest that is a link", 365 * 24h, false},
+                        {"named in lower case", 365 * 24h, false},
+                        {"named otherwise", 365 * 24h, false}};
+  // In the recordings folder itself, and in the folder a link there leads to.
+  const fs::path elsewhere = scratch / "larger-disk";
+  fs::create_directories(elsewhere);
+  fs::create_symlink(elsewhere, scratch / "Linked");
+  for (const fs::path& root : {recordings, elsewhere}) {
+    std::vector<std::pair<fs::path, const Case*>> made;
+    for (const Case& c : cases) made.emplace_back(own(root, c.age, c), &c);
+    writeFile(root / "loose.mov", "loose");
+    setModified(root / "loose.mov", 365 * 24h);
+    fs::create_symlink(outside, root / "link");
+    setModified(outside, 365 * 24h);
+    RecoveryStore::pruneOldRecordings(RecoveryStore::kPruneAgeDays,
+                                      root == recordings ? recordings : scratch / "Linked");
+    for (const auto& [folder, c] : made)
+      EXPECT_EQ(fs::exists(folder), !c->swept) << c->what << " in " << root;
+    EXPECT_TRUE(fs::exists(root / "loose.mov"));
+    EXPECT_TRUE(fs::is_symlink(root / "link"));
+    EXPECT_TRUE(fs::exists(outside / "manifest.json"));
+    fs::remove(outside / "manifest.json");
+  }
+}
 
+// A linked recordings folder is used only when it leads to a folder of this user's that no one
+// else may change; in any other, nothing is removed, however much it looks like the recorder's.
+TEST_F(RecoveryStoreTest, NothingIsRemovedInARecordingsFolderOfAnotherUserOrOpenToAll) {
+  const auto oldOwnFolder = [&](const fs::path& in) {
+    const UUID id = UUID::random();
+    const fs::path folder = in / id.uuidString();
+    fs::create_directories(folder);
+    writeFile(folder / "manifest.json", manifestJSON(id, {}));
+    setModified(folder, 365 * 24h);
+    return folder;
+  };
+  const fs::path shared = scratch / "shared";
+  fs::create_directories(shared);
+  ::chmod(shared.c_str(), 01777);
+  fs::create_symlink(shared, scratch / "LinkedToShared");
+  const fs::path inShared = oldOwnFolder(shared);
+  RecoveryStore::pruneOldRecordings(0, scratch / "LinkedToShared");
+  EXPECT_TRUE(fs::exists(inShared));
+  const auto refused = RecordingsFolder::openChecked(scratch / "LinkedToShared");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, RecordingsFolderError::Kind::openToOthers);
+
+  if (::geteuid() != 0) GTEST_SKIP() << "a folder of another user is made by root";
+  const fs::path theirs = scratch / "theirs";
+  fs::create_directories(theirs);
+  const fs::path inTheirs = oldOwnFolder(theirs);
+  ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+  fs::create_symlink(theirs, scratch / "LinkedToTheirs");
+  RecoveryStore::pruneOldRecordings(0, scratch / "LinkedToTheirs");
+  RecoveryStore::removeUnreadableRecordings(scratch / "LinkedToTheirs", std::nullopt);
+  EXPECT_TRUE(fs::exists(inTheirs));
+  EXPECT_EQ(RecordingsFolder::openChecked(scratch / "LinkedToTheirs").error().kind,
+            RecordingsFolderError::Kind::notYours);
+}
+
+// A folder mounted in the recordings folder (another disk, or a bind mount of a folder elsewhere)
+// is not entered by any removal, even where a working folder of the recorder's own holds it.
+TEST_F(RecoveryStoreTest, NoRemovalEntersAMountedFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+  const UUID id = UUID::random();
+  const fs::path folder = recordings / id.uuidString();
+  fs::create_directories(folder / "mounted");
+  writeFile(folder / "manifest.json", manifestJSON(id, {}));
+  writeFile(outside / "kept.txt", "kept");
+  if (std::system(
+          ("mount --bind '" + outside.string() + "' '" + (folder / "mounted").string() + "'").c_str()) != 0)
+    GTEST_SKIP() << "no bind mount could be made";
+  setModified(folder, 365 * 24h);
   RecoveryStore::pruneOldRecordings(RecoveryStore::kPruneAgeDays, recordings);
-  EXPECT_FALSE(fs::exists(recordings / "old"));
-  EXPECT_TRUE(fs::exists(recordings / "recent"));
-  EXPECT_TRUE(fs::exists(recordings / "marked"));
-  EXPECT_TRUE(fs::exists(recordings / "loose.mov"));
-  EXPECT_TRUE(fs::is_symlink(recordings / "link"));
-  EXPECT_TRUE(fs::exists(outside));
+  const bool kept = fs::exists(outside / "kept.txt");
+  const bool folderStayed = fs::exists(folder / "mounted");
+  testing::runRegardless("umount -l '" + (folder / "mounted").string() + "'");
+  EXPECT_TRUE(kept) << "the sweep removed a file of the folder mounted there";
+  EXPECT_TRUE(folderStayed);
+
+  // A working folder that is itself a mount point is no working folder of the recorder's.
+  const UUID other = UUID::random();
+  const fs::path mountedFolder = recordings / other.uuidString();
+  fs::create_directories(mountedFolder);
+  writeFile(outside / "manifest.json", manifestJSON(other, {}));
+  if (std::system(("mount --bind '" + outside.string() + "' '" + mountedFolder.string() + "'").c_str()) != 0)
+    GTEST_SKIP() << "no bind mount could be made";
+  setModified(mountedFolder, 365 * 24h);
+  RecoveryStore::pruneOldRecordings(RecoveryStore::kPruneAgeDays, recordings);
+  const bool manifestKept = fs::exists(outside / "manifest.json") && fs::exists(outside / "kept.txt");
+  testing::runRegardless("umount -l '" + mountedFolder.string() + "'");
+  EXPECT_TRUE(manifestKept);
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ cleanup() {
   # The namespace (and its mounts in the root) goes with its last process; only then is the root
   # removed, and never while the namespace is still held here.
   if [ -e "$work/namespace" ]; then umount "$work/namespace" 2>/dev/null || true; fi
-  if ! grep -qF " $work/" /proc/self/mounts; then rm -rf "$work"; fi
+  # Never past a mount of its own, should one outlive the namespace.
+  if ! grep -qF " $work/" /proc/self/mounts; then rm -rf --one-file-system "$work"; fi
 }
 trap cleanup EXIT
 fail() {
@@ -67,10 +68,17 @@ tarball="$cache/bookworm-minbase-$key.tar"
 archives="$cache/bookworm-archives"
 mkdir -p "$cache" "$archives/partial"
 if [ -z "$(find "$tarball" -mtime -7 2>/dev/null)" ]; then
-  rm -rf "$tarball.new"
-  mmdebstrap --variant=minbase --format=tar bookworm "$tarball.new" "${mirrors[@]}" >"$work/mmdebstrap.log" 2>&1 ||
+  # Made in a folder of its own in the cache, which nothing else there can hold: only that file
+  # and that folder are ever removed.
+  fresh=$(mktemp -d "$cache/.bookworm-minbase.XXXXXX")
+  if ! mmdebstrap --variant=minbase --format=tar bookworm "$fresh/root.tar" "${mirrors[@]}" \
+    >"$work/mmdebstrap.log" 2>&1; then
+    rm -f -- "$fresh/root.tar"
+    rmdir -- "$fresh"
     fail "mmdebstrap"
-  mv "$tarball.new" "$tarball"
+  fi
+  mv -- "$fresh/root.tar" "$tarball"
+  rmdir -- "$fresh"
 fi
 mkdir "$root"
 tar -xf "$tarball" -C "$root" || fail "unpacking $tarball"

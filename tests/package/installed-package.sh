@@ -36,7 +36,7 @@ installed_apps() {
 cleanup() {
   for pid in $(installed_apps) "${started[@]+"${started[@]}"}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${started[@]+"${started[@]}"}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
+  rm -rf --one-file-system "$work"
 }
 trap cleanup EXIT
 fail() {

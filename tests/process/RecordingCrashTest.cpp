@@ -3,10 +3,11 @@
 // the last couple of seconds comes back, picture and microphone, and nothing of the killed run is
 // left behind once the recording is recovered.
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -549,6 +551,59 @@ TEST_F(RecordingCrash, AFIFOAsTheSettingsFileIsSetAsideAtLaunch) {
   relaunch();
   EXPECT_EQ(fs::status(folder / "Vexmara.ini.unreadable").type(), fs::file_type::fifo);
   EXPECT_NE(fs::symlink_status(folder / "Vexmara.ini").type(), fs::file_type::fifo);
+}
+
+// A settings file far larger than any the application writes (a 4 GB one took 8 GB of memory and
+// half a minute before the first window) is set aside unread, as a FIFO is.
+TEST_F(RecordingCrash, ASettingsFileFarLargerThanItsOwnIsSetAsideAtLaunch) {
+  const fs::path folder = path("config") / "Vexmara";
+  fs::create_directories(folder);
+  std::ofstream(folder / "Vexmara.ini") << "[General]\n";
+  // Sparse: large to read, nothing on the disk.
+  constexpr std::uintmax_t kSize = std::uintmax_t{256} << 20;
+  fs::resize_file(folder / "Vexmara.ini", kSize);
+  relaunch();
+  std::error_code missing;
+  EXPECT_EQ(fs::file_size(folder / "Vexmara.ini.unreadable", missing), kSize);
+  EXPECT_FALSE(fs::exists(folder / "Vexmara.ini") && fs::file_size(folder / "Vexmara.ini") == kSize);
+}
+
+// People keep their recordings on a larger disk by linking the recordings folder there, to a folder
+// that holds other things too. A launch sweeps only the old working folder of the recorder's own
+// beside them (named by its recording, holding its manifest); everything else there, however old and
+// whatever it is named, stays as it was.
+TEST_F(RecordingCrash, ALinkedRecordingsFolderKeepsEverythingTheRecorderDidNotMake) {
+  const fs::path disk = path("larger-disk");
+  const auto old = [](const fs::path& entry) {
+    const timespec times[2] = {{std::time(nullptr) - 400 * 86400, 0}, {std::time(nullptr) - 400 * 86400, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, entry.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << entry;
+  };
+  const auto file = [](const fs::path& at, const std::string& bytes) {
+    fs::create_directories(at.parent_path());
+    std::ofstream(at) << bytes;
+  };
+  const UUID ownID = UUID::random(), unprovenID = UUID::random();
+  const fs::path own = disk / ownID.uuidString();
+  file(own / "manifest.json", SegmentWriter::Manifest{ownID, Date(2000s), 1280, 720, 30, {}, false}.toJSON());
+  file(own / "recording.mov", "movie");
+  const std::vector<fs::path> foreign = {disk / "Projects" / "plan.txt",
+                                         disk / "2025-11-02" / "deeper" / "photo.jpg",
+                                         disk / unprovenID.uuidString() / "recording.mov",
+                                         disk / "Misnamed" / "manifest.json", disk / "notes.txt"};
+  for (const fs::path& entry : foreign) file(entry, "theirs");
+  file(disk / "Misnamed" / "manifest.json",
+       SegmentWriter::Manifest{unprovenID, Date(2000s), 1280, 720, 30, {}, false}.toJSON());
+  for (const fs::path& entry : foreign) {
+    for (fs::path at = entry; at != disk; at = at.parent_path()) old(at);
+  }
+  old(own);
+  fs::create_directories(recordings().parent_path());
+  fs::create_symlink(disk, recordings());
+
+  relaunch();
+  for (const fs::path& entry : foreign) EXPECT_TRUE(fs::exists(entry)) << entry << " was removed";
+  EXPECT_FALSE(fs::exists(own)) << "the recorder's own old working folder stayed";
+  EXPECT_TRUE(fs::is_symlink(recordings()));
 }
 
 // A recording stopped as it should be begins with what the screen showed, not with black.

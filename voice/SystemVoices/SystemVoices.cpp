@@ -87,8 +87,7 @@ Utterance utterance(SpeechSynthesizer& synthesizer, std::string text, std::strin
 std::expected<void, SystemVoiceError> write(SpeechSynthesizer& synthesizer, std::string_view text,
                                             std::string_view voiceID, double speed,
                                             const std::filesystem::path& destination) {
-  std::error_code ignored;
-  std::filesystem::remove(destination, ignored);
+  (void)AtomicFile::remove(destination);
   // Written aside under a hidden name and renamed over the destination once whole.
   const std::filesystem::path partial =
       destination.parent_path() / ("." + destination.filename().string() + "." + UUID::random().uuidString() + ".partial");
@@ -109,7 +108,7 @@ std::expected<void, SystemVoiceError> write(SpeechSynthesizer& synthesizer, std:
   });
   auto fail = [&](std::string detail) {
     file.reset();
-    std::filesystem::remove(partial, ignored);
+    (void)AtomicFile::remove(partial);
     return std::unexpected(SystemVoiceError(std::move(detail)));
   };
   if (!rendered) return fail(rendered.error().message());
@@ -119,6 +118,7 @@ std::expected<void, SystemVoiceError> write(SpeechSynthesizer& synthesizer, std:
   }
   if (auto closed = file->close(); !closed) lastError = closed.error().message();
   if (lastError) return fail(*lastError);
+  std::error_code ignored;
   std::filesystem::permissions(partial, std::filesystem::perms(0644), ignored);
   if (auto placed = AtomicFile::replace(partial, destination); !placed) {
     return fail(fmt::format("could not put {} in place ({})", destination.filename().string(), placed.error().message()));

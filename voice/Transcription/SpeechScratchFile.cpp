@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/Util/AtomicFile.h"
 #include "core/Util/UUID.h"
 
 namespace vx {
@@ -52,7 +53,7 @@ SpeechScratchFile::SpeechScratchFile(SpeechScratchFile&& other) noexcept
 
 SpeechScratchFile::~SpeechScratchFile() {
   std::error_code ignored;
-  if (!path_.empty()) std::filesystem::remove(path_, ignored);
+  if (!path_.empty()) (void)AtomicFile::remove(path_);
   if (ownFolder_) std::filesystem::remove(*ownFolder_, ignored);
 }
 

@@ -87,8 +87,7 @@ std::expected<VoiceoverPlan, VoiceoverStudio::Failure> VoiceoverStudio::generate
       auto audio = client_.synthesize(segment.text, plan.voice, stop);
       if (!audio) return failure(VoiceoverError(audio.error()));
       // The record goes first: audio without it is bought again, never reused for other words.
-      std::error_code ignored;
-      std::filesystem::remove(spokenFromURL(file), ignored);
+      (void)AtomicFile::remove(spokenFromURL(file));
       if (auto written = AtomicFile::write(file, *audio); !written) {
         return failure(VoiceoverError(VoiceoverError::Kind::file, name + ": " + written.error().message()));
       }
@@ -116,10 +115,9 @@ std::expected<VoiceoverPlan, VoiceoverStudio::Failure> VoiceoverStudio::regenera
   // name another asset (the recording itself) must not take that asset with it.
   if (found->audioAsset &&
       (*found->audioAsset == audioFileName(found->id, true) || *found->audioAsset == audioFileName(found->id, false))) {
-    std::error_code ignored;
     const std::filesystem::path old = package_.assetDestination(*found->audioAsset);
-    std::filesystem::remove(old, ignored);
-    std::filesystem::remove(spokenFromURL(old), ignored);
+    (void)AtomicFile::remove(old);
+    (void)AtomicFile::remove(spokenFromURL(old));
   }
   found->audioAsset.reset();
   found->audioDuration.reset();

@@ -321,6 +321,21 @@ TEST_F(EditorWindow, DeleteCutsTheSelectedWordsNotTheSelectedZoom) {
   EXPECT_TRUE(transcript->wordSelection().selected.empty());
 }
 
+// A name with a direction override (from a shared project, or an agent) is shown as plain text, so
+// that its end does not show first; leaving the field untouched renames nothing.
+TEST_F(EditorWindow, TheTitleShowsANameWithADirectionOverrideAsPlainText) {
+  modelWithProject("Invoice\u202Efdp.exe");
+  showEditor({1440, 880});
+  ProjectTitleField* title = editor->toolbar()->titleField();
+  EXPECT_EQ(title->text(), QString::fromUtf8("Invoicefdp.exe"));
+  title->setFocus();
+  settleEvents();
+  QTest::mouseClick(editor->previewPane(), Qt::LeftButton);
+  settleEvents();
+  EXPECT_FALSE(title->hasFocus());
+  EXPECT_EQ(model->document().project->value().name, "Invoice\u202Efdp.exe");
+}
+
 TEST_F(EditorWindow, AClickOutsideATextFieldEndsItsEditing) {
   modelWithProject("Click");
   showEditor({1440, 880});

@@ -102,6 +102,9 @@ TEST(HomeState, CardsShowTheNameTheDateAndTheBadgeOnlyForUnsavedRecordings) {
   EXPECT_EQ(HomeState::card(unsaved, false).detail, "Dec 17, 2026 at 7:05\u202fPM");
   EXPECT_TRUE(HomeState::card(unsaved, false).showsUnsavedBadge);
   EXPECT_EQ(HomeState::card(unsaved, true), (HomeState::Card{"Launch", "Sharing…", true, true}));
+  // A direction override would show the name's end first: the card shows the plain text.
+  const RecentProject reversed{"/p/x.recproj", "Invoice\u202Efdp.exe", morning, false};
+  EXPECT_EQ(HomeState::card(reversed, false).name, "Invoicefdp.exe");
   const RecentProject undated{"/p/Old.recproj", "Old", distantPast(), false};
   EXPECT_EQ(HomeState::card(undated, false).detail, "");
   EXPECT_EQ(

@@ -335,8 +335,8 @@ TEST_F(HomeScreen, TheMenuOffersShowInFilesShareAndMoveToTrash) {
 class RecoveryOnHome : public HomeScreen {};
 
 TEST_F(RecoveryOnHome, DiscardDeletesTheFolderAndTheBannerGoesWithTheLastCard) {
-  testing::makeUnfinishedRecording(recordings(), "take-1", {1.0});
-  testing::makeUnfinishedRecording(recordings(), "take-2", {1.0});
+  testing::makeUnfinishedRecording(recordings(), {1.0});
+  testing::makeUnfinishedRecording(recordings(), {1.0});
   makeModel();
   ASSERT_EQ(model->recordingRoad().recoverable->size(), 2u);
   auto view = makeView();
@@ -359,7 +359,7 @@ TEST_F(RecoveryOnHome, DiscardDeletesTheFolderAndTheBannerGoesWithTheLastCard) {
 }
 
 TEST_F(RecoveryOnHome, DiscardLooksAtTheFolderAgainAndNeverFollowsALinkPutInItsPlace) {
-  const fs::path take = testing::makeUnfinishedRecording(recordings(), "take", {1.0});
+  const fs::path take = testing::makeUnfinishedRecording(recordings(), {1.0});
   makeModel();
   auto view = makeView();
   ASSERT_EQ(view->recoveryBanner()->cards().size(), 1u);
@@ -376,7 +376,7 @@ TEST_F(RecoveryOnHome, DiscardLooksAtTheFolderAgainAndNeverFollowsALinkPutInItsP
 
 // A recording whose marker was damaged is offered all the same, its card saying why.
 TEST_F(RecoveryOnHome, ARecordingWithADamagedMarkerIsOfferedWithTheReason) {
-  const fs::path take = testing::makeUnfinishedRecording(recordings(), "take", {1.0, 1.0});
+  const fs::path take = testing::makeUnfinishedRecording(recordings(), {1.0, 1.0});
   std::ofstream(take / RecoveryStore::kMarkerFileName, std::ios::trunc).flush();
   makeModel();
   auto view = makeView({1000, 700});
@@ -389,7 +389,7 @@ TEST_F(RecoveryOnHome, ARecordingWithADamagedMarkerIsOfferedWithTheReason) {
 }
 
 TEST_F(RecoveryOnHome, RecoverIsDisabledWhileItsRecoveryRuns) {
-  testing::makeUnfinishedRecording(recordings(), "take", {1.0, 1.0});
+  testing::makeUnfinishedRecording(recordings(), {1.0, 1.0});
   makeModel();
   auto view = makeView({1000, 700});
   RecoveryBanner* banner = view->recoveryBanner();
@@ -409,7 +409,7 @@ TEST_F(RecoveryOnHome, RecoverIsDisabledWhileItsRecoveryRuns) {
 }
 
 TEST_F(RecoveryOnHome, AScreenWithProjectsAndARecoveryToOffer) {
-  testing::makeUnfinishedRecording(recordings(), "take", {1.0});
+  testing::makeUnfinishedRecording(recordings(), {1.0});
   makeModel();
   const char* names[] = {"Billing settings walkthrough", "Team members invite", "Deploying from the terminal",
                          "API keys rotation", "Customer dashboard tour"};

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -71,6 +72,12 @@ TEST(QSettingsStore, AFileThatIsNoRegularFileIsSetAsideWithANotice) {
          ASSERT_EQ(::mkfifo((root / "elsewhere").c_str(), 0600), 0);
          fs::create_symlink(root / "elsewhere", file);
        }},
+      // Sparse: no disk is filled, but Qt would read every byte.
+      {"a file far larger than the settings",
+       [&] {
+         std::ofstream(file) << "[General]\n";
+         fs::resize_file(file, std::uintmax_t{QSettingsStore::kLargestFile} + 1);
+       }},
   };
   std::vector<fs::path> setAside;
   for (const auto& c : cases) {
@@ -91,9 +98,12 @@ TEST(QSettingsStore, AFileThatIsNoRegularFileIsSetAsideWithANotice) {
   }
   EXPECT_EQ(setAside,
             (std::vector<fs::path>{root / "Vexmara.ini.unreadable", root / "Vexmara.ini 2.unreadable",
-                                   root / "Vexmara.ini 3.unreadable"}));
-  // A regular file, or none at all, stays as it is.
+                                   root / "Vexmara.ini 3.unreadable", root / "Vexmara.ini 4.unreadable"}));
+  // A regular file up to the bound, or none at all, stays as it is.
   EXPECT_FALSE(QSettingsStore(QString::fromStdString((root / "new.ini").string())).setAside());
+  std::ofstream(root / "full.ini") << "[General]\n";
+  fs::resize_file(root / "full.ini", std::uintmax_t{QSettingsStore::kLargestFile});
+  EXPECT_FALSE(QSettingsStore(QString::fromStdString((root / "full.ini").string())).setAside());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -361,6 +363,21 @@ TEST_F(PreviewControllerTest, LoadErrorsNameTheProblemAndAreCountedOnce) {
   EXPECT_EQ(controller->loadError(), std::optional<std::string>("The recording file is missing from this project."));
   EXPECT_EQ(controller->revision(), r + 1);
   EXPECT_FALSE(controller->loader());
+
+  // Something there that is no movie file is said as it is, never called missing.
+  const ProjectPackage piped = package("piped", false);
+  ASSERT_TRUE(piped.createDirectories());
+  ASSERT_EQ(::mkfifo(piped.assetDestination("recording.mov").c_str(), 0600), 0);
+  loadAndWait(projectOf(1), piped);
+  EXPECT_EQ(controller->loadError(),
+            std::optional<std::string>("The recording file recording.mov is a pipe, not a movie file."));
+  const ProjectPackage device = package("device", false);
+  ASSERT_TRUE(device.createDirectories());
+  std::filesystem::create_symlink("/dev/zero", device.assetDestination("recording.mov"));
+  loadAndWait(projectOf(1), device);
+  EXPECT_EQ(controller->loadError(),
+            std::optional<std::string>(
+                "The recording file recording.mov is a link to a device, which Vexmara does not follow."));
 
   // A movie without a video track.
   const ProjectPackage silent = package("silent", false);

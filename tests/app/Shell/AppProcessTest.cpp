@@ -9,7 +9,9 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <array>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -27,6 +29,7 @@
 #include "support/AppLaunchEnvironment.h"
 #include "support/ImageCopy.h"
 #include "support/PrivateXServer.h"
+#include "support/SmallDisk.h"
 #include "support/TestXServer.h"
 
 namespace vx {
@@ -568,6 +571,75 @@ TEST_F(AppProcessOnboarding, ARelaunchFromAPathWithSpacesAndQuotesEndsWithOneIns
     }
     return false;
   }));
+}
+
+// Whether some row of `window` shows a run of `colour` (red, green, blue): the preview painted a
+// frame of a movie of that colour.
+bool showsColour(testing::TestXClient& x, xcb_window_t window, const std::array<int, 3>& colour) {
+  xcb_connection_t* c = x.get();
+  XcbReply<xcb_get_geometry_reply_t> geometry(
+      xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+  if (!geometry) return false;
+  const int width = geometry->width, height = geometry->height;
+  for (int row = 1; row < 16; ++row) {
+    const auto y = static_cast<std::int16_t>(height * row / 16);
+    XcbReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, y, static_cast<std::uint16_t>(width), 1, ~0u),
+        nullptr));
+    if (!image) return false;
+    const std::uint8_t* pixels = xcb_get_image_data(image.get());
+    const int count = std::min(width, xcb_get_image_data_length(image.get()) / 4);
+    int run = 0;
+    for (int i = 0; i < count; ++i) {
+      // 32 bits a pixel on a 24-bit visual: blue, green, red, unused.
+      const std::uint8_t* p = pixels + 4 * i;
+      const bool near = std::abs(p[2] - colour[0]) <= 14 && std::abs(p[1] - colour[1]) <= 14 &&
+                        std::abs(p[0] - colour[2]) <= 14;
+      run = near ? run + 1 : 0;
+      if (run >= 16) return true;
+    }
+  }
+  return false;
+}
+
+// A home folder on a disk with no room left, the driver's shader cache in it: the project opens,
+// its preview compiles its programs and draws the recording, and the application goes on. (Mesa maps
+// its cache's index, and writing into a mapping of a file a full disk cannot grow ended the process
+// with SIGBUS at the first compile.)
+TEST_F(AppProcess, AProjectOpensAndDrawsWithItsHomeOnAFullDisk) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small disk for the home folder needs root";
+  const fs::path package = makePackage("Full disk");
+  const std::array<int, 3> colour = {40, 200, 40};
+  const std::string movie = ProjectPackage{package}.assetURL("recording.mov").string();
+  ASSERT_EQ(std::system(("ffmpeg -nostdin -v error -y -f lavfi -i color=c=0x28c828:s=640x360:r=30 -t 10 "
+                         "-c:v libx264 -preset ultrafast -g 30 -pix_fmt yuv420p '" +
+                         movie + "'")
+                            .c_str()),
+            0);
+  const fs::path disk = path("full-home");
+  const testing::SmallDisk fullDisk(disk, 8);
+  if (!fullDisk.mounted()) GTEST_SKIP() << "no tmpfs could be mounted";
+  fs::create_directories(disk / "run");
+  ::chmod((disk / "run").c_str(), 0700);
+  fullDisk.fill();
+  QProcessEnvironment e = testing::appLaunchEnvironment(server.display(), disk);
+  // The driver's cache where a person's home would hold it.
+  e.insert("XDG_CACHE_HOME", QString::fromStdString((disk / ".cache").string()));
+  e.remove("MESA_SHADER_CACHE_DISABLE");
+  e.remove("MESA_SHADER_CACHE_DIR");
+  QProcess& app =
+      launchWith(QStringLiteral(VEXMARA_APP_PATH), {"--open", QString::fromStdString(package.string())}, e);
+  ASSERT_TRUE(waitFor([&] {
+    if (app.waitForFinished(1)) return true;
+    const auto main = window(app, "Vexmara");
+    return main && showsColour(x, main->id, colour);
+  })) << "the preview drew no frame of the recording";
+  ASSERT_EQ(app.state(), QProcess::Running)
+      << (app.exitStatus() == QProcess::CrashExit ? "the application crashed" : "the application ended");
+  ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+  ASSERT_TRUE(app.waitForFinished(30000));
+  EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
 }
 
 class AppProcessCapture : public AppProcess {

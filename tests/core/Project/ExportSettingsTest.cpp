@@ -222,6 +222,11 @@ TEST(ExportSettings, SuggestedFileName) {
       {"\u00A0D\u00E9mo\u3000\u2028", {1920, 1080}, h264, "D\u00E9mo 1080p"},
       {"a  b::c//", {1920, 1080}, h264, "a  b--c-- 1080p"},
       {"\xFF Demo\t", {1920, 1080}, h264, "\xFF Demo 1080p"},
+      // Never a hidden file, nor a name read backwards.
+      {"../x", {1920, 1080}, h264, "-x 1080p"},
+      {". .hidden", {1920, 1080}, h264, "hidden 1080p"},
+      {"...", {1920, 1080}, h264, "Export 1080p"},
+      {"Invoice\u202Efdp.exe", {1920, 1080}, h264, "Invoicefdp.exe 1080p"},
   };
   for (const Case& c : cases) {
     ExportSettings s = custom(c.size, 30, c.codec);

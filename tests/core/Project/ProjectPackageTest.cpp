@@ -512,6 +512,42 @@ TEST_F(ProjectPackageTest, ImportCopiesUnderTheConfinedNameAndReplacesOnlyWhenWh
   EXPECT_EQ(entries(package.assetsURL()), (std::set<std::string>{"b.png", "My Song.m4a"}));
 }
 
+// What an asset is when it is there but no movie file, told as a project file's problem is.
+TEST_F(ProjectPackageTest, AnAssetThatIsNoMovieFileIsToldAsWhatItIs) {
+  ASSERT_TRUE(package.createDirectories());
+  const fs::path asset = package.assetDestination("recording.mov");
+  EXPECT_EQ(package.assetProblem("recording.mov"), std::nullopt) << "missing is no problem of its kind";
+  writeFile(asset, "movie");
+  EXPECT_EQ(package.assetProblem("recording.mov"), std::nullopt);
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::string told;
+  } cases[] = {
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(asset.c_str(), 0600), 0); },
+       "recording.mov is a pipe, not a movie file"},
+      {"a folder", [&] { fs::create_directory(asset); }, "recording.mov is a folder, not a movie file"},
+      {"a link to a device", [&] { fs::create_symlink("/dev/zero", asset); },
+       "recording.mov is a link to a device, which Vexmara does not follow"},
+      {"a link to a file", [&] { fs::create_symlink(package.url / "project.json", asset); },
+       "recording.mov is a link to a file, which Vexmara does not follow"},
+      {"a dangling link", [&] { fs::create_symlink(package.url / "gone", asset); },
+       "recording.mov is a link to nothing"},
+  };
+  writeFile(package.url / "project.json", "{}");
+  for (const auto& c : cases) {
+    fs::remove_all(asset);
+    c.make();
+    EXPECT_EQ(package.assetProblem("recording.mov"), c.told) << c.what;
+  }
+  fs::remove_all(asset);
+  writeFile(asset, "movie");
+  ::chmod(asset.c_str(), 0);
+  if (::geteuid() != 0) {
+    EXPECT_EQ(package.assetProblem("recording.mov"), "recording.mov can't be read (Permission denied)");
+  }
+}
+
 TEST_F(ProjectPackageTest, ImportOfTheAssetItselfKeepsIt) {
   ASSERT_TRUE(package.createDirectories());
   const fs::path asset = package.assetURL("recording.mov");

@@ -74,6 +74,31 @@ TEST_F(AtomicFileTest, WritesReplaceALinkRatherThanItsTarget) {
   EXPECT_EQ(AtomicFile::read(target).value_or(""), "keep");
 }
 
+// What a temporary's removal may take: the file of that name itself, or a link there, never what a
+// link leads to, and never a folder.
+TEST_F(AtomicFileTest, RemoveTakesTheFileOrLinkItselfAndNothingThroughALink) {
+  const fs::path elsewhere = scratch.path() / "elsewhere";
+  fs::create_directories(elsewhere);
+  std::ofstream(elsewhere / "voice.caf") << "theirs";
+  // A package's assets folder swapped for a link to another folder.
+  fs::create_directory_symlink(elsewhere, scratch.path() / "assets");
+  EXPECT_FALSE(AtomicFile::remove(scratch.path() / "assets" / "voice.caf"));
+  EXPECT_TRUE(fs::exists(elsewhere / "voice.caf"));
+  // A link of the file's name goes itself.
+  fs::create_symlink(elsewhere / "voice.caf", scratch.path() / "link.caf");
+  EXPECT_TRUE(AtomicFile::remove(scratch.path() / "link.caf"));
+  EXPECT_FALSE(fs::is_symlink(scratch.path() / "link.caf"));
+  EXPECT_TRUE(fs::exists(elsewhere / "voice.caf"));
+  // A folder of that name stays; nothing there is no failure.
+  fs::create_directories(scratch.path() / "folder.caf");
+  EXPECT_FALSE(AtomicFile::remove(scratch.path() / "folder.caf"));
+  EXPECT_TRUE(fs::is_directory(scratch.path() / "folder.caf"));
+  EXPECT_TRUE(AtomicFile::remove(scratch.path() / "none.caf"));
+  std::ofstream(scratch.path() / "own.caf") << "ours";
+  EXPECT_TRUE(AtomicFile::remove(scratch.path() / "own.caf"));
+  EXPECT_FALSE(fs::exists(scratch.path() / "own.caf"));
+}
+
 TEST_F(AtomicFileTest, WritingOverASpareReusesItsStorageOnlyWhenNothingElseNamesIt) {
   const fs::path file = scratch.path() / "doc.json";
   const fs::path retired = scratch.path() / "doc.old.json";

@@ -155,6 +155,14 @@ TEST_F(ExportLedgerTest, PartialNamesFitAndAreToldFromOthers) {
   EXPECT_LE(cut.size(), 255u);
   EXPECT_TRUE(cut.ends_with("録.0000000000000001.partial.mov"));
   EXPECT_TRUE(ExportLedger::isPartialName(cut));
+  // Whatever the final name may be, its partial name fits beside it: an extension that leaves no
+  // room for the rest is cut too, keeping its start.
+  for (const std::string& extension : {std::string(200, 'e'), std::string(240, 'e'), std::string(252, 'e')}) {
+    const std::string partial = ExportLedger::partialName("out." + extension, 7);
+    EXPECT_LE(partial.size(), 255u) << extension.size();
+    EXPECT_TRUE(partial.starts_with(".out.0000000000000007.partial.eee")) << partial;
+    EXPECT_TRUE(ExportLedger::isPartialName(partial)) << partial;
+  }
   for (const char* name : {".Demo.00000000000000ab.partial.mp4",
                            "..Demo.exporting.0123456789abcdef.partial.gif", ".x.0123456789abcdef.partial"})
     EXPECT_TRUE(ExportLedger::isPartialName(name)) << name;

@@ -65,6 +65,26 @@ TEST_F(ExportPathsTest, ExistingNamesAreNumberedNeverOverwritten) {
   EXPECT_FALSE(fs::exists(home.path() / "gone"));
 }
 
+// A requested path that names a folder is exported into, under the name a default export has
+// (never as "out 2", a file without an extension beside it); a project's name never makes a
+// hidden file or one read backwards.
+TEST_F(ExportPathsTest, AFolderAsTheRequestedPathIsExportedIntoUnderTheDefaultName) {
+  fs::create_directories(home.path() / "out");
+  auto made = destination((home.path() / "out").string(), "Demo", "Web", "mp4");
+  ASSERT_TRUE(made) << made.error().message;
+  EXPECT_EQ(made->path, home.path() / "out" / "Demo — Web.mp4");
+  EXPECT_FALSE(fs::exists(home.path() / "out 2"));
+  // A link in the folder's place is refused, as on the way to it.
+  fs::create_directories(home.path() / "elsewhere");
+  fs::create_directory_symlink(home.path() / "elsewhere", home.path() / "linked");
+  EXPECT_FALSE(destination((home.path() / "linked").string(), "Demo", "Web", "mp4"));
+
+  EXPECT_EQ(destination(std::nullopt, "../x", "Web")->path, folder() / "-x — Web.mp4");
+  EXPECT_EQ(destination(std::nullopt, "...", "Web")->path, folder() / "Export — Web.mp4");
+  EXPECT_EQ(destination(std::nullopt, "Invoice\u202Efdp.exe", "Web")->path,
+            folder() / "Invoice-fdp.exe — Web.mp4");
+}
+
 TEST_F(ExportPathsTest, RequestedPathsInsideHomeGetTheirFoldersAndKeepTheirNames) {
   const fs::path wanted = home.path() / "new" / "deeper" / "out.mov";
   auto made = destination(wanted.string(), "Demo", "Web", "mov");

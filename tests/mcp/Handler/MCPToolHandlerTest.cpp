@@ -69,6 +69,16 @@ TEST_F(MCPToolHandlerTest, GatesRunInOrderAndNameTheClient) {
   EXPECT_EQ(std::ranges::count(log, "uiConsent"), 1);
 }
 
+// A list too large for the client says how to ask for less in the tool's own terms: list_projects
+// takes a limit, and no max_width.
+TEST_F(MCPToolHandlerTest, AListTooLargeForTheClientNamesTheArgumentThatShortensIt) {
+  for (int i = 0; i < 20; ++i) backend->addProject(std::string(512 << 10, 'n'), 10);
+  const Failure failure = failureOfCall("list_projects");
+  EXPECT_EQ(failure.code, "failed");
+  EXPECT_TRUE(failure.message.ends_with("Ask for fewer (a smaller limit).")) << failure.message;
+  EXPECT_EQ(failure.message.find("max_width"), std::string::npos) << failure.message;
+}
+
 TEST_F(MCPToolHandlerTest, ConsentIsAskedWithTheDeclaredNameAndThePeerOnTheSocket) {
   call("list_projects");
   ASSERT_EQ(backend->seen().consents.size(), 1u);
