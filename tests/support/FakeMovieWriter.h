@@ -95,8 +95,11 @@ class FakeMovieWriter final : public MovieWriter {
       m.video.push_back(s.presentationTime);
       m.pictures.push_back(s.image);
     });
+    ++framesOnDisk_;
     return true;
   }
+  // Each frame is on the "disk" as it is taken.
+  std::int64_t videoFramesOnDisk() const override { return framesOnDisk_; }
   bool appendAudio(const AudioSample& s) override {
     log([&](auto& m) {
       m.audio.push_back(s.presentationTime);
@@ -127,6 +130,7 @@ class FakeMovieWriter final : public MovieWriter {
   bool audioInput_ = false;
   std::atomic<Status> status_{Status::unknown};
   std::shared_ptr<std::atomic<std::int64_t>> videoRoom_;
+  std::atomic<std::int64_t> framesOnDisk_{0};
 };
 
 // Makes fakes; files named in `refuse` fail to be made (each name as often as it is listed), those
@@ -194,6 +198,7 @@ class WaitingMovieWriter final : public MovieWriter {
   }
   bool appendVideo(const VideoSample& s) override { return inner_->appendVideo(s); }
   bool appendAudio(const AudioSample& s) override { return inner_->appendAudio(s); }
+  std::int64_t videoFramesOnDisk() const override { return inner_->videoFramesOnDisk(); }
   void finishWriting(MediaTime end, std::function<void(Status)> done) override {
     inner_->finishWriting(end, std::move(done));
   }
