@@ -261,7 +261,9 @@ TEST_F(MovieWriterTest, TheFramesItCountsOnTheDiskAreInTheFile) {
   for (int i = 0; i < kFrames; ++i) {
     waitUntilReady(**writer, false);
     ASSERT_TRUE((*writer)->appendVideo(frameAt(greyFrame(kWidth, kHeight, 60 + i), i / 30.0, 1 / 30.0)));
-    if (i % 10 == 0) EXPECT_TRUE(countedAreInTheFile()) << "at frame " << i;
+    if (i % 10 == 0) {
+      EXPECT_TRUE(countedAreInTheFile()) << "at frame " << i;
+    }
   }
   // Fragments of half a second close as the later frames come.
   EXPECT_TRUE(testing::waitUntil([&] { return (*writer)->videoFramesOnDisk() >= 30; }))
