@@ -351,7 +351,12 @@ std::expected<void, CaptureEngineError> CaptureEngine::startParts(const CaptureC
             std::lock_guard lock(lock_);
             health = health_;
           }
-          return withRunningCounts(std::move(health), stream.get(), *writer);
+          health = withRunningCounts(std::move(health), stream.get(), *writer);
+          // A checkpoint is read after a kill: it counts the frames a recovery finds on the disk,
+          // not those the encoder or an open fragment still held.
+          health.framesWritten = writer->framesOnDisk();
+          health.repeatedFrames = std::min(health.repeatedFrames, health.framesWritten);
+          return health;
         });
   }
   parts.stream->startStillFrameTimer();

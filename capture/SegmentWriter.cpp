@@ -362,6 +362,7 @@ void SegmentWriter::closeEndedSegment() {
 
 void SegmentWriter::closeSegment(std::shared_ptr<MovieWriter> writer, Segment entry, MediaTime end) {
   pendingFinishes_.enter();
+  closing_.push_back(writer);
   backgroundQueue_.async([self = shared_from_this(), writer = std::move(writer), entry, end] {
     // The writer closes the file on its own thread and reports there, so this queue never waits
     // for a file while the sample path may wait for this queue.
@@ -374,7 +375,9 @@ void SegmentWriter::closeSegment(std::shared_ptr<MovieWriter> writer, Segment en
         const std::int64_t late = writer->lateVideoFrames();
         self->framesWritten_ -= late;
         self->writerRejectedFrames_ += late;
+        std::erase(self->closing_, writer);
         if (status == MovieWriter::Status::completed) {
+          self->closedFramesOnDisk_ += writer->videoFramesOnDisk();
           self->segments_.push_back(entry);
           std::stable_sort(self->segments_.begin(), self->segments_.end(),
                            [](const Segment& a, const Segment& b) { return a.index < b.index; });
@@ -411,6 +414,15 @@ std::vector<std::filesystem::path> SegmentWriter::finish() {
 }
 
 // --- Reading ---
+
+std::int64_t SegmentWriter::framesOnDisk() const {
+  std::lock_guard guard(lock_);
+  std::int64_t frames = closedFramesOnDisk_;
+  for (const auto& writer : closing_) frames += writer->videoFramesOnDisk();
+  if (ended_) frames += ended_->writer->videoFramesOnDisk();
+  if (writer_) frames += writer_->videoFramesOnDisk();
+  return frames;
+}
 
 double SegmentWriter::totalDuration() const {
   std::lock_guard guard(durationLock_);

@@ -139,6 +139,9 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   std::filesystem::path manifestURL() const { return directory_ / kManifestFileName; }
   // Every frame in the movie, once: the counts of the recording's health are these, as written.
   std::int64_t framesWritten() const { return framesWritten_; }
+  // Of the frames written, those on the disk now, which a recovery after a kill finds in the
+  // segments (the encoder's backlog and the open fragments are not): what a checkpoint counts.
+  std::int64_t framesOnDisk() const;
   // Of the frames written, those showing the very picture of the frame before them again (a still
   // screen filled in); never more than framesWritten(). A repeat that was not written is no frame.
   std::int64_t repeatedFrames() const { return repeatedFrames_; }
@@ -253,6 +256,9 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
     MediaTime end;
   };
   std::optional<EndedSegment> ended_;
+  // The segments whose files are being closed, and the frames of those that closed whole.
+  std::vector<std::shared_ptr<MovieWriter>> closing_;
+  std::int64_t closedFramesOnDisk_ = 0;
   // Results.
   std::vector<Segment> segments_;
   bool started_ = false;

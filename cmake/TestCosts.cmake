@@ -1,51 +1,59 @@
-# How long the slowest suites run, in seconds, as a sanitizer build's test run beside other work
-# took them (suites of 15 s and more). ctest starts the tests of the highest cost first, so that a
-# long one is not left to run on its own at the end while the other cores have nothing to do; a
-# test's cost is the sum of its suites'. Where ctest has a record of an earlier run
+# How long the slowest suites run, in seconds, as a sanitizer build's test run on two cores took
+# them, each core beside a busy loop (suites of 15 s and more; those that did not run there keep the
+# figures of an earlier run beside other work, which came out at the same scale). ctest starts the
+# tests of the highest cost first, so that a long one is not left to run on its own at the end while
+# the other cores have nothing to do (KernelSetTest, unlisted, ran last and alone for three minutes);
+# a test's cost is the sum of its suites'. Where ctest has a record of an earlier run
 # (Testing/Temporary/CTestCostData.txt) that record counts instead; a fresh clone has none.
 # Read by TestSuitesAdd.cmake when ctest starts.
 set(vexmara_suite_costs
-  RecordingCrash 240
+  RecordingCrash 253
+  AgentRoad 194
+  KernelSetTest 190
+  AppModelRoadXvfbTest 185
+  FrameRing 169
   GnomeRecordingProcess 160
-  AgentRoad 138
-  RecorderProcess 97
-  FramesInFlightExportTest 92
+  RecorderProcess 128
+  FramesInFlightExportTest 119
+  AppModelSyncRoadXvfbTest 103
+  WaylandRecordingProcess 98
+  WindowManagers/RecordingDialogsOnScreen 83
   EditorRoad 79
-  AppModelSyncRoadXvfbTest 79
   GnomePortal 78
-  JSONDoubleText 75
-  WaylandRecordingProcess 68
-  Lengths/AppModelStillPrivacyXvfbTest 63
-  WindowManagers/RecordingDialogsOnScreen 61
-  WindowManagers/RecordingFaultsOnScreen 46
-  DemoProjectReading 46
-  ExporterTest 40
-  AppModelPrivacyRoadXvfbTest 39
+  PlanesOutputExportTest 70
+  PreviewRenderThread 69
+  JSONDoubleText 58
+  BlurTaps 50
+  WindowManagers/RecordingFaultsOnScreen 47
+  DemoProjectReading 45
+  Lengths/AppModelStillPrivacyXvfbTest 44
+  AppModelPrivacyRoadXvfbTest 42
+  ExporterTest 39
   EditorWindow 38
-  AppModelRoadXvfbTest 37
-  OnDeviceTranscriberTest 35
-  Pickers/RecorderWindowManager 32
-  ArgumentLimits 29
-  FrameRing 26
-  DocumentBytes 26
-  PlanesOutputExportTest 25
+  AgentQuit 35
+  AppModelExportPriorityXvfbTest 30
+  DocumentBytes 30
+  Pickers/RecorderWindowManager 30
+  OnDeviceTranscriberTest 29
+  AppModelExportFailure 25
+  GLRendererTest 25
   CameraTextPrivacyAudioInspectors 24
-  BlurTaps 24
   ProjectToolsTest 23
-  MediaRecorderTest 23
-  VoiceIsolator 22
-  PreviewRenderThread 22
-  AppModelExportPriorityXvfbTest 22
-  WindowRaisingXvfb 21
+  VoiceIsolator 23
+  FaceAnalyzerTest 22
   EditorShots 21
-  AppModelExportFailure 21
-  AgentQuit 21
-  SceneChangeAnalyzerTest 20
-  FaceAnalyzerTest 20
+  AudioEnhancer 20
+  JSONLongArray 20
   JSONNumberText 19
+  KdePortal 19
+  MediaRecorderTest 19
+  WindowRaisingXvfb 19
   PreviewScreenshots 18
+  SceneChangeAnalyzerTest 18
   CaptureEngineOwnScreen 17
+  Cases/EdgePlanesTest 17
   AppProcess 16
+  ArgumentLimits 16
 )
 # Suites whose tests mostly wait in real time (on the application they launch and its recordings),
 # in that many processes side by side, a test slot of ctest's between them (TestSuitesAdd.cmake);

@@ -84,6 +84,10 @@ class MovieWriter {
   // Frames taken but left out unencoded for having waited too long for a busy encoder (a movie
   // written in fragments only, which records as things happen).
   virtual std::int64_t lateVideoFrames() const { return 0; }
+  // Frames of the movie on the disk so far, readable there even if the program died now: those of
+  // the fragments a movie written in fragments has closed and synced, every frame once the file is
+  // finished. A process that outlives nothing it counts (a checkpoint) counts these.
+  virtual std::int64_t videoFramesOnDisk() const { return 0; }
   // Once writing has started: the video input's encoder.
   virtual std::optional<VideoEncoderChoice> videoEncoder() const { return std::nullopt; }
 

@@ -54,6 +54,11 @@ inline const bool waitsAtExit = std::atexit(waitForEndingThreads) == 0;
 
 }  // namespace vx::sanitizer_exit
 
+// Qt's X platform keeps the scroll data of each XInput pointer device with its connection; the
+// application ending on a busy machine had them reported as lost at its exit (allocated in
+// QXcbConnection::xi2SetupSlavePointerDevice, nothing of ours on the stack; seen under GNOME's
+// XWayland in a loaded two-core test run).
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libx265.so\nleak:libx264.so\nleak:libfontconfig.so\nleak:libdbus-1.so\nleak:swrast_dri.so\n";
+  return "leak:libx265.so\nleak:libx264.so\nleak:libfontconfig.so\nleak:libdbus-1.so\nleak:swrast_dri.so\n"
+         "leak:QXcbConnection::xi2SetupSlavePointerDevice\n";
 }

@@ -42,6 +42,11 @@ TEST(MetadataSnapshot, TimeOffsetIsHowLongTheEventsRanBeforeTheFirstFrame) {
 using CaptureEngineCheckpointTest = testing::EngineFixture;
 
 TEST_F(CaptureEngineCheckpointTest, WrittenOnceFramesComeAndNotWhilePaused) {
+  // Writers whose newest frames wait a while for the disk, as an encoder's backlog and an open
+  // fragment do.
+  engine_ = makeEngine([](CaptureEngine::Environment& e) {
+    e.writer.makeWriter = testing::WaitingMovieWriter::factory(std::make_shared<std::atomic<std::int64_t>>(4));
+  });
   auto c = configuration();
   c.recordsMetadata = true;
   startRecording(c);
@@ -74,8 +79,9 @@ TEST_F(CaptureEngineCheckpointTest, WrittenOnceFramesComeAndNotWhilePaused) {
   EXPECT_FALSE(checkpoint->cursorSamples.empty());
   EXPECT_FALSE(checkpoint->rawCursorSamples);
   EXPECT_TRUE(checkpoint->micLevels.empty());
-  // The health so far goes with the events: the frames written by then.
-  EXPECT_EQ(checkpoint->health.framesWritten, 30);
+  // The health so far goes with the events: the frames on the disk by then, which a recovery after
+  // a kill finds again, not the newest ones that a kill would lose.
+  EXPECT_EQ(checkpoint->health.framesWritten, 30 - 4);
   EXPECT_EQ(checkpoint->health.interruptions, 0);
 
   // A minute of pause writes nothing.

@@ -26,10 +26,11 @@ namespace fs = std::filesystem;
 constexpr const char* kFolderVariable = "VEXMARA_SEGMENT_KILL_FOLDER";
 constexpr double kSegmentSeconds = 0.4;
 
-// The child's half: records at 30 fps on the host clock until it is killed.
-TEST(SegmentWriterKillTest, ChildRecordsUntilKilled) {
+// The child's half: records at 30 fps on the host clock until it is killed. Disabled: the test
+// below runs it in a process of its own.
+TEST(SegmentWriterKillTest, DISABLED_ChildRecordsUntilKilled) {
   const char* folder = std::getenv(kFolderVariable);
-  if (!folder) GTEST_SKIP() << "started by AKillInTheMiddleOfASegmentLeavesTheFinishedOnesReadable";
+  ASSERT_TRUE(folder) << "run by AKillInTheMiddleOfASegmentLeavesTheFinishedOnesReadable";
   auto writer = SegmentWriter::create(folder, UUID::random(), 64, 48, 30, true, kSegmentSeconds);
   ASSERT_TRUE(writer);
   for (int i = 0;; ++i) {
@@ -48,8 +49,9 @@ TEST(SegmentWriterKillTest, AKillInTheMiddleOfASegmentLeavesTheFinishedOnesReada
   env.push_back(const_cast<char*>(variable.c_str()));
   env.push_back(nullptr);
   std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::string filter = "--gtest_filter=SegmentWriterKillTest.ChildRecordsUntilKilled";
-  char* argv[] = {self.data(), filter.data(), nullptr};
+  std::string filter = "--gtest_filter=SegmentWriterKillTest.DISABLED_ChildRecordsUntilKilled";
+  std::string disabled = "--gtest_also_run_disabled_tests";
+  char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
   posix_spawn_file_actions_t quiet;
   posix_spawn_file_actions_init(&quiet);
   posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);

@@ -50,8 +50,8 @@ using Clock = std::chrono::steady_clock;
 // a busy machine (the sanitizers, tests beside this one) is a backlog of a second or more. What had
 // reached the disk when the kill came is held to the frame below.
 constexpr double kMostLostSeconds = 3;
-// How far the recovered picture may end before what the disk held at the kill: the offer's lengths
-// of finished segments are their manifest's, which may count a frame the file does not.
+// How far the recovered picture may end before what the disk held at the kill: the join re-times
+// every sample onto its own time base, which may round a frame's end (by well under a frame).
 constexpr double kDiskSlackSeconds = 0.1;
 
 bool isMapped(testing::TestXClient& x, const std::string& title) { return x.mappedWindow(title) != 0; }
@@ -328,10 +328,16 @@ class RecordingCrash : public ::testing::Test {
     const auto started = record(300);
     ASSERT_TRUE(started) << "the recording did not start";
     std::this_thread::sleep_until(*started + std::chrono::duration<double>(seconds));
-    // What the disk holds of the recording as the kill comes: its segments' playing time.
+    // What the disk holds of the recording as the kill comes: its segment files' playing time, read
+    // from the files as a recovery reads them (the manifest's lengths are what the writer meant to
+    // put there, a frame or a fragment's worth more on a busy machine).
     std::optional<double> onDisk;
-    if (const auto live = RecoveryStore::findRecoverable(recordings()); live.size() == 1)
-      onDisk = live.front().estimatedDuration;
+    if (const auto live = RecoveryStore::findRecoverable(recordings()); live.size() == 1) {
+      double playing = 0;
+      for (const fs::path& segment : live.front().segments)
+        playing += SegmentWriter::playingTime(segment).value_or(0);
+      onDisk = playing;
+    }
     // Past its first seconds a recording has fragments on the disk to hold the recovery to.
     if (seconds > 5) {
       ASSERT_TRUE(onDisk) << "no fragment of the recording was on the disk";

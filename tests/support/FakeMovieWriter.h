@@ -95,8 +95,11 @@ class FakeMovieWriter final : public MovieWriter {
       m.video.push_back(s.presentationTime);
       m.pictures.push_back(s.image);
     });
+    ++framesOnDisk_;
     return true;
   }
+  // Each frame is on the "disk" as it is taken.
+  std::int64_t videoFramesOnDisk() const override { return framesOnDisk_; }
   bool appendAudio(const AudioSample& s) override {
     log([&](auto& m) {
       m.audio.push_back(s.presentationTime);
@@ -127,6 +130,7 @@ class FakeMovieWriter final : public MovieWriter {
   bool audioInput_ = false;
   std::atomic<Status> status_{Status::unknown};
   std::shared_ptr<std::atomic<std::int64_t>> videoRoom_;
+  std::atomic<std::int64_t> framesOnDisk_{0};
 };
 
 // Makes fakes; files named in `refuse` fail to be made (each name as often as it is listed), those
@@ -162,15 +166,20 @@ struct FakeWriterFactory {
 };
 
 // A real writer whose inputs are waited for, so that a test's burst of frames is never dropped.
+// Given `notOnDisk`, it tells all frames but that many of the newest as on the disk while it writes,
+// as a movie in fragments has them (the rest in the encoder and the open fragment).
 class WaitingMovieWriter final : public MovieWriter {
  public:
-  explicit WaitingMovieWriter(std::unique_ptr<MovieWriter> inner) : inner_(std::move(inner)) {}
+  explicit WaitingMovieWriter(std::unique_ptr<MovieWriter> inner,
+                              std::shared_ptr<std::atomic<std::int64_t>> notOnDisk = nullptr)
+      : inner_(std::move(inner)), notOnDisk_(std::move(notOnDisk)) {}
 
-  static MovieWriterFactory factory() {
-    return [](const std::filesystem::path& path) -> std::expected<std::unique_ptr<MovieWriter>, MediaError> {
+  static MovieWriterFactory factory(std::shared_ptr<std::atomic<std::int64_t>> notOnDisk = nullptr) {
+    return [notOnDisk](
+               const std::filesystem::path& path) -> std::expected<std::unique_ptr<MovieWriter>, MediaError> {
       auto inner = makeMovieWriter(path);
       if (!inner) return std::unexpected(inner.error());
-      return std::make_unique<WaitingMovieWriter>(std::move(*inner));
+      return std::make_unique<WaitingMovieWriter>(std::move(*inner), notOnDisk);
     };
   }
 
@@ -192,8 +201,16 @@ class WaitingMovieWriter final : public MovieWriter {
   bool isReadyForAudio() const override {
     return wait([&] { return inner_->isReadyForAudio(); });
   }
-  bool appendVideo(const VideoSample& s) override { return inner_->appendVideo(s); }
+  bool appendVideo(const VideoSample& s) override {
+    const bool taken = inner_->appendVideo(s);
+    if (taken) ++framesTaken_;
+    return taken;
+  }
   bool appendAudio(const AudioSample& s) override { return inner_->appendAudio(s); }
+  std::int64_t videoFramesOnDisk() const override {
+    if (!notOnDisk_ || inner_->status() != Status::writing) return inner_->videoFramesOnDisk();
+    return std::max<std::int64_t>(framesTaken_ - *notOnDisk_, 0);
+  }
   void finishWriting(MediaTime end, std::function<void(Status)> done) override {
     inner_->finishWriting(end, std::move(done));
   }
@@ -210,6 +227,8 @@ class WaitingMovieWriter final : public MovieWriter {
   }
 
   std::unique_ptr<MovieWriter> inner_;
+  std::shared_ptr<std::atomic<std::int64_t>> notOnDisk_;
+  std::atomic<std::int64_t> framesTaken_{0};
 };
 
 }  // namespace vx::testing

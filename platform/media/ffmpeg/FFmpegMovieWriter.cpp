@@ -128,6 +128,7 @@ class Core : public std::enable_shared_from_this<Core> {
   }
 
   std::int64_t lateVideoFrames() const { return lateVideo_; }
+  std::int64_t videoFramesOnDisk() const { return videoOnDisk_; }
 
   bool waitUntilReadyForAudio(std::chrono::milliseconds timeout) const {
     std::unique_lock lock(mutex_);
@@ -349,13 +350,24 @@ class Core : public std::enable_shared_from_this<Core> {
   }
 
   std::expected<void, MediaError> write(AVPacket& packet) {
-    if (!file_) return writeMoviePacket(*output_, packet);
+    const bool video = videoStream_ && packet.stream_index == videoStream_->index;
+    if (!file_) {
+      if (video) ++videoMuxed_;
+      return writeMoviePacket(*output_, packet);
+    }
     // Straight to the muxer: a fragment's tracks need no interleaving, and system audio, which the
     // sound server delivers a moment after the frames it goes with, would hold the pictures back.
-    (videoStream_ && packet.stream_index == videoStream_->index ? videoWritten_ : audioWritten_) = true;
+    (video ? videoWritten_ : audioWritten_) = true;
+    // The muxer keeps a fragment's samples to itself until it closes the fragment, which it does
+    // as a packet comes that does not belong in it: bytes reaching the file then are every sample
+    // before this one.
+    const std::int64_t bytesBefore = file_->written();
+    const std::int64_t videoBefore = videoMuxed_;
     const int rc = av_write_frame(output_.get(), &packet);
     av_packet_unref(&packet);
     if (rc < 0) return std::unexpected(writeError(MediaError::Kind::writeFailed, rc));
+    if (video) ++videoMuxed_;
+    std::int64_t closed = file_->written() > bytesBefore ? videoBefore : videoOnDisk_.load();
     // The muxer would hold the index and the first fragment until a fragment's length has passed;
     // a recording's first moments go to the disk as soon as every track can be described.
     if (!firstFragmentWritten_ && (videoWritten_ || !video_) && (audioWritten_ || !audio_)) {
@@ -366,9 +378,12 @@ class Core : public std::enable_shared_from_this<Core> {
           return std::unexpected(writeError(MediaError::Kind::writeFailed, flushed));
         }
       }
+      closed = videoMuxed_;
     }
     // A fragment the muxer has closed goes to the disk before anything counts it as kept.
-    return file_->sync();
+    if (auto synced = file_->sync(); !synced) return synced;
+    videoOnDisk_ = closed;
+    return {};
   }
 
   std::expected<void, MediaError> writeLast(PacketPtr& held, AVStream* stream, AVRational from,
@@ -396,11 +411,16 @@ class Core : public std::enable_shared_from_this<Core> {
           if (auto last = writeLast(heldAudio_, audioStream_, audio_->context().time_base, audioEnd); !last)
             return last;
         }
-        if (!file_) return finishMovie(*output_);
-        if (const int rc = av_write_trailer(output_.get()); rc < 0) {
-          return std::unexpected(writeError(MediaError::Kind::writeFailed, rc));
+        if (!file_) {
+          if (auto finished = finishMovie(*output_); !finished) return finished;
+        } else {
+          if (const int rc = av_write_trailer(output_.get()); rc < 0) {
+            return std::unexpected(writeError(MediaError::Kind::writeFailed, rc));
+          }
+          if (auto closed = file_->close(); !closed) return closed;
         }
-        return file_->close();
+        videoOnDisk_ = videoMuxed_;
+        return {};
       }();
       if (!done) fail(done.error());
     }
@@ -431,6 +451,9 @@ class Core : public std::enable_shared_from_this<Core> {
   bool videoWritten_ = false;
   bool audioWritten_ = false;
   bool firstFragmentWritten_ = false;
+  // Video packets handed to the muxer, and those of them on the disk (read from other threads).
+  std::int64_t videoMuxed_ = 0;
+  std::atomic<std::int64_t> videoOnDisk_{0};
   OutputPtr output_;
   std::unique_ptr<FFmpegVideoEncoder> video_;
   std::unique_ptr<FFmpegAudioEncoder> audio_;
@@ -478,6 +501,7 @@ class FFmpegMovieWriter final : public MovieWriter {
   std::optional<PlanarPicture::Format> planarVideoFormat() const override { return core_->planarVideoFormat(); }
   std::optional<VideoEncoderChoice> videoEncoder() const override { return core_->videoEncoder(); }
   std::int64_t lateVideoFrames() const override { return core_->lateVideoFrames(); }
+  std::int64_t videoFramesOnDisk() const override { return core_->videoFramesOnDisk(); }
   void finishWriting(MediaTime end, std::function<void(Status)> done) override {
     core_->finishWriting(end, std::move(done));
   }

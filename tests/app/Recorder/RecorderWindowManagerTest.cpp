@@ -156,10 +156,13 @@ TEST_P(RecorderWindowManager, TheBarStaysAbovePickerAndAspectBar) {
   }
 }
 
+// The checks that do not depend on the pick: a run for each window manager, or under Openbox only.
+class RecorderEachWindowManager : public RecorderWindowManager {};
+class RecorderUnderOpenbox : public RecorderWindowManager {};
+
 // The work area (the whole 720-point screen here) is no taller than the main window with its title
 // bar: the window manager's placing leaves none of it outside.
-TEST_P(RecorderWindowManager, TheMainWindowOpensWithinTheWorkArea) {
-  if (!GetParam().openbox || std::string(GetParam().pick) != "display") GTEST_SKIP() << "one run is enough";
+TEST_P(RecorderUnderOpenbox, TheMainWindowOpensWithinTheWorkArea) {
   xcb_connection_t* c = x.get();
   const auto workArea = [&]() -> std::optional<QRect> {
     XcbReply<xcb_get_property_reply_t> area(xcb_get_property_reply(
@@ -224,8 +227,7 @@ std::vector<xcb_window_t> tooltips(testing::TestXClient& x) {
 
 // The bar never takes the keyboard, so it is never the active window: its tips must show all the
 // same, for the pointer resting on an item, drawn in the interface's dark colours.
-TEST_P(RecorderWindowManager, TheBarShowsATipForThePointerRestingOnAnItem) {
-  if (std::string(GetParam().pick) != "display") GTEST_SKIP() << "one run for each window manager is enough";
+TEST_P(RecorderEachWindowManager, TheBarShowsATipForThePointerRestingOnAnItem) {
   app.setProcessEnvironment(environment());
   app.setProcessChannelMode(QProcess::ForwardedChannels);
   app.start(QStringLiteral(VEXMARA_APP_PATH), {});
@@ -264,6 +266,9 @@ INSTANTIATE_TEST_SUITE_P(Pickers, RecorderWindowManager,
                                            Setting{false, "area"}, Setting{true, "display"},
                                            Setting{true, "window"}, Setting{true, "area"}),
                          nameOf);
+INSTANTIATE_TEST_SUITE_P(Pickers, RecorderEachWindowManager,
+                         ::testing::Values(Setting{false, "display"}, Setting{true, "display"}), nameOf);
+INSTANTIATE_TEST_SUITE_P(Pickers, RecorderUnderOpenbox, ::testing::Values(Setting{true, "display"}), nameOf);
 
 }  // namespace
 }  // namespace vx::RecorderWindowManagerTests

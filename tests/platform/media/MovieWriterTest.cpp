@@ -11,6 +11,7 @@
 #include "platform/sanitizer/SanitizerDefaults.h"
 #include "support/MovieProbe.h"
 #include "support/SyntheticMedia.h"
+#include "support/WaitUntil.h"
 
 namespace vx {
 namespace {
@@ -237,6 +238,43 @@ TEST_F(MovieWriterTest, ARecordingsFirstMomentsReachTheFileAtOnce) {
   const auto info = loadMovieInfo(file);
   ASSERT_TRUE(info);
   EXPECT_NEAR(info->audioStart, 0, 0.03);
+}
+
+// What a recording's writer counts as on the disk is in the file already, never a frame more:
+// a checkpoint counts it, and a recovery after a kill finds those frames again.
+TEST_F(MovieWriterTest, TheFramesItCountsOnTheDiskAreInTheFile) {
+  const fs::path file = folder_ / "segment.mov";
+  auto writer = makeRecordingMovieWriter(file);
+  ASSERT_TRUE(writer);
+  VideoSettings video = smallVideo();
+  video.realTime = true;
+  ASSERT_TRUE((*writer)->addVideoInput(video));
+  ASSERT_TRUE((*writer)->startWriting());
+  (*writer)->startSession(hostTime(0));
+  // The count is read before the file: what it counted had reached the file by then.
+  const auto countedAreInTheFile = [&] {
+    const std::int64_t counted = (*writer)->videoFramesOnDisk();
+    const auto info = loadMovieInfo(file);
+    return counted == 0 || (info && counted <= info->videoFrames);
+  };
+  constexpr int kFrames = 90;
+  for (int i = 0; i < kFrames; ++i) {
+    waitUntilReady(**writer, false);
+    ASSERT_TRUE((*writer)->appendVideo(frameAt(greyFrame(kWidth, kHeight, 60 + i), i / 30.0, 1 / 30.0)));
+    if (i % 10 == 0) {
+      EXPECT_TRUE(countedAreInTheFile()) << "at frame " << i;
+    }
+  }
+  // Fragments of half a second close as the later frames come.
+  EXPECT_TRUE(testing::waitUntil([&] { return (*writer)->videoFramesOnDisk() >= 30; }))
+      << (*writer)->videoFramesOnDisk() << " frames counted on the disk";
+  EXPECT_TRUE(countedAreInTheFile());
+  EXPECT_LT((*writer)->videoFramesOnDisk(), kFrames) << "the open fragment counted as on the disk";
+  ASSERT_EQ(finish(**writer, kFrames / 30.0), MovieWriter::Status::completed);
+  const auto info = loadMovieInfo(file);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->videoFrames, kFrames);
+  EXPECT_EQ((*writer)->videoFramesOnDisk(), kFrames);
 }
 
 TEST_F(MovieWriterTest, FinishingCompletesTheFileAfterTheWriterIsReleased) {
