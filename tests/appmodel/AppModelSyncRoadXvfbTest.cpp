@@ -2,7 +2,9 @@
 // at the same instants, a beep is played into the system-audio sink and into the microphone's sink;
 // recorded by the real engine on an X server and a sound server of the test's own, built, exported
 // to an MP4 by the real exporter and read back frame by frame and sample by sample. Each beep starts
-// within 20 ms of the frame where its flash begins.
+// within 20 ms of the frame where its flash begins, the first included, whether the sinks were
+// playing, idle or suspended when the recording began; and the microphone's track begins with the
+// picture.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -68,18 +70,22 @@ std::vector<Flash> flashesIn(const fs::path& movie) {
 
 enum class Heard { systemAudio, microphone };
 
-// Records, exports and checks each beep of `heard` against its flash. `defaultMicrophone`: the
-// microphone is the system's default input, recorded with voice processing; otherwise it is named
-// and recorded plain.
-void expectBeepsWithTheirFlashes(Heard heard, bool defaultMicrophone) {
-  testing::FlashingRoadSound road("sync-road", defaultMicrophone);
+// Records, exports and checks each beep of each of `heard` against its flash.
+void expectBeepsWithTheirFlashes(std::vector<Heard> heard, const testing::FlashingTake& take,
+                                 testing::SinksAtStart sinks = testing::SinksAtStart::playing) {
+  testing::FlashingRoadSound road("sync-road", take.defaultMicrophone, sinks);
   if (!road.pulse.ready()) GTEST_SKIP() << "no PulseAudio";
   testing::XvfbRecordingSession session("sync-road");
   AppModel& m = session.makeModel();
   std::vector<testing::FlashLateness> lateness;
-  testing::recordFlashesWithBeeps(session, road, defaultMicrophone, std::chrono::seconds(1), &lateness);
+  testing::recordFlashesWithBeeps(session, road, take, &lateness);
   if (::testing::Test::HasFatalFailure()) return;
   const DemoProject& project = m.document().project->value();
+  // The microphone records from the picture's first frame: its track begins with the picture, so
+  // that a word said at once is kept.
+  const AudioTrack* microphoneTrack = project.audioTrack(AudioRole::microphone);
+  ASSERT_FALSE(microphoneTrack->clips.empty());
+  EXPECT_LE(microphoneTrack->clips.front().start, kAllowedSkew) << "the microphone's track begins late";
 
   ExportSettings settings = project.export_;
   settings.size = Size2{320, 180};
@@ -98,17 +104,23 @@ void expectBeepsWithTheirFlashes(Heard heard, bool defaultMicrophone) {
   const auto probed = testing::probeMovie(movie);
   ASSERT_TRUE(probed && probed->audio()) << "the export has sound";
   const std::vector<float> sound = testing::decodedMono(movie, kRate);
-  {
+  for (const Heard track : heard) {
+    SCOPED_TRACE(track == Heard::systemAudio ? "system audio" : "microphone");
     const double frequency =
-        heard == Heard::systemAudio ? testing::kSystemBeepHz : testing::kMicrophoneBeepHz;
+        track == Heard::systemAudio ? testing::kSystemBeepHz : testing::kMicrophoneBeepHz;
     const std::vector<double> onsets = testing::beepOnsets(sound, probed->audio()->start, frequency);
-    ASSERT_EQ(onsets.size(), std::size_t{kFlashes}) << "each beep is in the export";
+    std::string found;
+    for (const double onset : onsets) found += " " + std::to_string(onset);
+    std::string shown;
+    for (const Flash& flash : flashes) shown += " " + std::to_string(flash.at);
+    ASSERT_EQ(onsets.size(), std::size_t{kFlashes})
+        << "each beep is in the export: beeps at" << found << " s, flashes at" << shown << " s";
     for (int i = 0; i < kFlashes; ++i) {
       // The flash came after the frame before it and by the frame that shows it, where the beep
       // is, moved by as late as the flash was drawn after the beep's moment and back by as late as
       // the beep was heard after it.
       const double heardLate =
-          heard == Heard::systemAudio ? lateness[i].systemBeep : lateness[i].microphoneBeep;
+          track == Heard::systemAudio ? lateness[i].systemBeep : lateness[i].microphoneBeep;
       const double moment = onsets[i] - heardLate;
       EXPECT_GE(moment + lateness[i].most, flashes[i].before - kAllowedSkew)
           << "beep " << i << " at " << onsets[i] << " s, heard " << heardLate
@@ -125,21 +137,43 @@ void expectBeepsWithTheirFlashes(Heard heard, bool defaultMicrophone) {
 TEST(AppModelSyncRoadXvfbTest, EachSystemAudioBeepStartsWithItsFlashInTheExport) {
   VX_REQUIRE_TEST_DISPLAY();
   VX_REQUIRE_XVFB();
-  expectBeepsWithTheirFlashes(Heard::systemAudio, true);
+  expectBeepsWithTheirFlashes({Heard::systemAudio}, {.defaultMicrophone = true});
 }
+
+// The first sound of a desktop is played into a sink that was idle or suspended: it renders ahead
+// in large blocks, and what is played into it is heard only once it has played out the block it
+// rendered before. Beeps at irregular times, the first soon after the recording begins.
+class AppModelSyncRoadSinksXvfbTest : public ::testing::TestWithParam<testing::SinksAtStart> {};
+
+TEST_P(AppModelSyncRoadSinksXvfbTest, EachBeepOfBothTracksStartsWithItsFlashTheFirstIncluded) {
+  VX_REQUIRE_TEST_DISPLAY();
+  VX_REQUIRE_XVFB();
+  expectBeepsWithTheirFlashes(
+      {Heard::systemAudio, Heard::microphone},
+      {.firstFlash = std::chrono::milliseconds(300), .gaps = testing::irregularGaps()}, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(SinksAtStart, AppModelSyncRoadSinksXvfbTest,
+                         ::testing::Values(testing::SinksAtStart::idle, testing::SinksAtStart::suspended,
+                                           testing::SinksAtStart::playing),
+                         [](const ::testing::TestParamInfo<testing::SinksAtStart>& info) {
+                           return info.param == testing::SinksAtStart::idle        ? "idle"
+                                  : info.param == testing::SinksAtStart::suspended ? "suspended"
+                                                                                   : "playing";
+                         });
 
 // Voice processing's noise suppression takes a few milliseconds of each beep's start as it learns
 // the tone (later beeps are heard 3-7 ms later than the first), well inside the skew allowed.
 TEST(AppModelSyncRoadXvfbTest, EachBeepOfTheDefaultMicrophoneStartsWithItsFlashInTheExport) {
   VX_REQUIRE_TEST_DISPLAY();
   VX_REQUIRE_XVFB();
-  expectBeepsWithTheirFlashes(Heard::microphone, true);
+  expectBeepsWithTheirFlashes({Heard::microphone}, {.defaultMicrophone = true});
 }
 
 TEST(AppModelSyncRoadXvfbTest, EachBeepOfANamedMicrophoneStartsWithItsFlashInTheExport) {
   VX_REQUIRE_TEST_DISPLAY();
   VX_REQUIRE_XVFB();
-  expectBeepsWithTheirFlashes(Heard::microphone, false);
+  expectBeepsWithTheirFlashes({Heard::microphone}, {.defaultMicrophone = false});
 }
 
 }  // namespace

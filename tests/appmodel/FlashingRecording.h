@@ -27,14 +27,20 @@ namespace vx::testing {
 constexpr double kSystemBeepHz = 1000, kMicrophoneBeepHz = 3000;
 constexpr int kFlashes = 5;
 
+// What the sinks do when the recording begins.
+enum class SinksAtStart { playing, idle, suspended };
+
 // The test's own sound server, the process's PULSE_SERVER while it lives. `defaultMicrophone`: the
 // microphone's source is the system's default input.
 class FlashingRoadSound {
  public:
-  explicit FlashingRoadSound(const std::string& name, bool defaultMicrophone)
-      : pulse(name,
-              "--load='module-null-sink sink_name=vmic' "
-              "--load='module-remap-source source_name=vmicin master=vmic.monitor'",
+  explicit FlashingRoadSound(const std::string& name, bool defaultMicrophone,
+                             SinksAtStart sinks = SinksAtStart::playing)
+      : sinks(sinks),
+        pulse(name,
+              std::string("--load='module-null-sink sink_name=vmic' "
+                          "--load='module-remap-source source_name=vmicin master=vmic.monitor'") +
+                  (sinks == SinksAtStart::suspended ? " --load='module-suspend-on-idle timeout=1'" : ""),
               defaultMicrophone ? "vmicin" : "vsine") {
     if (!pulse.ready()) return;
     if (const char* earlier = std::getenv("PULSE_SERVER")) earlier_ = earlier;
@@ -47,6 +53,7 @@ class FlashingRoadSound {
   FlashingRoadSound(const FlashingRoadSound&) = delete;
   FlashingRoadSound& operator=(const FlashingRoadSound&) = delete;
 
+  SinksAtStart sinks;
   PrivatePulseServer pulse;
 
  private:
@@ -62,26 +69,49 @@ struct FlashLateness {
   double systemBeep = 0, microphoneBeep = 0;
 };
 
-// Records kFlashes flashes, each with a beep on both sinks, from `firstFlash` into the recording,
-// 0.6 s apart, and stops; the model then holds the project built. `defaultMicrophone`: the microphone is
-// the system's default input, recorded with voice processing; otherwise it is named and recorded
-// plain. Fails the test (fatally) where a step does not happen. `lateness`, where given, gets how
-// late each flash was drawn.
+// How a take is recorded: the microphone (the system's default input, recorded with voice
+// processing, or named and recorded plain), when the first flash comes after the recording begins,
+// and the gaps between the flashes after it.
+struct FlashingTake {
+  bool defaultMicrophone = false;
+  std::chrono::milliseconds firstFlash{1000};
+  std::vector<std::chrono::milliseconds> gaps = std::vector(4, std::chrono::milliseconds(600));
+};
+
+// Irregular gaps, so that no steady lag passes for being in step.
+inline std::vector<std::chrono::milliseconds> irregularGaps() {
+  using std::chrono::milliseconds;
+  return {milliseconds(1300), milliseconds(450), milliseconds(900), milliseconds(650)};
+}
+
+// Records kFlashes flashes, each with a beep on both sinks, and stops; the model then holds the
+// project built. Sinks that were not playing are first played into by the first beep's players;
+// while such a sink still plays out the block it rendered before, it plays that beep late, and the
+// next flash waits until the beep before it has been heard. Fails the test (fatally) where a step
+// does not happen. `lateness`, where given, gets how late each flash was drawn and each beep heard.
 inline void recordFlashesWithBeeps(XvfbRecordingSession& session, const FlashingRoadSound& sound,
-                                   bool defaultMicrophone,
-                                   std::chrono::milliseconds firstFlash = std::chrono::seconds(1),
-                                   std::vector<FlashLateness>* lateness = nullptr) {
+                                   const FlashingTake& take, std::vector<FlashLateness>* lateness = nullptr) {
   using namespace std::chrono_literals;
   using Clock = beeps::Clock;
-  BeepPlayer system(sound.pulse.server(), "vnull", kSystemBeepHz);
-  BeepPlayer microphone(sound.pulse.server(), "vmic", kMicrophoneBeepHz);
-  ASSERT_TRUE(system.ready() && microphone.ready());
-  // Until both sinks have ended the block they rendered before anyone asked for less.
-  std::this_thread::sleep_for(2500ms);
+  std::optional<BeepPlayer> system, microphone;
+  const auto play = [&] {
+    system.emplace(sound.pulse.server(), "vnull", kSystemBeepHz);
+    microphone.emplace(sound.pulse.server(), "vmic", kMicrophoneBeepHz);
+    ASSERT_TRUE(system->ready() && microphone->ready());
+  };
+  if (sound.sinks == SinksAtStart::playing) {
+    play();
+    if (::testing::Test::HasFatalFailure()) return;
+    // Until both sinks have ended the block they rendered before anyone asked for less.
+    std::this_thread::sleep_for(2500ms);
+  } else if (sound.sinks == SinksAtStart::suspended) {
+    ASSERT_TRUE(sound.pulse.waitForSink("vnull", "SUSPENDED") &&
+                sound.pulse.waitForSink("vmic", "SUSPENDED"));
+  }
 
   AppModel& m = *session.model;
   m.recordingRoad().recordConfig.modify([&](RecordSettings& s) {
-    if (!defaultMicrophone) s.microphoneDeviceID = "vmicin";
+    if (!take.defaultMicrophone) s.microphoneDeviceID = "vmicin";
     s.countdown = 0;
     s.fps = 60;
     s.maxDimension = 480;
@@ -109,30 +139,50 @@ inline void recordFlashesWithBeeps(XvfbRecordingSession& session, const Flashing
       60s));
   ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
 
-  const Clock::time_point first = Clock::now() + firstFlash;
   std::vector<Clock::time_point> moments;
   for (int i = 0; i < kFlashes; ++i) {
-    moments.push_back(first + std::chrono::milliseconds(600 * i));
-    system.beepAt(moments.back());
-    microphone.beepAt(moments.back());
-  }
-  for (int i = 0; i < kFlashes; ++i) {
+    Clock::time_point moment = Clock::now() + take.firstFlash;
+    if (i > 0) {
+      const auto gap = take.gaps[static_cast<std::size_t>(i - 1) % take.gaps.size()];
+      ASSERT_TRUE(session.mainQueue.runUntil(
+          [&] {
+            return system->heard().size() >= std::size_t(i) && microphone->heard().size() >= std::size_t(i);
+          },
+          20s))
+          << "beep " << i - 1 << " was not played";
+      const Clock::time_point heard = std::max(system->heard().back(), microphone->heard().back());
+      moment = std::max(moments.back() + gap, heard + 300ms);
+    }
+    moments.push_back(moment);
+    if (!system) {
+      // The first sound these sinks play, a moment before the first flash.
+      session.mainQueue.runUntil([] { return false; }, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                           moment - Clock::now() - 60ms));
+      play();
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+    system->beepAt(moment);
+    microphone->beepAt(moment);
     session.mainQueue.runUntil([] { return false; }, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                         moments[i] - Clock::now() - 20ms));
-    std::this_thread::sleep_until(moments[i]);
+                                                         moment - Clock::now() - 20ms));
+    std::this_thread::sleep_until(moment);
     const Clock::time_point painting = Clock::now();
     paint(i % 2 == 0 ? 0x00ffffffu : 0u);
     const Clock::time_point painted = Clock::now();
     if (lateness) {
-      lateness->push_back({std::chrono::duration<double>(painting - moments[i]).count(),
-                           std::chrono::duration<double>(painted - moments[i]).count()});
+      lateness->push_back({std::chrono::duration<double>(painting - moment).count(),
+                           std::chrono::duration<double>(painted - moment).count()});
     }
   }
-  session.mainQueue.runUntil([] { return false; }, 800ms);
+  ASSERT_TRUE(session.mainQueue.runUntil(
+      [&] {
+        return system->heard().size() == moments.size() && microphone->heard().size() == moments.size() &&
+               Clock::now() > std::max(system->heard().back(), microphone->heard().back()) + 800ms;
+      },
+      20s))
+      << "the last beep was not played";
   if (lateness) {
-    const std::vector<Clock::time_point> systemHeard = system.heard(), microphoneHeard = microphone.heard();
-    ASSERT_EQ(systemHeard.size(), moments.size());
-    ASSERT_EQ(microphoneHeard.size(), moments.size());
+    const std::vector<Clock::time_point> systemHeard = system->heard(), microphoneHeard = microphone->heard();
     for (int i = 0; i < kFlashes; ++i) {
       (*lateness)[i].systemBeep = std::chrono::duration<double>(systemHeard[i] - moments[i]).count();
       (*lateness)[i].microphoneBeep = std::chrono::duration<double>(microphoneHeard[i] - moments[i]).count();
@@ -146,6 +196,16 @@ inline void recordFlashesWithBeeps(XvfbRecordingSession& session, const Flashing
   const DemoProject& project = m.document().project->value();
   ASSERT_TRUE(project.audioTrack(AudioRole::system)) << "the system audio has a track";
   ASSERT_TRUE(project.audioTrack(AudioRole::microphone)) << "the microphone has a track";
+}
+
+// The same with the flashes 0.6 s apart from `firstFlash` on.
+inline void recordFlashesWithBeeps(XvfbRecordingSession& session, const FlashingRoadSound& sound,
+                                   bool defaultMicrophone,
+                                   std::chrono::milliseconds firstFlash = std::chrono::seconds(1),
+                                   std::vector<FlashLateness>* lateness = nullptr) {
+  recordFlashesWithBeeps(session, sound,
+                         FlashingTake{.defaultMicrophone = defaultMicrophone, .firstFlash = firstFlash},
+                         lateness);
 }
 
 }  // namespace vx::testing
