@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -76,6 +78,11 @@ struct FlashingTake {
   bool defaultMicrophone = false;
   std::chrono::milliseconds firstFlash{1000};
   std::vector<std::chrono::milliseconds> gaps = std::vector(4, std::chrono::milliseconds(600));
+  // Runs once the engine records, and as each flash's beeps have been heard, with how late.
+  std::function<void()> onRecording = {};
+  std::function<void(int flash, const FlashLateness&)> onHeard = {};
+  // Whether the take is stopped and built once its flashes are heard.
+  bool stops = true;
 };
 
 // Irregular gaps, so that no steady lag passes for being in step.
@@ -84,29 +91,28 @@ inline std::vector<std::chrono::milliseconds> irregularGaps() {
   return {milliseconds(1300), milliseconds(450), milliseconds(900), milliseconds(650)};
 }
 
-// Records kFlashes flashes, each with a beep on both sinks, and stops; the model then holds the
-// project built. Sinks that were not playing are first played into by the first beep's players;
-// while such a sink still plays out the block it rendered before, it plays that beep late, and the
-// next flash waits until the beep before it has been heard. Fails the test (fatally) where a step
-// does not happen. `lateness`, where given, gets how late each flash was drawn and each beep heard.
-inline void recordFlashesWithBeeps(XvfbRecordingSession& session, const FlashingRoadSound& sound,
-                                   const FlashingTake& take, std::vector<FlashLateness>* lateness = nullptr) {
+// Records kFlashes flashes, each with a beep on both sinks of the sound server at `server` (of this
+// process or another), and stops; the model then holds the project built. Sinks that were not
+// playing (`sinks`) are first played into by the first beep's players; while such a sink still
+// plays out the block it rendered before, it plays that beep late, and the next flash waits until
+// the beep before it has been heard. Fails the test (fatally) where a step does not happen.
+// `lateness`, where given, gets how late each flash was drawn and each beep heard.
+inline void recordFlashesWithBeeps(XvfbRecordingSession& session, const std::string& server,
+                                   SinksAtStart sinks, const FlashingTake& take,
+                                   std::vector<FlashLateness>* lateness = nullptr) {
   using namespace std::chrono_literals;
   using Clock = beeps::Clock;
   std::optional<BeepPlayer> system, microphone;
   const auto play = [&] {
-    system.emplace(sound.pulse.server(), "vnull", kSystemBeepHz);
-    microphone.emplace(sound.pulse.server(), "vmic", kMicrophoneBeepHz);
+    system.emplace(server, "vnull", kSystemBeepHz);
+    microphone.emplace(server, "vmic", kMicrophoneBeepHz);
     ASSERT_TRUE(system->ready() && microphone->ready());
   };
-  if (sound.sinks == SinksAtStart::playing) {
+  if (sinks == SinksAtStart::playing) {
     play();
     if (::testing::Test::HasFatalFailure()) return;
     // Until both sinks have ended the block they rendered before anyone asked for less.
     std::this_thread::sleep_for(2500ms);
-  } else if (sound.sinks == SinksAtStart::suspended) {
-    ASSERT_TRUE(sound.pulse.waitForSink("vnull", "SUSPENDED") &&
-                sound.pulse.waitForSink("vmic", "SUSPENDED"));
   }
 
   AppModel& m = *session.model;
@@ -138,20 +144,27 @@ inline void recordFlashesWithBeeps(XvfbRecordingSession& session, const Flashing
       },
       60s));
   ASSERT_FALSE(m.messages().errorMessage.get()) << *m.messages().errorMessage.get();
+  if (take.onRecording) take.onRecording();
 
   std::vector<Clock::time_point> moments;
-  for (int i = 0; i < kFlashes; ++i) {
+  std::vector<FlashLateness> late;
+  const auto beepsHeard = [&](std::size_t count) {
+    return system->heard().size() >= count && microphone->heard().size() >= count;
+  };
+  // Once flash i's beeps are placed: when each is heard, against its moment.
+  const auto heard = [&](std::size_t i) {
+    late[i].systemBeep = std::chrono::duration<double>(system->heard()[i] - moments[i]).count();
+    late[i].microphoneBeep = std::chrono::duration<double>(microphone->heard()[i] - moments[i]).count();
+    if (take.onHeard) take.onHeard(static_cast<int>(i), late[i]);
+  };
+  for (std::size_t i = 0; i < std::size_t{kFlashes}; ++i) {
     Clock::time_point moment = Clock::now() + take.firstFlash;
     if (i > 0) {
-      const auto gap = take.gaps[static_cast<std::size_t>(i - 1) % take.gaps.size()];
-      ASSERT_TRUE(session.mainQueue.runUntil(
-          [&] {
-            return system->heard().size() >= std::size_t(i) && microphone->heard().size() >= std::size_t(i);
-          },
-          20s))
+      ASSERT_TRUE(session.mainQueue.runUntil([&] { return beepsHeard(i); }, 20s))
           << "beep " << i - 1 << " was not played";
-      const Clock::time_point heard = std::max(system->heard().back(), microphone->heard().back());
-      moment = std::max(moments.back() + gap, heard + 300ms);
+      heard(i - 1);
+      moment = std::max(moments.back() + take.gaps[(i - 1) % take.gaps.size()],
+                        std::max(system->heard().back(), microphone->heard().back()) + 300ms);
     }
     moments.push_back(moment);
     if (!system) {
@@ -169,25 +182,19 @@ inline void recordFlashesWithBeeps(XvfbRecordingSession& session, const Flashing
     const Clock::time_point painting = Clock::now();
     paint(i % 2 == 0 ? 0x00ffffffu : 0u);
     const Clock::time_point painted = Clock::now();
-    if (lateness) {
-      lateness->push_back({std::chrono::duration<double>(painting - moment).count(),
-                           std::chrono::duration<double>(painted - moment).count()});
-    }
+    late.push_back({std::chrono::duration<double>(painting - moment).count(),
+                    std::chrono::duration<double>(painted - moment).count()});
   }
   ASSERT_TRUE(session.mainQueue.runUntil(
       [&] {
-        return system->heard().size() == moments.size() && microphone->heard().size() == moments.size() &&
+        return beepsHeard(moments.size()) &&
                Clock::now() > std::max(system->heard().back(), microphone->heard().back()) + 800ms;
       },
       20s))
       << "the last beep was not played";
-  if (lateness) {
-    const std::vector<Clock::time_point> systemHeard = system->heard(), microphoneHeard = microphone->heard();
-    for (int i = 0; i < kFlashes; ++i) {
-      (*lateness)[i].systemBeep = std::chrono::duration<double>(systemHeard[i] - moments[i]).count();
-      (*lateness)[i].microphoneBeep = std::chrono::duration<double>(microphoneHeard[i] - moments[i]).count();
-    }
-  }
+  heard(moments.size() - 1);
+  if (lateness) *lateness = late;
+  if (!take.stops) return;
   bool stopped = false;
   m.recordingRoad().stopRecording([&] { stopped = true; });
   ASSERT_TRUE(session.mainQueue.runUntil([&] { return stopped; }, 180s));
@@ -198,6 +205,16 @@ inline void recordFlashesWithBeeps(XvfbRecordingSession& session, const Flashing
   ASSERT_TRUE(project.audioTrack(AudioRole::microphone)) << "the microphone has a track";
 }
 
+// The same on the test's own sound server.
+inline void recordFlashesWithBeeps(XvfbRecordingSession& session, const FlashingRoadSound& sound,
+                                   const FlashingTake& take, std::vector<FlashLateness>* lateness = nullptr) {
+  if (sound.sinks == SinksAtStart::suspended) {
+    ASSERT_TRUE(sound.pulse.waitForSink("vnull", "SUSPENDED") &&
+                sound.pulse.waitForSink("vmic", "SUSPENDED"));
+  }
+  recordFlashesWithBeeps(session, sound.pulse.server(), sound.sinks, take, lateness);
+}
+
 // The same with the flashes 0.6 s apart from `firstFlash` on.
 inline void recordFlashesWithBeeps(XvfbRecordingSession& session, const FlashingRoadSound& sound,
                                    bool defaultMicrophone,
@@ -206,6 +223,44 @@ inline void recordFlashesWithBeeps(XvfbRecordingSession& session, const Flashing
   recordFlashesWithBeeps(session, sound,
                          FlashingTake{.defaultMicrophone = defaultMicrophone, .firstFlash = firstFlash},
                          lateness);
+}
+
+// The frames of a movie where the picture turns from dark to light or back.
+struct Flash {
+  double before;  // the last frame still showing the earlier picture
+  double at;      // the first frame showing the new one
+};
+
+inline std::vector<Flash> flashesIn(const std::filesystem::path& movie) {
+  const std::string times = runCommand(
+      "ffprobe -v error -select_streams v:0 -show_entries frame=best_effort_timestamp_time -of csv=p=0 " +
+      quoted(movie) + " 2>/dev/null");
+  std::vector<double> pts;
+  for (std::size_t at = 0; at < times.size();) {
+    const std::size_t end = times.find('\n', at);
+    const std::string line = times.substr(at, end - at);
+    if (!line.empty()) pts.push_back(std::stod(line));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  constexpr int kPixels = 16 * 9;
+  const std::string pictures =
+      runCommand("ffmpeg -v error -i " + quoted(movie) +
+                 " -vf scale=16:9,format=gray -fps_mode passthrough -f rawvideo - 2>/dev/null");
+  std::vector<Flash> flashes;
+  std::optional<bool> light;
+  for (std::size_t f = 0; f < pts.size() && (f + 1) * kPixels <= pictures.size(); ++f) {
+    double sum = 0;
+    for (int p = 0; p < kPixels; ++p) sum += static_cast<unsigned char>(pictures[f * kPixels + p]);
+    const double mean = sum / kPixels;
+    // Between the two with a margin: frames that are neither (a fade) keep the state.
+    const std::optional<bool> now = mean > 170  ? std::optional(true)
+                                    : mean < 85 ? std::optional(false)
+                                                : light;
+    if (light && now && *now != *light && f > 0) flashes.push_back({pts[f - 1], pts[f]});
+    light = now;
+  }
+  return flashes;
 }
 
 }  // namespace vx::testing
