@@ -1,6 +1,7 @@
 #include "appmodel/RecordingRecovery.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -9,6 +10,7 @@
 #include "appmodel/ProjectBuilder.h"
 #include "core/Util/AtomicFile.h"
 #include "platform/media/MovieAsset.h"
+#include "platform/media/VideoTrackReader.h"
 
 namespace vx::RecordingRecovery {
 
@@ -88,7 +90,16 @@ std::expected<Prepared, CaptureError> prepare(
   auto joined = SegmentWriter::joinRecovered(recording.segments, movie);
   if (!joined) return std::unexpected(joined.error());
 
-  const Size2 size{recording.manifest.width, recording.manifest.height};
+  Size2 size{recording.manifest.width, recording.manifest.height};
+  std::int64_t fps = recording.manifest.fps;
+  // A recording whose manifest was lost tells its picture's size and rate from the movie joined.
+  if (size.width <= 0 || size.height <= 0 || fps <= 0) {
+    if (const auto reader = VideoTrackReader::open(movie)) {
+      const VideoTrackInfo& info = (*reader)->info();
+      if (size.width <= 0 || size.height <= 0) size = Size2{info.width, info.height};
+      if (fps <= 0) fps = std::lround(info.nominalFrameRate);
+    }
+  }
   RecordingMetadata metadata = recording.metadata.value_or(RecordingMetadata(0, size, kAssumedScaleFactor));
   // As long as what was joined, whatever the manifest claimed.
   metadata.duration = joined->duration;
@@ -142,7 +153,7 @@ std::expected<Prepared, CaptureError> prepare(
   metadata.health =
       rebuiltHealth(std::move(metadata.health), movie, joined->duration, microphoneLost, cameraLost);
   CaptureResult result(movie, microphone, camera, std::move(metadata), size, joined->duration,
-                       static_cast<int>(std::clamp<std::int64_t>(recording.manifest.fps, 0, kMaximumFPS)));
+                       static_cast<int>(std::clamp<std::int64_t>(fps, 0, kMaximumFPS)));
   // Where the files began against the picture, when the recording lived to write it down.
   if (microphone) result.microphoneOffset = recording.offsets.microphone;
   if (camera) result.cameraOffset = recording.offsets.camera;
