@@ -20,6 +20,7 @@
 #include "capture/CaptureEngineParts.h"
 #include "capture/CaptureResult.h"
 #include "capture/CaptureState.h"
+#include "capture/MetadataCheckpoint.h"
 #include "capture/RecordingFault.h"
 #include "capture/SegmentWriter.h"
 #include "core/Metadata/CaptureHealth.h"
@@ -57,8 +58,9 @@ struct CaptureEngineEnvironment {
   std::function<std::expected<void, std::string>()> loadWriters;
   // Its clock is replaced by `clock`.
   SegmentWriterEnvironment writer;
-  // How often "events.json" is written, by the clock (ten seconds).
-  std::chrono::nanoseconds checkpointInterval = std::chrono::seconds(10);
+  // How often "events.json" and "media-offsets.json" are written, by the clock: as often as the
+  // movies' fragments (half a second), spaced out by recorded time as a take grows.
+  std::chrono::nanoseconds checkpointInterval = MetadataCheckpointTimer::kInterval;
 };
 
 // Lifecycle calls (start, pause, resume, stop, cancel) are made one at a time, except that pause,

@@ -1,5 +1,7 @@
 #include "capture/MediaMovieOutput.h"
 
+#include <algorithm>
+#include <cmath>
 #include <system_error>
 
 #include "capture/DiskFault.h"
@@ -92,8 +94,9 @@ void MediaMovieOutput::resumeRecording() {
   std::lock_guard lock(mutex_);
   if (!paused_) return;
   paused_ = false;
-  // Only the span after the first sample shortens the file; before it nothing was written.
-  if (pauseStartedAt_ && firstHostTime_) pausedTotal_ += hostClock().seconds() - *pauseStartedAt_;
+  // Only the span after the file's beginning shortens the file; before it nothing was written.
+  if (const auto begins = firstHostTime_ ? firstHostTime_ : recordsFrom_; pauseStartedAt_ && begins)
+    pausedTotal_ += hostClock().seconds() - std::max(*pauseStartedAt_, *begins);
   pauseStartedAt_.reset();
 }
 
@@ -103,10 +106,15 @@ void MediaMovieOutput::stopRecording() {
   if (!finished_) finishLocked(std::nullopt);
 }
 
+void MediaMovieOutput::recordsFrom(double hostTime) {
+  std::lock_guard lock(mutex_);
+  recordsFrom_ = hostTime;
+}
+
 std::optional<MediaTime> MediaMovieOutput::fileTime(double hostTime) {
   if (paused_ || !writer_ || finished_) return std::nullopt;
   if (!firstHostTime_) {
-    firstHostTime_ = hostTime;
+    firstHostTime_ = recordsFrom_ ? std::min(*recordsFrom_, hostTime) : hostTime;
     writer_->startSession(MediaTime::make(0, kTimeScale));
   }
   const double seconds = hostTime - *firstHostTime_ - pausedTotal_;
@@ -138,20 +146,32 @@ void MediaMovieOutput::appendAudio(std::span<const float> samples, int sampleRat
                                    double hostTime) {
   if (sampleRate <= 0 || channels <= 0) return;
   std::unique_lock lock(mutex_);
-  const bool first = !firstHostTime_;
   const auto at = fileTime(hostTime);
   if (!at) return;
   if (!writer_->isReadyForAudio()) {
     checkWriterLocked();
     return;
   }
+  const bool first = !soundWritten_;
+  // A device that gave nothing for a while after it began (a source over a sink still playing out
+  // the block it rendered while idle) recorded silence meanwhile: the file holds it from its start.
+  if (first && at->seconds() > 0) {
+    const auto frames = static_cast<std::size_t>(std::llround(at->seconds() * sampleRate));
+    auto silence = std::make_shared<AudioBuffer>(
+        AudioBuffer{sampleRate, channels, std::vector<float>(frames * static_cast<std::size_t>(channels))});
+    writer_->appendAudio({std::move(silence), MediaTime::make(0, kTimeScale),
+                          MediaTime::fromSeconds(at->seconds(), kTimeScale)});
+  }
   auto buffer =
       std::make_shared<AudioBuffer>(AudioBuffer{sampleRate, channels, {samples.begin(), samples.end()}});
   const double duration = static_cast<double>(buffer->frameCount()) / sampleRate;
   writer_->appendAudio({std::move(buffer), *at, MediaTime::fromSeconds(duration, kTimeScale)});
+  soundWritten_ = true;
   end_ = std::max(end_, at->seconds() + duration);
+  const double begins = *firstHostTime_;
   lock.unlock();
-  if (first) noteFirstSample(hostTime);
+  // The file's first sample, the silence it may begin with included.
+  if (first) noteFirstSample(begins);
 }
 
 void MediaMovieOutput::deviceEnded(const std::string& error) {

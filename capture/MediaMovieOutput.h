@@ -47,6 +47,10 @@ class MediaMovieOutput {
   // Stops the device: no sample comes once this has returned. Never called from the device's thread.
   virtual void stopDevice() = 0;
 
+  // A device that records from the moment it is asked (a microphone): its file begins at
+  // `hostTime`, and sound that comes later than that is placed after silence. Called before the
+  // device starts.
+  void recordsFrom(double hostTime);
   void appendVideo(std::shared_ptr<const PixelBuffer> picture, double hostTime, double frameDuration);
   void appendAudio(std::span<const float> samples, int sampleRate, int channels, double hostTime);
   // The device ended on its own: the recorder hears of the loss at once, and the file ends with
@@ -78,6 +82,9 @@ class MediaMovieOutput {
   std::optional<double> pauseStartedAt_;
   double pausedTotal_ = 0;
   std::optional<double> firstHostTime_;
+  // Where the file begins when the device records from its start (recordsFrom).
+  std::optional<double> recordsFrom_;
+  bool soundWritten_ = false;
   // Movie seconds at which the last sample written ends.
   double end_ = 0;
 };

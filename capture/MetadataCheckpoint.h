@@ -54,7 +54,10 @@ struct CheckpointThrottle {
 // errors are ignored: the next fire tries again.
 class MetadataCheckpointTimer {
  public:
-  static constexpr std::chrono::seconds kInterval{10};
+  // The fragments' cadence (kRecordingFragmentSeconds): a take killed at any moment comes back
+  // with where its microphone began and with its events as far as its files reach, not only one
+  // killed after its first ten seconds.
+  static constexpr std::chrono::milliseconds kInterval{500};
 
   MetadataCheckpointTimer(SerialQueue& queue, const Clock& clock, std::filesystem::path file,
                           std::shared_ptr<SegmentWriter> writer, std::shared_ptr<EventRecorder> recorder,

@@ -1,5 +1,7 @@
 #include "capture/MicrophoneMovieOutput.h"
 
+#include "platform/dispatch/Clock.h"
+
 namespace vx {
 
 namespace {
@@ -21,6 +23,9 @@ std::optional<std::variant<VideoSettings, AudioSettings>> MicrophoneMovieOutput:
 }
 
 std::expected<std::variant<VideoSettings, AudioSettings>, CaptureError> MicrophoneMovieOutput::startDevice() {
+  // The microphone records from the moment it is asked, before the picture's first frame, whatever
+  // its source takes to hand over its first sound.
+  recordsFrom(hostClock().seconds());
   auto started = capture_->start(
       source_, kFormat,
       [this](const AudioChunk& chunk) {

@@ -230,9 +230,22 @@ std::optional<Recoverable> inspect(const Folder& root, const fs::path& rootPath,
 
   const auto manifestText =
       folder.read(SegmentWriter::kManifestFileName, workingFileLimit(SegmentWriter::kManifestFileName));
-  if (!manifestText) return std::nullopt;
-  auto manifest = SegmentWriter::Manifest::fromJSON(*manifestText);
-  if (!manifest) return std::nullopt;
+  std::optional<SegmentWriter::Manifest> manifest;
+  if (manifestText) {
+    if (auto decoded = SegmentWriter::Manifest::fromJSON(*manifestText)) manifest = std::move(*decoded);
+  }
+  std::optional<std::string> manifestProblem;
+  if (!manifest) {
+    // Without a manifest the marker says what the recording was, and its segment files, read as the
+    // unlisted ones are, what it holds. Without either, nothing tells it is one.
+    if (!marker) return std::nullopt;
+    manifestProblem = !manifestText           ? markerUnread(manifestText.error())
+                      : manifestText->empty() ? std::string("it is empty")
+                                              : std::string("it is damaged");
+    manifest.emplace();
+    manifest->recordingID = marker->recordingID;
+    manifest->createdAt = marker->startedAt;
+  }
   // A marker that cannot be read still says the recording never finished; what it would have told
   // comes from the manifest, written beside it all along: the recording, and about when it ran.
   if (!marker) marker = Marker{manifest->recordingID, path, manifest->createdAt, DemoMode::website};
@@ -271,16 +284,22 @@ std::optional<Recoverable> inspect(const Folder& root, const fs::path& rootPath,
     const auto segmentInfo = folder.status(entry);
     if (!segmentInfo || !S_ISREG(segmentInfo->st_mode) || segmentInfo->st_size < kMinimumSegmentBytes)
       continue;
-    found.segments.push_back(path / entry);
     // Not listed, so no length was written down for it: the file tells how much of it plays.
-    if (const auto length = SegmentWriter::playingTime(path / entry);
-        length && std::isfinite(*length) && *length > 0)
-      found.estimatedDuration += *length;
+    const auto length = SegmentWriter::playingTime(path / entry);
+    const bool plays = length && std::isfinite(*length) && *length > 0;
+    // Without a manifest only a file that plays shows the folder was a recording.
+    if (manifestProblem && !plays) continue;
+    found.segments.push_back(path / entry);
+    if (plays) found.estimatedDuration += *length;
   }
   if (found.segments.empty()) return std::nullopt;
 
   if (const auto events = folder.read(kMetadataFileName, workingFileLimit(kMetadataFileName))) {
     if (auto metadata = decodeJSON<RecordingMetadata>(*events)) found.metadata = std::move(*metadata);
+  }
+  if (manifestProblem && found.metadata) {
+    manifest->width = static_cast<std::int64_t>(found.metadata->captureSize.width);
+    manifest->height = static_cast<std::int64_t>(found.metadata->captureSize.height);
   }
   if (const auto offsets = folder.read(MediaOffsets::kFileName, workingFileLimit(MediaOffsets::kFileName)))
     found.offsets = MediaOffsets::fromJSON(*offsets);
@@ -289,6 +308,7 @@ std::optional<Recoverable> inspect(const Folder& root, const fs::path& rootPath,
   }
   found.marker = std::move(*marker);
   found.markerProblem = std::move(markerProblem);
+  found.manifestProblem = std::move(manifestProblem);
   found.manifest = std::move(*manifest);
   return found;
 }

@@ -69,6 +69,10 @@ struct Recoverable {
   // Why the folder's marker could not be read ("it is empty"), when it could not: the recording is
   // offered from its manifest and segments, its start taken from the manifest's last copy.
   std::optional<std::string> markerProblem;
+  // Why the folder's manifest could not be read ("it is damaged"), when it could not: the recording
+  // is offered from its marker and every segment file whose fragments read, its picture's size taken
+  // from its events (absent: 0 × 0, the joined movie's then).
+  std::optional<std::string> manifestProblem;
 
   const UUID& id() const { return marker.recordingID; }
   bool operator==(const Recoverable&) const = default;

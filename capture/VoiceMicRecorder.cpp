@@ -1,9 +1,12 @@
 #include "capture/VoiceMicRecorder.h"
 
+#include <algorithm>
+#include <cmath>
 #include <future>
 #include <system_error>
 
 #include "capture/DiskFault.h"
+#include "platform/dispatch/Clock.h"
 
 namespace vx {
 
@@ -40,6 +43,12 @@ std::expected<void, CaptureError> VoiceMicRecorder::start() {
     file_ = std::move(*file);
     processor_ = std::move(*processor);
   }
+  // The microphone records from the moment it is asked, before the picture's first frame, whatever
+  // its source takes to hand over its first sound.
+  {
+    std::lock_guard lock(lock_);
+    recordsFrom_ = hostClock().seconds();
+  }
   // Voice processing works on the default input only.
   auto capturing = capture_->start(
       AudioSourceChoice::defaultInput(), {kSampleRate, 1}, [this](const AudioChunk& chunk) { write(chunk); },
@@ -55,9 +64,6 @@ std::expected<void, CaptureError> VoiceMicRecorder::start() {
 void VoiceMicRecorder::write(const AudioChunk& chunk) {
   std::lock_guard lock(lock_);
   if (paused_ || !file_ || chunk.format.sampleRate != kSampleRate || chunk.format.channels != 1) return;
-  // Sound the server lost still takes its time in the file (the encoder fills it with silence), so
-  // that what follows stays in step with the picture.
-  if (framesWritten_ > 0 && chunk.framesLost > 0) framesWritten_ += chunk.framesLost;
   // The first sample waiting (from an earlier chunk, or this one's first) was taken at:
   const double bufferStart = chunk.hostTime - static_cast<double>(pending_.size()) / kSampleRate;
   pending_.insert(pending_.end(), chunk.samples.begin(), chunk.samples.end());
@@ -72,17 +78,31 @@ void VoiceMicRecorder::write(const AudioChunk& chunk) {
     (void)processor_->process(std::span(buffer->samples).subspan(at, frame));
   }
   const auto frames = static_cast<std::int64_t>(whole);
-  const AudioSample sample{buffer, MediaTime::make(framesWritten_, kSampleRate),
-                           MediaTime::make(frames, kSampleRate)};
+  // Each buffer at its own time: sound the server never delivered (a source that was idle, audio
+  // lost) is silence in the file where it belongs, so that what follows stays in step with the
+  // picture.
+  // The file begins where the microphone began recording; a source that gave nothing for a while
+  // (one over a sink still playing out the block it rendered while idle) recorded silence meanwhile.
+  const bool first = !firstSampleHostTime_;
+  const double begins =
+      first ? std::min(recordsFrom_.value_or(bufferStart), bufferStart) : *firstSampleHostTime_;
+  const std::int64_t at =
+      std::max<std::int64_t>(0, std::llround((bufferStart - begins - pausedTotal_) * kSampleRate));
+  const AudioSample sample{buffer, MediaTime::make(at, kSampleRate), MediaTime::make(frames, kSampleRate)};
+  const bool ready = file_->isReadyForAudio();
+  if (ready && first && at > 0) {
+    auto silence = std::make_shared<AudioBuffer>(
+        AudioBuffer{kSampleRate, 1, std::vector<float>(static_cast<std::size_t>(at))});
+    (void)file_->appendAudio({silence, MediaTime::make(0, kSampleRate), MediaTime::make(at, kSampleRate)});
+  }
   // A buffer the file cannot take now is dropped and leaves a silent hole, and recording goes on.
-  if (file_->isReadyForAudio() && file_->appendAudio(sample)) {
-    if (framesWritten_ == 0) {
-      firstSampleHostTime_ = bufferStart;
-      if (onFirstSample) onFirstSample(bufferStart);
+  if (ready && file_->appendAudio(sample)) {
+    if (first) {
+      firstSampleHostTime_ = begins;
+      if (onFirstSample) onFirstSample(begins);
     }
-    framesWritten_ += frames;
+    framesWritten_ = std::max(framesWritten_, at + frames);
   } else {
-    if (framesWritten_ > 0) framesWritten_ += frames;
     if (file_->status() == MovieWriter::Status::failed) {
       tellFault(diskFaultOf(file_->error()));
     }
@@ -130,9 +150,19 @@ void VoiceMicRecorder::discardLocked() {
 
 void VoiceMicRecorder::setPaused(bool paused) {
   std::lock_guard lock(lock_);
+  if (paused == paused_) return;
   paused_ = paused;
   // What waited for a whole frame before the pause does not run into what comes after.
   if (paused) pending_.clear();
+  // Only the span after the file's beginning shortens the file; before it nothing was written.
+  const double now = hostClock().seconds();
+  if (paused) {
+    pausedAt_ = now;
+  } else {
+    const std::optional<double> begins = firstSampleHostTime_ ? firstSampleHostTime_ : recordsFrom_;
+    if (pausedAt_ && begins) pausedTotal_ += now - std::max(*pausedAt_, *begins);
+    pausedAt_.reset();
+  }
 }
 
 std::optional<double> VoiceMicRecorder::firstSampleHostTime() const {

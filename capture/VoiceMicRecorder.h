@@ -75,8 +75,13 @@ class VoiceMicRecorder {
   std::optional<double> firstSampleHostTime_;
   // Samples waiting for a whole frame.
   std::vector<float> pending_;
-  // Frames written, which place the next buffer on the file's time line.
+  // Where the file's sound ends, in frames: each buffer goes in at its own time since the first
+  // sample, paused spans left out.
   std::int64_t framesWritten_ = 0;
+  // Host-clock seconds at which the microphone was asked to record: where the file begins.
+  std::optional<double> recordsFrom_;
+  std::optional<double> pausedAt_;
+  double pausedTotal_ = 0;
   std::atomic<bool> faultTold_{false};
 };
 

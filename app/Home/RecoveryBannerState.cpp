@@ -21,6 +21,9 @@ std::vector<Card> cards(const std::vector<RecoveryStore::Recoverable>& recording
     if (recording.markerProblem) {
       note =
           "Its marker could not be read (" + *recording.markerProblem + "); it comes back from its segments.";
+    } else if (recording.manifestProblem) {
+      note = "Its list of segments could not be read (" + *recording.manifestProblem +
+             "); it comes back from the segments that play.";
     }
     shown.push_back(Card{recording.id(), std::string(kTitle), std::move(detail), std::move(note),
                          !recovering.contains(recording.id())});

@@ -147,4 +147,17 @@ TEST_F(AppModelRecoveryTest, TheRecordingUnderWayIsNeitherRecoveredNorOffered) {
 }
 
 }  // namespace
+// A manifest that no longer reads: what the segments hold comes back, its picture's size and rate
+// read from the movie they join into.
+TEST_F(AppModelRecoveryTest, ARecordingWhoseManifestIsDamagedComesBackFromItsSegments) {
+  const fs::path folder = testing::makeUnfinishedRecording(home.recordings(), "crashed", {1, 1.5});
+  testing::writeText(folder / "manifest.json", "{\"recordingID\": \"damag");
+  AppModel& m = recoverTheOnlyOffer();
+  ASSERT_TRUE(m.document().project.get());
+  const DemoProject& project = m.document().project->value();
+  EXPECT_GT(project.sourceSize.width, 0);
+  EXPECT_GT(project.sourceSize.height, 0);
+  EXPECT_NEAR(project.metadata.duration, 2.5, 0.1);
+}
+
 }  // namespace vx

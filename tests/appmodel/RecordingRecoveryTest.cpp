@@ -28,8 +28,9 @@ TEST(RecordingRecoveryTest, JoinsTheSegmentsAndKeepsTheMarkerForTheBuild) {
   EXPECT_FALSE(RecordingRecovery::refusalNotice(prepared->refused));
   // The camera was on and comes back without anything to show: that is said.
   EXPECT_EQ(prepared->missing,
-            (std::vector<std::string>{
-                "The camera recording could not be read: the recording comes back without it."}));
+            (std::vector<std::string>{"Too little of the camera's picture reached the disk "
+                                      "before the recording ended: the recording comes back "
+                                      "without it."}));
   const Notice notice = RecordingRecovery::recoveryNotice(*prepared);
   EXPECT_EQ(notice.message,
             std::string(RecordingRecovery::kRecoveredSentence) + "\n" + prepared->missing.front());
@@ -51,13 +52,12 @@ TEST(RecordingRecoveryTest, JoinsTheSegmentsAndKeepsTheMarkerForTheBuild) {
   EXPECT_DOUBLE_EQ(result->metadata.scaleFactor, 2);
   EXPECT_TRUE(result->metadata.isEmpty());
   // No checkpoint: the health is rebuilt from the movie joined (its frames), with the unexpected end
-  // at its length and the camera that did not come back.
+  // at its length; the camera that came back too short to keep was not lost.
   CaptureHealth rebuilt;
   rebuilt.framesWritten = movie->video()->packets;
   rebuilt.captureLost = true;
   rebuilt.interruptions = 1;
   rebuilt.interruptedAt = {3};
-  rebuilt.cameraLost = true;
   EXPECT_EQ(result->metadata.health, rebuilt);
   EXPECT_GT(rebuilt.framesWritten, 80);
 
@@ -160,6 +160,48 @@ TEST(RecordingRecoveryTest, AMicrophoneThatDidNotComeBackWholeIsSaid) {
               c.microphone ? std::nullopt : std::optional(true));
   }
   fs::remove_all(recordings);
+}
+
+// A take killed in its first moment leaves its microphone's file with nothing in it yet, or only the
+// file-type box a movie in fragments begins with: the sound had not been written, not lost.
+TEST(RecordingRecoveryTest, AMicrophoneNotWrittenYetIsNotLost) {
+  const std::string fileType(
+      "\0\0\0\x14"
+      "ftypqt  \0\0\x02\0qt  ",
+      20);
+  const std::string notWritten =
+      "Too little of the microphone's sound reached the disk before the recording ended: the recording comes "
+      "back without it.";
+  const std::string unreadable =
+      "The microphone recording could not be read: the recording comes back without its sound.";
+  struct Case {
+    const char* name;
+    std::string contents;
+    std::string said;
+    bool lost;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"empty", "", notWritten, false},
+           {"its file type only", fileType, notWritten, false},
+           {"a first fragment under way", fileType + std::string("\0\0\x10\0mdat", 8) + "partial", notWritten,
+            false},
+           {"a movie box that does not read", fileType + std::string("\0\0\0\x10moov", 8) + "damaged!",
+            unreadable, true},
+           {"no movie at all", "not a movie", unreadable, true},
+       }) {
+    SCOPED_TRACE(c.name);
+    const fs::path recordings = testing::makeTestFolder("recovery-unwritten");
+    const fs::path folder = testing::makeUnfinishedRecording(recordings, "A", {3});
+    testing::writeText(folder / "microphone.mov", c.contents);
+    const auto found = RecoveryStore::findRecoverable(recordings);
+    ASSERT_EQ(found.size(), 1u);
+    const auto prepared = RecordingRecovery::prepare(found[0]);
+    ASSERT_TRUE(prepared) << prepared.error().message();
+    EXPECT_FALSE(prepared->result.microphoneURL);
+    EXPECT_EQ(prepared->missing, std::vector<std::string>{c.said});
+    EXPECT_EQ(prepared->result.metadata.health.microphoneLost, c.lost ? std::optional(true) : std::nullopt);
+    fs::remove_all(recordings);
+  }
 }
 
 TEST(RecordingRecoveryTest, TheRunningRecordingIsNotOfferedAndOneRecoveryRunsAtATime) {

@@ -43,9 +43,10 @@ using CaptureEngineCheckpointTest = testing::EngineFixture;
 
 TEST_F(CaptureEngineCheckpointTest, WrittenOnceFramesComeAndNotWhilePaused) {
   // Writers whose newest frames wait a while for the disk, as an encoder's backlog and an open
-  // fragment do.
+  // fragment do; checkpoints ten seconds apart, so that the second of frames below is written whole.
   engine_ = makeEngine([](CaptureEngine::Environment& e) {
     e.writer.makeWriter = testing::WaitingMovieWriter::factory(std::make_shared<std::atomic<std::int64_t>>(4));
+    e.checkpointInterval = std::chrono::seconds(10);
   });
   auto c = configuration();
   c.recordsMetadata = true;
@@ -110,8 +111,9 @@ TEST_F(CaptureEngineCheckpointTest, KeepsWhereTheMicrophoneBeganBesideTheEvents)
   startRecording(c);
   const fs::path file = *engine_->recordingFolder() / MediaOffsets::kFileName;
   ASSERT_TRUE(clock_.waitForSleepers(2));
+  // Kept within the movies' fragments' cadence of the first frame, so that a take killed in its first
+  // seconds comes back in step too.
   parts_->frames(clock_, 1);
-  clock_.advanceSeconds(10);
   ASSERT_TRUE(eventually([&] { return fs::exists(file); }));
   const auto text = AtomicFile::read(file);
   ASSERT_TRUE(text);

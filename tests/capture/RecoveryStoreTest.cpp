@@ -225,6 +225,34 @@ TEST_F(RecoveryStoreTest, ADamagedMarkerOffersTheSegmentsWithTheReasonOrGoesWith
   }
 }
 
+// A manifest that cannot be read leaves the marker to say what the recording was: the segment files
+// that play are offered, with the reason, their picture's size from the events when they were kept.
+TEST_F(RecoveryStoreTest, ADamagedManifestOffersTheSegmentsThatPlayWithTheReason) {
+  const std::pair<const char*, const char*> forms[] = {{"{\"recordingID\": tru", "it is damaged"},
+                                                       {"", "it is empty"}};
+  for (const auto& [text, reason] : forms) {
+    SCOPED_TRACE(reason);
+    const fs::path folder = makeRecording("damaged-manifest", {});
+    ASSERT_TRUE(testing::makeCountingMovie(folder / "segment-000.mov", {.seconds = 1, .extra = ""}));
+    ASSERT_TRUE(testing::makeCountingMovie(folder / "segment-001.mov", {.seconds = 1, .extra = ""}));
+    writeFile(folder / "segment-002.mov", std::string(4096, 'x'));
+    writeFile(folder / "manifest.json", text);
+    writeFile(folder / "events.json",
+              R"({"duration":2,"captureSize":{"width":640,"height":360},"scaleFactor":1})");
+    const auto found = RecoveryStore::findRecoverable(recordings);
+    ASSERT_EQ(found.size(), 1u) << "the segments on the disk are not offered";
+    EXPECT_EQ(found[0].manifestProblem, reason);
+    EXPECT_FALSE(found[0].markerProblem);
+    EXPECT_EQ(found[0].segments,
+              (std::vector<fs::path>{folder / "segment-000.mov", folder / "segment-001.mov"}));
+    EXPECT_NEAR(found[0].estimatedDuration, 2, 0.1);
+    EXPECT_EQ(found[0].manifest.recordingID, found[0].marker.recordingID);
+    EXPECT_EQ(found[0].manifest.width, 640);
+    EXPECT_EQ(found[0].manifest.height, 360);
+    fs::remove_all(folder);
+  }
+}
+
 TEST_F(RecoveryStoreTest, EstimatesFromTheOfferedSegmentsAndKeepsManifestOrder) {
   const fs::path all =
       makeRecording("all", {{"segment-000.mov", 30}, {"segment-001.mov", 30}, {"segment-002.mov", 12.5}});

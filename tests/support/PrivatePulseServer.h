@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/MovieProbe.h"
 #include "support/RunRegardless.h"
 #include "support/SyntheticMedia.h"
 
@@ -60,6 +61,20 @@ class PrivatePulseServer {
     if (!ready_) return false;
     const std::string unload = "PULSE_SERVER='" + server_ + "' pactl unload-module module-sine-source";
     return std::system(unload.c_str()) == 0;
+  }
+
+  // Waits until `sink` is in `state` ("SUSPENDED", "IDLE", "RUNNING"), as the server lists it; false
+  // when it does not get there within a minute.
+  bool waitForSink(const std::string& sink, const std::string& state) const {
+    if (!ready_) return false;
+    const std::string ask = "PULSE_SERVER='" + server_ +
+                            "' pactl list short sinks 2>/dev/null | awk '$2 == \"" + sink +
+                            "\" { print $NF }'";
+    for (int i = 0; i < 6000; ++i) {
+      if (runCommand(ask) == state + "\n") return true;
+      ::usleep(10'000);
+    }
+    return false;
   }
 
   // Ends the daemon at once (SIGKILL), as a crash of the sound server would.

@@ -1,14 +1,20 @@
-// Recording streams and the source list over libpulse. A stream's chunks are stamped from the
-// sample count since its first chunk, re-anchored on the host clock when audio went missing (an
-// overrun, a suspended device), so that times stay smooth and never run backwards.
+// Recording streams and the source list over libpulse. Each chunk is stamped by the server's own
+// report of the stream, asked for after the chunk has come: where the stream stood at the report's
+// moment, and how far behind (a device's buffer) or ahead (a sink's monitor, whose sink renders ahead
+// of what it plays) of that moment its newest frame was. A source that delivered nothing for a while
+// (an idle or suspended sink still playing out the block it rendered before anyone listened) leaves a
+// gap before the chunks that follow, which the file fills with silence.
 #include <pulse/introspect.h>
 #include <pulse/stream.h>
 #include <pulse/timeval.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <deque>
 #include <mutex>
+#include <vector>
 
 #include "platform/audio/AudioCapture.h"
 #include "platform/audio/pulse/PulseConnection.h"
@@ -24,11 +30,40 @@ using pulse::PulseConnection;
 // Chunks the server is asked to deliver unless told otherwise: 10 ms, the frame of the voice
 // processing.
 constexpr std::chrono::microseconds kDefaultFragment{10'000};
-// A chunk's measured time further than this from where the sample count puts it re-anchors the
-// stream.
-constexpr double kReanchorSeconds = 0.05;
-// The stretch of audio over which every chunk must have come late for the anchor to move on.
-constexpr double kSettleSeconds = 0.25;
+// Chunks wait for the server's report of their stream at most this long; past it (a server that does
+// not answer) they go on with the stream's last known timing.
+constexpr double kLongestWaitSeconds = 0.25;
+
+// A chunk whose report puts it closer than this to where the chunk before it ended follows on from
+// it, so that the times handed on stay smooth: a sink's monitor is reported to within a millisecond,
+// but a filter source over one (a remapped microphone) wavered by up to 5 ms from chunk to chunk.
+// Below the 10 ms in which the files take sound as following on.
+constexpr double kFollowOnSeconds = 0.008;
+
+// Host-clock seconds of a moment the server gave on the wall clock.
+double hostSecondsOf(const timeval& wall) {
+  const double wallNow =
+      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const double reported = static_cast<double>(wall.tv_sec) + static_cast<double>(wall.tv_usec) / 1e6;
+  return hostClock().seconds() - (wallNow - reported);
+}
+
+// Host-clock seconds at which the stream's frame 0 was captured, by one report of the server: at
+// the report's moment the stream held `write_index` bytes, and its newest frame had been taken the
+// source's latency before, or (a sink's monitor) lay the sink's latency ahead. Nothing from a report
+// whose write index the client no longer trusts.
+std::optional<double> frameZeroTime(const pa_timing_info& report, const pa_sample_spec& spec) {
+  if (report.write_index_corrupt || report.write_index < 0) return std::nullopt;
+  const double held =
+      static_cast<double>(pa_bytes_to_usec(static_cast<std::uint64_t>(report.write_index), &spec)) /
+      PA_USEC_PER_SEC;
+  // While the source does not run, its latencies describe no frame being taken.
+  const double behind =
+      report.playing ? (static_cast<double>(report.source_usec) - static_cast<double>(report.sink_usec)) /
+                           PA_USEC_PER_SEC
+                     : 0;
+  return hostSecondsOf(report.timestamp) - behind - held;
+}
 
 struct SourceLookup {
   const PulseConnection* connection;
@@ -118,14 +153,16 @@ class PulseAudioCapture final : public AudioCapture {
     format_ = format;
     onChunk_ = std::move(onChunk);
     onEnd_ = std::move(onEnd);
-    anchor_.reset();
-    framesSinceAnchor_ = 0;
+    pending_.clear();
+    framesRead_ = 0;
+    framesLost_ = 0;
+    frameZero_.reset();
+    endOfLast_.reset();
     ended_ = false;
 
     PulseConnection::Lock lock(**connection);
     auto resolved = resolveSource(**connection, source);
     if (!resolved) return std::unexpected(resolved.error());
-    monitor_ = resolved->isMonitor;
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(format.sampleRate),
                               static_cast<std::uint8_t>(format.channels)};
     pa_stream* stream = pa_stream_new((*connection)->context(), "Vexmara recording", &spec, nullptr);
@@ -133,11 +170,10 @@ class PulseAudioCapture final : public AudioCapture {
       return std::unexpected(AudioError(AudioError::Kind::streamFailed, (*connection)->lastError()));
     pa_stream_set_state_callback(stream, onState, this);
     pa_stream_set_read_callback(stream, onRead, this);
-    pa_stream_set_overflow_callback(stream, onOverflow, this);
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<std::uint32_t>(-1);
-    attributes.fragsize = static_cast<std::uint32_t>(
-        pa_usec_to_bytes(static_cast<pa_usec_t>(fragment_.count()), &spec));
+    attributes.fragsize =
+        static_cast<std::uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(fragment_.count()), &spec));
     // A stream stays on the device it was started on: when that goes away the stream ends and the
     // loss is told, rather than the server moving it to another source (a microphone's track would
     // go on with the system sound).
@@ -145,6 +181,7 @@ class PulseAudioCapture final : public AudioCapture {
         static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE |
                                        PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_DONT_MOVE);
     stream_ = stream;
+    spec_ = spec;
     connection_ = std::move(*connection);
     connectedAt_ = hostClock().seconds();
     if (pa_stream_connect_record(stream, resolved->name.c_str(), &attributes, flags) < 0) {
@@ -194,7 +231,12 @@ class PulseAudioCapture final : public AudioCapture {
     if (!stream_) return;
     pa_stream_set_state_callback(stream_, nullptr, nullptr);
     pa_stream_set_read_callback(stream_, nullptr, nullptr);
-    pa_stream_set_overflow_callback(stream_, nullptr, nullptr);
+    if (timingUpdate_) {
+      pa_operation_cancel(timingUpdate_);
+      pa_operation_unref(timingUpdate_);
+      timingUpdate_ = nullptr;
+    }
+    pending_.clear();
     pa_stream_disconnect(stream_);
     pa_stream_unref(stream_);
     stream_ = nullptr;
@@ -206,91 +248,79 @@ class PulseAudioCapture final : public AudioCapture {
     if (self->running_ && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) self->end();
   }
 
-  static void onOverflow(pa_stream*, void* userdata) {
-    // Dropped audio shows as a jump of the host clock against the sample count; re-anchor then.
-    static_cast<PulseAudioCapture*>(userdata)->overflowed_ = true;
-  }
-
   static void onRead(pa_stream* stream, std::size_t, void* userdata) {
     auto* self = static_cast<PulseAudioCapture*>(userdata);
     const void* data = nullptr;
     std::size_t bytes = 0;
+    const std::size_t frameBytes = pa_frame_size(&self->spec_);
     while (pa_stream_readable_size(stream) > 0) {
       if (pa_stream_peek(stream, &data, &bytes) < 0) return self->end();
       if (bytes == 0) return;
-      if (data)
-        self->deliver(static_cast<const float*>(data), bytes / sizeof(float));
-      else
-        self->overflowed_ = true;  // a hole in the server's buffer
+      const auto frames = static_cast<std::int64_t>(bytes / frameBytes);
+      if (data) {
+        const auto* first = static_cast<const float*>(data);
+        self->pending_.push_back(
+            {self->framesRead_, self->framesLost_, std::vector<float>(first, first + bytes / sizeof(float))});
+        self->framesLost_ = 0;
+      } else {
+        // A hole in the server's buffer (audio dropped): its time passes without a chunk.
+        self->framesLost_ += frames;
+      }
+      self->framesRead_ += frames;
       pa_stream_drop(stream);
+    }
+    self->askTiming();
+    // A server that does not answer holds no chunk for long.
+    if (self->timingUpdate_ && hostClock().seconds() - self->timingAskedAt_ > kLongestWaitSeconds) {
+      self->stampUnreported();
+      self->deliverPending();
     }
   }
 
-  void deliver(const float* data, std::size_t count) {
-    const std::size_t channels = static_cast<std::size_t>(format_.channels);
-    const std::size_t frames = count / channels;
-    if (frames == 0) return;
-    const double rate = format_.sampleRate;
-    // A record stream's latency is the age of its first unread frame, the first of this chunk. Told
-    // as negative, that frame lies that long ahead, and is stamped then (libpulse allows it; a null
-    // sink's monitor here always told it as positive).
-    pa_usec_t latency = 0;
-    int negative = 0;
-    const double chunkSeconds = static_cast<double>(frames) / rate;
-    double delay = chunkSeconds;
-    if (pa_stream_get_latency(stream_, &latency, &negative) == 0) {
-      const double told = static_cast<double>(latency) / PA_USEC_PER_SEC;
-      // A device that records holds a chunk's first frame at least as long as the chunk is,
-      // whatever the estimate says: one that delivers seconds at once would otherwise be stamped
-      // seconds late. Until the server has sent timing, that is all that is known. A monitor has
-      // no such floor: a sink hands its monitor each block as it renders it, as the block's first
-      // frame is played and the rest is still to come, and a null sink's monitor told the first
-      // frame as a fifth of a millisecond old in its 5 ms chunks, which the floor stamped 4.8 ms
-      // early. A filter source over a monitor (a microphone remapped from one) keeps the floor: it
-      // hands on each block about a block after the sink played its first frame (4 to 6 ms in its
-      // 5 ms chunks, where the monitor's own came within a millisecond), while the latency it tells
-      // begins under a millisecond and creeps up to several.
-      delay = negative ? -told : monitor_ ? told : std::max(told, chunkSeconds);
+  // With the loop locked: asks for a report of where the stream stands, one at a time; the chunks
+  // read meanwhile wait for it.
+  void askTiming() {
+    if (timingUpdate_ || pending_.empty()) return;
+    timingUpdate_ = pa_stream_update_timing_info(stream_, onTiming, this);
+    timingAskedAt_ = hostClock().seconds();
+  }
+
+  // Without any report yet, the newest frame read is taken as just captured.
+  void stampUnreported() {
+    if (!frameZero_) frameZero_ = hostClock().seconds() - static_cast<double>(framesRead_) / spec_.rate;
+  }
+
+  static void onTiming(pa_stream* stream, int success, void* userdata) {
+    auto* self = static_cast<PulseAudioCapture*>(userdata);
+    if (self->timingUpdate_) {
+      pa_operation_unref(self->timingUpdate_);
+      self->timingUpdate_ = nullptr;
     }
-    const double measured = hostClock().seconds() - delay;
-    std::int64_t lost = 0;
-    double at = measured;
-    if (anchor_) {
-      const double expected = *anchor_ + static_cast<double>(framesSinceAnchor_) / rate;
-      // Only a jump forward (audio that never came) moves the anchor; a chunk that seems early is
-      // the latency estimate wavering, and times never run backwards.
-      if (measured - expected <= kReanchorSeconds && !(overflowed_ && measured > expected)) {
-        at = expected;
-        // A stream whose every chunk over a while came later than its anchor says was anchored too
-        // early: on the estimate of its first chunks, which for a sink's monitor hold the idle sink's
-        // long latency and settle only once something plays. The anchor moves on by the least it
-        // was late, which the estimate's wavering cannot make more than it truly was.
-        leastLate_ = std::min(leastLate_, measured - expected);
-        lateFrames_ += static_cast<std::int64_t>(frames);
-        if (lateFrames_ >= std::llround(kSettleSeconds * rate)) {
-          if (leastLate_ > 0) *anchor_ += leastLate_;
-          leastLate_ = INFINITY;
-          lateFrames_ = 0;
-        }
-      } else {
-        leastLate_ = INFINITY;
-        lateFrames_ = 0;
-        lost = std::llround((measured - expected) * rate);
-        anchor_ = measured;
-        framesSinceAnchor_ = 0;
-      }
-    } else {
+    const pa_timing_info* report = success ? pa_stream_get_timing_info(stream) : nullptr;
+    if (report) {
       // Nothing is recorded before the stream was asked for: a source that hands out seconds at
-      // once (the server's own sine source, a device that buffers) would otherwise put its first
-      // block that long before the take began, and the picture would play against its end.
-      at = std::max(measured, connectedAt_);
-      anchor_ = at;
-      leastLate_ = INFINITY;
-      lateFrames_ = 0;
+      // once (the server's own sine source) is reported as having taken them before.
+      if (const auto zero = frameZeroTime(*report, self->spec_))
+        self->frameZero_ = std::max(*zero, self->connectedAt_);
     }
-    overflowed_ = false;
-    framesSinceAnchor_ += static_cast<std::int64_t>(frames);
-    if (onChunk_) onChunk_(AudioChunk{std::span<const float>(data, frames * channels), format_, at, lost});
+    self->stampUnreported();
+    self->deliverPending();
+  }
+
+  // Hands on every waiting chunk, each at the time the last report gives its first frame.
+  void deliverPending() {
+    const std::size_t channels = static_cast<std::size_t>(format_.channels);
+    while (!pending_.empty()) {
+      Pending chunk = std::move(pending_.front());
+      pending_.pop_front();
+      if (!onChunk_ || chunk.samples.size() < channels) continue;
+      double at = *frameZero_ + static_cast<double>(chunk.firstFrame) / spec_.rate;
+      if (endOfLast_ && std::abs(at - *endOfLast_) < kFollowOnSeconds) at = *endOfLast_;
+      const std::size_t frames = chunk.samples.size() / channels;
+      endOfLast_ = at + static_cast<double>(frames) / spec_.rate;
+      onChunk_(AudioChunk{std::span<const float>(chunk.samples.data(), frames * channels), format_, at,
+                          chunk.framesLostBefore});
+    }
   }
 
   void end() {
@@ -310,17 +340,25 @@ class PulseAudioCapture final : public AudioCapture {
   EndHandler onEnd_;
   // Touched on the loop's thread, or with the loop locked.
   pa_stream* stream_ = nullptr;
-  // Whether the stream records a sink's monitor itself (a filter source over one is timed as a
-  // device that records).
-  bool monitor_ = false;
   std::atomic<bool> running_{false};
   bool ended_ = false;
-  bool overflowed_ = false;
-  std::optional<double> anchor_;
-  std::int64_t framesSinceAnchor_ = 0;
-  // The least any chunk since `lateFrames_` frames ago came later than the anchor put it.
-  double leastLate_ = INFINITY;
-  std::int64_t lateFrames_ = 0;
+  pa_sample_spec spec_{};
+  // Chunks read and not yet stamped, each with its first frame's place in the stream (holes
+  // counted) and the frames the server dropped just before it.
+  struct Pending {
+    std::int64_t firstFrame = 0;
+    std::int64_t framesLostBefore = 0;
+    std::vector<float> samples;
+  };
+  std::deque<Pending> pending_;
+  std::int64_t framesRead_ = 0;
+  std::int64_t framesLost_ = 0;
+  pa_operation* timingUpdate_ = nullptr;
+  double timingAskedAt_ = 0;
+  // Host-clock seconds of the stream's frame 0, by the server's last report.
+  std::optional<double> frameZero_;
+  // Where the last chunk handed on ended.
+  std::optional<double> endOfLast_;
   // Host-clock seconds at which the stream was asked to record.
   double connectedAt_ = 0;
 };

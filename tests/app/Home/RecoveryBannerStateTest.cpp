@@ -43,13 +43,19 @@ TEST(RecoveryBannerState, EachCardTellsHowLongAndWhenTheRecordingWasMade) {
   EXPECT_EQ(cards[0].id, found[0].id());
 }
 
-TEST(RecoveryBannerState, ARecordingWhoseMarkerCouldNotBeReadSaysWhy) {
-  RecoveryStore::Recoverable damaged = recording(12, Date());
-  damaged.markerProblem = "it is empty";
-  const auto cards = RecoveryBannerState::cards({damaged}, {});
-  ASSERT_EQ(cards.size(), 1u);
+TEST(RecoveryBannerState, ARecordingWhoseMarkerOrManifestCouldNotBeReadSaysWhy) {
+  RecoveryStore::Recoverable marker = recording(12, Date());
+  marker.markerProblem = "it is empty";
+  RecoveryStore::Recoverable manifest = recording(4.5, Date());
+  manifest.manifestProblem = "it is damaged";
+  const auto cards = RecoveryBannerState::cards({marker, manifest}, {});
+  ASSERT_EQ(cards.size(), 2u);
   EXPECT_EQ(cards[0].note, "Its marker could not be read (it is empty); it comes back from its segments.");
+  EXPECT_EQ(
+      cards[1].note,
+      "Its list of segments could not be read (it is damaged); it comes back from the segments that play.");
   EXPECT_TRUE(cards[0].canRecover);
+  EXPECT_TRUE(cards[1].canRecover);
 }
 
 TEST(RecoveryBannerState, DiscardDeletesOnlyARealFolderDirectlyInsideTheRecordingsFolder) {
