@@ -47,7 +47,9 @@ std::vector<WorkMomentFinder::Rest> WorkMomentFinder::rests(std::span<const Curs
     const double end = j < samples.size() ? samples[j].t : std::max(duration, samples[j - 1].t);
     if (std::isfinite(anchor.t) && end - anchor.t >= kShortestRest) {
       const double n = static_cast<double>(j - i);
-      found.push_back({anchor.t, end, {x / n, y / n}});
+      Rest rest{anchor.t, end, {x / n, y / n}};
+      if (!found.empty()) rest.after = found.back().end;
+      found.push_back(rest);
     }
     i = j;
   }
@@ -62,10 +64,18 @@ WorkMomentFinder::WorkMomentFinder(std::vector<Rest> rests, Size2 pictureSize)
     : rests_(std::move(rests)), pictureSize_(pictureSize) {
   for (std::size_t r = 0; r < rests_.size(); ++r) {
     const Rest& rest = rests_[r];
+    const double before = rest.start - kLookBefore;
+    if (before >= 0 && before > rest.after && before + kLookEvery < rest.start) {
+      looks_.push_back({before, r, LookKind::before});
+      looks_.push_back({before + kLookEvery, r, LookKind::beforeAgain});
+    }
     double t = rest.start + kSettle;
-    looks_.push_back({t, r, true});
-    for (t += kLookEvery; t < rest.end; t += kLookEvery) looks_.push_back({t, r, false});
-    if (rest.end - looks_.back().time > kLookEvery / 4) looks_.push_back({rest.end, r, false});
+    looks_.push_back({t, r, LookKind::first});
+    // No picture after the longest wait is looked at but the one that may show the change made
+    // just before it.
+    const double last = std::min(rest.end, rest.start + kLongestWait + kLookEvery);
+    for (t += kLookEvery; t < last; t += kLookEvery) looks_.push_back({t, r, LookKind::later});
+    if (last - looks_.back().time > kLookEvery / 4) looks_.push_back({last, r, LookKind::later});
   }
   times_.reserve(looks_.size());
   for (const Look& look : looks_) times_.push_back(look.time);
@@ -73,27 +83,67 @@ WorkMomentFinder::WorkMomentFinder(std::vector<Rest> rests, Size2 pictureSize)
 
 bool WorkMomentFinder::looksAtNext() const {
   if (next_ >= looks_.size()) return false;
-  return looks_[next_].isFirst || (!found_ && first_.has_value());
+  switch (looks_[next_].kind) {
+    case LookKind::before:
+      return true;
+    case LookKind::beforeAgain:
+      return before_.has_value();
+    case LookKind::first:
+      return !changedBefore_;
+    case LookKind::later:
+      return !done_ && first_.has_value();
+  }
+  return false;
+}
+
+int WorkMomentFinder::changeAtPointer(const CoarsePicture& picture, const CoarsePicture& reference,
+                                      const Rest& rest) const {
+  const Proportion p = proportionOf(pictureSize_);
+  const auto around = [&](double reach) {
+    return NormalizedRect{rest.position.x - reach * p.x, rest.position.y - reach * p.y, 2 * reach * p.x,
+                          2 * reach * p.y};
+  };
+  return picture.changedCellsReaching(reference, around(kNearReach), around(kTouchReach));
 }
 
 void WorkMomentFinder::see(const CoarsePicture* picture) {
   if (next_ >= looks_.size()) return;
   const std::size_t index = next_++;
   const Look& look = looks_[index];
-  if (look.isFirst) {
-    first_ = picture ? std::optional(*picture) : std::nullopt;
-    found_ = false;
+  const Rest& rest = rests_[look.rest];
+  switch (look.kind) {
+    case LookKind::before:
+      before_ = picture ? std::optional(*picture) : std::nullopt;
+      return;
+    case LookKind::beforeAgain:
+      if (before_ && picture) {
+        changedBefore_ = changeAtPointer(*picture, *before_, rest) >= kLeastChangedCells;
+        stillBefore_ = !changedBefore_;
+      }
+      before_.reset();
+      return;
+    case LookKind::first:
+      // Without a look before the pointer came, only a look of the rest that shows no change
+      // tells that the place does not change by itself.
+      first_ = picture && !changedBefore_ ? std::optional(*picture) : std::nullopt;
+      stillSince_ = stillBefore_;
+      done_ = changedBefore_;
+      changedBefore_ = stillBefore_ = false;
+      return;
+    case LookKind::later:
+      break;
+  }
+  if (done_ || !first_ || !picture) return;
+  if (changeAtPointer(*picture, *first_, rest) < kLeastChangedCells) {
+    stillSince_ = true;
     return;
   }
-  if (found_ || !first_ || !picture) return;
-  const Rest& rest = rests_[look.rest];
-  const Proportion p = proportionOf(pictureSize_);
-  const double halfWidth = kNearReach * p.x, halfHeight = kNearReach * p.y;
-  const NormalizedRect near{rest.position.x - halfWidth, rest.position.y - halfHeight, 2 * halfWidth,
-                            2 * halfHeight};
-  if (picture->changedCells(*first_, near) < kLeastChangedCells) return;
-  found_ = true;
-  ClickEvent moment(UUID::random(), looks_[index - 1].time, rest.position, MouseButton::left);
+  // One judgement a rest: a change at the first look of a place not seen still, or after the
+  // longest wait, is the place's own.
+  done_ = true;
+  const double madeBy = looks_[index - 1].time;
+  if (!stillSince_ || madeBy > rest.start + kLongestWait) return;
+  ClickEvent moment(UUID::random(), madeBy, rest.position, MouseButton::left);
   moment.isInferred = true;
   moments_.push_back(std::move(moment));
 }
