@@ -210,6 +210,9 @@ RecorderBarInputs RecorderBar::inputs() const {
   in.showsSettings = showsSettings_;
   in.choosesInPortal = choosesInPortal_;
   in.portalOffersWindows = controller_.picksWindowsInPortal();
+  in.saysHowToStop = controller_.saysHowToStop();
+  in.stopsFromDesktopIndicator = controller_.stopsFromDesktopIndicator();
+  in.shortcutsOnlyWhileInFront = controller_.shortcutsOnlyWhileInFront();
   return in;
 }
 
@@ -367,6 +370,7 @@ void RecorderBar::dropPart(BarPart part) {
   if (part == BarPart::idleRow) idle_ = nullptr;
   if (part == BarPart::countdownStrip) {
     countdownLabel_ = nullptr;
+    countdownNote_ = nullptr;
     cancel_ = nullptr;
   }
   // Later, since the click that made it go may still be on its way through it.
@@ -385,6 +389,9 @@ QWidget* RecorderBar::buildCountdown() {
   countdownLabel_->setFont(Theme::systemFont(13, QFont::Medium));
   setLabelColor(countdownLabel_, Theme::text);
   line->addWidget(countdownLabel_);
+  countdownNote_ = plainLabel(QString(), Theme::systemFont(12, QFont::Normal), Theme::textSecondary, strip);
+  countdownNote_->hide();
+  line->addWidget(countdownNote_);
   line->addWidget(new BarDivider(strip));
   auto* cancel = new BarTextButton(QStringLiteral("Cancel"), std::nullopt, strip);
   connect(cancel, &QAbstractButton::clicked, this, [this] {
@@ -414,6 +421,8 @@ void RecorderBar::apply(std::span<const BarPart> row) {
   if (shows(BarPart::idleRow)) idle_->setState(state_);
   if (shows(BarPart::countdownStrip)) {
     static_cast<RecorderBarRollingText*>(countdownLabel_)->roll(QString::fromStdString(state_.countdownText));
+    countdownNote_->setText(QString::fromStdString(state_.countdownNote.value_or(std::string())));
+    countdownNote_->setVisible(state_.countdownNote.has_value());
     QWidget* strip = parts_.at(BarPart::countdownStrip);
     strip->layout()->invalidate();
     strip->layout()->activate();

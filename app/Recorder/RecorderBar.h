@@ -141,6 +141,7 @@ class RecorderBar final : public QWidget {
   RecordingControls* recording_ = nullptr;
   QWidget* cancel_ = nullptr;
   QLabel* countdownLabel_ = nullptr;
+  QLabel* countdownNote_ = nullptr;
   QPointer<RecorderSettingsPopover> popover_;
   // A drag the bar carries out itself, where no window manager moves it.
   std::optional<QPoint> dragOffset_;

@@ -127,6 +127,7 @@ void WorkMomentFinder::see(const CoarsePicture* picture) {
       // tells that the place does not change by itself.
       first_ = picture && !changedBefore_ ? std::optional(*picture) : std::nullopt;
       stillSince_ = stillBefore_;
+      pending_.reset();
       done_ = changedBefore_;
       changedBefore_ = stillBefore_ = false;
       return;
@@ -134,16 +135,34 @@ void WorkMomentFinder::see(const CoarsePicture* picture) {
       break;
   }
   if (done_ || !first_ || !picture) return;
+  if (pending_) {
+    // A change at a place not seen still is a person's where what it made then holds; an
+    // animation goes on changing.
+    done_ = true;
+    if (changeAtPointer(*picture, *pending_, rest) < kLeastChangedCells) addMoment(pendingAt_, rest);
+    return;
+  }
   if (changeAtPointer(*picture, *first_, rest) < kLeastChangedCells) {
     stillSince_ = true;
     return;
   }
-  // One judgement a rest: a change at the first look of a place not seen still, or after the
-  // longest wait, is the place's own.
-  done_ = true;
   const double madeBy = looks_[index - 1].time;
-  if (!stillSince_ || madeBy > rest.start + kLongestWait) return;
-  ClickEvent moment(UUID::random(), madeBy, rest.position, MouseButton::left);
+  // One judgement a rest: a change after the longest wait is the place's own.
+  if (madeBy > rest.start + kLongestWait) {
+    done_ = true;
+    return;
+  }
+  if (!stillSince_) {
+    pending_ = *picture;
+    pendingAt_ = madeBy;
+    return;
+  }
+  done_ = true;
+  addMoment(madeBy, rest);
+}
+
+void WorkMomentFinder::addMoment(double at, const Rest& rest) {
+  ClickEvent moment(UUID::random(), at, rest.position, MouseButton::left);
   moment.isInferred = true;
   moments_.push_back(std::move(moment));
 }

@@ -5,8 +5,8 @@
 // menu opened), the change reaching the pointer. Each stands for a click there, marked as
 // inferred. A pointer that only passes, or rests where nothing at it changes, gives none; nor does
 // one resting over something that changes by itself (an animation): the place was changing before
-// the pointer stopped there, or kept changing from the first look, or changed only once the
-// pointer had been still for a while.
+// the pointer stopped there, or, not seen still before it changed, changed again at the next look,
+// or changed only once the pointer had been still for a while.
 //
 // The finder asks for the pictures it needs, in time order, and is handed them one at a time as
 // coarse grids, so that only one picture is kept. Each rest is judged on its own pictures alone,
@@ -96,6 +96,7 @@ class WorkMomentFinder {
 
   // The change at the rest's pointer from `reference` to `picture`, in cells.
   int changeAtPointer(const CoarsePicture& picture, const CoarsePicture& reference, const Rest& rest) const;
+  void addMoment(double at, const Rest& rest);
 
   std::vector<Rest> rests_;
   std::vector<Look> looks_;
@@ -110,6 +111,10 @@ class WorkMomentFinder {
   bool stillBefore_ = false;
   std::optional<CoarsePicture> first_;
   bool stillSince_ = false;
+  // A change at a place not yet seen still, made by `pendingAt_`: a moment if the next look shows
+  // it held.
+  std::optional<CoarsePicture> pending_;
+  double pendingAt_ = 0;
   bool done_ = false;
   std::vector<ClickEvent> moments_;
 };

@@ -35,7 +35,14 @@ class PortalFrameGrabber final : public FrameGrabber {
 
   std::expected<ScreenFrame, GrabError> grab() override {
     const auto now = clock_.now();
-    if (stream_->hasEnded()) return std::unexpected(GrabError::targetGone());
+    if (stream_->hasEnded()) {
+      // The desktop's own Stop (GNOME's screen-sharing indicator) closes the portal's session and
+      // takes the stream with it; the portal may say so a little after the stream has gone.
+      if (session_->hasClosed()) return std::unexpected(GrabError::sharingEnded());
+      if (!endedAt_) endedAt_ = now;
+      if (now - *endedAt_ < kClosingReach) return ScreenFrame{.status = FrameStatus::idle, .hostTime = now};
+      return std::unexpected(GrabError::targetGone());
+    }
     const auto picture = stream_->latestPicture();
     if (!picture) {
       // A stream that is linked but never gives a picture (KWin's virtual output sends only the
@@ -84,6 +91,10 @@ class PortalFrameGrabber final : public FrameGrabber {
   const std::chrono::nanoseconds noPictureTimeout_;
   FrameScaler scaler_;
   std::uint64_t lastSequence_ = 0;
+  // When the stream was first seen ended; a session the portal has not closed by kClosingReach
+  // after it lost its display.
+  std::optional<std::chrono::nanoseconds> endedAt_;
+  static constexpr std::chrono::nanoseconds kClosingReach = std::chrono::seconds(1);
 };
 
 // A started session and its stream, before frames are taken from it.

@@ -26,6 +26,7 @@
 #include "platform/display/x11/XcbConnection.h"
 #include "support/AppLaunchEnvironment.h"
 #include "support/ImageCopy.h"
+#include "support/PackagesInFolder.h"
 #include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
 
@@ -280,6 +281,30 @@ TEST_F(AppProcess, ASecondLaunchWithNewRecordingShowsTheBar) {
   ASSERT_TRUE(second.waitForFinished(60000));
   EXPECT_EQ(second.exitCode(), 0);
   EXPECT_TRUE(waitForWindow(first, "Vexmara Recorder"));
+}
+
+// The menu entry's "Stop Recording" (`vexmara --stop`): the running Vexmara's recording stops as at
+// its Stop and becomes a project; where none runs, the launch says there is nothing to stop.
+TEST_F(AppProcess, AStopLaunchStopsTheRunningRecordingOrSaysThereIsNone) {
+  QProcess& alone = launch({"--stop"});
+  ASSERT_TRUE(alone.waitForFinished(60000));
+  EXPECT_EQ(alone.exitCode(), 1) << "a --stop with no Vexmara running started one";
+
+  const fs::path unsaved = path("data") / "Vexmara" / "Unsaved";
+  QProcess& first = launch({"--pick", "display", "--autostart"}, true);
+  const fs::path recordings = path("data") / "Vexmara" / "Recordings";
+  const auto segmentWritten = [&] {
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(recordings, ignored))
+      if (fs::exists(entry.path() / "segment-000.mov", ignored)) return true;
+    return false;
+  };
+  ASSERT_TRUE(waitFor(segmentWritten)) << "the recording never began";
+  QProcess& stop = launch({"--stop"});
+  ASSERT_TRUE(stop.waitForFinished(60000));
+  EXPECT_EQ(stop.exitCode(), 0);
+  EXPECT_TRUE(waitFor([&] { return !testing::packagesIn(unsaved).empty(); })) << "the recording made no project";
+  EXPECT_EQ(first.state(), QProcess::Running);
 }
 
 // A package whose project.json is a FIFO, handed over by a later launch, is refused without the
