@@ -288,7 +288,9 @@ class PortalScreenGrabber final : public ScreenGrabber {
         pointer->noteCursor(cursor, info);
       };
     }
-    auto stream = PipeWireStream::open({.fd = *fd, .nodeId = info.nodeId}, clock_, std::move(handlers));
+    auto stream = PipeWireStream::open(
+        {.fd = *fd, .nodeId = info.nodeId, .prefersAlpha = info.sourceType == ScreenCastSourceType::window},
+        clock_, std::move(handlers));
     if (!stream) return std::unexpected(GrabError::screenCastFailed(stream.error().message()));
     return std::move(*stream);
   }
