@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/Util/UUID.h"
 
@@ -64,10 +65,11 @@ WorkMomentFinder::WorkMomentFinder(std::vector<Rest> rests, Size2 pictureSize)
     : rests_(std::move(rests)), pictureSize_(pictureSize) {
   for (std::size_t r = 0; r < rests_.size(); ++r) {
     const Rest& rest = rests_[r];
-    const double before = rest.start - kLookBefore;
-    if (before >= 0 && before > rest.after && before + kLookEvery < rest.start) {
+    const double before = rest.start - kLooksBefore[0];
+    if (before >= 0 && before > rest.after) {
       looks_.push_back({before, r, LookKind::before});
-      looks_.push_back({before + kLookEvery, r, LookKind::beforeAgain});
+      for (std::size_t i = 1; i < std::size(kLooksBefore); ++i)
+        looks_.push_back({rest.start - kLooksBefore[i], r, LookKind::beforeAgain});
     }
     double t = rest.start + kSettle;
     looks_.push_back({t, r, LookKind::first});
@@ -116,11 +118,17 @@ void WorkMomentFinder::see(const CoarsePicture* picture) {
       before_ = picture ? std::optional(*picture) : std::nullopt;
       return;
     case LookKind::beforeAgain:
+      // Against the first look before and the one just before it, so that an animation whose
+      // period happens to match one interval between looks still shows.
       if (before_ && picture) {
-        changedBefore_ = changeAtPointer(*picture, *before_, rest) >= kLeastChangedCells;
+        const bool changed = changeAtPointer(*picture, *before_, rest) >= kLeastChangedCells ||
+                             (lastBefore_ && changeAtPointer(*picture, *lastBefore_, rest) >= kLeastChangedCells);
+        changedBefore_ = changedBefore_ || changed;
         stillBefore_ = !changedBefore_;
+        lastBefore_ = *picture;
+      } else {
+        stillBefore_ = false;
       }
-      before_.reset();
       return;
     case LookKind::first:
       // Without a look before the pointer came, only a look of the rest that shows no change
@@ -128,6 +136,8 @@ void WorkMomentFinder::see(const CoarsePicture* picture) {
       first_ = picture && !changedBefore_ ? std::optional(*picture) : std::nullopt;
       stillSince_ = stillBefore_;
       pending_.reset();
+      before_.reset();
+      lastBefore_.reset();
       done_ = changedBefore_;
       changedBefore_ = stillBefore_ = false;
       return;

@@ -54,10 +54,10 @@ class WorkMomentFinder {
   static constexpr int kLeastChangedCells = 5;
   // The change reaches the pointer: some of it lies within this share of the longer side of it.
   static constexpr double kTouchReach = 0.01;
-  // Two pictures of the place before the pointer came (this long before it stopped, and
-  // kLookEvery after that), where the rest before left time for them: a place that changed between
-  // them changes by itself.
-  static constexpr double kLookBefore = 0.6;
+  // Pictures of the place before the pointer came, these many seconds before it stopped (at
+  // uneven intervals, which an animation's period is unlikely to match both of), where the rest
+  // before left time for them: a place that changed between them changes by itself.
+  static constexpr double kLooksBefore[] = {0.6, 0.47, 0.35};
   // A change seen later than this after the pointer stopped is no one's doing.
   static constexpr double kLongestWait = 3.0;
 
@@ -107,6 +107,7 @@ class WorkMomentFinder {
   // then (or was seen still), the first picture, whether a later one showed no change yet, and
   // whether the rest is done (its moment given, or judged to have none).
   std::optional<CoarsePicture> before_;
+  std::optional<CoarsePicture> lastBefore_;
   bool changedBefore_ = false;
   bool stillBefore_ = false;
   std::optional<CoarsePicture> first_;

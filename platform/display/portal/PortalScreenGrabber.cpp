@@ -35,10 +35,10 @@ class PortalFrameGrabber final : public FrameGrabber {
 
   std::expected<ScreenFrame, GrabError> grab() override {
     const auto now = clock_.now();
+    // The desktop's own Stop (GNOME's screen-sharing indicator) closes the portal's session; its
+    // stream may pause rather than end, or end a little before the portal says so.
+    if (session_->hasClosed()) return std::unexpected(GrabError::sharingEnded());
     if (stream_->hasEnded()) {
-      // The desktop's own Stop (GNOME's screen-sharing indicator) closes the portal's session and
-      // takes the stream with it; the portal may say so a little after the stream has gone.
-      if (session_->hasClosed()) return std::unexpected(GrabError::sharingEnded());
       if (!endedAt_) endedAt_ = now;
       if (now - *endedAt_ < kClosingReach) return ScreenFrame{.status = FrameStatus::idle, .hostTime = now};
       return std::unexpected(GrabError::targetGone());
@@ -62,6 +62,13 @@ class PortalFrameGrabber final : public FrameGrabber {
     // The whole picture, or the area's part of it for a crop of the monitor (an area asks the
     // portal for monitors only; wlroots' portal names even those windows in source_type).
     int x = 0, y = 0, width = image.width, height = image.height;
+    // A picture a pixel or two larger than the frame (a window's odd side, which the movie takes
+    // even) is cut to it rather than scaled, which would stand it on a black column.
+    if (!isArea && image.width >= settings_.width && image.height >= settings_.height &&
+        image.width - settings_.width <= kLeastScaled && image.height - settings_.height <= kLeastScaled) {
+      width = settings_.width;
+      height = settings_.height;
+    }
     if (const auto* area = std::get_if<GrabTarget::Area>(&settings_.target.value)) {
       const ScreenCastStreamInfo& info = session_->stream();
       const double scale = pictureScale(info, image);
@@ -95,6 +102,7 @@ class PortalFrameGrabber final : public FrameGrabber {
   // after it lost its display.
   std::optional<std::chrono::nanoseconds> endedAt_;
   static constexpr std::chrono::nanoseconds kClosingReach = std::chrono::seconds(1);
+  static constexpr int kLeastScaled = 2;
 };
 
 // A started session and its stream, before frames are taken from it.

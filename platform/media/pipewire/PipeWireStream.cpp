@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -323,7 +325,19 @@ class PipeWireStreamImpl final : public PipeWireStream {
     // (a producer that leaves the byte 0) is taken whole.
     const bool seeThrough = (hasAlpha_ || windowAlpha_) && hasCrop;
     if (seeThrough) {
-      const Region opaque = opaquePart(pixels, stride, crop);
+      Region opaque = opaquePart(pixels, stride, crop);
+      // The frame's outermost pixels are all but opaque and change as the window takes or loses
+      // the focus: a part within a couple of pixels of the last one is the last one, so that the
+      // recording's size does not change by a pixel (which would stand the picture on black).
+      const auto near = [](int a, int b) { return std::abs(a - b) <= kEdgeWobble; };
+      if (lastOpaque_ && near(opaque.x, lastOpaque_->x) && near(opaque.y, lastOpaque_->y) &&
+          near(opaque.x + opaque.width, lastOpaque_->x + lastOpaque_->width) &&
+          near(opaque.y + opaque.height, lastOpaque_->y + lastOpaque_->height) &&
+          lastOpaque_->x + lastOpaque_->width <= crop.x + crop.width &&
+          lastOpaque_->y + lastOpaque_->height <= crop.y + crop.height && lastOpaque_->x >= crop.x &&
+          lastOpaque_->y >= crop.y)
+        opaque = *lastOpaque_;
+      lastOpaque_ = opaque;
       cursorInset_ = {opaque.x - crop.x, opaque.y - crop.y};
       crop = opaque;
     } else {
@@ -556,6 +570,8 @@ class PipeWireStreamImpl final : public PipeWireStream {
     int x = 0, y = 0;
   };
   Inset cursorInset_{};
+  std::optional<Region> lastOpaque_;
+  static constexpr int kEdgeWobble = 2;
   static constexpr std::uint8_t kOpaqueAlpha = 0xf8;
   // When the producer made the last frame that carried a picture.
   std::optional<std::chrono::nanoseconds> lastMade_;
