@@ -266,6 +266,10 @@ QLabel* RecorderBar::countdownLabel() const {
 QLabel* RecorderBar::elapsedLabel() const {
   return shows(BarPart::status) ? recording_->elapsedLabel() : nullptr;
 }
+QLabel* RecorderBar::countdownNote() const {
+  return shows(BarPart::countdownStrip) && state_.countdownNote ? countdownNote_ : nullptr;
+}
+
 QLabel* RecorderBar::startedByLabel() const {
   return shows(BarPart::startedBy) ? recording_->startedByLabel() : nullptr;
 }

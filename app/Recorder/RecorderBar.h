@@ -85,6 +85,8 @@ class RecorderBar final : public QWidget {
   QWidget* confirmDeleteButton() const;
   QWidget* keepButton() const;
   QLabel* countdownLabel() const;
+  // The line beside it that says how this desktop stops a recording; null where none shows.
+  QLabel* countdownNote() const;
   QLabel* elapsedLabel() const;
   QLabel* startedByLabel() const;
   QLabel* faultLabel() const;
