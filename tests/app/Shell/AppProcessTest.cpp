@@ -26,7 +26,6 @@
 #include "platform/display/x11/XcbConnection.h"
 #include "support/AppLaunchEnvironment.h"
 #include "support/ImageCopy.h"
-#include "support/PackagesInFolder.h"
 #include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
 
@@ -283,28 +282,13 @@ TEST_F(AppProcess, ASecondLaunchWithNewRecordingShowsTheBar) {
   EXPECT_TRUE(waitForWindow(first, "Vexmara Recorder"));
 }
 
-// The menu entry's "Stop Recording" (`vexmara --stop`): the running Vexmara's recording stops as at
-// its Stop and becomes a project; where none runs, the launch says there is nothing to stop.
-TEST_F(AppProcess, AStopLaunchStopsTheRunningRecordingOrSaysThereIsNone) {
+// The menu entry's "Stop Recording" (`vexmara --stop`) where no Vexmara runs: the launch says there is
+// nothing to stop and starts none. (A running recording stopped so is GNOME's Auto Polish test.)
+TEST_F(AppProcess, AStopLaunchWithNoVexmaraRunningSaysSoAndStartsNone) {
   QProcess& alone = launch({"--stop"});
   ASSERT_TRUE(alone.waitForFinished(60000));
   EXPECT_EQ(alone.exitCode(), 1) << "a --stop with no Vexmara running started one";
-
-  const fs::path unsaved = path("data") / "Vexmara" / "Unsaved";
-  QProcess& first = launch({"--pick", "display", "--autostart"}, true);
-  const fs::path recordings = path("data") / "Vexmara" / "Recordings";
-  const auto segmentWritten = [&] {
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(recordings, ignored))
-      if (fs::exists(entry.path() / "segment-000.mov", ignored)) return true;
-    return false;
-  };
-  ASSERT_TRUE(waitFor(segmentWritten)) << "the recording never began";
-  QProcess& stop = launch({"--stop"});
-  ASSERT_TRUE(stop.waitForFinished(60000));
-  EXPECT_EQ(stop.exitCode(), 0);
-  EXPECT_TRUE(waitFor([&] { return !testing::packagesIn(unsaved).empty(); })) << "the recording made no project";
-  EXPECT_EQ(first.state(), QProcess::Running);
+  EXPECT_FALSE(fs::exists(path("data") / "Vexmara" / "Unsaved"));
 }
 
 // A package whose project.json is a FIFO, handed over by a later launch, is refused without the
