@@ -270,19 +270,19 @@ std::expected<void, CaptureError> ScreenStream::open(const ScreenStreamSettings&
   }
 
   const auto interval = intervalNanos(frameInterval_.load());
-  auto grab = GrabStream::start(std::move(*grabber), interval, *environment_.clock,
-                                {.onFrame =
-                                     [this](ScreenFrame frame) {
-                                       sampleQueue_.async([this, frame = std::move(frame)] { handle(frame); });
-                                     },
-                                 .onStop =
-                                     [this](GrabError error) {
-                                       if (error.kind() == GrabError::Kind::sharingEnded &&
-                                           callbacks_.onStopRequested)
-                                         return callbacks_.onStopRequested();
-                                       if (callbacks_.onLoss) callbacks_.onLoss(captureError(error));
-                                     },
-                                 .wantsFrame = [this] { return beginGrab(); }});
+  auto grab = GrabStream::start(
+      std::move(*grabber), interval, *environment_.clock,
+      {.onFrame =
+           [this](ScreenFrame frame) {
+             sampleQueue_.async([this, frame = std::move(frame)] { handle(frame); });
+           },
+       .onStop =
+           [this](GrabError error) {
+             if (error.kind() == GrabError::Kind::sharingEnded && callbacks_.onStopRequested)
+               return callbacks_.onStopRequested();
+             if (callbacks_.onLoss) callbacks_.onLoss(captureError(error));
+           },
+       .wantsFrame = [this] { return beginGrab(); }});
 
   std::scoped_lock hold(lock_);
   grab_ = std::move(grab);

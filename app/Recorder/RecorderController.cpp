@@ -532,8 +532,8 @@ void RecorderController::captureStateChanged(CaptureState state) {
 }
 
 void RecorderController::followRecordingPresence(const CaptureState& state) {
-  const bool aside = RecorderBarStates::standsAside(state, recordingTarget_, env_.recordsThroughPortal,
-                                                    stopsWithoutBar());
+  const bool aside =
+      RecorderBarStates::standsAside(state, recordingTarget_, env_.recordsThroughPortal, stopsWithoutBar());
   if (aside && !barStandsAside_ && barIsShown()) {
     barStandsAside_ = true;
     barPanel_->orderOut();
@@ -603,8 +603,8 @@ bool RecorderController::holdsNotices(const CaptureState& state) const {
   // take the focus from the person's application) until they pressed OK.
   const bool inPicture = env_.recordsThroughPortal && (state.kind() == CaptureState::Kind::recording ||
                                                        state.kind() == CaptureState::Kind::countdown);
-  return inPicture ||
-         RecorderBarStates::standsAside(state, recordingTarget_, env_.recordsThroughPortal, stopsWithoutBar());
+  return inPicture || RecorderBarStates::standsAside(state, recordingTarget_, env_.recordsThroughPortal,
+                                                     stopsWithoutBar());
 }
 
 bool RecorderController::stopsWithoutBar() const { return env_.hasTray() || stopsFromDesktopIndicator(); }

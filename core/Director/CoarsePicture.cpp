@@ -165,7 +165,8 @@ int CoarsePicture::changedCellsReaching(const CoarsePicture& other, NormalizedRe
   if (span.isEmpty() || seeds.isEmpty()) return 0;
   const int spanWidth = span.x1 - span.x0;
   // 0: not looked at, 1: changed and not yet reached, 2: unchanged or reached.
-  std::vector<std::uint8_t> state(static_cast<std::size_t>(spanWidth) * static_cast<std::size_t>(span.y1 - span.y0));
+  std::vector<std::uint8_t> state(static_cast<std::size_t>(spanWidth) *
+                                  static_cast<std::size_t>(span.y1 - span.y0));
   const auto at = [&](int x, int y) -> std::uint8_t& {
     return state[static_cast<std::size_t>(y - span.y0) * static_cast<std::size_t>(spanWidth) +
                  static_cast<std::size_t>(x - span.x0)];

@@ -121,8 +121,9 @@ void WorkMomentFinder::see(const CoarsePicture* picture) {
       // Against the first look before and the one just before it, so that an animation whose
       // period happens to match one interval between looks still shows.
       if (before_ && picture) {
-        const bool changed = changeAtPointer(*picture, *before_, rest) >= kLeastChangedCells ||
-                             (lastBefore_ && changeAtPointer(*picture, *lastBefore_, rest) >= kLeastChangedCells);
+        const bool changed =
+            changeAtPointer(*picture, *before_, rest) >= kLeastChangedCells ||
+            (lastBefore_ && changeAtPointer(*picture, *lastBefore_, rest) >= kLeastChangedCells);
         changedBefore_ = changedBefore_ || changed;
         stillBefore_ = !changedBefore_;
         lastBefore_ = *picture;

@@ -157,7 +157,8 @@ class GnomeRemoteInput {
     constexpr int kTopBar = 32;
     long sumX = 0, sumY = 0, count = 0;
     for (int y = 0; y < kTopBar; ++y) {
-      const std::uint8_t* row = picture->image->bytes.data() + static_cast<std::ptrdiff_t>(y) * picture->image->bytesPerRow;
+      const std::uint8_t* row =
+          picture->image->bytes.data() + static_cast<std::ptrdiff_t>(y) * picture->image->bytesPerRow;
       for (int x = testGnomeWidth / 2; x < testGnomeWidth; ++x) {
         const std::uint8_t* p = row + x * 4;  // B, G, R
         if (std::abs(p[2] - 205) > 24 || std::abs(p[1] - 147) > 24 || p[0] > 60) continue;

@@ -48,9 +48,8 @@ class PortalScreenCastSession final : public ScreenCastSession {
     closedSubscription_ = g_dbus_connection_signal_subscribe(
         connection_.get(), portalName, "org.freedesktop.portal.Session", "Closed", path_.c_str(), nullptr,
         G_DBUS_SIGNAL_FLAGS_NONE,
-        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*, gpointer self) {
-          static_cast<PortalScreenCastSession*>(self)->closed_ = true;
-        },
+        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
+           gpointer self) { static_cast<PortalScreenCastSession*>(self)->closed_ = true; },
         this, nullptr);
     g_main_context_pop_thread_default(context_);
   }

@@ -403,9 +403,9 @@ TEST_F(GnomeRecordingProcess, AWindowChosenInTheDialogIsRecordedAtTheWindowsSize
     return (p[0] * 114 + p[1] * 587 + p[2] * 299) / 1000;
   };
   // Every side and corner: the window's own edge, never black.
-  for (const auto& [x, y] : {std::pair{0, h / 2}, std::pair{w - 1, h / 2}, std::pair{w / 2, 0},
-                             std::pair{w / 2, h - 1}, std::pair{0, 0}, std::pair{w - 1, 0},
-                             std::pair{0, h - 1}, std::pair{w - 1, h - 1}})
+  for (const auto& [x, y] :
+       {std::pair{0, h / 2}, std::pair{w - 1, h / 2}, std::pair{w / 2, 0}, std::pair{w / 2, h - 1},
+        std::pair{0, 0}, std::pair{w - 1, 0}, std::pair{0, h - 1}, std::pair{w - 1, h - 1}})
     EXPECT_GT(luma(x, y), 24) << "black at " << x << ", " << y << " of " << w << " × " << h;
 }
 

@@ -505,7 +505,9 @@ TEST_F(RecorderRecording, ThroughThePortalWithoutATrayNoNoticeOpensWhileItRecord
   RecorderEnvironment env = environment();
   env.recordsThroughPortal = true;
   env.hasTray = [] { return false; };
-  env.openHotKeys = [] { return std::make_unique<FrontOnlyStubHotKeys>(HotKeyError::Kind::notGivenByDesktop); };
+  env.openHotKeys = [] {
+    return std::make_unique<FrontOnlyStubHotKeys>(HotKeyError::Kind::notGivenByDesktop);
+  };
   controller = std::make_unique<RecorderController>(std::move(env));
   RecorderController& c = *controller;
   c.setModel(model.get());

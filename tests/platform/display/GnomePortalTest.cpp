@@ -170,7 +170,8 @@ TEST(GnomePortal, AChosenWindowIsSizedToTheWindowAndItsPointerIsTheWindows) {
   // No shadow of mutter's frame (see-through, which would come out black) along any side: the
   // picture is the window's visible part.
   const auto isDark = [&](int x, int y) {
-    const std::uint8_t* p = frame->image->bytes.data() + static_cast<std::ptrdiff_t>(y) * frame->image->bytesPerRow + x * 4;
+    const std::uint8_t* p =
+        frame->image->bytes.data() + static_cast<std::ptrdiff_t>(y) * frame->image->bytesPerRow + x * 4;
     return p[0] + p[1] + p[2] < 3 * 24;
   };
   const int w = frame->image->width, h = frame->image->height;
