@@ -534,7 +534,15 @@ TEST_F(RecorderRecording, WhereTheDesktopsIndicatorStopsTheBarLeavesAndTheFirstC
   });
   c.showBar();
   const auto barShown = [&] { return c.barPanel() && c.barPanel()->isVisible(); };
+  const auto streamOpened = [&] {
+    std::lock_guard lock(parts->mutex);
+    return parts->streamSettings.has_value();
+  };
   for (const bool first : {true, false}) {
+    {
+      std::lock_guard lock(parts->mutex);
+      parts->streamSettings.reset();
+    }
     c.beginPicking(PickMode::display);
     ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::countdown(3); }));
     const auto note = first ? std::optional<std::string>(RecorderBarState::kIndicatorStopNote) : std::nullopt;
@@ -542,6 +550,8 @@ TEST_F(RecorderRecording, WhereTheDesktopsIndicatorStopsTheBarLeavesAndTheFirstC
     clock.advanceSeconds(3);
     ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::recording(); }));
     EXPECT_FALSE(barShown()) << "the bar would be in GNOME's picture of the display";
+    // The stream runs before its frames come and the stop is asked.
+    ASSERT_TRUE(pump(streamOpened));
     parts->frames(clock, 1);
     c.stop();
     ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::idle(); }));
