@@ -81,6 +81,10 @@ int main(int argc, char** argv) {
   const vx::CommandLines::HandOff handOff = vx::CommandLines::handOff(arguments);
   int lockFD = -1;
   const vx::InstanceRole role = vx::InstanceClaim::claim(vx::InstanceClaim::defaultFolder(), handOff.arguments, lockFD);
+  if (role == vx::InstanceRole::first && vx::asksToStop(arguments)) {
+    std::fprintf(stderr, "vexmara: %s\n", vx::kNothingToStop.data());
+    return 1;
+  }
   if (role == vx::InstanceRole::first) {
     vx::InstanceClaim::passOn(lockFD);
     return becomeImage(argv);

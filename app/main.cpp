@@ -94,7 +94,9 @@ int main(int argc, char** argv) {
   const vx::CommandLines::HandOff handOff = vx::CommandLines::handOff(arguments);
   switch (vx::SingleInstance::claimOrInherit(vx::SingleInstance::defaultFolder(), handOff.arguments, instance)) {
     case vx::SingleInstance::Role::first:
-      break;
+      if (!vx::asksToStop(arguments)) break;
+      std::fprintf(stderr, "vexmara: %s\n", vx::kNothingToStop.data());
+      return 1;
     case vx::SingleInstance::Role::handedOff:
       if (!handOff.dropsPick) return 0;
       std::fprintf(stderr, "vexmara: %s\n", vx::CommandLines::kPickRefused.data());

@@ -116,6 +116,8 @@ void RecordingRoad::installEngineCallbacks() {
     });
     return answer->wait(stop);
   };
+  // The person stopped sharing the screen from the desktop's own indicator: their Stop.
+  engine_->onStopRequested = [this, toMain] { toMain([this] { stopRecording(); }); };
   engine_->onFault = [this, toMain](const RecordingFault& fault) {
     toMain([this, fault] {
       recordingFaults.mutate([&](auto& faults) { faults.push_back(fault); });

@@ -633,6 +633,10 @@ void CaptureEngine::faultOccurred(RecordingFault::Kind kind) {
   if (onFault) onFault(RecordingFault{kind, at});
 }
 
+void CaptureEngine::stopRequested() {
+  if (onStopRequested) onStopRequested();
+}
+
 void CaptureEngine::streamStopped(const CaptureError& error) {
   bool ended = false;
   Parts parts;

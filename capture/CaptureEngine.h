@@ -98,6 +98,9 @@ class CaptureEngine final : private ScreenStreamHost {
   // fault ends it (RecordingFault::endsRecording); then the owner stops it, and what was written
   // is kept. Its health counts the fault as an interruption.
   std::function<void(const RecordingFault&)> onFault;
+  // The desktop ended the screen stream from its own controls (GNOME's screen-sharing indicator):
+  // the owner stops the recording as at its Stop. On the stream's thread.
+  std::function<void()> onStopRequested;
   // Once the countdown is over (at once without one), before the parts start: the owner puts its
   // own windows as they stand while recording (the countdown off the screen) and returns once the
   // display has taken that, with what its windows drew where it changed anything (none where it
@@ -163,6 +166,7 @@ class CaptureEngine final : private ScreenStreamHost {
 
   void sampleWriteFailed(const CaptureError& error) override;
   void streamStopped(const CaptureError& error) override;
+  void stopRequested() override;
   void faultOccurred(RecordingFault::Kind kind) override;
 
   std::expected<void, CaptureEngineError> startParts(const CaptureConfiguration& configuration,

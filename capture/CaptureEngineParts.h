@@ -67,6 +67,9 @@ class ScreenStreamHost {
   virtual void sampleWriteFailed(const CaptureError& error) = 0;
   // The stream ended on its own, with this reason.
   virtual void streamStopped(const CaptureError& error) = 0;
+  // The desktop ended the stream from its own controls (the person stopped sharing the screen
+  // there): their Stop, so the recording is stopped as at ours and keeps what it recorded.
+  virtual void stopRequested() {}
   // Something the recording needs went away while the picture goes on (the system audio), or the
   // frames can no longer be written (a full disk).
   virtual void faultOccurred(RecordingFault::Kind) {}

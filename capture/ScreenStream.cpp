@@ -31,6 +31,8 @@ MediaTime hostMediaTime(std::chrono::nanoseconds time) {
 CaptureError captureError(const GrabError& error) {
   switch (error.kind()) {
     case GrabError::Kind::targetGone:
+    // Told apart from a loss before it comes here (Callbacks::onStopRequested).
+    case GrabError::Kind::sharingEnded:
     // A display server that went away mid-recording took the display with it.
     case GrabError::Kind::connectionLost:
       return CaptureError::targetUnavailable();
@@ -81,6 +83,7 @@ ScreenStream::ScreenStream(ScreenStreamHost& host, int fps, Environment environm
           Callbacks{.acceptsSamples = [&host] { return host.acceptsSamples(); },
                     .onError = [&host](const CaptureError& error) { host.sampleWriteFailed(error); },
                     .onLoss = [&host](const CaptureError& error) { host.streamStopped(error); },
+                    .onStopRequested = [&host] { host.stopRequested(); },
                     .onAudioLoss = [&host] { host.faultOccurred(RecordingFault::Kind::systemAudioLost); },
                     .onAudioUnavailable =
                         [&host] { host.faultOccurred(RecordingFault::Kind::systemAudioUnavailable); }},
@@ -267,16 +270,19 @@ std::expected<void, CaptureError> ScreenStream::open(const ScreenStreamSettings&
   }
 
   const auto interval = intervalNanos(frameInterval_.load());
-  auto grab = GrabStream::start(std::move(*grabber), interval, *environment_.clock,
-                                {.onFrame =
-                                     [this](ScreenFrame frame) {
-                                       sampleQueue_.async([this, frame = std::move(frame)] { handle(frame); });
-                                     },
-                                 .onStop =
-                                     [this](GrabError error) {
-                                       if (callbacks_.onLoss) callbacks_.onLoss(captureError(error));
-                                     },
-                                 .wantsFrame = [this] { return beginGrab(); }});
+  auto grab = GrabStream::start(
+      std::move(*grabber), interval, *environment_.clock,
+      {.onFrame =
+           [this](ScreenFrame frame) {
+             sampleQueue_.async([this, frame = std::move(frame)] { handle(frame); });
+           },
+       .onStop =
+           [this](GrabError error) {
+             if (error.kind() == GrabError::Kind::sharingEnded && callbacks_.onStopRequested)
+               return callbacks_.onStopRequested();
+             if (callbacks_.onLoss) callbacks_.onLoss(captureError(error));
+           },
+       .wantsFrame = [this] { return beginGrab(); }});
 
   std::scoped_lock hold(lock_);
   grab_ = std::move(grab);

@@ -81,6 +81,9 @@ class ScreenStream final : public ScreenStreamPart {
     std::function<void(const CaptureError&)> onError;
     // The screen stream ended on its own; on the stream's thread. No frame follows.
     std::function<void(const CaptureError&)> onLoss;
+    // The desktop ended the stream from its own controls (the person stopped sharing there); on the
+    // stream's thread. No frame follows; the owner stops the recording as at its Stop.
+    std::function<void()> onStopRequested{};
     // The system-audio stream ended on its own; on its thread. The frames go on.
     std::function<void()> onAudioLoss{};
     // The system-audio stream could not start; in open(). The frames go on without it.

@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include "capture/PermissionCenter.h"
+#include "platform/display/CaptureBackend.h"
 #include "platform/display/WindowProtectionMark.h"
+#include "platform/display/portal/WaylandDesktop.h"
 #include "platform/display/x11/X11Desktop.h"
 
 namespace vx::SourceListing {
@@ -60,8 +63,16 @@ std::expected<std::vector<CaptureSource>, SourceListingError> availableSources(D
 std::expected<std::vector<CaptureSource>, SourceListingError> availableSources() {
   auto desktop = openX11Desktop();
   if (!desktop) return std::unexpected(CaptureError::permissionDenied());
-  return availableSources(**desktop,
-                          WindowProtectionMark::isEnabled() ? OwnWindows::leftOut : OwnWindows::offered);
+  const OwnWindows own = WindowProtectionMark::isEnabled() ? OwnWindows::leftOut : OwnWindows::offered;
+  if (chooseCaptureBackend() != CaptureBackend::portal) return availableSources(**desktop, own);
+  // A Wayland session reads the screen through the portal, whatever XWayland lets its clients read
+  // of its root window (KWin's lets them read none of it): XWayland knows the monitors and our
+  // windows, the portal's answer is the access.
+  const auto wayland = makeWaylandDesktop(
+      {.xwayland = std::move(*desktop),
+       .pointer = std::make_shared<PortalPointer>(),
+       .hasPortal = PermissionCenter().status(Permission::screenRecording) == PermissionStatus::granted});
+  return availableSources(*wayland, own);
 }
 
 }  // namespace vx::SourceListing

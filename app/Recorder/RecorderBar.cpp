@@ -212,6 +212,9 @@ RecorderBarInputs RecorderBar::inputs() const {
   in.choosesInPortal = choosesInPortal_;
   in.portalOffersWindows = controller_.picksWindowsInPortal();
   in.barInRecordedPicture = controller_.recordsThroughPortal() || !WindowProtection::isEnabled();
+  in.saysHowToStop = controller_.saysHowToStop();
+  in.stopsFromDesktopIndicator = controller_.stopsFromDesktopIndicator();
+  in.shortcutsOnlyWhileInFront = controller_.shortcutsOnlyWhileInFront();
   return in;
 }
 
@@ -268,6 +271,10 @@ QLabel* RecorderBar::elapsedLabel() const {
 RecordingMicLevel* RecorderBar::micLevel() const {
   return shows(BarPart::micLevel) ? recording_->micLevel() : nullptr;
 }
+QLabel* RecorderBar::countdownNote() const {
+  return shows(BarPart::countdownStrip) && state_.countdownNote ? countdownNote_ : nullptr;
+}
+
 QLabel* RecorderBar::startedByLabel() const {
   return shows(BarPart::startedBy) ? recording_->startedByLabel() : nullptr;
 }
@@ -372,6 +379,7 @@ void RecorderBar::dropPart(BarPart part) {
   if (part == BarPart::idleRow) idle_ = nullptr;
   if (part == BarPart::countdownStrip) {
     countdownLabel_ = nullptr;
+    countdownNote_ = nullptr;
     cancel_ = nullptr;
   }
   // Later, since the click that made it go may still be on its way through it.
@@ -390,6 +398,9 @@ QWidget* RecorderBar::buildCountdown() {
   countdownLabel_->setFont(Theme::systemFont(13, QFont::Medium));
   setLabelColor(countdownLabel_, Theme::text);
   line->addWidget(countdownLabel_);
+  countdownNote_ = plainLabel(QString(), Theme::systemFont(12, QFont::Normal), Theme::textSecondary, strip);
+  countdownNote_->hide();
+  line->addWidget(countdownNote_);
   line->addWidget(new BarDivider(strip));
   auto* cancel = new BarTextButton(QStringLiteral("Cancel"), std::nullopt, strip);
   connect(cancel, &QAbstractButton::clicked, this, [this] {
@@ -419,6 +430,8 @@ void RecorderBar::apply(std::span<const BarPart> row) {
   if (shows(BarPart::idleRow)) idle_->setState(state_);
   if (shows(BarPart::countdownStrip)) {
     static_cast<RecorderBarRollingText*>(countdownLabel_)->roll(QString::fromStdString(state_.countdownText));
+    countdownNote_->setText(QString::fromStdString(state_.countdownNote.value_or(std::string())));
+    countdownNote_->setVisible(state_.countdownNote.has_value());
     QWidget* strip = parts_.at(BarPart::countdownStrip);
     strip->layout()->invalidate();
     strip->layout()->activate();

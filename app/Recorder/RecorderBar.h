@@ -86,6 +86,8 @@ class RecorderBar final : public QWidget {
   QWidget* confirmDeleteButton() const;
   QWidget* keepButton() const;
   QLabel* countdownLabel() const;
+  // The line beside it that says how this desktop stops a recording; null where none shows.
+  QLabel* countdownNote() const;
   QLabel* elapsedLabel() const;
   RecordingMicLevel* micLevel() const;
   QLabel* startedByLabel() const;
@@ -143,6 +145,7 @@ class RecorderBar final : public QWidget {
   RecordingControls* recording_ = nullptr;
   QWidget* cancel_ = nullptr;
   QLabel* countdownLabel_ = nullptr;
+  QLabel* countdownNote_ = nullptr;
   QPointer<RecorderSettingsPopover> popover_;
   // A drag the bar carries out itself, where no window manager moves it.
   std::optional<QPoint> dragOffset_;

@@ -70,6 +70,10 @@ RecorderBarState state(const RecorderBarInputs& in) {
                                     config.capturesMicrophone);
 
   s.countdownText = "Starting in " + std::to_string(in.captureState.secondsLeft()) + "…";
+  if (in.saysHowToStop && in.stopsFromDesktopIndicator)
+    s.countdownNote = RecorderBarState::kIndicatorStopNote;
+  else if (in.saysHowToStop && in.shortcutsOnlyWhileInFront)
+    s.countdownNote = RecorderBarState::kFrontOnlyShortcutsNote;
 
   s.isPaused = in.captureState.kind() == CaptureState::Kind::paused;
   s.elapsed = Timecode::format(in.recordingDuration, false, 60, false);
@@ -126,8 +130,8 @@ PointF toolTipOrigin(const RectF& item, const RectF& bar, SizeF tip, const RectF
 }
 
 bool standsAside(const CaptureState& state, const std::optional<CaptureTarget>& target,
-                 bool recordsThroughPortal, bool hasTray) {
-  if (!recordsThroughPortal || !hasTray || !target || state.kind() != CaptureState::Kind::recording)
+                 bool recordsThroughPortal, bool stopsWithoutBar) {
+  if (!recordsThroughPortal || !stopsWithoutBar || !target || state.kind() != CaptureState::Kind::recording)
     return false;
   return std::holds_alternative<CaptureTarget::Display>(target->value) || target->isRegion();
 }

@@ -43,6 +43,12 @@ struct RecorderBarInputs {
   // The bar is in the recorded picture (a portal's stream, or our windows left in): what moves on
   // it moves in the video too.
   bool barInRecordedPicture = false;
+  // The bar says, on the countdown of the launch's first recording, how this desktop stops one:
+  // from its own screen-sharing indicator (the bar leaves the screen while it records), or with
+  // the shortcuts only while a window of ours is in front (no global-shortcuts portal).
+  bool saysHowToStop = false;
+  bool stopsFromDesktopIndicator = false;
+  bool shortcutsOnlyWhileInFront = false;
 };
 
 struct RecorderBarState {
@@ -55,6 +61,9 @@ struct RecorderBarState {
   static constexpr const char* kPortalChooserHelp = "Chosen in your desktop's screen-sharing dialog";
   static constexpr const char* kPortalScreensOnlyHelp =
       "Your desktop's screen-sharing dialog offers whole screens only: the screen is recorded";
+  static constexpr const char* kIndicatorStopNote = "Stop from the screen-sharing indicator in the top bar";
+  static constexpr const char* kFrontOnlyShortcutsNote =
+      "Ctrl+Shift+1 and Ctrl+Shift+2 work only while a Vexmara window is in front";
 
   Layout layout = Layout::idle;
 
@@ -62,8 +71,9 @@ struct RecorderBarState {
   BarItemState display, window, area, audio, settings;
   DeviceItemState camera, microphone;
 
-  // Countdown: "Starting in 3…".
+  // Countdown: "Starting in 3…", and how to stop the recording where this desktop has its way.
   std::string countdownText;
+  std::optional<std::string> countdownNote;
 
   // Recording and paused.
   bool isPaused = false;
@@ -113,10 +123,11 @@ double spring(double seconds);
 // of a monitor cannot leave our windows out, so while a display or an area of one is recorded
 // through the portal the bar would be in the picture. It is back while paused and once the
 // recording is over; a window's stream holds only that window, and X11 leaves our windows out.
-// Only where the tray can stop the recording: there the shortcuts reach us only while one of our
-// windows is in front, so without a tray the bar is the one way to stop, and stays.
+// Only where something else can stop the recording (`stopsWithoutBar`: the tray, or the desktop's
+// own screen-sharing indicator): the shortcuts reach us only while one of our windows is in
+// front, so otherwise the bar is the one way to stop, and stays.
 bool standsAside(const CaptureState& state, const std::optional<CaptureTarget>& target,
-                 bool recordsThroughPortal, bool hasTray);
+                 bool recordsThroughPortal, bool stopsWithoutBar);
 
 }  // namespace RecorderBarStates
 }  // namespace vx

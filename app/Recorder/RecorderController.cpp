@@ -508,6 +508,7 @@ void RecorderController::captureStateChanged(CaptureState state) {
     case CaptureState::Kind::recording:
     case CaptureState::Kind::paused:
       if (!isUnderWay(before)) ++recordingSerial_;
+      howToStopSaid_ = true;
       registerHotKeys();
       hideCountdown();
       countdownScreen_.reset();
@@ -532,7 +533,7 @@ void RecorderController::captureStateChanged(CaptureState state) {
 
 void RecorderController::followRecordingPresence(const CaptureState& state) {
   const bool aside =
-      RecorderBarStates::standsAside(state, recordingTarget_, env_.recordsThroughPortal, env_.hasTray());
+      RecorderBarStates::standsAside(state, recordingTarget_, env_.recordsThroughPortal, stopsWithoutBar());
   if (aside && !barStandsAside_ && barIsShown()) {
     barStandsAside_ = true;
     barPanel_->orderOut();
@@ -585,7 +586,12 @@ void RecorderController::registerHotKeys() {
          if (self) self->togglePause();
        }},
   });
-  if (!refused || refused->empty() || shortcutNoticeShown_ || !model_) return;
+  if (!refused || shortcutNoticeShown_ || !model_) return;
+  // A desktop without global shortcuts gives them only while our window is in front: the bar said
+  // so before the first recording, and a notice after each would stand in front of its result.
+  std::erase_if(*refused,
+                [](const HotKeyError& error) { return error.kind() == HotKeyError::Kind::onlyWhileInFront; });
+  if (refused->empty()) return;
   // Told once a recording: the shortcuts are taken again at every pause and resume.
   shortcutNoticeShown_ = true;
   const std::string message = HotKeyRefusals::notice(*refused);
@@ -597,9 +603,11 @@ bool RecorderController::holdsNotices(const CaptureState& state) const {
   // take the focus from the person's application) until they pressed OK.
   const bool inPicture = env_.recordsThroughPortal && (state.kind() == CaptureState::Kind::recording ||
                                                        state.kind() == CaptureState::Kind::countdown);
-  return inPicture ||
-         RecorderBarStates::standsAside(state, recordingTarget_, env_.recordsThroughPortal, env_.hasTray());
+  return inPicture || RecorderBarStates::standsAside(state, recordingTarget_, env_.recordsThroughPortal,
+                                                     stopsWithoutBar());
 }
+
+bool RecorderController::stopsWithoutBar() const { return env_.hasTray() || stopsFromDesktopIndicator(); }
 
 void RecorderController::tell(Notice notice) {
   if (!model_) return;

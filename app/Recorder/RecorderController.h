@@ -101,6 +101,13 @@ struct RecorderEnvironment {
   std::function<bool()> portalOffersWindows = [] { return false; };
   // A tray host runs, whose menu can stop a recording while the bar is out of the way.
   std::function<bool()> hasTray = [] { return false; };
+  // The desktop shows a control of its own that ends a screen cast (GNOME's screen-sharing
+  // indicator in the top bar), whose end stops the recording as the bar's Stop does: the bar
+  // can leave the screen while a display records.
+  bool desktopStopsSharing = false;
+  // The desktop has no global-shortcuts portal, so the shortcuts reach us only while one of our
+  // windows is in front: known before any recording, and said on the bar rather than in a notice.
+  bool shortcutsOnlyWhileInFront = false;
   // Returns once the display server has taken every change of our windows sent so far.
   std::function<void()> waitForDisplay;
   // Returns once a window (by X id) has the size asked of it, which a window manager gives in its
@@ -164,6 +171,10 @@ class RecorderController : public QObject {
   bool confirmsDiscard() const { return confirmsDiscard_; }
   // The Window item's road on this desktop: the portal's own window choice, where it has one.
   bool picksWindowsInPortal() const { return env_.recordsThroughPortal && env_.portalOffersWindows(); }
+  // What the bar says of stopping (RecorderBarInputs): on the launch's first countdown only.
+  bool saysHowToStop() const { return !howToStopSaid_; }
+  bool stopsFromDesktopIndicator() const { return env_.recordsThroughPortal && env_.desktopStopsSharing; }
+  bool shortcutsOnlyWhileInFront() const { return env_.shortcutsOnlyWhileInFront; }
   // The screen is recorded through the desktop portal, whose stream shows our own windows too.
   bool recordsThroughPortal() const { return env_.recordsThroughPortal; }
   void setConfirmsDiscard(bool confirms);
@@ -306,6 +317,9 @@ class RecorderController : public QObject {
   void tellFaults();
   // Whether a notice now would be drawn into the recording's pictures.
   bool holdsNotices(const CaptureState& state) const;
+  // Whether a recording can be stopped while the bar is off the screen: from the tray, or from
+  // the desktop's own screen-sharing indicator.
+  bool stopsWithoutBar() const;
   // Shows a notice now, or once nothing of ours is recorded.
   void tell(Notice notice);
   void runAutostart(LaunchPick pick);
@@ -390,6 +404,8 @@ class RecorderController : public QObject {
   // for it (and so comes back), rather than by the user.
   std::optional<CaptureTarget> recordingTarget_;
   bool barStandsAside_ = false;
+  // A recording of this launch got past its countdown, where the bar said how to stop it.
+  bool howToStopSaid_ = false;
   // The shortcut notice of a recording whose picture would show it, told once it would not.
   std::optional<Notice> heldNotice_;
 };

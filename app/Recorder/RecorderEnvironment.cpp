@@ -7,6 +7,9 @@
 #include <QSystemTrayIcon>
 #include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #include "app/Model/QSettingsStore.h"
@@ -37,6 +40,19 @@ namespace vx {
 namespace {
 
 bool recorderOnX11() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
+
+// GNOME Shell shows a button in its top bar while the screen is shared, which ends every screen
+// cast. `desktops` is $XDG_CURRENT_DESKTOP, a list with colons between ("ubuntu:GNOME").
+bool desktopHasSharingIndicator(const char* desktops) {
+  if (!desktops) return false;
+  const std::string_view list(desktops);
+  for (std::size_t from = 0; from <= list.size();) {
+    const std::size_t colon = std::min(list.find(':', from), list.size());
+    if (list.substr(from, colon - from) == "GNOME") return true;
+    from = colon + 1;
+  }
+  return false;
+}
 
 // The focus calls share one connection, opened on first use.
 struct RecorderFocus {
@@ -144,6 +160,8 @@ RecorderEnvironment RecorderEnvironment::system() {
     const auto versions = ScreenCastPortal::probe();
     const bool offersWindows = versions && (versions->sourceTypes & ScreenCastSourceType::window) != 0;
     env.portalOffersWindows = [offersWindows] { return offersWindows; };
+    env.shortcutsOnlyWhileInFront = !versions || versions->globalShortcuts == 0;
+    env.desktopStopsSharing = desktopHasSharingIndicator(std::getenv("XDG_CURRENT_DESKTOP"));
   }
   env.hasTray = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
   return env;

@@ -151,6 +151,10 @@ void AppDelegate::handOff(const std::vector<std::string>& arguments) {
     });
     return;
   }
+  if (asksToStop(arguments)) {
+    RecorderController::shared().stop();
+    return;
+  }
   if (std::ranges::find(arguments, kNewRecordingArgument) != arguments.end()) {
     RecorderController::shared().showBar();
     return;

@@ -29,6 +29,10 @@ std::string CommandLineError::message() const {
   return {};
 }
 
+bool asksToStop(std::span<const std::string> arguments) {
+  return std::ranges::find(arguments, kStopArgument) != arguments.end();
+}
+
 namespace CommandLines {
 namespace {
 
@@ -44,6 +48,7 @@ constexpr Option kOwnOptions[] = {
     {"--open", true},       {"--pick", true},        {"--aspect", true},
     {"--autostart", false}, {"--autostop", true},    {"--tool", true},
     {"--shots", true},      {"--mcp-launch", false}, {kNewRecordingArgument, false},
+    {kStopArgument, false},
 };
 
 // The options QApplication and its X11 platform read from the same arguments, spelled with one
@@ -228,6 +233,7 @@ std::string usage() {
          "  --shots <folder>       draw the design system's contact sheet into <folder>/design-system.png\n"
          "                         and end (needs no display)\n"
          "  --new-recording        show the recorder bar, also in the Vexmara already running\n"
+         "  --stop                 stop the recording of the Vexmara already running\n"
          "  --mcp-launch           the launch the agent bridge vexmara-mcp makes\n"
          "  -h, --help             show this help and end\n"
          "  --version              show the version and end\n"

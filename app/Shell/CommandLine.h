@@ -14,6 +14,14 @@ namespace vx {
 
 // The desktop entry's "New Recording": the recorder bar, also from a running Vexmara.
 inline constexpr std::string_view kNewRecordingArgument = "--new-recording";
+// The desktop entry's "Stop Recording": the running Vexmara's recording stops as at its Stop (a
+// desktop whose screen cast shows our bar leaves the bar off the screen while it records).
+inline constexpr std::string_view kStopArgument = "--stop";
+// What a "--stop" says where no Vexmara runs.
+inline constexpr std::string_view kNothingToStop = "no Vexmara is running, so there is no recording to stop.";
+
+// Whether the arguments ask only to stop the running Vexmara's recording.
+bool asksToStop(std::span<const std::string> arguments);
 
 struct CommandLineError {
   enum class Kind {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace vx {
 
@@ -112,30 +113,86 @@ CoarsePicture CoarsePicture::fromBGRA(std::span<const std::uint8_t> bytes, int b
   return picture;
 }
 
-int CoarsePicture::changedCells(const CoarsePicture& other, NormalizedRect region) const {
-  if (width != other.width || height != other.height || cells.size() != other.cells.size() || width == 0)
-    return 0;
-  if (!(region.width > 0) || !(region.height > 0)) return 0;
+namespace {
+
+// The cells a region in unit coordinates covers, clipped to the grid: [x0, x1) × [y0, y1).
+struct CellSpan {
+  int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  bool isEmpty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+CellSpan spanOf(NormalizedRect region, int width, int height) {
+  if (!(region.width > 0) || !(region.height > 0)) return {};
   const auto first = [](double from, int count) {
     return std::clamp(static_cast<int>(std::floor(from * count)), 0, count);
   };
   const auto last = [](double to, int count) {
     return std::clamp(static_cast<int>(std::ceil(to * count)), 0, count);
   };
-  const int x0 = first(region.x, width), x1 = last(region.x + region.width, width);
-  const int y0 = first(region.y, height), y1 = last(region.y + region.height, height);
+  return {first(region.x, width), last(region.x + region.width, width), first(region.y, height),
+          last(region.y + region.height, height)};
+}
+
+}  // namespace
+
+bool CoarsePicture::cellChanged(const CoarsePicture& other, int x, int y) const {
+  const std::size_t i =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+  const int difference = std::abs(cells[i] - other.cells[i]) + std::abs(cells[i + 1] - other.cells[i + 1]) +
+                         std::abs(cells[i + 2] - other.cells[i + 2]);
+  return difference > kCellChange;
+}
+
+bool CoarsePicture::isComparable(const CoarsePicture& other) const {
+  return width == other.width && height == other.height && cells.size() == other.cells.size() && width > 0;
+}
+
+int CoarsePicture::changedCells(const CoarsePicture& other, NormalizedRect region) const {
+  if (!isComparable(other)) return 0;
+  const CellSpan span = spanOf(region, width, height);
   int changed = 0;
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      const std::size_t i =
-          (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
-      const int difference = std::abs(cells[i] - other.cells[i]) +
-                             std::abs(cells[i + 1] - other.cells[i + 1]) +
-                             std::abs(cells[i + 2] - other.cells[i + 2]);
-      if (difference > kCellChange) ++changed;
-    }
+  for (int y = span.y0; y < span.y1; ++y) {
+    for (int x = span.x0; x < span.x1; ++x) changed += cellChanged(other, x, y);
   }
   return changed;
+}
+
+int CoarsePicture::changedCellsReaching(const CoarsePicture& other, NormalizedRect region,
+                                        NormalizedRect seed) const {
+  if (!isComparable(other)) return 0;
+  const CellSpan span = spanOf(region, width, height);
+  const CellSpan seeds = spanOf(seed, width, height);
+  if (span.isEmpty() || seeds.isEmpty()) return 0;
+  const int spanWidth = span.x1 - span.x0;
+  // 0: not looked at, 1: changed and not yet reached, 2: unchanged or reached.
+  std::vector<std::uint8_t> state(static_cast<std::size_t>(spanWidth) *
+                                  static_cast<std::size_t>(span.y1 - span.y0));
+  const auto at = [&](int x, int y) -> std::uint8_t& {
+    return state[static_cast<std::size_t>(y - span.y0) * static_cast<std::size_t>(spanWidth) +
+                 static_cast<std::size_t>(x - span.x0)];
+  };
+  for (int y = span.y0; y < span.y1; ++y) {
+    for (int x = span.x0; x < span.x1; ++x) at(x, y) = cellChanged(other, x, y) ? 1 : 2;
+  }
+  std::vector<std::pair<int, int>> reached;
+  for (int y = std::max(seeds.y0, span.y0); y < std::min(seeds.y1, span.y1); ++y) {
+    for (int x = std::max(seeds.x0, span.x0); x < std::min(seeds.x1, span.x1); ++x) {
+      if (at(x, y) != 1) continue;
+      at(x, y) = 2;
+      reached.emplace_back(x, y);
+    }
+  }
+  for (std::size_t next = 0; next < reached.size(); ++next) {
+    const auto [x, y] = reached[next];
+    for (int ny = std::max(y - 1, span.y0); ny <= std::min(y + 1, span.y1 - 1); ++ny) {
+      for (int nx = std::max(x - 1, span.x0); nx <= std::min(x + 1, span.x1 - 1); ++nx) {
+        if (at(nx, ny) != 1) continue;
+        at(nx, ny) = 2;
+        reached.emplace_back(nx, ny);
+      }
+    }
+  }
+  return static_cast<int>(reached.size());
 }
 
 }  // namespace vx

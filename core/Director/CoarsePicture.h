@@ -36,8 +36,15 @@ struct CoarsePicture {
   // The cells inside `region` (unit coordinates of the picture, clipped to it) that differ from
   // `other`'s; none for pictures of other grids or an empty region.
   int changedCells(const CoarsePicture& other, NormalizedRect region) const;
+  // The changed cells inside `region` that are joined (side by side or corner to corner, through
+  // changed cells) to a changed cell inside `seed`: the change that reaches into `seed`.
+  int changedCellsReaching(const CoarsePicture& other, NormalizedRect region, NormalizedRect seed) const;
 
   bool operator==(const CoarsePicture&) const = default;
+
+ private:
+  bool isComparable(const CoarsePicture& other) const;
+  bool cellChanged(const CoarsePicture& other, int x, int y) const;
 };
 
 }  // namespace vx

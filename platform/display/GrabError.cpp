@@ -17,6 +17,8 @@ std::string GrabError::message() const {
     case Kind::screenCastFailed:
     case Kind::screenCastRefused:
       return detail_;
+    case Kind::sharingEnded:
+      return "The desktop stopped sharing the screen.";
   }
   return {};
 }

@@ -24,6 +24,9 @@ class GrabError {
     // The person declined in the desktop's sharing dialog: their choice, not a fault; the detail is
     // the portal's sentence.
     screenCastRefused,
+    // The desktop ended the screen cast from its own controls (GNOME's screen-sharing indicator):
+    // the person's Stop, not a lost display.
+    sharingEnded,
   };
 
   static GrabError connectionFailed(std::string displayName) {
@@ -41,6 +44,7 @@ class GrabError {
   static GrabError screenCastRefused(std::string message) {
     return GrabError(Kind::screenCastRefused, std::move(message));
   }
+  static GrabError sharingEnded() { return GrabError(Kind::sharingEnded); }
 
   Kind kind() const { return kind_; }
   const std::string& detail() const { return detail_; }

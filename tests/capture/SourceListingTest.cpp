@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include "capture/SourceListing.h"
 #include "platform/display/WindowProtectionMark.h"
 #include "platform/display/x11/X11Desktop.h"
@@ -148,3 +152,53 @@ TEST(SourceListing, ListsTheTestServersDisplayAndWindows) {
 
 }  // namespace
 }  // namespace vx::SourceListingTests
+
+namespace vx {
+namespace {
+
+// The environment variable `name` set to `value` (absent: unset) while this lives.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* before = std::getenv(name)) before_ = before;
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedVariable() {
+    if (before_)
+      ::setenv(name_, before_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> before_;
+};
+
+// KDE's XWayland refuses to show its root window to a client (KWin draws nothing there), which
+// the X11 road takes for a screen it may not read; a Wayland session reads the screen through the
+// portal, so its display is listed once the portal answers.
+TEST(SourceListing, OnKdesWaylandTheDisplayIsListedThroughThePortal) {
+  // The tests' KDE desktop (scripts/test.d/kde.sh).
+  const char* kdeBus = std::getenv("VEXMARA_TEST_KDE_BUS");
+  const char* kdeXDisplay = std::getenv("VEXMARA_TEST_KDE_X_DISPLAY");
+  if (!kdeBus || !kdeXDisplay || !*kdeXDisplay)
+    GTEST_SKIP() << "VEXMARA_TEST_KDE_BUS is not set: no test KDE desktop with its portal and XWayland "
+                    "(scripts/test starts one where kwin_wayland is installed)";
+  const ScopedVariable display("DISPLAY", kdeXDisplay);
+  const ScopedVariable bus("DBUS_SESSION_BUS_ADDRESS", kdeBus);
+  const ScopedVariable capture("VEXMARA_CAPTURE", "portal");
+  const auto sources = SourceListing::availableSources();
+  ASSERT_TRUE(sources) << sources.error().message();
+  ASSERT_FALSE(sources->empty());
+  EXPECT_EQ(sources->front().kind, CaptureSource::Kind::display);
+  EXPECT_EQ(sources->front().size, (Size2{1920, 1080}));
+}
+
+}  // namespace
+}  // namespace vx

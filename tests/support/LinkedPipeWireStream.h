@@ -21,8 +21,8 @@
 namespace vx::testing {
 
 struct LinkedStream {
-  explicit LinkedStream(int width = 320, int height = 240, int cursorSide = 64)
-      : producer(width, height, cursorSide) {
+  explicit LinkedStream(int width = 320, int height = 240, int cursorSide = 64, bool alpha = false)
+      : producer(width, height, cursorSide, alpha) {
     const std::uint32_t node = producer.nodeID();
     EXPECT_NE(node, 0u) << "the test producer got no node";
     PipeWireStreamHandlers handlers;

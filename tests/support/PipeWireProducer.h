@@ -52,6 +52,8 @@ struct ProducedBuffer {
   // 0xAARRGGBB, written as BGRx bytes.
   std::uint32_t colour = 0xff000000;
   std::optional<ProducedRect> rect{};
+  // Painted over `rect` in turn (a window's see-through corners).
+  std::vector<ProducedRect> over{};
   std::optional<ProducedCursor> cursor{};
   std::optional<ProducedRect> crop{};
   // Damage with no region: the picture did not change.
@@ -72,7 +74,8 @@ class PipeWireProducer {
  public:
   // `cursorSide`: the pointer pictures the cursor metadata has room for, a size fixed by the
   // producer as desktops fix theirs.
-  PipeWireProducer(int width, int height, int cursorSide = 64)
+  // `alpha`: BGRA pictures, whose alpha the consumer reads (a window's shadow), rather than BGRx.
+  PipeWireProducer(int width, int height, int cursorSide = 64, bool alpha = false)
       : width_(width), height_(height), cursorMetaSize_(metaSize(cursorSide)) {
     pw_init(nullptr, nullptr);
     loop_ = pw_thread_loop_new("test-producer", nullptr);
@@ -105,8 +108,9 @@ class PipeWireProducer {
       const spa_pod* params[1] = {static_cast<const spa_pod*>(spa_pod_builder_add_object(
           &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,
           SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw),
-          SPA_FORMAT_VIDEO_format, SPA_POD_Id(SPA_VIDEO_FORMAT_BGRx), SPA_FORMAT_VIDEO_size,
-          SPA_POD_Rectangle(&size), SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&rate)))};
+          SPA_FORMAT_VIDEO_format, SPA_POD_Id(alpha ? SPA_VIDEO_FORMAT_BGRA : SPA_VIDEO_FORMAT_BGRx),
+          SPA_FORMAT_VIDEO_size, SPA_POD_Rectangle(&size), SPA_FORMAT_VIDEO_framerate,
+          SPA_POD_Fraction(&rate)))};
       pw_stream_connect(stream_, PW_DIRECTION_OUTPUT, PW_ID_ANY,
                         static_cast<pw_stream_flags>(PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS),
                         params, 1);
@@ -206,6 +210,8 @@ class PipeWireProducer {
           const auto& r = produced->rect;
           const bool inRect = r && x >= r->x && x < r->x + r->width && y >= r->y && y < r->y + r->height;
           row[x] = inRect ? r->colour : produced->colour;
+          for (const ProducedRect& o : produced->over)
+            if (x >= o.x && x < o.x + o.width && y >= o.y && y < o.y + o.height) row[x] = o.colour;
           if (produced->undamagedColour && std::ranges::none_of(produced->damage, [&](const ProducedRect& d) {
                 return x >= d.x && x < d.x + d.width && y >= d.y && y < d.y + d.height;
               }))

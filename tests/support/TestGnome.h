@@ -148,6 +148,28 @@ class GnomeRemoteInput {
     return true;
   }
 
+  // Presses GNOME's screen-sharing indicator in the top bar as a person would: its amber button
+  // (#cd9309) stops every screen cast and remote session, this input's own too, so nothing more
+  // can be driven through this object afterwards. False where the button is not shown.
+  bool pressSharingIndicator() {
+    const auto picture = screen();
+    if (!picture || picture->image->width != testGnomeWidth) return false;
+    constexpr int kTopBar = 32;
+    long sumX = 0, sumY = 0, count = 0;
+    for (int y = 0; y < kTopBar; ++y) {
+      const std::uint8_t* row =
+          picture->image->bytes.data() + static_cast<std::ptrdiff_t>(y) * picture->image->bytesPerRow;
+      for (int x = testGnomeWidth / 2; x < testGnomeWidth; ++x) {
+        const std::uint8_t* p = row + x * 4;  // B, G, R
+        if (std::abs(p[2] - 205) > 24 || std::abs(p[1] - 147) > 24 || p[0] > 60) continue;
+        sumX += x, sumY += y, ++count;
+      }
+    }
+    if (count < 40) return false;
+    clickAt(static_cast<double>(sumX) / count, static_cast<double>(sumY) / count);
+    return true;
+  }
+
   // Answers the dialog as a person would: waits for it (up to `timeout`), picks its first row (the
   // one monitor, or the newest window) and presses Share. The first click on the row only brings
   // the dialog out of the overview, where GNOME starts. False when no dialog came.

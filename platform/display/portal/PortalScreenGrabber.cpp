@@ -35,7 +35,14 @@ class PortalFrameGrabber final : public FrameGrabber {
 
   std::expected<ScreenFrame, GrabError> grab() override {
     const auto now = clock_.now();
-    if (stream_->hasEnded()) return std::unexpected(GrabError::targetGone());
+    // The desktop's own Stop (GNOME's screen-sharing indicator) closes the portal's session; its
+    // stream may pause rather than end, or end a little before the portal says so.
+    if (session_->hasClosed()) return std::unexpected(GrabError::sharingEnded());
+    if (stream_->hasEnded()) {
+      if (!endedAt_) endedAt_ = now;
+      if (now - *endedAt_ < kClosingReach) return ScreenFrame{.status = FrameStatus::idle, .hostTime = now};
+      return std::unexpected(GrabError::targetGone());
+    }
     const auto picture = stream_->latestPicture();
     if (!picture) {
       // A stream that is linked but never gives a picture (KWin's virtual output sends only the
@@ -55,6 +62,13 @@ class PortalFrameGrabber final : public FrameGrabber {
     // The whole picture, or the area's part of it for a crop of the monitor (an area asks the
     // portal for monitors only; wlroots' portal names even those windows in source_type).
     int x = 0, y = 0, width = image.width, height = image.height;
+    // A picture a pixel or two larger than the frame (a window's odd side, which the movie takes
+    // even) is cut to it rather than scaled, which would stand it on a black column.
+    if (!isArea && image.width >= settings_.width && image.height >= settings_.height &&
+        image.width - settings_.width <= kLeastScaled && image.height - settings_.height <= kLeastScaled) {
+      width = settings_.width;
+      height = settings_.height;
+    }
     if (const auto* area = std::get_if<GrabTarget::Area>(&settings_.target.value)) {
       const ScreenCastStreamInfo& info = session_->stream();
       const double scale = pictureScale(info, image);
@@ -84,6 +98,11 @@ class PortalFrameGrabber final : public FrameGrabber {
   const std::chrono::nanoseconds noPictureTimeout_;
   FrameScaler scaler_;
   std::uint64_t lastSequence_ = 0;
+  // When the stream was first seen ended; a session the portal has not closed by kClosingReach
+  // after it lost its display.
+  std::optional<std::chrono::nanoseconds> endedAt_;
+  static constexpr std::chrono::nanoseconds kClosingReach = std::chrono::seconds(1);
+  static constexpr int kLeastScaled = 2;
 };
 
 // A started session and its stream, before frames are taken from it.
@@ -277,7 +296,9 @@ class PortalScreenGrabber final : public ScreenGrabber {
         pointer->noteCursor(cursor, info);
       };
     }
-    auto stream = PipeWireStream::open({.fd = *fd, .nodeId = info.nodeId}, clock_, std::move(handlers));
+    auto stream = PipeWireStream::open(
+        {.fd = *fd, .nodeId = info.nodeId, .prefersAlpha = info.sourceType == ScreenCastSourceType::window},
+        clock_, std::move(handlers));
     if (!stream) return std::unexpected(GrabError::screenCastFailed(stream.error().message()));
     return std::move(*stream);
   }

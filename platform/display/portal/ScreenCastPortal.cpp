@@ -3,6 +3,8 @@
 #include <gio/gunixfdlist.h>
 #include <unistd.h>
 
+#include <mutex>
+
 #include "platform/display/portal/PortalBus.h"
 
 namespace vx {
@@ -39,15 +41,38 @@ std::optional<std::string> stringIn(GVariant* results, const char* key) {
 class PortalScreenCastSession final : public ScreenCastSession {
  public:
   PortalScreenCastSession(GObjectPtr<GDBusConnection> connection, std::string path)
-      : connection_(std::move(connection)), path_(std::move(path)) {}
+      : connection_(std::move(connection)), path_(std::move(path)), context_(g_main_context_new()) {
+    // The signal is queued on a context of the session's own, looked at by hasClosed(), so that
+    // no loop of the process need run for it.
+    g_main_context_push_thread_default(context_);
+    closedSubscription_ = g_dbus_connection_signal_subscribe(
+        connection_.get(), portalName, "org.freedesktop.portal.Session", "Closed", path_.c_str(), nullptr,
+        G_DBUS_SIGNAL_FLAGS_NONE,
+        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
+           gpointer self) { static_cast<PortalScreenCastSession*>(self)->closed_ = true; },
+        this, nullptr);
+    g_main_context_pop_thread_default(context_);
+  }
   ~PortalScreenCastSession() override {
+    g_dbus_connection_signal_unsubscribe(connection_.get(), closedSubscription_);
     GVariantPtr closed(g_dbus_connection_call_sync(
         connection_.get(), portalName, path_.c_str(), "org.freedesktop.portal.Session", "Close", nullptr,
         nullptr, G_DBUS_CALL_FLAGS_NONE, callTimeoutMs, nullptr, nullptr));
     g_dbus_connection_close_sync(connection_.get(), nullptr, nullptr);
+    // Signals queued before the unsubscription still name this session.
+    while (g_main_context_iteration(context_, FALSE)) {
+    }
+    g_main_context_unref(context_);
   }
 
   const ScreenCastStreamInfo& stream() const override { return stream_; }
+
+  bool hasClosed() override {
+    std::lock_guard lock(contextLock_);
+    while (g_main_context_iteration(context_, FALSE)) {
+    }
+    return closed_;
+  }
   CursorMode cursorMode() const override { return cursorMode_; }
   const std::optional<std::string>& restoreToken() const override { return restoreToken_; }
 
@@ -82,6 +107,10 @@ class PortalScreenCastSession final : public ScreenCastSession {
  private:
   GObjectPtr<GDBusConnection> connection_;
   std::string path_;
+  GMainContext* context_;
+  std::mutex contextLock_;
+  guint closedSubscription_ = 0;
+  bool closed_ = false;
 };
 
 std::optional<ScreenCastStreamInfo> firstStream(GVariant* results) {

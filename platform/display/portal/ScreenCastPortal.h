@@ -76,6 +76,9 @@ class ScreenCastSession {
   virtual const std::optional<std::string>& restoreToken() const = 0;
   // A connection to the PipeWire remote that carries the stream, owned by the caller.
   virtual std::expected<int, PortalError> openPipeWireRemote() = 0;
+  // Whether the portal said the session has ended (its Closed signal): the desktop stopped sharing
+  // from its own controls. Any thread.
+  virtual bool hasClosed() = 0;
 };
 
 namespace ScreenCastPortal {

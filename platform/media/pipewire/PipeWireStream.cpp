@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -92,6 +94,7 @@ class PipeWireStreamImpl final : public PipeWireStream {
 
   std::expected<void, PipeWireError> start(PipeWireSource source) {
     fd_ = source.fd;
+    windowAlpha_ = source.prefersAlpha;
     loop_ = pw_thread_loop_new("vexmara-screen", nullptr);
     if (!loop_) return std::unexpected(PipeWireError::connectionFailed());
     context_ = pw_context_new(pw_thread_loop_get_loop(loop_), nullptr, 0);
@@ -166,12 +169,13 @@ class PipeWireStreamImpl final : public PipeWireStream {
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
     const spa_rectangle defaultSize{1920, 1080}, minSize{1, 1}, maxSize{16384, 16384};
     const spa_fraction defaultRate{60, 1}, minRate{0, 1}, maxRate{1000, 1};
+    const std::uint32_t preferred = source.prefersAlpha ? SPA_VIDEO_FORMAT_BGRA : SPA_VIDEO_FORMAT_BGRx;
+    const std::uint32_t other = source.prefersAlpha ? SPA_VIDEO_FORMAT_BGRx : SPA_VIDEO_FORMAT_BGRA;
     const spa_pod* params[1];
     params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,
         SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw),
-        SPA_FORMAT_VIDEO_format,
-        SPA_POD_CHOICE_ENUM_Id(3, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRA),
+        SPA_FORMAT_VIDEO_format, SPA_POD_CHOICE_ENUM_Id(3, preferred, preferred, other),
         SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&defaultSize, &minSize, &maxSize),
         SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&defaultRate, &minRate, &maxRate)));
     const auto flags = static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS);
@@ -200,6 +204,7 @@ class PipeWireStreamImpl final : public PipeWireStream {
       std::lock_guard lock(mutex_);
       formatName_ = info.format == SPA_VIDEO_FORMAT_BGRA ? "BGRA" : "BGRx";
     }
+    hasAlpha_ = info.format == SPA_VIDEO_FORMAT_BGRA;
     width_ = static_cast<int>(info.size.width);
     height_ = static_cast<int>(info.size.height);
 
@@ -259,8 +264,8 @@ class PipeWireStreamImpl final : public PipeWireStream {
     }
     if (spa_meta_cursor_is_valid(meta)) {
       seen.visible = true;
-      seen.x = meta->position.x;
-      seen.y = meta->position.y;
+      seen.x = meta->position.x - cursorInset_.x;
+      seen.y = meta->position.y - cursorInset_.y;
       if (meta->bitmap_offset >= sizeof(spa_meta_cursor) &&
           std::size_t{meta->bitmap_offset} + sizeof(spa_meta_bitmap) <= found->size) {
         const auto* bitmap = SPA_PTROFF(meta, meta->bitmap_offset, const spa_meta_bitmap);
@@ -297,6 +302,7 @@ class PipeWireStreamImpl final : public PipeWireStream {
         spa_buffer_find_meta_data(&buffer, SPA_META_Header, sizeof(spa_meta_header)));
     if (header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED)) return;
     Region crop{0, 0, width_, height_};
+    bool hasCrop = false;
     if (const auto* meta = static_cast<const spa_meta_region*>(
             spa_buffer_find_meta_data(&buffer, SPA_META_VideoCrop, sizeof(spa_meta_region)));
         meta && spa_meta_region_is_valid(meta)) {
@@ -304,6 +310,7 @@ class PipeWireStreamImpl final : public PipeWireStream {
       crop.y = std::clamp(meta->region.position.y, 0, height_ - 1);
       crop.width = std::min(static_cast<int>(meta->region.size.width), width_ - crop.x);
       crop.height = std::min(static_cast<int>(meta->region.size.height), height_ - crop.y);
+      hasCrop = true;
     }
     const int stride = data.chunk->stride > 0 ? data.chunk->stride : width_ * 4;
     // The last row needs no padding after it.
@@ -311,12 +318,38 @@ class PipeWireStreamImpl final : public PipeWireStream {
                                static_cast<std::size_t>(width_) * 4;
     if (stride < width_ * 4 || std::size_t{data.chunk->offset} + needed > data.maxsize) return;
     const auto* pixels = static_cast<const std::uint8_t*>(data.data) + data.chunk->offset;
+    // A window's crop (GNOME's) holds its decoration's shadow, whose pixels are see-through: the
+    // picture is the part where the window is opaque, and the pointer is placed in it. mutter
+    // writes a window's alpha into BGRx's fourth byte too; a picture with no opaque pixel at all
+    // (a producer that leaves the byte 0) is taken whole.
+    const bool seeThrough = (hasAlpha_ || windowAlpha_) && hasCrop;
+    if (seeThrough) {
+      Region opaque = opaquePart(pixels, stride, crop);
+      // The frame's outermost pixels are all but opaque and change as the window takes or loses
+      // the focus: a part within a couple of pixels of the last one is the last one, so that the
+      // recording's size does not change by a pixel (which would stand the picture on black).
+      const auto near = [](int a, int b) { return std::abs(a - b) <= kEdgeWobble; };
+      if (lastOpaque_ && near(opaque.x, lastOpaque_->x) && near(opaque.y, lastOpaque_->y) &&
+          near(opaque.x + opaque.width, lastOpaque_->x + lastOpaque_->width) &&
+          near(opaque.y + opaque.height, lastOpaque_->y + lastOpaque_->height) &&
+          lastOpaque_->x + lastOpaque_->width <= crop.x + crop.width &&
+          lastOpaque_->y + lastOpaque_->height <= crop.y + crop.height && lastOpaque_->x >= crop.x &&
+          lastOpaque_->y >= crop.y)
+        opaque = *lastOpaque_;
+      lastOpaque_ = opaque;
+      cursorInset_ = {opaque.x - crop.x, opaque.y - crop.y};
+      crop = opaque;
+    } else {
+      cursorInset_ = {0, 0};
+    }
     const std::uint8_t* const cropped = pixels + static_cast<std::ptrdiff_t>(crop.y) * stride + crop.x * 4;
 
     // The picture before, when this one can be built on it: same place and size.
     const PixelBuffer* previous = picture_ && crop == crop_ ? picture_->image.get() : nullptr;
     if (!previous) damageHistory_.clear();
-    const auto damage = damagedRegions(buffer, crop);
+    auto damage = damagedRegions(buffer, crop);
+    // Damage would leave a window's corners unfilled where it is copied alone.
+    if (seeThrough && damage && !damage->empty()) damage.reset();
     const auto now = clock_.now();
     const std::chrono::nanoseconds made = madeAt(header, now);
     const std::optional<std::chrono::nanoseconds> madeAfter = std::exchange(lastMade_, made);
@@ -337,6 +370,7 @@ class PipeWireStreamImpl final : public PipeWireStream {
     const std::uint64_t sequence = picture_ ? picture_->sequence + 1 : 1;
     if (!damage || !previous) {
       copyOpaque(cropped, stride, Region{0, 0, crop.width, crop.height}, image);
+      if (seeThrough) fillCorners(cropped, stride, image);
     } else {
       // The buffer is brought up to the picture before from that picture itself (what changed since
       // it last held one, or all of it), then only the new damage is read from the producer's.
@@ -437,6 +471,56 @@ class PipeWireStreamImpl final : public PipeWireStream {
     }
   }
 
+  // Whether a BGRA pixel is (all but) opaque: the window's own, not its shadow.
+  static bool isOpaque(const std::uint8_t* pixel) { return pixel[3] >= kOpaqueAlpha; }
+
+  // The smallest rectangle of `crop` that holds every opaque pixel of it; `crop` itself where none
+  // is opaque. The shadow around a window is a few dozen pixels wide, so the scans stop early.
+  static Region opaquePart(const std::uint8_t* pixels, int stride, const Region& crop) {
+    const auto at = [&](int x, int y) { return pixels + static_cast<std::ptrdiff_t>(y) * stride + x * 4; };
+    const auto rowHas = [&](int y) {
+      for (int x = crop.x; x < crop.x + crop.width; ++x)
+        if (isOpaque(at(x, y))) return true;
+      return false;
+    };
+    int top = crop.y, bottom = crop.y + crop.height;
+    while (top < bottom && !rowHas(top)) ++top;
+    if (top == bottom) return crop;
+    while (bottom > top + 1 && !rowHas(bottom - 1)) --bottom;
+    const auto columnHas = [&](int x) {
+      for (int y = top; y < bottom; ++y)
+        if (isOpaque(at(x, y))) return true;
+      return false;
+    };
+    int left = crop.x, right = crop.x + crop.width;
+    while (left < right && !columnHas(left)) ++left;
+    while (right > left + 1 && !columnHas(right - 1)) --right;
+    return Region{left, top, right - left, bottom - top};
+  }
+
+  // A rounded corner's see-through pixels (and its smoothed edge) laid over the nearest opaque
+  // pixel of their row, rather than over black: the window's edge fills the corner, which the
+  // screen's own rounded corners then cut away.
+  static void fillCorners(const std::uint8_t* from, int fromStride, PixelBuffer& to) {
+    for (int row = 0; row < to.height; ++row) {
+      const std::uint8_t* in = from + static_cast<std::ptrdiff_t>(row) * fromStride;
+      std::uint8_t* out = to.bytes.data() + static_cast<std::ptrdiff_t>(row) * to.bytesPerRow;
+      int first = 0, last = to.width - 1;
+      while (first < to.width && !isOpaque(in + first * 4)) ++first;
+      if (first == to.width) continue;
+      while (last > first && !isOpaque(in + last * 4)) --last;
+      const auto over = [&](int column, const std::uint8_t* edge) {
+        // Premultiplied: the pixel's colour plus what its alpha leaves of the edge's.
+        const int clear = 255 - in[column * 4 + 3];
+        for (int c = 0; c < 3; ++c)
+          out[column * 4 + c] =
+              static_cast<std::uint8_t>(std::min(255, in[column * 4 + c] + (edge[c] * clear + 127) / 255));
+      };
+      for (int column = 0; column < first; ++column) over(column, out + first * 4);
+      for (int column = last + 1; column < to.width; ++column) over(column, out + last * 4);
+    }
+  }
+
   // A pooled picture buffer and the picture it last held (0: none).
   struct Slot {
     std::shared_ptr<PixelBuffer> buffer;
@@ -477,6 +561,17 @@ class PipeWireStreamImpl final : public PipeWireStream {
   std::size_t nextReplaced_ = 0;
   // Where the latest picture was cut from, and the damage of the pictures since `historyFirst_`.
   Region crop_{};
+  // Whether the pictures carry alpha (BGRA), and how far the last picture's corner lies inside the
+  // producer's crop, which the pointer's positions are measured from.
+  bool hasAlpha_ = false;
+  bool windowAlpha_ = false;
+  struct Inset {
+    int x = 0, y = 0;
+  };
+  Inset cursorInset_{};
+  std::optional<Region> lastOpaque_;
+  static constexpr int kEdgeWobble = 2;
+  static constexpr std::uint8_t kOpaqueAlpha = 0xf8;
   // When the producer made the last frame that carried a picture.
   std::optional<std::chrono::nanoseconds> lastMade_;
   std::deque<std::vector<Region>> damageHistory_;

@@ -27,6 +27,9 @@ struct PipeWireSource {
   int fd = -1;
   std::string remote{};
   std::uint32_t nodeId = 0;
+  // A window's stream: BGRA asked for first, and the pictures' fourth byte read as alpha even in
+  // BGRx (as mutter fills it), which tells the window from the shadow around it.
+  bool prefersAlpha = false;
 };
 
 struct PipeWireStreamHandlers {

@@ -12,12 +12,14 @@
 
 #include <fmt/format.h>
 
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -74,23 +76,7 @@ class GnomeRecordingProcess : public ::testing::Test {
   std::optional<fs::path> record(const QString& pick, std::optional<int> seconds, During during,
                                  const std::function<void()>& afterwards = {}) {
     const auto before = packagesIn(unsaved());
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert("DISPLAY", testing::testGnomeXDisplay());
-    e.insert("XAUTHORITY", testing::testGnomeXAuthority());
-    e.insert("WAYLAND_DISPLAY", "wayland-0");
-    e.insert("XDG_SESSION_TYPE", "wayland");
-    // As a GNOME session has it: no platform named, so Qt would take Wayland; our windows stay on
-    // XWayland all the same.
-    e.remove("QT_QPA_PLATFORM");
-    e.insert("XDG_CURRENT_DESKTOP", "GNOME");
-    e.insert("VEXMARA_CAPTURE", "portal");
-    e.insert("DBUS_SESSION_BUS_ADDRESS", testing::testGnomeBus());
-    e.insert("HOME", home.path());
-    e.insert("XDG_CONFIG_HOME", QString::fromStdString(path("config").string()));
-    e.insert("XDG_DATA_HOME", QString::fromStdString(path("data").string()));
-    e.insert("XDG_RUNTIME_DIR", QString::fromStdString(path("run").string()));
-    e.remove("VEXMARA_ALLOW_CAPTURE");
-    app.setProcessEnvironment(e);
+    app.setProcessEnvironment(environment());
     app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QStringList arguments = {"--pick", pick, "--autostart"};
     if (seconds) arguments << "--autostop" << QString::number(*seconds);
@@ -111,6 +97,27 @@ class GnomeRecordingProcess : public ::testing::Test {
     ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
     app.waitForFinished(60000);
     return made;
+  }
+
+  // The application's environment as a person's GNOME session gives it.
+  QProcessEnvironment environment() const {
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("DISPLAY", testing::testGnomeXDisplay());
+    e.insert("XAUTHORITY", testing::testGnomeXAuthority());
+    e.insert("WAYLAND_DISPLAY", "wayland-0");
+    e.insert("XDG_SESSION_TYPE", "wayland");
+    // As a GNOME session has it: no platform named, so Qt would take Wayland; our windows stay on
+    // XWayland all the same.
+    e.remove("QT_QPA_PLATFORM");
+    e.insert("XDG_CURRENT_DESKTOP", "GNOME");
+    e.insert("VEXMARA_CAPTURE", "portal");
+    e.insert("DBUS_SESSION_BUS_ADDRESS", testing::testGnomeBus());
+    e.insert("HOME", home.path());
+    e.insert("XDG_CONFIG_HOME", QString::fromStdString(path("config").string()));
+    e.insert("XDG_DATA_HOME", QString::fromStdString(path("data").string()));
+    e.insert("XDG_RUNTIME_DIR", QString::fromStdString(path("run").string()));
+    e.remove("VEXMARA_ALLOW_CAPTURE");
+    return e;
   }
 
   // Whether the editor's ready sheet comes to the front with the keyboard (within 20 s), or the
@@ -146,26 +153,15 @@ class GnomeRecordingProcess : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  // Stops the recording as a person does on this desktop, where XWayland takes the recorder's
-  // shortcut only while a window of ours is in front (as its notice says): brings the recorder's
-  // bar to the front, from the task list, and presses Ctrl+Shift+2. False when the bar would not
-  // come to the front.
+  // Stops the recording from the desktop entry's "Stop Recording" (`vexmara --stop`), as a person
+  // does on this desktop, where the bar is off the screen while a display records and the
+  // shortcuts reach us only while a window of ours is in front. False when that launch failed.
   bool stopRecording() {
-    ::setenv("XAUTHORITY", testing::testGnomeXAuthority(), 1);
-    testing::TestXClient x(testing::testGnomeXDisplay());
-    const bool inFront = waitUntil(
-        [&] {
-          for (const xcb_window_t window : x.clientWindows()) {
-            if (x.name(window) != "Vexmara Recorder") continue;
-            if (x.activeWindow() == window && x.hasInputFocus(window)) return true;
-            x.activate(window);
-          }
-          return false;
-        },
-        20s, 200ms);
-    constexpr std::uint32_t digitTwo = 3;  // KEY_2
-    input.pressWithCtrlShift(digitTwo);
-    return inFront;
+    QProcess stop;
+    stop.setProcessEnvironment(environment());
+    stop.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    stop.start(QStringLiteral(VEXMARA_APP_PATH), {"--stop"});
+    return stop.waitForFinished(60000) && stop.exitStatus() == QProcess::NormalExit && stop.exitCode() == 0;
   }
 
   // Whether the recording's first segment has been written, as it is once pictures come.
@@ -198,8 +194,18 @@ class DemoScreen {
   bool isOpen() const { return window_.isOpen(); }
   // A rectangle of `width` × `height` centred on `at`, on the server when this returns.
   void fill(std::uint32_t colour, PointF at, int width, int height) {
+    std::lock_guard hold(lock_);
     window_.paint(colour, static_cast<int>(at.x) - width / 2, static_cast<int>(at.y) - height / 2, width,
                   height);
+  }
+  // An animation at `at` until `running` is false: its picture drawn anew every 40 ms, through five
+  // colours in turn, as a spinner or a video plays by itself.
+  void animate(PointF at, const std::atomic<bool>& running) {
+    constexpr std::uint32_t kColours[] = {0xffe07020, 0xff2070e0, 0xff20c0a0, 0xffc020c0, 0xff606060};
+    for (std::size_t frame = 0; running; ++frame) {
+      fill(kColours[frame % std::size(kColours)], at, 120, 60);
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
   }
 
  private:
@@ -210,8 +216,17 @@ class DemoScreen {
     return testing::testGnomeXDisplay();
   }
 
+  std::mutex lock_;
   testing::TestWaylandWindow window_;
 };
+
+// A frame of a movie as a PNG, to look at.
+void saveFrame(const PixelBuffer& picture, const fs::path& file) {
+  fs::create_directories(file.parent_path());
+  QImage(picture.bytes.data(), picture.width, picture.height, static_cast<qsizetype>(picture.bytesPerRow),
+         QImage::Format_RGB32)
+      .save(QString::fromStdString(file.string()));
+}
 
 // The samples' position in monitor pixels.
 PointF pixels(const CursorSample& sample) {
@@ -241,20 +256,21 @@ TEST_F(GnomeRecordingProcess, ADisplaysPointerTrackFollowsThePathAndTheSecondRec
   ASSERT_TRUE(project) << project.error().message();
   EXPECT_EQ(project->sourceSize, (Size2{1920, 1080}));
   EXPECT_FALSE(project->metadata.cursorEmbedded) << "the pointer was drawn into the pictures, with no track";
-  // The first frames show the screen as the recording began, our countdown gone: the bar on its
-  // recording row, not counting down, and no disc in the middle of the monitor (where the desktop's
+  // GNOME cannot leave our windows out of its stream, so none of them is in it: the bar left the
+  // screen as the countdown ended (neither counting down nor on its recording row where it stood,
+  // its warnings with it), and there is no disc in the middle of the monitor (where the desktop's
   // plain background shows, the pointer being no part of the pictures).
   const fs::path movie = *made / "assets" / "recording.mov";
-  for (const int frame : {0, 2, 5}) {
+  const RectF barPlace{testing::testGnomeWidth / 2.0 - 480, testing::testGnomeHeight - 180.0, 960, 170};
+  for (const int frame : {0, 2, 5, 20, 40}) {
     const auto picture = testing::movieFrame(movie, frame);
     ASSERT_TRUE(picture);
-    const auto bar = testing::darkBox(*picture, testing::testGnomeHeight / 2);
-    ASSERT_TRUE(bar) << "frame " << frame << " shows no recorder bar";
+    if (frame == 0 && std::getenv("VEXMARA_SHOTS_DIR"))
+      saveFrame(*picture, fs::path(std::getenv("VEXMARA_SHOTS_DIR")) / "gnome-display-take-frame-0.png");
     // Tesseract reads the row's white labels (Pause, Delete) more surely than its red Stop.
-    const std::string text = testing::textInMovieFrame(movie, frame, *bar);
-    EXPECT_NE(text.find("Pause"), std::string::npos) << "frame " << frame << " reads \"" << text << "\"";
-    EXPECT_EQ(text.find("Starting"), std::string::npos) << "frame " << frame << " reads \"" << text << "\"";
-    EXPECT_EQ(text.find("Cancel"), std::string::npos) << "frame " << frame << " reads \"" << text << "\"";
+    const std::string text = testing::textInMovieFrame(movie, frame, barPlace);
+    for (const char* word : {"Pause", "Delete", "Starting", "Cancel", "audio"})
+      EXPECT_EQ(text.find(word), std::string::npos) << "frame " << frame << " reads \"" << text << "\"";
     const auto luma = [&](int x, int y) {
       const std::uint8_t* p =
           picture->bytes.data() + static_cast<std::ptrdiff_t>(y) * picture->bytesPerRow + x * 4;
@@ -325,6 +341,32 @@ TEST_F(GnomeRecordingProcess, ADisplaysPointerTrackFollowsThePathAndTheSecondRec
   EXPECT_FALSE(shown) << "the portal's dialog was shown again";
 }
 
+// GNOME's own Stop: its screen-sharing indicator in the top bar ends the portal's session, which
+// the recording takes as the person's Stop (the bar being off the screen), not as a lost display:
+// a project of what was recorded, its capture not lost, and the ready sheet in front.
+TEST_F(GnomeRecordingProcess, ARecordingStoppedFromGnomesScreenSharingIndicatorIsAStoppedRecording) {
+  std::atomic<bool> answered = false, began = false, pressed = false;
+  const auto made = record(
+      QStringLiteral("display"), std::nullopt,
+      [&] {
+        answered = input.answerDialog(40s);
+        began = waitUntil([&] { return recordingRuns(); }, 40s);
+        std::this_thread::sleep_for(2s);
+        pressed = input.pressSharingIndicator();
+        if (!pressed) stopRecording();
+      },
+      [&] { EXPECT_TRUE(readySheetComesToTheFront()); });
+  ASSERT_TRUE(answered) << "the portal's dialog was not shown or not answered";
+  ASSERT_TRUE(began) << "the recording's first segment was never written";
+  ASSERT_TRUE(pressed) << "GNOME's top bar shows no screen-sharing indicator";
+  ASSERT_TRUE(made) << "no project was made from the recording GNOME's indicator stopped";
+  const auto project = ProjectPackage{*made}.load();
+  ASSERT_TRUE(project) << project.error().message();
+  EXPECT_FALSE(project->metadata.health.captureLost) << "the indicator's Stop was taken for a lost display";
+  EXPECT_EQ(project->metadata.health.interruptions, 0);
+  EXPECT_GT(project->metadata.duration, 1.0);
+}
+
 TEST_F(GnomeRecordingProcess, AWindowChosenInTheDialogIsRecordedAtTheWindowsSize) {
   ::setenv("XAUTHORITY", testing::testGnomeXAuthority(), 1);
   std::atomic<bool> drawing = true;
@@ -343,25 +385,44 @@ TEST_F(GnomeRecordingProcess, AWindowChosenInTheDialogIsRecordedAtTheWindowsSize
   EXPECT_TRUE(answered);
   const auto project = ProjectPackage{*made}.load();
   ASSERT_TRUE(project) << project.error().message();
-  // The window with mutter's frame around it, not the monitor the portal names for it.
+  // The window with the title bar mutter draws above it, not the monitor the portal names for it,
+  // nor the frame's shadow around it (see-through, which came out as a black frame).
   EXPECT_GE(project->sourceSize.width, 480);
-  EXPECT_LE(project->sourceSize.width, 560);
+  EXPECT_LE(project->sourceSize.width, 484);
   EXPECT_GE(project->sourceSize.height, 320);
-  EXPECT_LE(project->sourceSize.height, 420);
+  EXPECT_LE(project->sourceSize.height, 365);
+  const fs::path movie = *made / "assets" / "recording.mov";
+  const auto picture = testing::movieFrame(movie, 2);
+  ASSERT_TRUE(picture);
+  if (std::getenv("VEXMARA_SHOTS_DIR"))
+    saveFrame(*picture, fs::path(std::getenv("VEXMARA_SHOTS_DIR")) / "gnome-window-take-frame-2.png");
+  const int w = picture->width, h = picture->height;
+  const auto luma = [&](int x, int y) {
+    const std::uint8_t* p =
+        picture->bytes.data() + static_cast<std::ptrdiff_t>(y) * picture->bytesPerRow + x * 4;
+    return (p[0] * 114 + p[1] * 587 + p[2] * 299) / 1000;
+  };
+  // Every side and corner: the window's own edge, never black.
+  for (const auto& [x, y] :
+       {std::pair{0, h / 2}, std::pair{w - 1, h / 2}, std::pair{w / 2, 0}, std::pair{w / 2, h - 1},
+        std::pair{0, 0}, std::pair{w - 1, 0}, std::pair{0, h - 1}, std::pair{w - 1, h - 1}})
+    EXPECT_GT(luma(x, y), 24) << "black at " << x << ", " << y << " of " << w << " × " << h;
 }
 
 // GNOME tells no program of another's clicks, so the application gets none; Auto Polish takes the
-// moments of work from the pictures. The pointer glides to four places in turn, rests, and the
+// moments of work from the pictures. The pointer glides to five places in turn, rests, and the
 // window under it changes there (a button pressed); between them it rests in the middle, where
-// nothing changes, once while a far corner does. Auto Polish zooms at the four places and nowhere
-// else, and the export draws the smoothed pointer at each.
+// nothing changes, once while a far corner does, and once on an animation that plays by itself.
+// Auto Polish zooms at the five places and nowhere else, and the export draws the smoothed pointer
+// at each.
 TEST_F(GnomeRecordingProcess,
        AutoPolishZoomsWhereThePointerRestedAndTheWindowChangedAndTheExportDrawsThePointer) {
-  const std::vector<PointF> places = {{480, 300}, {1440, 300}, {1440, 780}, {480, 780}};
-  const PointF middle{960, 540}, farCorner{1760, 110};
-  const std::uint32_t pressed[] = {0xff2050a0, 0xff20a050, 0xffa05020, 0xff8020a0};
-  std::atomic<bool> answered = false, began = false, opened = false, stopped = false;
+  const std::vector<PointF> places = {{480, 300}, {1440, 300}, {1440, 780}, {480, 780}, {960, 860}};
+  const PointF middle{960, 540}, farCorner{1760, 110}, animation{960, 220};
+  const std::uint32_t pressed[] = {0xff2050a0, 0xff20a050, 0xffa05020, 0xff8020a0, 0xff606020};
+  std::atomic<bool> answered = false, began = false, opened = false, stopped = false, animating = true;
   std::optional<DemoScreen> demo;
+  std::jthread animator;
   // The person stops the recording once the script is over, however long it took: mutter passed a
   // move on in 15 ms here on a quiet machine, in 300 ms on two cores starved while it recorded.
   const auto made = record(QStringLiteral("display"), std::nullopt, [&] {
@@ -369,6 +430,7 @@ TEST_F(GnomeRecordingProcess,
     // Over the monitor before the recording begins, so that its coming is no change in it.
     demo.emplace();
     opened = demo->isOpen();
+    animator = std::jthread([&] { demo->animate(animation, animating); });
     began = waitUntil([&] { return recordingRuns(); }, 40s);
     if (!answered || !opened || !began) {
       stopRecording();
@@ -396,11 +458,20 @@ TEST_F(GnomeRecordingProcess,
       } else {
         std::this_thread::sleep_for(2500ms);
       }
+      if (i == 2) {
+        // Resting on the animation, which changes beneath the pointer all along.
+        glide(animation);
+        std::this_thread::sleep_for(2500ms);
+        glide(middle);
+        std::this_thread::sleep_for(2500ms);
+      }
     }
     stopped = stopRecording();
+    animating = false;
   });
+  animating = false;
   ASSERT_TRUE(made) << "no project was made from the recording through GNOME's portal"
-                    << (stopped ? "" : " (the recorder's bar did not come to the front for its shortcut)");
+                    << (stopped ? "" : " (vexmara --stop failed)");
   ASSERT_TRUE(answered) << "the portal's dialog was not shown or not answered";
   ASSERT_TRUE(opened) << "the demonstration's window did not open on GNOME's XWayland";
   ASSERT_TRUE(began) << "the recording's first segment was never written";
@@ -432,7 +503,8 @@ TEST_F(GnomeRecordingProcess,
     }
     return -1;
   };
-  // One moment of work at each place, in turn, marked as inferred; none in the middle or the corner.
+  // One moment of work at each place, in turn, marked as inferred; none in the middle, the corner or
+  // on the animation.
   std::vector<int> momentPlaces;
   std::string moments;
   for (const ClickEvent& click : metadata.clicks) {
@@ -440,7 +512,7 @@ TEST_F(GnomeRecordingProcess,
     momentPlaces.push_back(placeOf(click.position, 0.02));
     moments += fmt::format(" ({:.3f}, {:.3f}) at {:.2f} s", click.position.x, click.position.y, click.t);
   }
-  ASSERT_EQ(momentPlaces, (std::vector<int>{0, 1, 2, 3})) << "moments:" << moments;
+  ASSERT_EQ(momentPlaces, (std::vector<int>{0, 1, 2, 3, 4})) << "moments:" << moments;
   // A zoom at each, over its moment, and no other. A zoom's view keeps inside the picture, so its
   // centre lies off a place near the edge: its place is the one its view shows, nearest its centre.
   std::vector<int> zoomPlaces;
@@ -465,7 +537,7 @@ TEST_F(GnomeRecordingProcess,
     EXPECT_LT(zoom.start, *moment);
     EXPECT_GT(zoom.end(), *moment);
   }
-  EXPECT_EQ(zoomPlaces, (std::vector<int>{0, 1, 2, 3})) << "zooms:" << zooms;
+  EXPECT_EQ(zoomPlaces, (std::vector<int>{0, 1, 2, 3, 4})) << "zooms:" << zooms;
 
   // The export draws the pointer, which mutter left out of the pictures, from the smoothed track.
   ASSERT_TRUE(metadata.rawCursorSamples);

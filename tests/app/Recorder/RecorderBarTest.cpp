@@ -249,6 +249,23 @@ TEST_P(RecordingDotView, PulsesExceptWhereAPortalRecords) {
 }
 INSTANTIATE_TEST_SUITE_P(Backends, RecordingDotView, ::testing::Values("x11", "portal"));
 
+// GNOME's first countdown says where the recording is stopped, the bar leaving the screen.
+TEST_F(RecorderBarView, OnGnomeTheFirstCountdownSaysToStopFromTheTopBar) {
+  makeRecorder([](RecorderEnvironment& env) {
+    env.recordsThroughPortal = true;
+    env.desktopStopsSharing = true;
+    env.shortcutsOnlyWhileInFront = true;
+  });
+  RecorderBar& b = bar();
+  EXPECT_EQ(b.countdownNote(), nullptr);
+  model->recordingRoad().captureState.set(CaptureState::countdown(3));
+  ASSERT_NE(b.countdownNote(), nullptr);
+  EXPECT_EQ(b.countdownNote()->text(), "Stop from the screen-sharing indicator in the top bar");
+  QTRY_VERIFY(!controller->barIsMoving());
+  EXPECT_EQ(controller->barPanel()->size(), b.sizeHint());
+  shoot("recorder-bar-countdown-gnome");
+}
+
 TEST_F(RecorderBarView, CountdownRecordingPausedDeleteQuestionAndFinishing) {
   RecorderBar& b = bar();
   const QSize idle = controller->barPanel()->size();

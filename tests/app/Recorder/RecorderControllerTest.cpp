@@ -449,18 +449,22 @@ TEST_F(RecorderRecording, PauseToggleStopAndTheDeleteQuestion) {
       pump([&] { return model->recordingRoad().captureState->kind() != CaptureState::Kind::recording; }));
 }
 
-// Shortcuts as a Wayland desktop gives them: each works only while our window is in front.
+// Shortcuts as a Wayland desktop gives them: each works only while our window is in front (or,
+// given another kind, each refused for that reason).
 class FrontOnlyStubHotKeys final : public HotKeys {
  public:
+  explicit FrontOnlyStubHotKeys(HotKeyError::Kind kind = HotKeyError::Kind::onlyWhileInFront) : kind_(kind) {}
   std::expected<std::vector<HotKeyError>, DesktopError> registerBindings(
       std::vector<HotKeyBinding> bindings) override {
     std::vector<HotKeyError> limited;
-    for (const HotKeyBinding& binding : bindings)
-      limited.emplace_back(HotKeyError::Kind::onlyWhileInFront, binding.key);
+    for (const HotKeyBinding& binding : bindings) limited.emplace_back(kind_, binding.key);
     return limited;
   }
   void unregisterAll() override {}
   std::vector<HotKey> registered() const override { return {}; }
+
+ private:
+  HotKeyError::Kind kind_;
 };
 
 TEST_F(RecorderRecording, ThroughThePortalTheBarStandsAsideWhileADisplayRecordsAndComesBack) {
@@ -482,11 +486,8 @@ TEST_F(RecorderRecording, ThroughThePortalTheBarStandsAsideWhileADisplayRecordsA
   c.togglePause();
   ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::paused(); }));
   EXPECT_TRUE(barShown()) << "back while paused, to resume or stop";
-  ASSERT_TRUE(model->messages().notice->has_value());
-  EXPECT_EQ((*model->messages().notice)->title, RecorderController::kShortcutNoticeTitle);
-  EXPECT_EQ((*model->messages().notice)->message,
-            "This desktop gives the shortcuts Ctrl+Shift+1 and Ctrl+Shift+2 to Vexmara only while one of its "
-            "windows is in front; the bar's buttons always work.");
+  // Known before the recording (no global-shortcuts portal): not told in an alert.
+  EXPECT_EQ(*model->messages().notice, std::nullopt);
   c.togglePause();
   ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::recording(); }));
   EXPECT_FALSE(barShown());
@@ -504,7 +505,9 @@ TEST_F(RecorderRecording, ThroughThePortalWithoutATrayNoNoticeOpensWhileItRecord
   RecorderEnvironment env = environment();
   env.recordsThroughPortal = true;
   env.hasTray = [] { return false; };
-  env.openHotKeys = [] { return std::make_unique<FrontOnlyStubHotKeys>(); };
+  env.openHotKeys = [] {
+    return std::make_unique<FrontOnlyStubHotKeys>(HotKeyError::Kind::notGivenByDesktop);
+  };
   controller = std::make_unique<RecorderController>(std::move(env));
   RecorderController& c = *controller;
   c.setModel(model.get());
@@ -517,6 +520,44 @@ TEST_F(RecorderRecording, ThroughThePortalWithoutATrayNoNoticeOpensWhileItRecord
   ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::idle(); }));
   ASSERT_TRUE(model->messages().notice->has_value()) << "the held notice was lost";
   EXPECT_EQ((*model->messages().notice)->title, RecorderController::kShortcutNoticeTitle);
+}
+
+// GNOME's stream shows our windows, and its top bar has an indicator that ends the screen cast
+// (which stops the recording): the bar leaves the screen once the countdown ends, having said on
+// the launch's first countdown how to stop; the shortcuts' limit is no alert after the recording.
+TEST_F(RecorderRecording, WhereTheDesktopsIndicatorStopsTheBarLeavesAndTheFirstCountdownSaysHow) {
+  RecorderController& c = makePortalRecorder(3, [](RecorderEnvironment& env) {
+    env.hasTray = [] { return false; };
+    env.desktopStopsSharing = true;
+    env.shortcutsOnlyWhileInFront = true;
+    env.openHotKeys = [] { return std::make_unique<FrontOnlyStubHotKeys>(); };
+  });
+  c.showBar();
+  const auto barShown = [&] { return c.barPanel() && c.barPanel()->isVisible(); };
+  const auto streamOpened = [&] {
+    std::lock_guard lock(parts->mutex);
+    return parts->streamSettings.has_value();
+  };
+  for (const bool first : {true, false}) {
+    {
+      std::lock_guard lock(parts->mutex);
+      parts->streamSettings.reset();
+    }
+    c.beginPicking(PickMode::display);
+    ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::countdown(3); }));
+    const auto note = first ? std::optional<std::string>(RecorderBarState::kIndicatorStopNote) : std::nullopt;
+    EXPECT_EQ(c.bar()->state().countdownNote, note) << "first " << first;
+    clock.advanceSeconds(3);
+    ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::recording(); }));
+    EXPECT_FALSE(barShown()) << "the bar would be in GNOME's picture of the display";
+    // The stream runs before its frames come and the stop is asked.
+    ASSERT_TRUE(pump(streamOpened));
+    parts->frames(clock, 1);
+    c.stop();
+    ASSERT_TRUE(pump([&] { return *model->recordingRoad().captureState == CaptureState::idle(); }));
+    EXPECT_TRUE(barShown());
+    EXPECT_EQ(*model->messages().notice, std::nullopt) << "an alert in front of the recording's result";
+  }
 }
 
 TEST_F(RecorderRecording, OnX11TheBarStaysThroughARecording) {

@@ -463,8 +463,32 @@ TEST(RecorderBarStates, StandsAsideOnlyWhileAPortalMonitorStreamRecords) {
   for (const Case& c : cases) {
     EXPECT_EQ(RecorderBarStates::standsAside(c.state, c.target, c.portal, true), c.aside)
         << static_cast<int>(c.state.kind()) << " portal " << c.portal;
-    // Without a tray the bar is the one way to stop: it stays.
+    // With nothing else to stop the recording (no tray, no indicator of the desktop's) the bar is
+    // the one way to stop: it stays.
     EXPECT_FALSE(RecorderBarStates::standsAside(c.state, c.target, c.portal, false));
+  }
+}
+
+TEST(RecorderBarStates, TheFirstCountdownSaysHowThisDesktopStopsARecording) {
+  struct Case {
+    bool says, indicator, frontOnly;
+    std::optional<std::string> note;
+  };
+  const std::vector<Case> cases = {
+      {true, true, true, RecorderBarState::kIndicatorStopNote},
+      {true, true, false, RecorderBarState::kIndicatorStopNote},
+      {true, false, true, RecorderBarState::kFrontOnlyShortcutsNote},
+      {true, false, false, std::nullopt},
+      {false, true, true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    RecorderBarInputs in;
+    in.captureState = CaptureState::countdown(3);
+    in.saysHowToStop = c.says;
+    in.stopsFromDesktopIndicator = c.indicator;
+    in.shortcutsOnlyWhileInFront = c.frontOnly;
+    EXPECT_EQ(RecorderBarStates::state(in).countdownNote, c.note)
+        << c.says << " " << c.indicator << " " << c.frontOnly;
   }
 }
 

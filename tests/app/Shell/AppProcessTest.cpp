@@ -285,6 +285,15 @@ TEST_F(AppProcess, ASecondLaunchWithNewRecordingShowsTheBar) {
   EXPECT_TRUE(waitForWindow(first, "Vexmara Recorder"));
 }
 
+// The menu entry's "Stop Recording" (`vexmara --stop`) where no Vexmara runs: the launch says there is
+// nothing to stop and starts none. (A running recording stopped so is GNOME's Auto Polish test.)
+TEST_F(AppProcess, AStopLaunchWithNoVexmaraRunningSaysSoAndStartsNone) {
+  QProcess& alone = launch({"--stop"});
+  ASSERT_TRUE(alone.waitForFinished(60000));
+  EXPECT_EQ(alone.exitCode(), 1) << "a --stop with no Vexmara running started one";
+  EXPECT_FALSE(fs::exists(path("data") / "Vexmara" / "Unsaved"));
+}
+
 // A package whose project.json is a FIFO, handed over by a later launch, is refused without the
 // project saver waiting on it: a good package opened next still opens, and SIGTERM ends the
 // program. Were the FIFO waited on, the test opens its other end before giving up.

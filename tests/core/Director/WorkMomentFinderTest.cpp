@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,8 @@ constexpr int kWidth = 192, kHeight = 108, kPatch = 12;
 struct Patch {
   double appears = 0;
   UnitPoint2 at;
+  // Drawn anew in every picture from then on, in turn light and dark (an animation).
+  bool animates = false;
 };
 
 struct Waypoint {
@@ -25,15 +28,17 @@ struct Waypoint {
   UnitPoint2 at;
 };
 
-CoarsePicture screenAt(double t, const std::vector<Patch>& patches) {
+// The screen at `t`, the `frame`th picture looked at.
+CoarsePicture screenAt(double t, const std::vector<Patch>& patches, int frame = 0) {
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kWidth) * kHeight * 4, 0xd0);
   for (const Patch& patch : patches) {
     if (t < patch.appears) continue;
     const int cx = static_cast<int>(patch.at.x * kWidth), cy = static_cast<int>(patch.at.y * kHeight);
+    const bool light = patch.animates && frame % 2 == 1;
     for (int y = std::max(cy - kPatch / 2, 0); y < std::min(cy + kPatch / 2, kHeight); ++y) {
       for (int x = std::max(cx - kPatch / 2, 0); x < std::min(cx + kPatch / 2, kWidth); ++x) {
         std::uint8_t* pixel = bytes.data() + (static_cast<std::size_t>(y) * kWidth + x) * 4;
-        pixel[0] = 0x90, pixel[1] = 0x40, pixel[2] = 0x20;
+        pixel[0] = light ? 0xf0 : 0x90, pixel[1] = light ? 0xa0 : 0x40, pixel[2] = light ? 0x60 : 0x20;
       }
     }
   }
@@ -63,8 +68,9 @@ RecordingMetadata recording(const std::vector<Waypoint>& path, double duration) 
 std::vector<ClickEvent> momentsOf(const RecordingMetadata& metadata, const std::vector<Patch>& patches) {
   WorkMomentFinder finder(metadata);
   EXPECT_TRUE(std::ranges::is_sorted(finder.pictureTimes()));
+  int frame = 0;
   for (double t : finder.pictureTimes()) {
-    const CoarsePicture picture = screenAt(t, patches);
+    const CoarsePicture picture = screenAt(t, patches, frame++);
     finder.see(&picture);
   }
   return finder.moments();
@@ -78,7 +84,11 @@ TEST(WorkMomentFinder, AMomentWhereThePointerRestsAndThePictureChangesBesideIt) 
       {0, home}, {1.0, home}, {1.3, button}, {3.5, button}, {4.0, elsewhere}};
   const std::vector<Waypoint> passing = {{0, home}, {1.0, home}, {5.0, {0.9, 0.4}}};
   const std::vector<Waypoint> twoRests = {{0, home}, {0.3, button}, {2.5, button}, {2.8, elsewhere}};
+  // The pointer rests at the button from 1.3 s to 5.8 s.
+  const std::vector<Waypoint> longRest = {{0, home}, {1.0, home}, {1.3, button}, {5.8, button}};
   const UnitPoint2 nearButton{0.72, 0.42};
+  // Within reach of the pointer but not at it: a badge beside a button.
+  const UnitPoint2 besideButton{0.75, 0.4};
   const struct {
     const char* name;
     std::vector<Waypoint> path;
@@ -94,6 +104,27 @@ TEST(WorkMomentFinder, AMomentWhereThePointerRestsAndThePictureChangesBesideIt) 
        {{1.35, nearButton}},
        std::nullopt},
       {"a change at the second of two rests", twoRests, {{3.6, {0.26, 0.79}}}, elsewhere},
+      {"a change beside the pointer that does not reach it",
+       toTheButton,
+       {{2.0, besideButton}},
+       std::nullopt},
+      {"an animation beneath the resting pointer", toTheButton, {{0, nearButton, true}}, std::nullopt},
+      {"an animation beneath a pointer that came with no time to see the place before",
+       twoRests,
+       {{0, {0.71, 0.41}, true}},
+       std::nullopt},
+      {"a change at once where there was no time to see the place before, which holds",
+       twoRests,
+       {{0.6, nearButton}},
+       button},
+      {"a change beneath a pointer that has been still for a while",
+       longRest,
+       {{4.8, nearButton}},
+       std::nullopt},
+      {"a change beneath the pointer beside an animation far from it",
+       toTheButton,
+       {{2.0, nearButton}, {0, {0.3, 0.2}, true}},
+       button},
   };
   for (const auto& c : cases) {
     const std::vector<ClickEvent> moments = momentsOf(recording(c.path, 6), c.patches);
@@ -120,7 +151,8 @@ TEST(WorkMomentFinder, RestsAreStopsOfTheShortestRestOrLongerAndPicturesThatCann
   EXPECT_DOUBLE_EQ(rests[0].start, 0.1);
   EXPECT_DOUBLE_EQ(rests[0].end, 1.0);
   EXPECT_NEAR(rests[0].position.x, 0.5005, 1e-9);
-  EXPECT_EQ(rests[1], (WorkMomentFinder::Rest{1.2, 3, {0.9, 0.9}}));
+  EXPECT_EQ(rests[1], (WorkMomentFinder::Rest{1.2, 3, {0.9, 0.9}, 1.0})) << "after the rest before";
+  EXPECT_EQ(rests[0].after, -std::numeric_limits<double>::infinity());
 
   // Without the first picture of the rest there is nothing to compare with.
   RecordingMetadata metadata = recording({{0, {0.5, 0.5}}}, 2);
@@ -170,6 +202,11 @@ TEST(CoarsePicture, CellsFromPlanesAndFromBGRAShowTheSameChangeAndNoneOutsideThe
   EXPECT_EQ(planesAfter.changedCells(planesBefore, {0.5, 0, 0.5, 1}), 0);
   EXPECT_EQ(planesAfter.changedCells(planesBefore, {-1, -1, 2.5, 2.5}), 8) << "clipped to the picture";
   EXPECT_EQ(planesAfter.changedCells(bgraBefore, {0, 0, 0, 1}), 0);
+  // The change that reaches a seed: all of it from a cell of it, none from an unchanged cell, and
+  // only what lies inside the region.
+  EXPECT_EQ(planesAfter.changedCellsReaching(planesBefore, whole, {0.2, 0.2, 0.05, 0.1}), 8);
+  EXPECT_EQ(planesAfter.changedCellsReaching(planesBefore, whole, {0.5, 0.5, 0.05, 0.1}), 0);
+  EXPECT_EQ(planesAfter.changedCellsReaching(planesBefore, {0, 0, 0.3, 1}, {0.2, 0.2, 0.05, 0.1}), 4);
   // Planes too short for their size give no picture, and pictures of other grids no change.
   EXPECT_TRUE(
       CoarsePicture::fromPlanes(std::span(luma).first(10), w, cb, w / 2, cr, w / 2, w, h).cells.empty());

@@ -143,11 +143,12 @@ TEST(GnomePortal, AChosenWindowIsSizedToTheWindowAndItsPointerIsTheWindows) {
   auto [size, answered] = startAnswering(input, [&] { return grabber->choose(GrabTarget::chosenWindow()); });
   ASSERT_TRUE(size) << size.error().message();
   EXPECT_TRUE(answered);
-  // The window and the frame mutter draws around it; never the monitor the portal names.
+  // The window and the title bar mutter draws above it (400 × 337 here); never the monitor the
+  // portal names, nor the frame's shadow around it (420 × 355 with it).
   EXPECT_GE(size->width, 400);
-  EXPECT_LE(size->width, 480);
+  EXPECT_LE(size->width, 404);
   EXPECT_GE(size->height, 300);
-  EXPECT_LE(size->height, 400);
+  EXPECT_LE(size->height, 345);
 
   auto opened = grabber->open(
       {.target = GrabTarget::chosenWindow(), .width = int(size->width), .height = int(size->height)});
@@ -166,6 +167,17 @@ TEST(GnomePortal, AChosenWindowIsSizedToTheWindowAndItsPointerIsTheWindows) {
   ASSERT_TRUE(frame);
   ASSERT_EQ(frame->image->width, int(size->width));
   ASSERT_EQ(frame->image->height, int(size->height));
+  // No shadow of mutter's frame (see-through, which would come out black) along any side: the
+  // picture is the window's visible part.
+  const auto isDark = [&](int x, int y) {
+    const std::uint8_t* p =
+        frame->image->bytes.data() + static_cast<std::ptrdiff_t>(y) * frame->image->bytesPerRow + x * 4;
+    return p[0] + p[1] + p[2] < 3 * 24;
+  };
+  const int w = frame->image->width, h = frame->image->height;
+  for (const auto& [x, y] : {std::pair{0, h / 2}, std::pair{w - 1, h / 2}, std::pair{w / 2, h - 1},
+                             std::pair{w / 2, 0}, std::pair{2, h - 3}, std::pair{w - 3, h - 3}})
+    EXPECT_FALSE(isDark(x, y)) << "black at " << x << ", " << y << " of " << w << " × " << h;
 
   // The pointer over the window is where it is in the window's picture.
   const auto screen = input.screen();

@@ -51,6 +51,49 @@ TEST(PipeWireStream, PicturesComeThroughWithTheirColoursCropAndHostTime) {
   EXPECT_EQ(pixelAt(*picture->image, 10, 10), 0xff0000ffu);
 }
 
+// GNOME's window stream: the crop holds the window with its decoration's shadow, see-through
+// pixels that would come out black. The picture is the window's opaque part, its rounded corners
+// filled from its edge, and the pointer is placed in it.
+TEST(PipeWireStream, AWindowsCropKeepsItsOpaquePartItsCornersFilledAndThePointerInIt) {
+  VX_REQUIRE_TEST_PIPEWIRE();
+  LinkedStream linked(320, 240, 64, true);
+  ASSERT_TRUE(linked.stream);
+  EXPECT_EQ(linked.stream->format(), "BGRA");
+  // A 200 × 120 window at (40, 30) of a crop of 280 × 180 at (10, 10), in a shadow of alpha 0x40
+  // (premultiplied black), its top corners rounded (see-through, and a half-covered edge pixel).
+  constexpr std::uint32_t kWindow = 0xff3060a0, kShadow = 0x40000000;
+  linked.publishAndWait({.colour = kShadow,
+                         .rect = ProducedRect{40, 30, 200, 120, kWindow},
+                         .over = {ProducedRect{40, 30, 3, 2, 0}, ProducedRect{43, 30, 1, 1, 0x80183050},
+                                  ProducedRect{237, 30, 3, 2, 0}},
+                         .cursor = ProducedCursor{.x = 130, .y = 80},
+                         .crop = ProducedRect{10, 10, 280, 180, 0}},
+                        1, 1);
+  // The pointer's positions are the crop's; the next buffer's is placed in the picture the one
+  // before gave, at the window's middle.
+  linked.publishAndWait({.colour = kShadow,
+                         .rect = ProducedRect{40, 30, 200, 120, kWindow},
+                         .over = {ProducedRect{40, 30, 3, 2, 0}, ProducedRect{43, 30, 1, 1, 0x80183050},
+                                  ProducedRect{237, 30, 3, 2, 0}},
+                         .cursor = ProducedCursor{.x = 130, .y = 80},
+                         .crop = ProducedRect{10, 10, 280, 180, 0}},
+                        2, 2);
+  const auto picture = linked.stream->latestPicture();
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(picture->image->width, 200);
+  ASSERT_EQ(picture->image->height, 120);
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{2, 1}, std::pair{199, 0}, std::pair{100, 60},
+                             std::pair{0, 119}, std::pair{199, 119}})
+    EXPECT_EQ(pixelAt(*picture->image, x, y), kWindow) << x << ", " << y << " is not the window's";
+  // Half covered: half its own colour, half the window's edge beyond it.
+  const std::uint32_t edge = pixelAt(*picture->image, 3, 0);
+  EXPECT_EQ(edge >> 24, 0xffu);
+  EXPECT_NEAR(static_cast<int>((edge >> 8) & 0xff), 0x30 + 0x60 / 2, 2);
+  std::lock_guard lock(linked.mutex);
+  ASSERT_EQ(linked.cursors.size(), 2u);
+  EXPECT_EQ(std::pair(linked.cursors[1].first.x, linked.cursors[1].first.y), std::pair(100, 60));
+}
+
 TEST(PipeWireStream, EmptyDamageAndPointerOnlyBuffersAreNoNewPicture) {
   VX_REQUIRE_TEST_PIPEWIRE();
   LinkedStream linked;
