@@ -61,12 +61,13 @@ int main(int argc, char** argv) {
 
   // Vexmara records and shows X11 windows; Qt's own choice could be another platform.
   setenv("QT_QPA_PLATFORM", vx::QtPlatformChoice::platform(std::getenv("QT_QPA_PLATFORM")).c_str(), 1);
-  const std::string theme =
-      vx::QtPlatformChoice::platformTheme(std::getenv("QT_QPA_PLATFORMTHEME"), std::getenv("QT_QPA_PLATFORM"));
-  if (!theme.empty()) setenv("QT_QPA_PLATFORMTHEME", theme.c_str(), 1);
   // Before any thread starts: the session bus is looked for where the desktop keeps it, never by
   // forking this process to start one.
   vx::SessionBusAddress::settle();
+  const std::string theme = vx::QtPlatformChoice::platformTheme(
+      std::getenv("QT_QPA_PLATFORMTHEME"), std::getenv("QT_QPA_PLATFORM"),
+      vx::SessionBusAddress::mayBeRunning(std::getenv(vx::SessionBusAddress::kVariable)));
+  if (!theme.empty()) setenv("QT_QPA_PLATFORMTHEME", theme.c_str(), 1);
   // Also before any thread starts, and before the first program is compiled: a shader cache on a
   // full disk would end the process at that compile.
   vx::ShaderCacheRoom::settle();
@@ -92,7 +93,8 @@ int main(int argc, char** argv) {
   // A running Vexmara comes forward for a later launch, but keeps its own recorder: the later
   // launch's pick is refused, not carried out behind the person's back.
   const vx::CommandLines::HandOff handOff = vx::CommandLines::handOff(arguments);
-  switch (vx::SingleInstance::claimOrInherit(vx::SingleInstance::defaultFolder(), handOff.arguments, instance)) {
+  switch (
+      vx::SingleInstance::claimOrInherit(vx::SingleInstance::defaultFolder(), handOff.arguments, instance)) {
     case vx::SingleInstance::Role::first:
       if (!vx::asksToStop(arguments)) break;
       std::fprintf(stderr, "vexmara: %s\n", vx::kNothingToStop.data());

@@ -19,9 +19,9 @@ std::string platform(const char* requested) {
   return std::string(list);
 }
 
-std::string platformTheme(const char* requested, const std::string& platform) {
+std::string platformTheme(const char* requested, const std::string& platform, bool sessionBus) {
   if (requested != nullptr && *requested != '\0') return requested;
-  return platform == kX11 ? std::string("xdgdesktopportal") : std::string();
+  return platform == kX11 && sessionBus ? std::string("xdgdesktopportal") : std::string();
 }
 
 }  // namespace vx::QtPlatformChoice

@@ -15,7 +15,8 @@ std::string platform(const char* requested);
 // Qt's platform theme for `requested` (QT_QPA_PLATFORMTHEME; null when unset) on `platform`: on
 // X11, the desktop portal's, so that the file dialogs are the desktop's own through the portal's
 // FileChooser where a portal runs (Qt falls back to its own dialog, in the application's look,
-// where none answers); what a person or a test names stays.
-std::string platformTheme(const char* requested, const std::string& platform);
+// where none answers); what a person or a test names stays. Without a session bus no portal can
+// answer, and Qt's portal theme would keep its unanswered question to the bus to the end.
+std::string platformTheme(const char* requested, const std::string& platform, bool sessionBus);
 
 }  // namespace vx::QtPlatformChoice

@@ -1,5 +1,7 @@
 #include "app/Shell/SessionBusAddress.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <string_view>
 
@@ -35,6 +37,15 @@ std::optional<std::string> forEnvironment(const char* given, const char* runtime
   std::string_view folder(runtimeFolder);
   while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
   return "unix:path=" + escapedValue(folder) + (folder == "/" ? "bus" : "/bus");
+}
+
+bool mayBeRunning(const char* address) {
+  if (address == nullptr || *address == '\0') return false;
+  constexpr std::string_view unixPath = "unix:path=";
+  const std::string_view given(address);
+  if (!given.starts_with(unixPath) || given.find_first_of(",;%") != std::string_view::npos) return true;
+  struct stat st {};
+  return ::stat(std::string(given.substr(unixPath.size())).c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
 void settle() {

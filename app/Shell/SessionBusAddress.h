@@ -19,6 +19,10 @@ inline constexpr const char* kVariable = "DBUS_SESSION_BUS_ADDRESS";
 // there is no absolute runtime folder (XDG_RUNTIME_DIR) to find one in.
 std::optional<std::string> forEnvironment(const char* given, const char* runtimeFolder);
 
+// Whether `address` (the variable's value, null when unset) can name a running bus: a Unix socket's
+// path that is there, or an address of another kind, which only a connection would tell.
+bool mayBeRunning(const char* address);
+
 // Sets the variable as forEnvironment() says, from this process's environment. Call before any
 // thread starts: the environment is not safe to change beside readers.
 void settle();

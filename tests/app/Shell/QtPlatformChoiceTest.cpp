@@ -28,10 +28,13 @@ TEST(QtPlatformChoice, AWaylandSessionsPlatformGivesWayToXWayland) {
 
 // On X11 the file dialogs go through the desktop portal where one runs; a theme named stays.
 TEST(QtPlatformChoice, TheFileDialogsGoThroughThePortalsTheme) {
-  EXPECT_EQ(QtPlatformChoice::platformTheme(nullptr, "xcb"), "xdgdesktopportal");
-  EXPECT_EQ(QtPlatformChoice::platformTheme("", "xcb"), "xdgdesktopportal");
-  EXPECT_EQ(QtPlatformChoice::platformTheme("gtk3", "xcb"), "gtk3");
-  EXPECT_EQ(QtPlatformChoice::platformTheme(nullptr, "offscreen"), "");
+  EXPECT_EQ(QtPlatformChoice::platformTheme(nullptr, "xcb", true), "xdgdesktopportal");
+  EXPECT_EQ(QtPlatformChoice::platformTheme("", "xcb", true), "xdgdesktopportal");
+  EXPECT_EQ(QtPlatformChoice::platformTheme("gtk3", "xcb", true), "gtk3");
+  EXPECT_EQ(QtPlatformChoice::platformTheme(nullptr, "offscreen", true), "");
+  // No bus, no portal to ask.
+  EXPECT_EQ(QtPlatformChoice::platformTheme(nullptr, "xcb", false), "");
+  EXPECT_EQ(QtPlatformChoice::platformTheme("gtk3", "xcb", false), "gtk3");
 }
 
 }  // namespace

@@ -243,8 +243,8 @@ TEST_F(ExporterTest, AnExporterDrawsAgainAfterItsMovie) {
 }
 
 // A received package may hold a link out of it in place of a recording: neither the movie's
-// information nor the video track reader opens it, and the export fails as for a missing asset.
-TEST_F(ExporterTest, ARecordingThatIsALinkOutOfThePackageIsMissing) {
+// information nor the video track reader opens it, and the export fails saying what is there.
+TEST_F(ExporterTest, ARecordingThatIsALinkOutOfThePackageIsRefusedAsALink) {
   addMovie("real.mov", screenColour, 0.5);
   const auto outside = folder / "outside.mov";
   std::filesystem::rename(package.assetURL("real.mov"), outside);
@@ -254,7 +254,8 @@ TEST_F(ExporterTest, ARecordingThatIsALinkOutOfThePackageIsMissing) {
   EXPECT_FALSE(loadMovieInfo(package.assetURL("screen.mov")));
   auto linked = exportMovie(folder / "movie.mp4");
   ASSERT_FALSE(linked);
-  EXPECT_EQ(linked.error().message(), "Missing asset 'screen.mov' in the project.");
+  EXPECT_EQ(linked.error().message(),
+            "Could not read the recording: screen.mov is a link to a file, which Vexmara does not follow");
   EXPECT_FALSE(std::filesystem::exists(folder / "movie.mp4"));
 }
 
