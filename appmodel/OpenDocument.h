@@ -32,6 +32,17 @@ class OpenDocument {
     std::function<void()> steppingThroughHistory;
   };
 
+  using History = Observable<std::deque<DemoProject>, ObserveRule::always>;
+
+  // What becomes the open document in place of the one before.
+  struct Replacement {
+    ProjectPackage package;
+    DemoProject project;
+    double playhead = 0;
+    // A recording not yet kept on the shelf.
+    bool isUnsaved = false;
+  };
+
   explicit OpenDocument(Hooks hooks) : hooks_(std::move(hooks)) {}
 
   Observable<std::optional<DemoProject>> project;
@@ -39,13 +50,20 @@ class OpenDocument {
   Observable<bool> isUnsaved{false};
   Observable<EditorSelection> selection;
   Observable<bool> isDirty{false};
-  // Whole-document snapshots, oldest first; changed in place, telling observers every time.
-  Observable<std::deque<DemoProject>, ObserveRule::always> undoStack;  // internal
-  Observable<std::deque<DemoProject>, ObserveRule::always> redoStack;  // internal
-  Observable<int> gestureDepth{0};                                     // internal
-  Observable<bool> gestureHasBaseline{false};                          // internal
+  // Whole-document snapshots, oldest first; changed in place, telling observers every time. Read
+  // and observed from outside; only the document's own operations change them.
+  const History& undoStack = undoStack_;
+  const History& redoStack = redoStack_;
+  const Observable<int>& gestureDepth = gestureDepth_;
+  const Observable<bool>& gestureHasBaseline = gestureHasBaseline_;
   Observable<double> playhead{0};
   Observable<bool> isPlaying{false};
+
+  // Another project becomes the open one: at `playhead` (set first, so the editor starts the new
+  // project where it arrives), with nothing selected, no history and no unsaved edit.
+  void replace(Replacement next);
+  // No project is open any more.
+  void close();
 
   // The one way the open project changes: `body` edits a copy, and when the copy differs it
   // becomes the project, with an undo snapshot (one per gesture, at most 60), redo cleared, the
@@ -56,6 +74,9 @@ class OpenDocument {
   void endContinuousEdit();
   void undo();
   void redo();
+  // An edit that joins the newest undo step instead of making one (work that finishes after the
+  // gesture it was asked in has ended, while nothing came after that gesture).
+  void editJoiningLastStep(std::string_view label, const std::function<void(DemoProject&)>& body);
 
   // The open project, for work that applies its result later; nothing without one.
   std::optional<ProjectTicket> openProjectTicket() const;
@@ -63,11 +84,16 @@ class OpenDocument {
   bool isOpen(const ProjectTicket& ticket) const;
 
  private:
+  void change(const std::function<void(DemoProject&)>& body, bool joinsLastStep);
   // The newest snapshot of `from` becomes the project, which goes onto `to`.
-  void stepThroughHistory(Observable<std::deque<DemoProject>, ObserveRule::always>& from,
-                          Observable<std::deque<DemoProject>, ObserveRule::always>& to);
+  void stepThroughHistory(History& from, History& to);
+  void clearHistory();
 
   const Hooks hooks_;
+  History undoStack_;
+  History redoStack_;
+  Observable<int> gestureDepth_{0};
+  Observable<bool> gestureHasBaseline_{false};
 };
 
 }  // namespace vx
