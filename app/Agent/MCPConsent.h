@@ -39,8 +39,6 @@ class MCPConsent : public QObject {
   MCPConsent(QSettings& settings, ConsentPrompter* prompter, QObject* parent = nullptr);
   ~MCPConsent() override;
 
-  void setPrompter(ConsentPrompter* prompter) { prompter_ = prompter; }
-
   // On when nothing readable as a Bool is stored.
   bool isEnabled() const { return enabled_; }
   // Stored at once, even when unchanged.
