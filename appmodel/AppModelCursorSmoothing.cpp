@@ -135,11 +135,7 @@ void AppModel::finishResmoothing(std::uint64_t generation, const ProjectTicket& 
     document_->edit(kSmoothingLabel, apply);
     return;
   }
-  document_->gestureDepth.set(1);
-  document_->gestureHasBaseline.set(true);
-  document_->edit(kSmoothingLabel, apply);
-  document_->gestureDepth.set(0);
-  document_->gestureHasBaseline.set(false);
+  document_->editJoiningLastStep(kSmoothingLabel, apply);
 }
 
 }  // namespace vx

@@ -101,7 +101,8 @@ class Observable {
 
   // `observer` is called after each notifying assignment with the new value, until the returned
   // subscription ends. Observers added or removed while observers run take effect afterwards.
-  [[nodiscard]] Subscription subscribe(Observer observer) {
+  // Observing leaves the value as it is, so a read-only field can be observed too.
+  [[nodiscard]] Subscription subscribe(Observer observer) const {
     const std::uint64_t id = list_->nextID++;
     list_->entries.push_back({id, std::make_shared<Observer>(std::move(observer))});
     std::weak_ptr<List> weak = list_;

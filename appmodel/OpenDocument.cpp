@@ -4,7 +4,43 @@
 
 namespace vx {
 
+void OpenDocument::replace(Replacement next) {
+  playhead.set(next.playhead);
+  package.set(std::move(next.package));
+  project.set(std::move(next.project));
+  // A selection names items of the project it was made in.
+  selection.set(EditorSelection::none());
+  clearHistory();
+  isDirty.set(false);
+  isUnsaved.set(next.isUnsaved);
+}
+
+void OpenDocument::close() {
+  project.set(std::nullopt);
+  package.set(std::nullopt);
+  isUnsaved.set(false);
+  isDirty.set(false);
+  selection.set(EditorSelection::none());
+  clearHistory();
+  playhead.set(0);
+}
+
+void OpenDocument::clearHistory() {
+  undoStack_.mutate([](auto& stack) { stack.clear(); });
+  redoStack_.mutate([](auto& stack) { stack.clear(); });
+}
+
 void OpenDocument::edit(std::string_view label, const std::function<void(DemoProject&)>& body) {
+  change(label, body, false);
+}
+
+void OpenDocument::editJoiningLastStep(std::string_view label,
+                                       const std::function<void(DemoProject&)>& body) {
+  change(label, body, true);
+}
+
+void OpenDocument::change(std::string_view label, const std::function<void(DemoProject&)>& body,
+                          bool joinsLastStep) {
   if (!project.get()) return;
   const DemoProject& current = *project.get();
   DemoProject working = current;
@@ -12,37 +48,37 @@ void OpenDocument::edit(std::string_view label, const std::function<void(DemoPro
   if (working == current) return;
 
   // A gesture keeps the state from before its first change as its one snapshot.
-  if (!(gestureDepth.get() > 0 && gestureHasBaseline.get())) {
-    undoStack.mutate([&](auto& stack) {
+  if (!joinsLastStep && !(gestureDepth_.get() > 0 && gestureHasBaseline_.get())) {
+    undoStack_.mutate([&](auto& stack) {
       stack.push_back(Step{current, std::string(label)});
       while (stack.size() > kUndoLimit) stack.pop_front();
     });
-    gestureHasBaseline.set(gestureDepth.get() > 0);
+    gestureHasBaseline_.set(gestureDepth_.get() > 0);
   }
-  redoStack.mutate([](auto& stack) { stack.clear(); });
+  redoStack_.mutate([](auto& stack) { stack.clear(); });
   project.setChanged(std::move(working));
   isDirty.set(true);
   if (hooks_.changed) hooks_.changed();
 }
 
 void OpenDocument::beginContinuousEdit() {
-  gestureDepth.set(gestureDepth.get() + 1);
-  gestureHasBaseline.set(false);
+  gestureDepth_.set(gestureDepth_.get() + 1);
+  gestureHasBaseline_.set(false);
 }
 
 void OpenDocument::endContinuousEdit() {
-  gestureDepth.set(std::max(gestureDepth.get() - 1, 0));
-  if (gestureDepth.get() == 0) gestureHasBaseline.set(false);
+  gestureDepth_.set(std::max(gestureDepth_.get() - 1, 0));
+  if (gestureDepth_.get() == 0) gestureHasBaseline_.set(false);
 }
 
 void OpenDocument::undo() {
   if (hooks_.steppingThroughHistory) hooks_.steppingThroughHistory();
-  stepThroughHistory(undoStack, redoStack);
+  stepThroughHistory(undoStack_, redoStack_);
 }
 
 void OpenDocument::redo() {
   if (hooks_.steppingThroughHistory) hooks_.steppingThroughHistory();
-  stepThroughHistory(redoStack, undoStack);
+  stepThroughHistory(redoStack_, undoStack_);
 }
 
 std::optional<std::string> OpenDocument::undoLabel() const {

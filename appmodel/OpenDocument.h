@@ -42,6 +42,15 @@ class OpenDocument {
   };
   using History = Observable<std::deque<Step>, ObserveRule::always>;
 
+  // What becomes the open document in place of the one before.
+  struct Replacement {
+    ProjectPackage package;
+    DemoProject project;
+    double playhead = 0;
+    // A recording not yet kept on the shelf.
+    bool isUnsaved = false;
+  };
+
   explicit OpenDocument(Hooks hooks) : hooks_(std::move(hooks)) {}
 
   Observable<std::optional<DemoProject>> project;
@@ -49,13 +58,20 @@ class OpenDocument {
   Observable<bool> isUnsaved{false};
   Observable<EditorSelection> selection;
   Observable<bool> isDirty{false};
-  // Whole-document snapshots, oldest first; changed in place, telling observers every time.
-  History undoStack;                           // internal
-  History redoStack;                           // internal
-  Observable<int> gestureDepth{0};             // internal
-  Observable<bool> gestureHasBaseline{false};  // internal
+  // Whole-document snapshots, oldest first; changed in place, telling observers every time. Read
+  // and observed from outside; only the document's own operations change them.
+  const History& undoStack = undoStack_;
+  const History& redoStack = redoStack_;
+  const Observable<int>& gestureDepth = gestureDepth_;
+  const Observable<bool>& gestureHasBaseline = gestureHasBaseline_;
   Observable<double> playhead{0};
   Observable<bool> isPlaying{false};
+
+  // Another project becomes the open one: at `playhead` (set first, so the editor starts the new
+  // project where it arrives), with nothing selected, no history and no unsaved edit.
+  void replace(Replacement next);
+  // No project is open any more.
+  void close();
 
   // The one way the open project changes: `body` edits a copy, and when the copy differs it
   // becomes the project, with an undo snapshot (one per gesture, at most 60), redo cleared, the
@@ -69,6 +85,9 @@ class OpenDocument {
   // The name of the edit an undo or a redo would step over; none with nothing to step over.
   std::optional<std::string> undoLabel() const;
   std::optional<std::string> redoLabel() const;
+  // An edit that joins the newest undo step instead of making one (work that finishes after the
+  // gesture it was asked in has ended, while nothing came after that gesture).
+  void editJoiningLastStep(std::string_view label, const std::function<void(DemoProject&)>& body);
 
   // The open project, for work that applies its result later; nothing without one.
   std::optional<ProjectTicket> openProjectTicket() const;
@@ -76,10 +95,16 @@ class OpenDocument {
   bool isOpen(const ProjectTicket& ticket) const;
 
  private:
+  void change(std::string_view label, const std::function<void(DemoProject&)>& body, bool joinsLastStep);
   // The newest snapshot of `from` becomes the project, which goes onto `to`.
   void stepThroughHistory(History& from, History& to);
+  void clearHistory();
 
   const Hooks hooks_;
+  History undoStack_;
+  History redoStack_;
+  Observable<int> gestureDepth_{0};
+  Observable<bool> gestureHasBaseline_{false};
 };
 
 }  // namespace vx

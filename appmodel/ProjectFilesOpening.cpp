@@ -181,21 +181,14 @@ void ProjectFiles::openProject(const fs::path& url, Completion done) {
           if (done) done();
           return;
         }
-        const double duration = loaded->duration();
-        // The playhead first: the editor starts the project where the playhead is as it arrives.
-        model_.document().playhead.set(placeWithin(place.playhead, duration));
         projectOpens.set(*projectOpens + 1);
         if (!model_.document().package.get() || model_.document().package.get()->url != opened.url)
           model_.exporting().forgetLastExport();
-        model_.document().package.set(opened);
-        model_.document().project.set(std::move(*loaded));
-        // A selection names items of the project it was made in.
-        model_.document().selection.set(EditorSelection::none());
-        model_.document().undoStack.mutate([](auto& stack) { stack.clear(); });
-        model_.document().redoStack.mutate([](auto& stack) { stack.clear(); });
-        model_.document().isDirty.set(false);
-        model_.document().isUnsaved.set(!model_.stagingFolder().empty() &&
-                                        PathContainment::isInside(opened.url, model_.stagingFolder()));
+        const double playhead = placeWithin(place.playhead, loaded->duration());
+        const bool unsaved =
+            !model_.stagingFolder().empty() && PathContainment::isInside(opened.url, model_.stagingFolder());
+        model_.document().replace(
+            {.package = opened, .project = std::move(*loaded), .playhead = playhead, .isUnsaved = unsaved});
         model_.route.set(Route::editor);
         if (const Callback& opened = model_.onProjectOpened.get()) opened();
         if (done) done();

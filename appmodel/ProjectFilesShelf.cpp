@@ -68,14 +68,7 @@ void ProjectFiles::discardProject() {
       model_.document().isUnsaved.get() && PathContainment::isInside(url, model_.stagingFolder());
   if (const TaskHandle& pending = saveTask.get()) pending->cancel();
   saveTask.set(nullptr);
-  model_.document().project.set(std::nullopt);
-  model_.document().package.set(std::nullopt);
-  model_.document().isUnsaved.set(false);
-  model_.document().isDirty.set(false);
-  model_.document().selection.set(EditorSelection::none());
-  model_.document().undoStack.mutate([](auto& stack) { stack.clear(); });
-  model_.document().redoStack.mutate([](auto& stack) { stack.clear(); });
-  model_.document().playhead.set(0);
+  model_.document().close();
   // After every write handed over before: a save under way finishes first, and none can follow for
   // a project that is closed, so nothing recreates half a package.
   if (deletes)

@@ -37,17 +37,8 @@ void RecordingRoad::buildProject(const CaptureResult& result, DemoMode mode,
   auto finish = [this, done](BuiltProject built) {
     // The project that is open now is written first; nothing of the model changes before this.
     model_.projectFiles().flushPendingSave([this, built = std::move(built), done] {
-      // The playhead first: the editor starts the new project where the playhead is as it arrives.
-      model_.document().playhead.set(0);
-      model_.document().package.set(built.package);
-      model_.document().project.set(built.project);
+      model_.document().replace({.package = built.package, .project = built.project, .isUnsaved = true});
       model_.lastReport.set(built.report);
-      // A selection names items of the project it was made in.
-      model_.document().selection.set(EditorSelection::none());
-      model_.document().undoStack.mutate([](auto& stack) { stack.clear(); });
-      model_.document().redoStack.mutate([](auto& stack) { stack.clear(); });
-      model_.document().isDirty.set(false);
-      model_.document().isUnsaved.set(true);
       recoverable.set(offeredRecordings());
       if (done) done(Outcome{});
     });

@@ -184,12 +184,6 @@ Subscription PreviewController::observeEditingCrop(std::function<void(bool)> obs
 Subscription PreviewController::observeIsPlaying(std::function<void(bool)> observer) {
   return isPlaying_.subscribe([observer = std::move(observer)](const bool& v) { observer(v); });
 }
-Subscription PreviewController::observeRevision(std::function<void(std::int64_t)> observer) {
-  return revision_.subscribe([observer = std::move(observer)](const std::int64_t& v) { observer(v); });
-}
-Subscription PreviewController::observeIsScrubbing(std::function<void(bool)> observer) {
-  return isScrubbing_.subscribe([observer = std::move(observer)](const bool& v) { observer(v); });
-}
 Subscription PreviewController::observeLoadError(
     std::function<void(const std::optional<std::string>&)> observer) {
   return loadError_.subscribe(std::move(observer));
@@ -200,10 +194,6 @@ Subscription PreviewController::observePreviewCanvas(std::function<void(Size2)> 
 Subscription PreviewController::observeCanvasComposer(
     std::function<void(const std::optional<FrameComposer>&)> observer) {
   return canvasComposer_.subscribe(std::move(observer));
-}
-Subscription PreviewController::observeLoader(
-    std::function<void(const std::shared_ptr<PreviewFrameLoader>&)> observer) {
-  return loader_.subscribe(std::move(observer));
 }
 Subscription PreviewController::observeImage(std::function<void(std::uint64_t)> observer) {
   return imageSerial_.subscribe([observer = std::move(observer)](const std::uint64_t& v) { observer(v); });

@@ -183,12 +183,9 @@ class PreviewController final : public EditorPreview {
   Subscription observeTime(std::function<void(double)> observer) override;
   Subscription observeEditingCrop(std::function<void(bool)> observer) override;
   Subscription observeIsPlaying(std::function<void(bool)> observer) override;
-  Subscription observeRevision(std::function<void(std::int64_t)> observer);
-  Subscription observeIsScrubbing(std::function<void(bool)> observer);
   Subscription observeLoadError(std::function<void(const std::optional<std::string>&)> observer);
   Subscription observePreviewCanvas(std::function<void(Size2)> observer);
   Subscription observeCanvasComposer(std::function<void(const std::optional<FrameComposer>&)> observer);
-  Subscription observeLoader(std::function<void(const std::shared_ptr<PreviewFrameLoader>&)> observer);
   // Told (on the main thread) each time the render thread has finished a newer picture.
   Subscription observeImage(std::function<void(std::uint64_t)> observer);
 

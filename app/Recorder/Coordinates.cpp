@@ -115,11 +115,6 @@ PointF DesktopSpace::qtPoint(PointF point) const {
   return {point.x + corner.x, point.y + corner.y};
 }
 
-PointF DesktopSpace::listPointFromQt(PointF point) const {
-  const PointF corner = primaryCorner();
-  return {point.x - corner.x, point.y - corner.y};
-}
-
 namespace Coordinates {
 
 RectF flipped(const RectF& rect, double primaryHeight) {

@@ -56,9 +56,8 @@ class DesktopSpace {
   PointF rootPixel(PointF listPoint) const;
   RectF rootPixels(RectF listRect) const;
 
-  // Qt's global device-independent position of a window-list point, and back.
+  // Qt's global device-independent position of a window-list point.
   PointF qtPoint(PointF listPoint) const;
-  PointF listPointFromQt(PointF qtPoint) const;
 
  private:
   // The monitor that holds a root pixel: the one containing it, else the nearest, else none.

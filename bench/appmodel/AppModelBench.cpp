@@ -39,8 +39,7 @@ struct HourModel : bench::ScratchModel {
   HourModel() : ScratchModel("appmodel-bench") {
     const ProjectPackage package{folder / "Hour.recproj"};
     (void)package.createDirectories();
-    model->document().package.set(package);
-    model->document().project.set(bench::hourLongProject());
+    model->document().replace({.package = package, .project = bench::hourLongProject()});
   }
 
   // A drag step: one zoom moves.

@@ -101,21 +101,20 @@ struct Coded<Kind::Mask> {
 struct OverlayCase {
   std::string_view name;
   std::string_view displayName;
-  bool isSourceSpace;
 };
 
 // In the order of the variant's alternatives.
 constexpr std::array<OverlayCase, 10> kOverlayCases = {{
-    {"title", "Title", false},
-    {"callout", "Callout", false},
-    {"keycap", "Keyboard", false},
-    {"command", "Command", false},
-    {"code", "Code", false},
-    {"blur", "Blur", true},
-    {"highlight", "Highlight", true},
-    {"arrow", "Arrow", false},
-    {"box", "Box", true},
-    {"mask", "Mask", true},
+    {"title", "Title"},
+    {"callout", "Callout"},
+    {"keycap", "Keyboard"},
+    {"command", "Command"},
+    {"code", "Code"},
+    {"blur", "Blur"},
+    {"highlight", "Highlight"},
+    {"arrow", "Arrow"},
+    {"box", "Box"},
+    {"mask", "Mask"},
 }};
 static_assert(kOverlayCases.size() == std::variant_size_v<decltype(Kind::value)>);
 
@@ -138,7 +137,9 @@ std::string_view OverlayKind::displayName() const { return kOverlayCases[value.i
 
 std::string_view OverlayKind::caseName() const { return kOverlayCases[value.index()].name; }
 
-bool OverlayKind::isSourceSpace() const { return kOverlayCases[value.index()].isSourceSpace; }
+bool OverlayKind::isSourceSpace() const {
+  return std::visit([](const auto& c) { return inSourceSpace<std::decay_t<decltype(c)>>; }, value);
+}
 
 OverlayKind OverlayKind::decode(const JSONReader& r) {
   const std::optional<std::size_t> found = r.caseKey(kOverlayCases);

@@ -7,12 +7,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
 #include "core/Util/JSONCoding.h"
 #include "core/Util/NormalizedRect.h"
 #include "core/Util/UnitPoint2.h"
+#include "core/Util/VariantFilter.h"
 
 namespace vx {
 
@@ -66,7 +68,19 @@ struct OverlayKind {
   };
 
   // The alternatives' order is the cases' number.
-  std::variant<Title, Callout, Keycap, Command, Code, Blur, Highlight, Arrow, Box, Mask> value;
+  using Value = std::variant<Title, Callout, Keycap, Command, Code, Blur, Highlight, Arrow, Box, Mask>;
+  Value value;
+
+  // Blur, highlight, box and mask act on regions of the recorded picture; the rest is drawn on
+  // the canvas.
+  template <class Case>
+  static constexpr bool inSourceSpace = std::is_same_v<Case, Blur> || std::is_same_v<Case, Highlight> ||
+                                        std::is_same_v<Case, Box> || std::is_same_v<Case, Mask>;
+  template <class Case>
+  struct DrawnOnCanvas : std::bool_constant<!inSourceSpace<Case>> {};
+  // The cases drawn on the canvas, in the variant's order, followed by `More`.
+  template <class... More>
+  using CanvasCases = VariantFilter<Value, DrawnOnCanvas, More...>;
 
   static OverlayKind title(std::string text, std::optional<std::string> subtitle = std::nullopt) {
     return {Title{std::move(text), std::move(subtitle)}};
@@ -87,8 +101,7 @@ struct OverlayKind {
   std::string_view displayName() const;
   // The case's name, which is also its JSON key ("keycap").
   std::string_view caseName() const;
-  // Blur, highlight, box and mask act on regions of the recorded picture; the rest is drawn on
-  // the canvas.
+  // Whether this case acts on a region of the recorded picture (inSourceSpace).
   bool isSourceSpace() const;
 
   // One key, the case name, holding the payload: unlabelled values under "_0", labelled ones

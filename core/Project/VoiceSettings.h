@@ -26,8 +26,6 @@ struct VoiceSettings {
   double speed = 0;
   bool useSpeakerBoost = false;
 
-  bool isSystemVoice() const { return voiceID.starts_with(kSystemVoicePrefix); }
-
   // Every key is required.
   static VoiceSettings decode(const JSONReader& r);
   void encode(JSONWriter& w) const;

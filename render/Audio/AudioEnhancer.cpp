@@ -89,19 +89,6 @@ void AudioEnhancer::clarity(Channels channels, double sampleRate) {
   }
 }
 
-void AudioEnhancer::voiceGatedBlend(Channels clean, Channels original, double sampleRate, float dryAmount) {
-  if (dryAmount <= 0.001f || clean.empty()) return;
-  const std::int64_t block = EnhancementStages::pauseBlock(sampleRate);
-  const auto presence = EnhancementStages::voicePresence(BlockEnvelope::of(clean.first(1), block));
-  if (!presence) return;
-  for (std::int64_t i = 0; i < framesOf(clean); ++i) {
-    const float v = BlockEnvelope::gainAt(*presence, block, i) * dryAmount;
-    for (std::size_t c = 0; c < clean.size() && c < original.size(); ++c) {
-      clean[c][static_cast<std::size_t>(i)] += original[c][static_cast<std::size_t>(i)] * v;
-    }
-  }
-}
-
 void AudioEnhancer::softenPauses(Channels channels, double sampleRate, double depthDB) {
   const std::int64_t block = EnhancementStages::pauseBlock(sampleRate);
   if (auto gains = EnhancementStages::pauseGains(BlockEnvelope::of(channels, block), depthDB)) {

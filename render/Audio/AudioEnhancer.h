@@ -79,7 +79,6 @@ struct AudioEnhancer {
   static float noiseFloor(Channels channels, double sampleRate);
   static void highPass(Channels channels, double sampleRate, double cornerHz);
   static void clarity(Channels channels, double sampleRate);
-  static void voiceGatedBlend(Channels clean, Channels original, double sampleRate, float dryAmount);
   static void softenPauses(Channels channels, double sampleRate, double depthDB);
   static float level(Channels channels, double sampleRate, const Settings& settings, bool smooth);
   static void limit(Channels channels, double sampleRate, float ceiling);

@@ -39,9 +39,4 @@ std::shared_ptr<PixelBuffer> PixelBufferPool::dequeue() {
   });
 }
 
-std::size_t PixelBufferPool::idleCount() const {
-  std::lock_guard lock(shelf_->mutex);
-  return shelf_->idle.size();
-}
-
 }  // namespace vx

@@ -19,8 +19,6 @@ class PixelBufferPool {
   Size2 size() const { return size_; }
   // A buffer of the pool's size (contents left from its last use).
   std::shared_ptr<PixelBuffer> dequeue();
-  // Buffers waiting for reuse.
-  std::size_t idleCount() const;
 
  private:
   struct Shelf {

@@ -31,8 +31,7 @@ struct LayerSpec {
     bool operator==(const Watermark&) const = default;
   };
   // An overlay drawn on the canvas (its text cut to what is revealed), a caption or the watermark.
-  using Kind = std::variant<OverlayKind::Title, OverlayKind::Callout, OverlayKind::Keycap, OverlayKind::Command,
-                            OverlayKind::Code, OverlayKind::Arrow, Caption, Watermark>;
+  using Kind = OverlayKind::CanvasCases<Caption, Watermark>;
 
   Kind kind;
   double fontSize = 0;  // pixels; every measure of the picture is a multiple of it

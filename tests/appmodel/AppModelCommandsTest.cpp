@@ -13,10 +13,7 @@ using testing::AppModelFixture;
 class AppModelCommands : public AppModelFixture {
  protected:
   const DemoProject& doc() const { return *model->document().project.get(); }
-  void setDocument(const std::function<void(DemoProject&)>& change) {
-    model->document().edit("Set up", change);
-    model->document().undoStack.mutate([](auto& s) { s.clear(); });
-  }
+  void setDocument(const std::function<void(DemoProject&)>& change) { setUpDocument(change); }
   void pointerAt(UnitPoint2 point) {
     setDocument([&](DemoProject& p) {
       p.metadata.cursorSamples = std::vector<CursorSample>{{0, point}, {10, point}};

@@ -27,12 +27,11 @@ class AppModelCursorSmoothing : public AppModelFixture {
  protected:
   AppModel& withPath() {
     AppModel& m = modelWithProject();
-    m.document().edit("Set up", [](DemoProject& p) {
+    setUpDocument([](DemoProject& p) {
       p.metadata.cursorSamples = zigzag(0);
       p.metadata.clicks =
           std::vector<ClickEvent>{ClickEvent(UUID::random(), 3, {0.5, 0.5}, MouseButton::left)};
     });
-    m.document().undoStack.mutate([](auto& stack) { stack.clear(); });
     return m;
   }
   const DemoProject& project() const { return model->document().project->value(); }

@@ -208,6 +208,18 @@ class AppModelFixture : public ::testing::Test {
     return m;
   }
 
+  // Changes the open project as `change` says, as if it had been opened so: no undo step, nothing
+  // to save. Tests count the steps their own gestures make from here.
+  void setUpDocument(const std::function<void(DemoProject&)>& change) {
+    OpenDocument& document = model->document();
+    DemoProject project = *document.project.get();
+    change(project);
+    document.replace({.package = *document.package.get(),
+                      .project = std::move(project),
+                      .playhead = *document.playhead,
+                      .isUnsaved = *document.isUnsaved});
+  }
+
   // Renames the project in an edit: a change with a visible trace.
   void rename(const std::string& name) {
     model->document().edit("Rename", [&](DemoProject& p) { p.name = name; });

@@ -23,9 +23,6 @@ class XcbSharedImage {
   XcbSharedImage(const XcbSharedImage&) = delete;
   XcbSharedImage& operator=(const XcbSharedImage&) = delete;
 
-  // Whether reads go through shared memory.
-  bool isShared() const { return shared_; }
-
   // Reads `width` × `height` pixels at (x, y) of a drawable of depth 24 or 32 as 32-bit BGRX rows
   // of width × 4 bytes; the span stays valid until the next read.
   std::expected<std::span<const std::uint8_t>, ImageReadFailure> read(xcb_drawable_t drawable, std::int16_t x,

@@ -27,10 +27,7 @@ class InspectorStates : public AppModelFixture {
  protected:
   std::size_t steps() const { return model->document().undoStack->size(); }
   const DemoProject& project() const { return model->document().project->value(); }
-  void change(const std::function<void(DemoProject&)>& body) {
-    model->document().edit("Set up", body);
-    model->document().undoStack.mutate([](auto& stack) { stack.clear(); });
-  }
+  void change(const std::function<void(DemoProject&)>& body) { setUpDocument(body); }
   FakeEditorPreview preview;
 };
 
