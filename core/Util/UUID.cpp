@@ -2,7 +2,9 @@
 
 #include <sys/random.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <random>
 
 namespace vx {
@@ -27,30 +29,31 @@ UUID UUID::random() {
 }
 
 namespace {
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-constexpr bool isHyphenAt(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
+// Each byte's value as a hexadecimal digit, or -1: a document of an hour holds tens of
+// thousands of identifiers, read two digits at a time.
+constexpr std::array<std::int8_t, 256> kHexValues = [] {
+  std::array<std::int8_t, 256> values{};
+  values.fill(-1);
+  for (int c = 0; c < 10; ++c) values['0' + c] = static_cast<std::int8_t>(c);
+  for (int c = 0; c < 6; ++c) {
+    values['a' + c] = static_cast<std::int8_t>(10 + c);
+    values['A' + c] = static_cast<std::int8_t>(10 + c);
+  }
+  return values;
+}();
+// Where each byte's two digits begin in the 36 characters, around the hyphens at 8, 13, 18 and 23.
+constexpr std::array<std::uint8_t, 16> kDigitPairs = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
 }  // namespace
 
 std::optional<UUID> UUID::fromString(std::string_view text) {
-  if (text.size() != 36) return std::nullopt;
+  if (text.size() != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-')
+    return std::nullopt;
   UUID id;
-  std::size_t byte = 0;
-  for (std::size_t i = 0; i < 36;) {
-    if (isHyphenAt(i)) {
-      if (text[i] != '-') return std::nullopt;
-      ++i;
-      continue;
-    }
-    const int hi = hexValue(text[i]);
-    const int lo = hexValue(text[i + 1]);
-    if (hi < 0 || lo < 0 || isHyphenAt(i + 1)) return std::nullopt;
-    id.bytes[byte++] = static_cast<std::uint8_t>(hi * 16 + lo);
-    i += 2;
+  for (std::size_t b = 0; b < kDigitPairs.size(); ++b) {
+    const int hi = kHexValues[static_cast<unsigned char>(text[kDigitPairs[b]])];
+    const int lo = kHexValues[static_cast<unsigned char>(text[kDigitPairs[b] + 1])];
+    if ((hi | lo) < 0) return std::nullopt;
+    id.bytes[b] = static_cast<std::uint8_t>(hi << 4 | lo);
   }
   return id;
 }

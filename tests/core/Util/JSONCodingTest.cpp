@@ -268,6 +268,27 @@ TEST(UUID, RandomIsVersion4AndUpperCaseTextRoundTrips) {
   EXPECT_NE(UUID::random(), id);
 }
 
+TEST(UUID, ReadsEitherCaseAndRefusesAnythingElse) {
+  const auto id = UUID::fromString("e621e1f8-c36c-495a-93fc-0c247a3e6e5f");
+  ASSERT_TRUE(id);
+  EXPECT_EQ(id->uuidString(), "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+  EXPECT_EQ(UUID::fromString("E621E1F8-C36C-495A-93FC-0C247A3E6E5F"), id);
+  for (const char* text : {
+           "",
+           "e621e1f8-c36c-495a-93fc-0c247a3e6e5",    // one digit short
+           "e621e1f8-c36c-495a-93fc-0c247a3e6e5f0",  // one digit over
+           "e621e1f8c-36c-495a-93fc-0c247a3e6e5f",   // a hyphen one place late
+           "e621e1f8-c36c-495a-93fc+0c247a3e6e5f",   // another sign for the last hyphen
+           "e621e1f8-c36c-495a-93fc-0c247a3e6e5g",   // a letter past f
+           "e621e1f8-c36c-495a-93fc-0c247a3e6e-f",   // a hyphen among the digits
+           "{621e1f8-c36c-495a-93fc-0c247a3e6e5f",
+       })
+    EXPECT_FALSE(UUID::fromString(text)) << text;
+  std::string high = "e621e1f8-c36c-495a-93fc-0c247a3e6e5f";
+  high[30] = static_cast<char>(0xE6);  // a byte beyond ASCII
+  EXPECT_FALSE(UUID::fromString(high));
+}
+
 TEST(Base64, KnownVectors) {
   const std::pair<const char*, const char*> vectors[] = {
       {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}};
