@@ -127,8 +127,9 @@ class Exporter {
     const double at = piece.insertion->at;
     const double length = piece.insertion->duration;
     PacketPtr packet(av_packet_alloc());
-    // A movie written in fragments gives its frames no durations: a frame waits for the next one,
-    // which gives it its own, and the piece's last frame lasts to the piece's end.
+    // A movie written in fragments keeps no durations the reader hands on (it gives none, or one
+    // frame's worth at the encoder's frame rate, however long the frame was shown): a frame waits
+    // for the next one, which gives it its own, and the piece's last frame lasts to the piece's end.
     PacketPtr heldVideo(av_packet_alloc());
     bool firstAudio = true;
     const auto emit = [&](AVPacket& p, AVStream* out, std::int64_t limit) -> std::expected<void, MediaError> {
@@ -160,7 +161,7 @@ class Exporter {
       if (rc == AVERROR_EOF) {
         if (!heldVideo->data) return {};
         const std::int64_t limit = videoLimit();
-        if (heldVideo->duration <= 0) heldVideo->duration = std::max<std::int64_t>(limit - heldVideo->pts, 1);
+        heldVideo->duration = std::max<std::int64_t>(limit - heldVideo->pts, 1);
         return emit(*heldVideo, videoStream_, limit);
       }
       if (rc < 0) {
@@ -185,7 +186,7 @@ class Exporter {
         continue;
       }
       if (heldVideo->data) {
-        if (heldVideo->duration <= 0 && packet->dts != AV_NOPTS_VALUE && heldVideo->dts != AV_NOPTS_VALUE)
+        if (packet->dts != AV_NOPTS_VALUE && heldVideo->dts != AV_NOPTS_VALUE)
           heldVideo->duration = std::max<std::int64_t>(packet->dts - heldVideo->dts, 1);
         if (auto written = emit(*heldVideo, out, limit); !written) return written;
       }

@@ -111,6 +111,44 @@ TEST_F(PassthroughExportTest, AudioOfOnePieceSitsAtItsOffsetAndAHoleBetweenPiece
   EXPECT_GT(*testing::peakLevel(out, 1.1, 1.4), 0.3);
 }
 
+// A recording's movie, written in fragments, on a busy machine: its frames come unevenly and the
+// last one is shown a good while (here a fifth of a second) before the movie ends. Joined, that
+// frame still lasts to the end the file plays to, not a frame rate's worth of it.
+TEST_F(PassthroughExportTest, ThePiecesLastFrameLastsToItsEndInAMovieWrittenInFragments) {
+  const fs::path recorded = folder_ / "recorded.mov";
+  {
+    auto writer = std::move(*makeRecordingMovieWriter(recorded));
+    VideoSettings video;
+    video.width = 64;
+    video.height = 48;
+    video.compression = {8'000'000, 60, VideoProfile::h264High};
+    video.expectedFrameRate = 60;
+    video.realTime = true;
+    ASSERT_TRUE(writer->addVideoInput(video));
+    ASSERT_TRUE(writer->addAudioInput({}));
+    ASSERT_TRUE(writer->startWriting());
+    writer->startSession(hostTime(0));
+    for (int i = 0; i <= 30; ++i) {
+      while (!writer->isReadyForVideo()) std::this_thread::yield();
+      writer->appendVideo(frameAt(greyFrame(64, 48, 100, i), i / 30.0, 1 / 30.0));
+      while (!writer->isReadyForAudio()) std::this_thread::yield();
+      writer->appendAudio(audioAt(tone(1 / 30.0), i / 30.0));
+    }
+    std::promise<MovieWriter::Status> done;
+    writer->finishWriting(hostTime(1.2), [&](MovieWriter::Status s) { done.set_value(s); });
+    ASSERT_EQ(done.get_future().get(), MovieWriter::Status::completed);
+  }
+  const auto info = loadMovieInfo(recorded);
+  ASSERT_TRUE(info);
+  ASSERT_NEAR(info->videoDuration, 1.2, 1e-3);
+  const fs::path out = folder_ / "out.mov";
+  ASSERT_TRUE(exportPassthrough({{{recorded, 0, info->videoDuration}}}, out));
+  const auto movie = testing::probeMovie(out);
+  ASSERT_TRUE(movie && movie->video());
+  EXPECT_EQ(movie->video()->packets, 31);
+  EXPECT_NEAR(movie->video()->start + movie->video()->duration, 1.2, 1e-3);
+}
+
 TEST_F(PassthroughExportTest, FailsOnUnreadableOrMismatchedPiecesAndLeavesNoOutput) {
   const fs::path a = writeClip(folder_ / "a.mov", {0.5, 60});
   const fs::path wide = writeClip(folder_ / "wide.mov", {0.5, 60, false, false, 96});
