@@ -1,6 +1,9 @@
 // Export of a composition by stream copy through libavformat: every piece's packets are moved to
 // their place on the composition's time line and written into one MOV file.
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +11,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/media/ffmpeg/FFmpegModule.h"
 #include "platform/media/MovieComposition.h"
 #include "platform/media/ffmpeg/FFmpegAudioEncoder.h"
+#include "platform/media/ffmpeg/FFmpegModule.h"
 #include "platform/media/ffmpeg/FFmpegSupport.h"
 
 namespace vx {
@@ -265,16 +268,27 @@ class Exporter {
   std::unique_ptr<FFmpegAudioEncoder> silence_;
 };
 
+// The movie this export began at `path`, removed from a descriptor of its folder opened without
+// following a link in the folder's place, so that a folder swapped for a link while the export ran
+// leads the removal nowhere else; only a regular file is removed.
+void removeUnfinished(const std::filesystem::path& path) {
+  const std::filesystem::path parent =
+      path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  const int folder = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) return;
+  struct stat st {};
+  if (::fstatat(folder, path.filename().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+    ::unlinkat(folder, path.filename().c_str(), 0);
+  ::close(folder);
+}
+
 }  // namespace
 
 std::expected<void, MediaError> ffmpeg::writePassthrough(const MovieComposition& composition,
                                                          const std::filesystem::path& output) {
   quietLogging();
   auto done = Exporter(composition, output).run();
-  if (!done) {
-    std::error_code ignored;
-    std::filesystem::remove(output, ignored);  // no half-written movie is left behind
-  }
+  if (!done) removeUnfinished(output);  // no half-written movie is left behind
   return done;
 }
 
