@@ -182,10 +182,10 @@ constexpr const char* kKilledTakeVariable = "VEXMARA_SYNC_KILLED_TAKE";
 // The child's half of the cases below: records on the sound server it is given (PULSE_SERVER) until
 // it is killed, and keeps in the folder it is given its scratch home ("home"), a mark once it
 // records ("recording") and, as each flash's beeps are heard, how late the flash was drawn and the
-// beeps heard ("heard", a line each).
-TEST(AppModelSyncKilledTakeXvfbTest, ChildRecordsUntilKilled) {
+// beeps heard ("heard", a line each). Disabled, so that only the killed-take cases run it.
+TEST(AppModelSyncKilledTakeXvfbTest, DISABLED_ChildRecordsUntilKilled) {
   const char* exchange = std::getenv(kKilledTakeVariable);
-  if (!exchange) GTEST_SKIP() << "started by the killed-take cases";
+  ASSERT_TRUE(exchange) << "started by the killed-take cases";
   const fs::path folder = exchange;
   testing::XvfbRecordingSession session("sync-killed-child");
   session.makeModel();
@@ -215,8 +215,9 @@ void killAndRecover(std::chrono::milliseconds into) {
   environment.push_back(const_cast<char*>(variable.c_str()));
   environment.push_back(nullptr);
   std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::string filter = "--gtest_filter=AppModelSyncKilledTakeXvfbTest.ChildRecordsUntilKilled";
-  char* argv[] = {self.data(), filter.data(), nullptr};
+  std::string filter = "--gtest_filter=AppModelSyncKilledTakeXvfbTest.DISABLED_ChildRecordsUntilKilled";
+  std::string disabled = "--gtest_also_run_disabled_tests";
+  char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
   posix_spawn_file_actions_t quiet;
   posix_spawn_file_actions_init(&quiet);
   posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
