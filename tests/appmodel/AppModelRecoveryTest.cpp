@@ -150,7 +150,7 @@ TEST_F(AppModelRecoveryTest, TheRecordingUnderWayIsNeitherRecoveredNorOffered) {
 // A manifest that no longer reads: what the segments hold comes back, its picture's size and rate
 // read from the movie they join into.
 TEST_F(AppModelRecoveryTest, ARecordingWhoseManifestIsDamagedComesBackFromItsSegments) {
-  const fs::path folder = testing::makeUnfinishedRecording(home.recordings(), "crashed", {1, 1.5});
+  const fs::path folder = testing::makeUnfinishedRecording(home.recordings(), {1, 1.5});
   testing::writeText(folder / "manifest.json", "{\"recordingID\": \"damag");
   AppModel& m = recoverTheOnlyOffer();
   ASSERT_TRUE(m.document().project.get());

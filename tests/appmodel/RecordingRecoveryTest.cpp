@@ -191,7 +191,7 @@ TEST(RecordingRecoveryTest, AMicrophoneNotWrittenYetIsNotLost) {
        }) {
     SCOPED_TRACE(c.name);
     const fs::path recordings = testing::makeTestFolder("recovery-unwritten");
-    const fs::path folder = testing::makeUnfinishedRecording(recordings, "A", {3});
+    const fs::path folder = testing::makeUnfinishedRecording(recordings, {3});
     testing::writeText(folder / "microphone.mov", c.contents);
     const auto found = RecoveryStore::findRecoverable(recordings);
     ASSERT_EQ(found.size(), 1u);
