@@ -205,7 +205,7 @@ TEST_F(AppModelRecordingTest, AStopAFullDiskCannotFinishRaisesNoErrorBesideTheDi
     if (byAgent) {
       EXPECT_EQ(m.messages().errorMessage.get(), CaptureEngineError(CaptureError::noRoomToFinish()).message());
     } else {
-      EXPECT_FALSE(m.messages().errorMessage.get());
+      EXPECT_FALSE(m.messages().errorMessage.get()) << m.messages().errorMessage.get().value_or("");
     }
     EXPECT_EQ(m.route.get(), Route::recorder);
     // Its folder stays, marked, for the recovery.
