@@ -293,10 +293,12 @@ void RecordingRoad::stopRecording(Completion done) {
         // The folder, its segments and its marker stay: the recording is offered at once rather than
         // only after a relaunch.
         recoverable.set(offeredRecordings());
-        if (!diskFaultCouldNotFinish(stopped.error(), *recordingFaults)) return finish(stopped.error().message());
+        if (!diskFaultCouldNotFinish(stopped.error(), *recordingFaults))
+          return finish(stopped.error().message());
         faultKeptForRecovery.set(true);
         // The person hears of it in the disk's notice; an agent hears it in its answer.
-        return finish(recordingStartedBy->has_value() ? std::optional(stopped.error().message()) : std::nullopt);
+        return finish(recordingStartedBy->has_value() ? std::optional(stopped.error().message())
+                                                      : std::nullopt);
       }
       CaptureResult result = std::move(*stopped);
       const std::filesystem::path working = result.videoURL.parent_path();

@@ -203,7 +203,8 @@ TEST_F(AppModelRecordingTest, AStopAFullDiskCannotFinishRaisesNoErrorBesideTheDi
     EXPECT_EQ(m.recordingRoad().recordingFaults->front().kind, RecordingFault::Kind::diskFull);
     EXPECT_TRUE(m.recordingRoad().faultKeptForRecovery.get());
     if (byAgent) {
-      EXPECT_EQ(m.messages().errorMessage.get(), CaptureEngineError(CaptureError::noRoomToFinish()).message());
+      EXPECT_EQ(m.messages().errorMessage.get(),
+                CaptureEngineError(CaptureError::noRoomToFinish()).message());
     } else {
       EXPECT_FALSE(m.messages().errorMessage.get()) << m.messages().errorMessage.get().value_or("");
     }

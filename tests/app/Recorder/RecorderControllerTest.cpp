@@ -479,9 +479,10 @@ TEST_F(RecorderRecording, AFullDiskThatCannotFinishTheRecordingGivesOneAlert) {
   });
   ASSERT_TRUE(told);
   EXPECT_EQ(alerts, std::vector<std::string>{"Disk full"});
-  EXPECT_EQ((*model->messages().notice)->message,
-            "There is no room left on the disk, so the recording stopped at 0:01. What was recorded until then "
-            "is kept: make room on the disk, then recover it from the home window.");
+  EXPECT_EQ(
+      (*model->messages().notice)->message,
+      "There is no room left on the disk, so the recording stopped at 0:01. What was recorded until then "
+      "is kept: make room on the disk, then recover it from the home window.");
 }
 
 // Shortcuts as a Wayland desktop gives them: each works only while our window is in front.

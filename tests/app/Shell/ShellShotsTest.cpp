@@ -143,8 +143,8 @@ TEST(ShellShots, ANoticeCarriesNoCheckMark) {
 // The one alert of a recording that a read-only disk stopped and could not finish.
 TEST(ShellShots, TheDiskNoticeSaysWhatIsKeptAndHowItComesBack) {
   const std::vector<RecordingFault> faults = {{RecordingFault::Kind::diskReadOnly, 8.4}};
-  std::unique_ptr<AlertBox> notice(
-      MessageBoxAlerter::makeBox(ModelAlerts::noticeAlert(*RecordingFaultTexts::notice(faults, true)), nullptr));
+  std::unique_ptr<AlertBox> notice(MessageBoxAlerter::makeBox(
+      ModelAlerts::noticeAlert(*RecordingFaultTexts::notice(faults, true)), nullptr));
   EXPECT_EQ(buttonTexts(*notice), QStringList{"OK"});
   shoot(*notice, "disk-notice-alert");
 }
