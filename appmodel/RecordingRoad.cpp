@@ -25,6 +25,23 @@ namespace vx {
 
 namespace {
 
+// The stop failed because the disk a fault already told of could not take the finished recording.
+bool diskFaultCouldNotFinish(const CaptureEngineError& error, const std::vector<RecordingFault>& faults) {
+  const CaptureError* cause = error.captureError();
+  if (!cause) return false;
+  const auto told = [&](RecordingFault::Kind kind) {
+    return std::ranges::find(faults, kind, &RecordingFault::kind) != faults.end();
+  };
+  switch (cause->kind()) {
+    case CaptureError::Kind::readOnlyDiskToFinish:
+      return told(RecordingFault::Kind::diskReadOnly);
+    case CaptureError::Kind::noRoomToFinish:
+      return told(RecordingFault::Kind::diskFull);
+    default:
+      return false;
+  }
+}
+
 bool isGranted(const std::map<Permission, PermissionStatus>& statuses, Permission permission) {
   const auto found = statuses.find(permission);
   return found != statuses.end() && found->second == PermissionStatus::granted;
@@ -96,8 +113,10 @@ void RecordingRoad::installEngineCallbacks() {
   engine_->onStateChange = [this, toMain](CaptureState state) {
     toMain([this, state] {
       // A new recording starts without the faults of the one before.
-      if (captureState->kind() == CaptureState::Kind::idle && state.kind() != CaptureState::Kind::idle)
+      if (captureState->kind() == CaptureState::Kind::idle && state.kind() != CaptureState::Kind::idle) {
         recordingFaults.set({});
+        faultKeptForRecovery.set(false);
+      }
       captureState.set(state);
     });
   };
@@ -120,8 +139,10 @@ void RecordingRoad::installEngineCallbacks() {
   engine_->onStopRequested = [this, toMain] { toMain([this] { stopRecording(); }); };
   engine_->onFault = [this, toMain](const RecordingFault& fault) {
     toMain([this, fault] {
-      recordingFaults.mutate([&](auto& faults) { faults.push_back(fault); });
+      // The stop is under way before the fault is told, so that whoever tells it can wait for the
+      // stop's outcome (whether the recording could be finished) and say it in the same words.
       if (fault.endsRecording()) stopRecording();
+      recordingFaults.mutate([&](auto& faults) { faults.push_back(fault); });
     });
   };
 }
@@ -274,7 +295,12 @@ void RecordingRoad::stopRecording(Completion done) {
         // The folder, its segments and its marker stay: the recording is offered at once rather than
         // only after a relaunch.
         recoverable.set(offeredRecordings());
-        return finish(stopped.error().message());
+        if (!diskFaultCouldNotFinish(stopped.error(), *recordingFaults))
+          return finish(stopped.error().message());
+        faultKeptForRecovery.set(true);
+        // The person hears of it in the disk's notice; an agent hears it in its answer.
+        return finish(recordingStartedBy->has_value() ? std::optional(stopped.error().message())
+                                                      : std::nullopt);
       }
       CaptureResult result = std::move(*stopped);
       const std::filesystem::path working = result.videoURL.parent_path();

@@ -60,6 +60,10 @@ class RecordingRoad {
   // What failed the running (or the last) recording as it happened, in order; emptied when the next
   // one starts. A fault that ends the recording stops it (stopRecording), keeping what was written.
   Observable<std::vector<RecordingFault>> recordingFaults;
+  // The recording a full or read-only disk stopped could not be finished on that disk: it stays there
+  // to be recovered from the home window. The recorder's notice of the disk says so, and a person's
+  // take raises no error of its own beside it. Cleared when the next recording starts.
+  Observable<bool> faultKeptForRecovery{false};
   // Every assignment also writes the settings to the settings store, even an equal one.
   Observable<RecordSettings> recordConfig;
   Observable<bool> isLoadingSources{false};

@@ -637,9 +637,19 @@ void RecorderController::tellFaults() {
   if (!model_) return;
   const std::vector<RecordingFault>& faults = *model_->recordingRoad().recordingFaults;
   if (faultsTold_ >= faults.size()) return;
-  const auto fresh = std::span(faults).subspan(faultsTold_);
+  std::vector<RecordingFault> fresh(faults.begin() + static_cast<std::ptrdiff_t>(faultsTold_), faults.end());
   faultsTold_ = faults.size();
-  if (auto notice = RecordingFaultTexts::notice(fresh)) tell(std::move(*notice));
+  const auto say = [this, fresh] {
+    const bool kept = *model_->recordingRoad().faultKeptForRecovery;
+    if (auto notice = RecordingFaultTexts::notice(fresh, kept)) tell(std::move(*notice));
+  };
+  // A fault that ends the recording is told once its stop is over, with what became of the
+  // recording: one alert, not the fault's and then the stop's.
+  if (std::ranges::none_of(fresh, &RecordingFault::endsRecording)) return say();
+  QPointer<RecorderController> self(this);
+  model_->recordingRoad().afterStop([self, say] {
+    if (self && self->model_) say();
+  });
 }
 
 void RecorderController::unregisterHotKeys() {

@@ -123,15 +123,22 @@ std::optional<std::string> barLine(std::span<const RecordingFault> faults) {
   return capitalised(joined(names(faults, true))) + " lost at " + clock(loss->at);
 }
 
-std::optional<Notice> notice(std::span<const RecordingFault> faults) {
+std::optional<Notice> notice(std::span<const RecordingFault> faults, bool keptForRecovery) {
   if (faults.empty()) return std::nullopt;
   if (const RecordingFault* disk = diskFault(faults)) {
     if (disk->kind == Kind::diskReadOnly) {
-      return Notice{"Disk read-only", "The disk became read-only, so the recording stopped at " +
-                                          clock(disk->at) + ". What reached the disk until then is kept."};
+      return Notice{
+          "Disk read-only",
+          "The disk became read-only, so the recording stopped at " + clock(disk->at) +
+              ". What reached the disk until then is kept" +
+              (keptForRecovery ? ": once the disk can be written again, recover it from the home window."
+                               : ".")};
     }
-    return Notice{"Disk full", "There is no room left on the disk, so the recording stopped at " +
-                                   clock(disk->at) + ". What was recorded until then is kept."};
+    return Notice{
+        "Disk full",
+        "There is no room left on the disk, so the recording stopped at " + clock(disk->at) +
+            ". What was recorded until then is kept" +
+            (keptForRecovery ? ": make room on the disk, then recover it from the home window." : ".")};
   }
   const std::string unavailable = notStarted(faults);
   const RecordingFault* loss = firstLoss(faults);

@@ -19,7 +19,8 @@ std::optional<std::string> barLine(std::span<const RecordingFault> faults);
 
 // The notice for faults told together (they came within moments of each other): the devices lost,
 // system audio that could not start, clicks and keys that cannot be read, or the full disk that
-// stopped the recording. None without a fault.
-std::optional<Notice> notice(std::span<const RecordingFault> faults);
+// stopped the recording. With `keptForRecovery` the stop could not finish the recording on that disk:
+// the notice says how to get it back. None without a fault.
+std::optional<Notice> notice(std::span<const RecordingFault> faults, bool keptForRecovery);
 
 }  // namespace vx::RecordingFaultTexts

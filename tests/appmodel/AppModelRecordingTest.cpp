@@ -5,6 +5,7 @@
 #include "RecordingRoadFixture.h"
 #include "appmodel/Messages.h"
 #include "appmodel/OpenDocument.h"
+#include "support/FileSizeLimit.h"
 
 namespace vx {
 namespace {
@@ -166,6 +167,51 @@ TEST_F(AppModelRecordingTest, FaultsReachTheModelAsTheyComeAndAFullDiskStopsTheR
            !m.recordingRoad().startTask.get();
   }));
   EXPECT_TRUE(m.recordingRoad().recordingFaults->empty());
+}
+
+// A disk that fills up and cannot take the finished recording: the disk's fault is told, and the
+// stop that cannot finish raises no second alert of a person's take; the recording stays to be
+// recovered. An agent's take still hears why in its answer.
+TEST_F(AppModelRecordingTest, AStopAFullDiskCannotFinishRaisesNoErrorBesideTheDisksFault) {
+  AppModel& m = makeModel();
+  // The media recorder is the part that tells of the disk here.
+  m.recordingRoad().recordConfig.modify([](RecordSettings& s) { s.capturesMicrophone = true; });
+  for (const bool byAgent : {false, true}) {
+    SCOPED_TRACE(byAgent ? "agent" : "person");
+    m.messages().errorMessage.set(std::nullopt);
+    m.recordingRoad().beginRecording(CaptureTarget::display(0));
+    ASSERT_TRUE(runUntil([&] {
+      return m.recordingRoad().captureState.get() == CaptureState::recording() &&
+             !m.recordingRoad().startTask.get();
+    }));
+    if (byAgent) m.recordingRoad().recordingStartedBy.set("Claude");
+    EXPECT_FALSE(m.recordingRoad().faultKeptForRecovery.get());
+    const fs::path folder = *m.recordingRoad().capture()->recordingFolder();
+    parts->frames(clock, 1);
+    ASSERT_TRUE(parts->mediaFault);
+    // The disk is full for the last frames and for the stop that follows its fault.
+    const bool stopped = testing::withFileSizeLimit(1, [&] {
+      parts->frames(clock, 1);
+      parts->mediaFault(RecordingFault::Kind::diskFull);
+      if (!runUntil([&] { return !m.recordingRoad().recordingFaults->empty(); })) return false;
+      bool over = false;
+      m.recordingRoad().afterStop([&] { over = true; });
+      return runUntil([&] { return over; });
+    });
+    ASSERT_TRUE(stopped);
+    ASSERT_EQ(m.recordingRoad().recordingFaults->size(), 1u);
+    EXPECT_EQ(m.recordingRoad().recordingFaults->front().kind, RecordingFault::Kind::diskFull);
+    EXPECT_TRUE(m.recordingRoad().faultKeptForRecovery.get());
+    if (byAgent) {
+      EXPECT_EQ(m.messages().errorMessage.get(),
+                CaptureEngineError(CaptureError::noRoomToFinish()).message());
+    } else {
+      EXPECT_FALSE(m.messages().errorMessage.get()) << m.messages().errorMessage.get().value_or("");
+    }
+    EXPECT_EQ(m.route.get(), Route::recorder);
+    // Its folder stays, marked, for the recovery.
+    EXPECT_TRUE(fs::exists(folder / RecoveryStore::kMarkerFileName));
+  }
 }
 
 TEST_F(AppModelRecordingTest, AStopWithNothingRecordingShowsTheEnginesText) {

@@ -28,6 +28,7 @@
 #include "appmodel/RecordingRoad.h"
 #include "platform/camera/TestPatternCamera.h"
 #include "platform/display/HotKeys.h"
+#include "support/FileSizeLimit.h"
 
 namespace vx::RecorderControllerTests {
 namespace {
@@ -447,6 +448,41 @@ TEST_F(RecorderRecording, PauseToggleStopAndTheDeleteQuestion) {
   EXPECT_FALSE(c.confirmsDiscard());
   ASSERT_TRUE(
       pump([&] { return model->recordingRoad().captureState->kind() != CaptureState::Kind::recording; }));
+}
+
+// A disk that fills up and cannot take the finished recording gives one alert, the disk's, saying
+// what is kept and how it comes back; the stop that could not finish is not told again beside it.
+TEST_F(RecorderRecording, AFullDiskThatCannotFinishTheRecordingGivesOneAlert) {
+  makeRecorder();
+  std::vector<std::string> alerts;
+  const auto notices = model->messages().notice.subscribe([&](const auto& notice) {
+    if (notice) alerts.push_back(notice->title);
+  });
+  const auto errors = model->messages().errorMessage.subscribe([&](const auto& message) {
+    if (message) alerts.push_back(*message);
+  });
+  // The media recorder is the part that tells of the disk here.
+  model->recordingRoad().recordConfig.modify([](RecordSettings& s) { s.capturesMicrophone = true; });
+  record();
+  parts->frames(clock, 1);
+  ASSERT_TRUE(parts->mediaFault);
+  const bool told = testing::withFileSizeLimit(1, [&] {
+    parts->frames(clock, 1);
+    parts->mediaFault(RecordingFault::Kind::diskFull);
+    if (!pump([&] { return !model->recordingRoad().recordingFaults->empty(); })) return false;
+    // The fault's notice is due while the stop may still be joining on the full disk.
+    for (std::size_t due = timers.entries.size(); due > 0 && timers.runNext(); --due) {
+    }
+    bool over = false;
+    model->recordingRoad().afterStop([&] { over = true; });
+    return pump([&] { return over && model->messages().notice->has_value(); });
+  });
+  ASSERT_TRUE(told);
+  EXPECT_EQ(alerts, std::vector<std::string>{"Disk full"});
+  EXPECT_EQ(
+      (*model->messages().notice)->message,
+      "There is no room left on the disk, so the recording stopped at 0:01. What was recorded until then "
+      "is kept: make room on the disk, then recover it from the home window.");
 }
 
 // Shortcuts as a Wayland desktop gives them: each works only while our window is in front (or,

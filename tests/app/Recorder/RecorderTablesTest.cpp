@@ -263,6 +263,8 @@ TEST(RecordingFaultTexts, TheBarLineAndTheNoticeNameWhatWasLostAndWhen) {
     std::vector<RecordingFault> faults;
     std::optional<std::string> line;
     std::optional<Notice> notice;
+    // The stop could not finish the recording on the disk: it waits there to be recovered.
+    bool kept = false;
   };
   const std::vector<Row> rows = {
       {{}, std::nullopt, std::nullopt},
@@ -294,6 +296,19 @@ TEST(RecordingFaultTexts, TheBarLineAndTheNoticeNameWhatWasLostAndWhen) {
        Notice{"Disk read-only",
               "The disk became read-only, so the recording stopped at 0:08. What reached the disk until then "
               "is kept."}},
+      // The one alert of a stop that could not finish says what is kept and how it comes back.
+      {{{Kind::diskReadOnly, 8.4}},
+       "Disk read-only at 0:08",
+       Notice{"Disk read-only",
+              "The disk became read-only, so the recording stopped at 0:08. What reached the disk until then "
+              "is kept: once the disk can be written again, recover it from the home window."},
+       true},
+      {{{Kind::microphoneLost, 3}, {Kind::diskFull, 48.7}},
+       "Disk full at 0:48",
+       Notice{"Disk full",
+              "There is no room left on the disk, so the recording stopped at 0:48. What was recorded until "
+              "then is kept: make room on the disk, then recover it from the home window."},
+       true},
       // System audio that never started recorded nothing to keep; it is said apart from the losses.
       {{{Kind::systemAudioUnavailable, 0}},
        "No system audio",
@@ -339,7 +354,7 @@ TEST(RecordingFaultTexts, TheBarLineAndTheNoticeNameWhatWasLostAndWhen) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line.value_or("none"));
     EXPECT_EQ(RecordingFaultTexts::barLine(row.faults), row.line);
-    EXPECT_EQ(RecordingFaultTexts::notice(row.faults), row.notice);
+    EXPECT_EQ(RecordingFaultTexts::notice(row.faults, row.kept), row.notice);
     // The bar shows its line beside the time while recording, before "Paused".
     auto in = barInputs(CaptureState::paused());
     in.recordingFaults = row.faults;

@@ -17,6 +17,7 @@
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/Editor/UnsavedRecordingPrompt.h"
+#include "app/Recorder/RecordingFaultTexts.h"
 #include "app/Shell/Appearance.h"
 #include "app/Shell/ModelAlerts.h"
 #include "app/Shell/QuitDecision.h"
@@ -137,6 +138,15 @@ TEST(ShellShots, ANoticeCarriesNoCheckMark) {
       nullptr));
   EXPECT_EQ(buttonTexts(*notice), QStringList{"OK"});
   shoot(*notice, "notice-alert");
+}
+
+// The one alert of a recording that a read-only disk stopped and could not finish.
+TEST(ShellShots, TheDiskNoticeSaysWhatIsKeptAndHowItComesBack) {
+  const std::vector<RecordingFault> faults = {{RecordingFault::Kind::diskReadOnly, 8.4}};
+  std::unique_ptr<AlertBox> notice(MessageBoxAlerter::makeBox(
+      ModelAlerts::noticeAlert(*RecordingFaultTexts::notice(faults, true)), nullptr));
+  EXPECT_EQ(buttonTexts(*notice), QStringList{"OK"});
+  shoot(*notice, "disk-notice-alert");
 }
 
 }  // namespace
