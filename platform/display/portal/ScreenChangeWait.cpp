@@ -34,8 +34,9 @@ bool waitForChange(const PipeWireStream& stream, std::chrono::nanoseconds change
   // Each picture is compared with the patches once.
   std::uint64_t compared = 0;
   bool showsDrawn = false;
-  for (const auto deadline = clock.now() + kLongestWait; !stream.hasEnded();
-       std::this_thread::sleep_for(kLook)) {
+  const auto begun = clock.now();
+  const auto deadline = begun + kLongestWait;
+  for (; !stream.hasEnded(); std::this_thread::sleep_for(kLook)) {
     const auto now = clock.now();
     const auto picture = stream.latestPicture();
     if (picture && showsChange(*picture, changedAt, now)) {
@@ -46,7 +47,7 @@ bool waitForChange(const PipeWireStream& stream, std::chrono::nanoseconds change
       if (showsDrawn) return true;
       // Where our drawing never shows (a desktop that changes its colours), the recording starts
       // on the pictures' times alone.
-      if (now >= deadline) return false;
+      if (now >= begun + kLongestDrawingWait) return false;
       continue;
     }
     // A picture made after the change is waited on until it has stood alone long enough (it shows

@@ -28,6 +28,10 @@ namespace ScreenChangeWait {
 inline constexpr std::chrono::nanoseconds kSettleTime = std::chrono::milliseconds(300);
 // A desktop sends no picture while nothing changes on the part of the screen recorded.
 inline constexpr std::chrono::nanoseconds kLongestWait = std::chrono::seconds(1);
+// Once a picture's times show the change, how long the wait goes on for one that shows our
+// windows' drawing too: a busy desktop sends the pictures of a window's new place and of another
+// window's going well before their new drawing (the countdown's row and disc still in them).
+inline constexpr std::chrono::nanoseconds kLongestDrawingWait = std::chrono::seconds(5);
 
 // How long `picture`, were it the first made after a change, stands alone before it is taken.
 std::chrono::nanoseconds aloneFor(const StreamPicture& picture);
@@ -42,8 +46,8 @@ bool showsPatches(const PixelBuffer& picture, std::span<const ScreenPatch> patch
 
 // Waits until the stream's latest picture shows the change and `patches`, for kLongestWait on
 // `clock` at most, or until the first picture made since has stood alone long enough where that is
-// later; a picture whose times show the change is taken at the longest wait even where it does not
-// show the patches. False when none showed both by then or the stream ended.
+// later; a picture whose times show the change is taken at kLongestDrawingWait even where it does
+// not show the patches. False when none showed both by then or the stream ended.
 bool waitForChange(const PipeWireStream& stream, std::chrono::nanoseconds changedAt, const Clock& clock,
                    std::span<const ScreenPatch> patches = {});
 

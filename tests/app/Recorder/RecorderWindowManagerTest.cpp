@@ -21,6 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/Recorder/IdleBar.h"
+#include "app/Recorder/RecorderBar.h"
+#include "app/Recorder/RecorderBarState.h"
 #include "platform/display/x11/XcbConnection.h"
 #include "support/AppLaunchEnvironment.h"
 #include "support/PrivateXServer.h"
@@ -238,15 +241,30 @@ TEST_P(RecorderEachWindowManager, TheBarShowsATipForThePointerRestingOnAnItem) {
   const auto bar = frameOf(x, *find(stacking(x, GetParam().openbox), "Vexmara Recorder"));
   ASSERT_TRUE(bar);
   ASSERT_TRUE(tooltips(x).empty());
-  // Display is the idle bar's first item, after its close button; the pointer comes to rest on it.
-  const QPoint display(bar->x() + 98, bar->center().y());
-  ASSERT_TRUE(run(server.display(), {"xdotool", "mousemove", QString::number(display.x() - 4),
-                                     QString::number(display.y())}));
+  // The close button, the bar's first item, says what it does ("Hide the recorder"); the items
+  // whose tip would only repeat their label have none. The pointer comes to rest on its middle,
+  // inside the bar's clear margin and its background's inset.
+  const int barTop = bar->y() + RecorderBar::kMargin;
+  const QPoint close(bar->x() + RecorderBar::kMargin + RecorderBar::kInsetX + IdleBar::kCloseWidth / 2,
+                     bar->center().y());
+  ASSERT_TRUE(run(server.display(), {"xdotool", "mousemove", QString::number(close.x() - 4),
+                                     QString::number(close.y())}));
   ASSERT_TRUE(run(server.display(),
-                  {"xdotool", "mousemove", QString::number(display.x()), QString::number(display.y())}));
+                  {"xdotool", "mousemove", QString::number(close.x()), QString::number(close.y())}));
   ASSERT_TRUE(waitUntil([&] { return !tooltips(x).empty(); }, 20s)) << "no tip came up over the bar";
-  const auto tip = frameOf(x, tooltips(x).front());
-  ASSERT_TRUE(tip);
+  // Qt places the tip under the pointer and the bar then moves it: the frame read once it is still.
+  std::optional<QRect> tip;
+  ASSERT_TRUE(waitUntil([&] {
+    const auto tips = tooltips(x);
+    const auto now = tips.empty() ? std::nullopt : frameOf(x, tips.front());
+    const bool still = now && tip && *now == *tip;
+    tip = now;
+    return still && tip->bottom() < barTop;
+  }, 20s)) << "the tip is not above the bar: " << (tip ? tip->y() : -1) << " + " << (tip ? tip->height() : 0)
+           << " against the bar's top at " << barTop;
+  // Above the bar's background by the small gap, centred on the button, so that it covers no label.
+  EXPECT_NEAR(tip->y() + tip->height(), barTop - RecorderBarStates::kToolTipGap, 1);
+  EXPECT_NEAR(tip->center().x(), close.x(), 2);
   const QImage shot = grab(x, *tip);
   ASSERT_FALSE(shot.isNull());
   if (const char* folder = std::getenv("VEXMARA_SHOTS_DIR")) {

@@ -530,15 +530,17 @@ TEST_F(AppProcessOnboarding, ARelaunchFromAPathWithSpacesAndQuotesEndsWithOneIns
   ASSERT_TRUE(waitForWindow(app, "Welcome to Vexmara"));
   const MappedWindow sheet = *window(app, "Welcome to Vexmara");
   // The sheet takes the keyboard with its first button, the screen-recording row's "Open Settings":
-  // the note and "Relaunch" come, and the sheet grows.
-  std::this_thread::sleep_for(300ms);
+  // the note and "Relaunch" come, and the sheet grows. A key pressed before the server gives the
+  // sheet the keyboard (late on a busy machine) would go nowhere.
+  ASSERT_TRUE(waitFor([&] { return x.hasInputFocus(sheet.id); })) << "the sheet never took the keyboard";
   x.key(x.keycodeOf(0x20 /* space */), true);
   x.key(x.keycodeOf(0x20), false);
   x.sync();
   ASSERT_TRUE(waitFor([&] {
     const auto now = window(app, "Welcome to Vexmara");
     return now && now->frame.height > sheet.frame.height;
-  })) << "the relaunch note did not come";
+  })) << "the relaunch note did not come"
+       << (app.state() == QProcess::NotRunning ? ": the application ended" : "");
   // On a busy machine the sheet may still be growing or moving: the click waits until its frame
   // holds still.
   MappedWindow grown = *window(app, "Welcome to Vexmara");

@@ -102,7 +102,8 @@ TEST(ScreenChangeWait, APictureMadeAfterTheChangeShowsItOnceAnotherFollowsOrItSt
 
 // Where our window's new drawing reaches the desktop after its change (XWayland's windows), the
 // pictures the times allow still show the old one: the wait goes on until a picture shows the
-// drawing, or, where none does, takes the pictures' times alone at its longest.
+// drawing, past the longest wait for a first picture, or, where none does, takes the pictures'
+// times alone at its longest for the drawing.
 TEST(ScreenChangeWait, WhereOurWindowsDrawingIsKnownThePictureShowsItToo) {
   VX_REQUIRE_TEST_PIPEWIRE();
   LinkedStream linked;
@@ -146,7 +147,11 @@ TEST(ScreenChangeWait, WhereOurWindowsDrawingIsKnownThePictureShowsItToo) {
     linked.publishAndWait({.colour = 0xff202020, .rect = oldRow}, 6, 6);
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(waiting.outcome(), -1);
-    linked.clock.set(at(5s) + ScreenChangeWait::kLongestWait);
+    // A busy desktop's picture of the new drawing comes well after those its times allow.
+    linked.clock.set(at(5s) + ScreenChangeWait::kLongestWait + 100ms);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(waiting.outcome(), -1) << "the wait took the old row a second after the change";
+    linked.clock.set(at(5s) + ScreenChangeWait::kLongestDrawingWait);
     EXPECT_EQ(waiting.join(), 0) << "the wait did not end at its longest";
   }
 }
