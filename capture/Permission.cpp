@@ -25,16 +25,13 @@ std::string_view title(Permission permission) {
 std::string_view reason(Permission permission) {
   switch (permission) {
     case Permission::screenRecording:
-      return "To record your screen: from the X display, or on Wayland through the desktop portal's "
-             "screen-sharing dialog.";
+      return "To record your screen, from the X display or the desktop portal.";
     case Permission::microphone:
-      return "To record your voice through the sound server (PulseAudio, or PipeWire with its PulseAudio "
-             "service).";
+      return "To record your voice through the sound server.";
     case Permission::camera:
       return "To record the camera bubble.";
     case Permission::accessibility:
-      return "To record clicks and keystrokes: from the X display, or on Wayland from the input devices, "
-             "which members of the input group can read.";
+      return "To record clicks and keys, from the display or the input group.";
   }
   return {};
 }

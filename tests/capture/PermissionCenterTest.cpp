@@ -28,17 +28,12 @@ TEST(Permission, TextsLinksAndRawValuesInCaseOrder) {
       // Linux words for what a recording needs; the raw names stay those the settings and the
       // agent's status keep.
       {Permission::screenRecording, "screenRecording", "Screen",
-       "To record your screen: from the X display, or on Wayland through the desktop portal's screen-sharing "
-       "dialog.",
-       false, "Privacy_ScreenCapture"},
-      {Permission::microphone, "microphone", "Microphone",
-       "To record your voice through the sound server (PulseAudio, or PipeWire with its PulseAudio service).",
+       "To record your screen, from the X display or the desktop portal.", false, "Privacy_ScreenCapture"},
+      {Permission::microphone, "microphone", "Microphone", "To record your voice through the sound server.",
        true, "Privacy_Microphone"},
       {Permission::camera, "camera", "Camera", "To record the camera bubble.", true, "Privacy_Camera"},
       {Permission::accessibility, "accessibility", "Clicks and keys",
-       "To record clicks and keystrokes: from the X display, or on Wayland from the input devices, which "
-       "members of the input group can read.",
-       true, "Privacy_Accessibility"},
+       "To record clicks and keys, from the display or the input group.", true, "Privacy_Accessibility"},
   };
   const auto cases = allCases<Permission>();
   ASSERT_EQ(cases.size(), std::size(rows));

@@ -30,9 +30,7 @@ struct StepLog {
       steps.push_back("refresh");
       model.permissionReadings().refreshPermissions();
     };
-    a.openSettings = [this](Permission p) {
-      steps.push_back("open " + std::string(displayName(p)));
-    };
+    a.openSettings = [this](Permission p) { steps.push_back("open " + std::string(displayName(p))); };
     return a;
   }
 };
@@ -174,7 +172,7 @@ TEST_F(Onboarding, TheSwitchListShowsStatusesAndSendsToTheSettings) {
   list.show();
   QApplication::processEvents();
   EXPECT_EQ(list.caption(Permission::microphone)->text(),
-            QStringLiteral("On — to record your voice through the sound server (PulseAudio, or PipeWire with its PulseAudio service)."));
+            QStringLiteral("On — to record your voice through the sound server."));
   EXPECT_EQ(list.caption(Permission::camera)->text(), QStringLiteral("Off — turned off in Settings"));
   EXPECT_TRUE(list.toggle(Permission::microphone)->isOn());
   EXPECT_FALSE(list.relaunchBanner()->isVisible());

@@ -25,8 +25,7 @@ TEST(PermissionRows, OnboardingRowsOfferAllowOnlyForAMicrophoneOrCameraNotAskedY
   EXPECT_FALSE(none[0].isOptional);
   EXPECT_TRUE(none[1].isOptional && none[2].isOptional && none[3].isOptional);
   EXPECT_EQ(none[1].title, "Microphone");
-  EXPECT_EQ(none[1].reason,
-            "To record your voice through the sound server (PulseAudio, or PipeWire with its PulseAudio service).");
+  EXPECT_EQ(none[1].reason, "To record your voice through the sound server.");
   EXPECT_EQ(none[0].title, "Screen");
   EXPECT_EQ(none[3].title, "Clicks and keys");
 
@@ -61,7 +60,7 @@ TEST(PermissionRows, TheFooterContinuesOnceScreenRecordingIsGrantedAndOffersARel
 
 TEST(PermissionRows, SwitchCaptionsFollowTheStatus) {
   EXPECT_EQ(PermissionRows::caption(Permission::microphone, granted),
-            "On — to record your voice through the sound server (PulseAudio, or PipeWire with its PulseAudio service).");
+            "On — to record your voice through the sound server.");
   EXPECT_EQ(PermissionRows::caption(Permission::camera, notDetermined), "Off — not asked yet");
   EXPECT_EQ(PermissionRows::caption(Permission::accessibility, denied), "Off — turned off in Settings");
   // A session that says why (Wayland's input devices) has its reason shown, only while denied.
