@@ -315,7 +315,10 @@ class PulseAudioCapture final : public AudioCapture {
       pending_.pop_front();
       if (!onChunk_ || chunk.samples.size() < channels) continue;
       double at = *frameZero_ + static_cast<double>(chunk.firstFrame) / spec_.rate;
-      if (endOfLast_ && std::abs(at - *endOfLast_) < kFollowOnSeconds) at = *endOfLast_;
+      // A chunk follows on from the one before it when its report puts it close, and never begins
+      // before that one ended: the stream's frames come in the order they were taken, so a report
+      // that would put them earlier (its moment stamped late on a busy machine) is not followed.
+      if (endOfLast_ && (at < *endOfLast_ || at - *endOfLast_ < kFollowOnSeconds)) at = *endOfLast_;
       const std::size_t frames = chunk.samples.size() / channels;
       endOfLast_ = at + static_cast<double>(frames) / spec_.rate;
       onChunk_(AudioChunk{std::span<const float>(chunk.samples.data(), frames * channels), format_, at,
