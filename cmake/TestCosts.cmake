@@ -68,3 +68,16 @@ set(vexmara_suite_parts
   WindowManagers/RecordingFaultsOnScreen 2
   Pickers/RecorderWindowManager 3
 )
+
+# Suites that hold a recorded picture to the moment something was shown on the screen (a window
+# flashing as a beep plays): beside other tests a starved screen grab misses that moment by up to a
+# second, which says nothing of the recorder's sync. Their entries run with nothing beside them.
+set(vexmara_serial_suites
+  AppModelSyncRoadXvfbTest
+  AppModelSyncKilledTakeXvfbTest
+  SinksAtStart/AppModelSyncRoadSinksXvfbTest
+  PreviewSyncRoadXvfbTest
+)
+# And the recorder controller's takes, whose stops join real segments under the sanitizers: beside
+# the suite on a busy machine the indicator's stop did not come to rest within a minute.
+list(APPEND vexmara_serial_suites RecorderRecording)
